@@ -1,0 +1,120 @@
+// The imaging layer: load, measure, thumbnail, bitmap, canvas, encoders, atomic save.
+// It knows nothing of jobs. Every operation on a null picture fails cleanly; nothing throws.
+#pragma once
+
+#include <QByteArray>
+#include <QFont>
+#include <QImage>
+#include <QRect>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+
+namespace vorlanta::imaging {
+
+enum class Format { Unknown, Jpeg, Png, Bmp, Gif, Tiff };
+
+// Largest picture (width x height) that is decoded; larger ones fail like unreadable files.
+constexpr qint64 kMaxPixels = 200'000'000;
+
+// A decoded picture: its pixels, possibly at a reduced scale, and the size that the file stores.
+// All geometry given to the canvas refers to the stored size, whatever scale the pixels have.
+class Picture {
+ public:
+  Picture() = default;
+  Picture(QImage pixels, QSize storedSize);
+  bool IsNull() const { return pixels_.isNull(); }
+  QSize Size() const { return IsNull() ? QSize(0, 0) : size_; }  // (0, 0) when null
+  int Width() const { return Size().width(); }
+  int Height() const { return Size().height(); }
+  const QImage& Pixels() const { return pixels_; }
+  QImage& Pixels() { return pixels_; }
+
+ private:
+  QImage pixels_;
+  QSize size_;
+};
+
+// A picture file read once into memory; decoding may then be asked for a reduced size.
+class Source {
+ public:
+  Source() = default;
+  static Source FromFile(const QString& path);
+  static Source FromMemory(QByteArray bytes);
+  bool IsReadable() const;  // header understood and within kMaxPixels
+  QSize Size() const;       // stored size; (0, 0) when unreadable
+  Format Kind() const;
+  // Decodes the first frame or page. With a non-empty atLeast the pixels may come out smaller
+  // than Size() (JPEG DCT scaling), but never smaller than atLeast in either dimension.
+  Picture Decode(QSize atLeast = QSize()) const;
+
+ private:
+  QByteArray bytes_;
+  QSize size_{0, 0};
+  Format kind_ = Format::Unknown;
+};
+
+// Source::FromFile(path).Decode(): the full picture, or a null one when it cannot be read.
+Picture Load(const QString& path);
+
+// An exact-size thumbnail by the fastest sound route (reduced decode, then scaling).
+// Null when the source is unreadable or a side of size is not positive.
+QImage Thumbnail(const Source& source, QSize size);
+QImage Thumbnail(const Picture& picture, QSize size);
+
+// A new fully transparent 32-bit ARGB bitmap (null when a side is not positive or too large).
+QImage NewBitmap(QSize size);
+
+enum class Interpolation { Default, HighQualityBilinear, HighQualityBicubic };
+
+// (red, green, blue, alpha, 1) row vector times this matrix, as the colour-matrix convention has it.
+struct ColorMatrix {
+  float m[5][5];
+  static ColorMatrix Identity();
+};
+
+// Drawing on an image, which it changes in place. The image stays owned by the caller.
+class Canvas {
+ public:
+  explicit Canvas(QImage& target);
+  ~Canvas();
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+
+  bool IsValid() const;
+  void SetInterpolation(Interpolation mode);
+  void SetAntialias(bool on);  // smoothing and antialiased text
+  void FillRect(const QRect& rect, QRgb argb);
+  // Draws the source rectangle (in the picture's stored coordinates) into the destination.
+  void DrawImage(const Picture& source, const QRectF& sourceRect, const QRectF& destRect,
+                 const ColorMatrix* matrix = nullptr);
+  void DrawImage(const QImage& source, const QRect& destRect);  // whole image, scaled
+  // Bounding box of the text drawn at (0, 0) with the font; the font's size is in points.
+  QSizeF MeasureText(const QString& text, const QFont& font) const;
+  void DrawText(const QString& text, const QPointF& topLeft, const QFont& font, QRgb argb);
+
+ private:
+  struct State;
+  State* state_;
+};
+
+// The encoders, looked up by exact MIME type: "image/jpeg", "image/png", "image/gif",
+// "image/bmp", "image/tiff". An unknown type has no encoder.
+bool HasEncoder(const QString& mime);
+
+enum class SaveStatus { Ok, NoEncoder, InvalidImage, WriteFailed };
+
+// Encodes with the encoder's defaults and replaces the target atomically: a hidden temporary file
+// (".name.XXXXXX.tmp") beside the target, then a rename. On failure the target is untouched.
+SaveStatus Save(const QImage& image, const QString& path, const QString& mime);
+
+// Byte-for-byte copy that replaces the target atomically, as Save does.
+bool CopyFile(const QString& from, const QString& to);
+
+// Gives the owner write permission on an existing file ("archive only").
+void MakeWritable(const QString& path);
+
+// True for the hidden temporary names that Save and CopyFile use.
+bool IsTemporaryName(const QString& fileName);
+
+}  // namespace vorlanta::imaging

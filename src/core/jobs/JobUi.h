@@ -1,0 +1,35 @@
+// The one way the engine talks to the person. The window implements it with real dialogs,
+// the command line with its options, tests with scripted answers. Calls come from the thread
+// that runs the job, never from a render worker.
+#pragma once
+
+#include <QString>
+
+namespace vorlanta::jobs {
+
+enum class MessageIcon { Information, Question, Error };
+
+class JobUi {
+ public:
+  virtual ~JobUi() = default;
+  // A message box; focusControl is the objectName of the control to focus afterwards, or empty.
+  virtual void ShowMessage(const QString& text, MessageIcon icon, const QString& focusControl) = 0;
+  // A Yes/No question (question icon). True for Yes.
+  virtual bool AskYesNo(const QString& text) = 0;
+  // The overwrite prompt. Returns true unless the answer was "否"; noHint holds the state of the
+  // "不再提示" tick after the prompt closed (the prompt keeps that tick between showings).
+  virtual bool AskOverwrite(const QString& outputPath, bool& noHint) = 0;
+  // The tab's result box: cleared (unless clear is false) and made visible at the job's start.
+  virtual void BeginResults(bool clear) = 0;
+  virtual void AddResultLine(const QString& line) = 0;
+  // The output folder edit got its final separator appended.
+  virtual void OutputFolderChanged(const QString& text) { (void)text; }
+  // Files done of files known so far.
+  virtual void Progress(int done, int known) { (void)done; (void)known; }
+  // Polled between files; once true the job finishes the file in hand and ends normally.
+  virtual bool StopRequested() { return false; }
+  // The job got past its checks (busy cursor on) / ended (cursor back).
+  virtual void JobRunning(bool running) { (void)running; }
+};
+
+}  // namespace vorlanta::jobs

@@ -1,0 +1,31 @@
+// The seven jobs, each run on the calling thread from its checks to its final message.
+// The window runs them on a worker thread of its own; the command line and tests call them directly.
+#pragma once
+
+#include "JobUi.h"
+#include "JobValues.h"
+#include "SourceList.h"
+
+namespace vorlanta::jobs {
+
+enum class JobOutcome {
+  CheckFailed,  // a check stopped the job with its message; nothing was written
+  Declined,     // the person declined to create the output folder
+  Finished,     // the item loop ran and the final message was shown
+};
+
+struct RunOptions {
+  int threads = 0;  // render workers; 0 = one per core
+};
+
+// The values are taken by reference: a job writes back what its tab would show afterwards
+// (the output folder with its final separator, an opacity reset to "100").
+JobOutcome RunPercentJob(const SourceList& list, PercentValues& values, JobUi& ui, const RunOptions& options = {});
+JobOutcome RunPixelJob(const SourceList& list, PixelValues& values, JobUi& ui, const RunOptions& options = {});
+JobOutcome RunWOrHJob(const SourceList& list, WOrHValues& values, JobUi& ui, const RunOptions& options = {});
+JobOutcome RunRenameJob(const SourceList& list, RenameValues& values, JobUi& ui, const RunOptions& options = {});
+JobOutcome RunConvertJob(const SourceList& list, ConvertValues& values, JobUi& ui, const RunOptions& options = {});
+JobOutcome RunCropJob(const SourceList& list, CropValues& values, JobUi& ui, const RunOptions& options = {});
+JobOutcome RunWatermarkJob(const SourceList& list, WatermarkValues& values, JobUi& ui, const RunOptions& options = {});
+
+}  // namespace vorlanta::jobs

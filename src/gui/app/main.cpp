@@ -1,0 +1,10 @@
+// Placeholder until the main window lands.
+#include <QApplication>
+#include <QLabel>
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QLabel label(QStringLiteral("Vorlanta"));
+  label.show();
+  return app.exec();
+}
