@@ -1,0 +1,302 @@
+#!/usr/bin/env bash
+# run.sh - vorlanta-batch side by side with ImageMagick 6 (im, and imhint = with its JPEG size
+# hint), GraphicsMagick (gm) and the libvips tools (vips), on the same corpus of real photographs,
+# in one run. Not part of the test suite.
+#
+# Usage: bash bench/run.sh                 (builds build/ and the corpus when missing)
+#        BENCH_QUICK=1 bash bench/run.sh   (a few files, one run each: checks that the script works)
+# Environment (all optional):
+#   TASKS="T1f T1h T2 T3 T4a T4b T5 T6 R2"   PEERS="ours im imhint gm vips djpeg"   MODES="all one"
+#   RUNS=3 (timed runs per configuration; the median is reported)   ONE_CORE=0
+#   BATCH=path of vorlanta-batch (default build/vorlanta-batch)     CORPUS=dir   RESULTS=dir
+#
+# Modes: all = every core. Ours: one vorlanta-batch process (one worker per core). Peers: one
+#        single-threaded process per file, $(nproc) at once, which is the best they manage.
+#        one = one core (taskset -c $ONE_CORE). Ours: --threads 1. Peers: the same per-file commands
+#        one after another.
+# Tasks (every JPEG output at quality 75, our encoder's default):
+#   T1f percent thumbnail 10 % x 10 %, fast route      T1h the same, high-quality route
+#   T2  200x200 fit on a white fill                     T3  200x200 fit-and-crop
+#   T4a PNG set -> JPEG                                 T4b moderate JPEG set -> PNG
+#   T5  crop margins left 10, top 20, right 30, bottom 40
+#   T6  text watermark "© 2026 Sample", DejaVu Sans 24 px, white at 50 %, 10 px from bottom-right
+#   R2  djpeg -scale 1/8 of the JPEG set: the decode floor of a percent thumbnail
+# Peers have one T1 (the thumbnail they do); T1f and T1h of ours are compared with it.
+set -euo pipefail
+
+SELF=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
+HERE=$(dirname "$SELF")
+ROOT=$(dirname "$HERE")
+QUICK=${BENCH_QUICK:-0}
+CORPUS=${CORPUS:-$HERE/corpus}
+RES=${RESULTS:-$HERE/results}
+RUNS=${RUNS:-$([ "$QUICK" = 1 ] && echo 1 || echo 3)}
+TASKS=${TASKS:-"T1f T1h T2 T3 T4a T4b T5 T6 R2"}
+PEERS=${PEERS:-"ours im imhint gm vips djpeg"}
+MODES=${MODES:-"all one"}
+ONE_CORE=${ONE_CORE:-0}
+BATCH=${BATCH:-$ROOT/build/vorlanta-batch}
+NPROC=$(nproc)
+Q=75
+WM_TEXT='© 2026 Sample'
+IM_MOGRIFY=mogrify-im6.q16     # Debian's names for ImageMagick 6; avoid other 'convert's on PATH
+IM_CONVERT=convert-im6.q16
+PEER_PACKAGES="imagemagick graphicsmagick libvips-tools libjpeg-turbo-progs time hyperfine fonts-dejavu-core fontconfig"
+
+# ---------------------------------------------------------------- per-task inputs
+task_dir() { case $1 in T4a|T4b) echo fmt ;; *) echo jpeg ;; esac; }
+task_glob() { case $1 in T4a) echo '*.png' ;; *) echo '*.jpg' ;; esac; }
+task_types() { case $1 in T4a) echo png ;; *) echo jpeg ;; esac; }
+peer_task() { case $1 in T1f|T1h) echo T1 ;; *) echo "$1" ;; esac; }  # the peers' name of a task
+has_impl() { declare -F "run_$(peer_task "$1")_$2" > /dev/null; }
+
+declare -A W H
+load_dims() {  # sizes of the files of the current input folder
+  local n w h
+  while IFS=$'\t' read -r n w h; do W[$n]=$w; H[$n]=$h; done < "$RES/dims-$(basename "$PWD").tsv"
+}
+
+# ---------------------------------------------------------------- ours
+# One process over the input folder; $1 = the job's options. The affix is a space, which the
+# naming rule trims away, so outputs keep their sources' names like the peers'.
+ours() {
+  local threads=()
+  [ "$MODE" = one ] && threads=(--threads 1)
+  "$BATCH" "$@" --types "$(task_types "$TASK")" --out "$OUTD/" --affix ' ' --overwrite yes \
+    "${threads[@]}" "$PWD" > "$RES/logs/$TASK-ours-$MODE.lines" 2>&1
+}
+batch_job() {  # the subcommand of a task, or nothing when vorlanta-batch does not have it yet
+  case $1 in
+    T1f) echo "percent --width 10 --height 10 --fast" ;;
+    T1h) echo "percent --width 10 --height 10" ;;
+    T2) echo "pixel --width 200 --height 200 --mode fill --fill FFFFFF" ;;
+    T3) echo "pixel --width 200 --height 200 --mode crop" ;;
+    T4a) echo "convert --to jpg" ;;
+    T4b) echo "convert --to png" ;;
+    T5) echo "crop --left 10 --top 20 --right 30 --bottom 40" ;;
+    # 18 pt at the 96 dpi of our canvas are the peers' 24 px
+    T6) echo "watermark --text $(printf %q "$WM_TEXT") --font 'DejaVu Sans' --size 18 --color FFFFFF --opacity 50 --origin bottom-right --x 10 --y 10" ;;
+  esac
+}
+ours_supports() {  # does this build of vorlanta-batch have the task's job?
+  local sub; sub=$(batch_job "$1" | cut -d' ' -f1)
+  [ -n "$sub" ] && [ -x "$BATCH" ] && "$BATCH" "$sub" --help 2>&1 | grep -q -- --
+}
+run_ours_task() { eval "ours $(batch_job "$TASK")"; }
+
+# ---------------------------------------------------------------- the peers' commands
+# Each run_TASK_PEER gets one file name relative to the input folder (cwd) and writes into $OUTD.
+run_T1_im()     { $IM_MOGRIFY -path "$OUTD" -thumbnail 10% -quality $Q "$1"; }
+run_T1_gm()     { gm mogrify -output-directory "$OUTD" -thumbnail 10% -quality $Q "$1"; }
+run_T1_vips()   { load_dims; vipsthumbnail "$1" -s "$(( (W[$1] + 5) / 10 ))x$(( (H[$1] + 5) / 10 ))" -o "$OUTD/%s.jpg[Q=$Q]"; }
+run_T1_imhint() { local w h; load_dims; w=$(( (W[$1] + 5) / 10 )); h=$(( (H[$1] + 5) / 10 ))
+                  $IM_CONVERT -define jpeg:size=$((2 * w))x$((2 * h)) "$1" -thumbnail "${w}x${h}!" -quality $Q "$OUTD/$1"; }
+
+run_T2_im()     { $IM_MOGRIFY -path "$OUTD" -thumbnail 200x200 -background white -gravity center -extent 200x200 -quality $Q "$1"; }
+run_T2_imhint() { $IM_MOGRIFY -path "$OUTD" -define jpeg:size=400x400 -thumbnail 200x200 -background white -gravity center -extent 200x200 -quality $Q "$1"; }
+run_T2_gm()     { gm mogrify -output-directory "$OUTD" -thumbnail 200x200 -background white -gravity center -extent 200x200 -quality $Q "$1"; }
+run_T2_vips()   { local t="$OUTD/.fit$BASHPID"; mkdir -p "$t"
+                  vipsthumbnail -s 200x200 -o "$t/%s.v" "$1"
+                  vips gravity "$t/${1%.*}.v" "$OUTD/${1%.*}.jpg[Q=$Q]" centre 200 200 --extend background --background "255 255 255"
+                  rm -rf "$t"; }
+
+run_T3_im()     { $IM_MOGRIFY -path "$OUTD" -thumbnail '200x200^' -gravity center -extent 200x200 -quality $Q "$1"; }
+run_T3_imhint() { $IM_MOGRIFY -path "$OUTD" -define jpeg:size=400x400 -thumbnail '200x200^' -gravity center -extent 200x200 -quality $Q "$1"; }
+run_T3_gm()     { gm mogrify -output-directory "$OUTD" -thumbnail '200x200^' -gravity center -extent 200x200 -quality $Q "$1"; }
+run_T3_vips()   { vipsthumbnail -s 200x200 --smartcrop centre -o "$OUTD/%s.jpg[Q=$Q]" "$1"; }
+
+run_T4a_im()    { $IM_MOGRIFY -path "$OUTD" -format jpg -quality $Q "$1"; }
+run_T4a_gm()    { gm mogrify -output-directory "$OUTD" -format jpg -quality $Q "$1"; }
+run_T4a_vips()  { vips copy "$1" "$OUTD/${1%.*}.jpg[Q=$Q]"; }
+run_T4b_im()    { $IM_MOGRIFY -path "$OUTD" -format png "$1"; }
+run_T4b_gm()    { gm mogrify -output-directory "$OUTD" -format png "$1"; }
+run_T4b_vips()  { vips copy "$1" "$OUTD/${1%.*}.png"; }
+
+run_T5_im()     { $IM_MOGRIFY -path "$OUTD" -crop +10+20 +repage -crop -30-40 +repage -quality $Q "$1"; }
+run_T5_gm()     { gm mogrify -output-directory "$OUTD" -crop +10+20 +repage -crop -30-40 +repage -quality $Q "$1"; }
+run_T5_vips()   { load_dims; vips crop "$1" "$OUTD/$1[Q=$Q]" 10 20 $(( W[$1] - 40 )) $(( H[$1] - 60 )); }
+
+run_T6_im()     { $IM_MOGRIFY -path "$OUTD" -gravity SouthEast -font "$FONT" -pointsize 24 -fill 'rgba(255,255,255,0.5)' \
+                    -annotate +10+10 "$WM_TEXT" -quality $Q "$1"; }
+run_T6_gm()     { gm mogrify -output-directory "$OUTD" -gravity SouthEast -font "$FONT" -pointsize 24 -fill '#FFFFFF80' \
+                    -draw "text 10,10 '$WM_TEXT'" -quality $Q "$1"; }
+run_T6_vips()   { local tw th; load_dims; tw=$(vipsheader -f width "$WM"); th=$(vipsheader -f height "$WM")
+                  vips composite2 "$1" "$WM" "$OUTD/$1[Q=$Q]" over --x $(( W[$1] - tw - 10 )) --y $(( H[$1] - th - 10 )); }
+
+run_R2_djpeg()  { djpeg -scale 1/8 -outfile /dev/null "$1"; }
+
+# ---------------------------------------------------------------- one timed batch
+job() {  # TASK PEER MODE OUTD   (runs in the input folder)
+  export TASK=$1 PEER=$2 MODE=$3 OUTD=$4
+  cd "$CORPUS/$(task_dir "$TASK")"
+  if [ "$PEER" = ours ]; then run_ours_task; return; fi
+  local files; mapfile -t files < <(compgen -G "$(task_glob "$TASK")" | sort)
+  export MAGICK_THREAD_LIMIT=1 OMP_NUM_THREADS=1 VIPS_CONCURRENCY=1
+  local p=$NPROC; [ "$MODE" = one ] && p=1
+  printf '%s\n' "${files[@]}" | xargs -d '\n' -n 1 -P "$p" bash "$SELF" __file "$TASK" "$PEER"
+}
+
+# ---------------------------------------------------------------- output check
+check_outputs() {  # TASK OUTD -> "ok" or what is wrong
+  local task=$1 outd=$2 dir n_in n_out f o ow oh ew eh
+  dir=$(task_dir "$task")
+  [ "$task" = R2 ] && { echo ok; return; }
+  declare -A SW SH
+  while IFS=$'\t' read -r f ow oh; do SW[$f]=$ow; SH[$f]=$oh; done < "$RES/dims-$dir.tsv"
+  n_in=$(cd "$CORPUS/$dir" && compgen -G "$(task_glob "$task")" | wc -l)
+  n_out=$(find "$outd" -maxdepth 1 -type f | wc -l)
+  [ "$n_in" = "$n_out" ] || { echo "expected $n_in files, found $n_out"; return; }
+  for f in $(cd "$CORPUS/$dir" && compgen -G "$(task_glob "$task")"); do
+    o=$outd/$f
+    case $task in T4a) o=$outd/${f%.*}.jpg ;; T4b) o=$outd/${f%.*}.png ;; esac
+    [ -f "$o" ] || { echo "missing $(basename "$o")"; return; }
+    ow=$(vipsheader -f width "$o"); oh=$(vipsheader -f height "$o")
+    case $task in
+      T1f|T1h) ew=$(( (SW[$f] + 5) / 10 )); eh=$(( (SH[$f] + 5) / 10 )) ;;
+      T2|T3) ew=200; eh=200 ;;
+      T5) ew=$(( SW[$f] - 40 )); eh=$(( SH[$f] - 60 )) ;;
+      *) ew=${SW[$f]}; eh=${SH[$f]} ;;
+    esac
+    # a percent thumbnail may round either way by one pixel
+    if [ $(( ow > ew ? ow - ew : ew - ow )) -gt 1 ] || [ $(( oh > eh ? oh - eh : eh - oh )) -gt 1 ]; then
+      echo "$(basename "$o") is ${ow}x$oh, expected ${ew}x$eh"; return
+    fi
+    if [ "$task" = T2 ]; then  # the corner of a non-square photo lies in the white bar
+      local px; px=$(vips getpoint "$o" 1 1)
+      awk -v p="$px" 'BEGIN{n=split(p,a," "); for(i=1;i<=n;i++) if (a[i] < 235) exit 1}' \
+        || { echo "$(basename "$o") corner is '$px', not white"; return; }
+    fi
+  done
+  echo ok
+}
+
+# ---------------------------------------------------------------- set-up
+install_peers() {
+  local missing=() p
+  for p in $PEER_PACKAGES; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return
+  local sudo=; [ "$(id -u)" -ne 0 ] && sudo=sudo
+  echo "installing ${missing[*]}"
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+quick_corpus() {  # a few files of the full corpus, for BENCH_QUICK
+  local q=$HERE/corpus-quick f
+  if [ ! -d "$q/jpeg" ]; then
+    mkdir -p "$q/jpeg" "$q/fmt"
+    for f in $(ls "$CORPUS/jpeg" | head -4); do cp "$CORPUS/jpeg/$f" "$q/jpeg/"; done
+    for f in $(ls "$CORPUS/fmt" | grep -E '^(kleiber|seeding)\.(png|jpg)$'); do cp "$CORPUS/fmt/$f" "$q/fmt/"; done
+  fi
+  CORPUS=$q
+}
+
+setup() {
+  install_peers
+  GNU_TIME=$(type -P time) || { echo "missing GNU time" >&2; exit 1; }
+  [ -d "$CORPUS/jpeg" ] || bash "$HERE/make-corpus.sh" "$CORPUS"
+  [ -x "$BATCH" ] || bash "$ROOT/scripts/build.sh"
+  [ "$QUICK" = 1 ] && quick_corpus
+  mkdir -p "$RES/out" "$RES/logs"
+  rm -f "$RES/results.tsv"
+  local d f
+  for d in jpeg fmt; do
+    (cd "$CORPUS/$d" && for f in *; do printf '%s\t%s\t%s\n' "$f" "$(vipsheader -f width "$f")" "$(vipsheader -f height "$f")"; done) > "$RES/dims-$d.tsv"
+  done
+  # vips's watermark, rendered once as a program would (not timed)
+  local m=$RES/wm
+  vips text "$m-mask.v" "$WM_TEXT" --font "DejaVu Sans 24" --dpi 72
+  vips linear "$m-mask.v" "$m-a.v" 0.5 0 --uchar
+  vips linear "$m-mask.v" "$m-w.v" 0 255 --uchar
+  vips bandjoin "$m-w.v $m-w.v $m-w.v $m-a.v" "$m-j.v"
+  vips copy "$m-j.v" "$m.v" --interpretation srgb
+  rm -f "$m-mask.v" "$m-a.v" "$m-w.v" "$m-j.v"
+  {
+    echo "date: $(date -u +%FT%TZ)"; echo "nproc: $NPROC"
+    lscpu | grep -E '^(Model name|Thread|Core|Socket|L3)' || true
+    echo "mem: $(free -g | awk '/Mem:/{print $2" GiB"}')"
+    echo "load at start: $(cut -d' ' -f1-3 /proc/loadavg)"
+    echo "ours: $BATCH ($(git -C "$ROOT" rev-parse --short HEAD 2>/dev/null || echo '?'))"
+    $IM_CONVERT -version | head -1; gm version | head -1; vips --version; djpeg -version 2>&1 | head -1
+    echo "corpus: $CORPUS ($(ls "$CORPUS/jpeg" | wc -l) JPEGs)  runs: $RUNS  one core: taskset -c $ONE_CORE"
+  } > "$RES/env.txt"
+  cat "$CORPUS"/jpeg/* "$CORPUS"/fmt/* > /dev/null  # every run reads its inputs from the page cache
+  printf 'task\tpeer\tmode\timages\twall_median_s\tcpu_median_s\tpeak_rss_kb\tout_bytes\tcheck\n' > "$RES/results.tsv"
+}
+
+measure() {  # TASK PEER MODE
+  local task=$1 peer=$2 mode=$3 outd=$RES/out/$1-$2-$3 tf=$RES/logs/time.tmp
+  local log=$RES/logs/$1-$2-$3.log r walls=() cpus=() rss=0 e u s m
+  local pre=(); [ "$mode" = one ] && pre=(taskset -c "$ONE_CORE")
+  : > "$log"
+  for r in $(seq "$RUNS"); do
+    rm -rf "$outd"; mkdir -p "$outd"
+    if ! "$GNU_TIME" -f '%e %U %S %M' -o "$tf" "${pre[@]}" bash "$SELF" __job "$task" "$peer" "$mode" "$outd" >> "$log" 2>&1; then
+      echo "$task $peer $mode: run $r failed, see $log" >&2
+      printf '%s\t%s\t%s\t-\t-\t-\t-\t-\tFAILED\n' "$task" "$peer" "$mode" >> "$RES/results.tsv"; return
+    fi
+    read -r e u s m < <(tail -1 "$tf")
+    walls+=("$e"); cpus+=("$(awk -v u="$u" -v s="$s" 'BEGIN{print u+s}')"); [ "$m" -gt "$rss" ] && rss=$m
+  done
+  local n bytes chk wmed cmed
+  n=$(cd "$CORPUS/$(task_dir "$task")" && compgen -G "$(task_glob "$task")" | wc -l)
+  bytes=$(find "$outd" -type f -printf '%s\n' | awk '{s+=$1} END{print s+0}')
+  chk=$(check_outputs "$task" "$outd")
+  med() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END{print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
+  wmed=$(med "${walls[@]}"); cmed=$(med "${cpus[@]}")
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$task" "$peer" "$mode" "$n" "$wmed" "$cmed" "$rss" "$bytes" "$chk" >> "$RES/results.tsv"
+  printf '%-4s %-7s %-4s %3s img  wall %7.2fs  cpu %7.2fs  rss %5d MB  %s\n' "$task" "$peer" "$mode" "$n" "$wmed" "$cmed" $((rss / 1024)) "$chk"
+  rm -rf "$outd"
+}
+
+# ---------------------------------------------------------------- the table
+# Per task: images/s on all cores and on one core, peak RSS (ours: the whole process; peers: the
+# largest single process), output size, and for ours the ratio to the best peer on all cores (and,
+# for the percent thumbnails, to the djpeg -scale 1/8 floor).
+report() {
+  awk -F'\t' '
+    NR == 1 { next }
+    { t = $1; p = $2; k = t SUBSEP p
+      if (!(k in seen)) { seen[k] = 1; order[++n] = k }
+      if ($9 != "ok") { ips[k, $3] = "FAIL"; next }
+      v = $4 / $5; ips[k, $3] = sprintf("%.1f", v)
+      if ($3 == "all") { rss[k] = sprintf("%d", $7 / 1024); mb[k] = sprintf("%.1f", $8 / 1e6)
+        pt = (t == "T1f" || t == "T1h") ? "T1" : t
+        if (p != "ours" && p != "djpeg" && v > best[pt]) { best[pt] = v; bestp[pt] = p }
+        if (p == "djpeg") floor_ = v
+        if (p == "ours") oursv[t] = v } }
+    END {
+      printf "%-4s %-7s %10s %10s %9s %8s %16s %9s\n", "task", "tool", "img/s all", "img/s 1c", "RSS MB", "out MB", "ours/best peer", "ours/floor"
+      for (i = 1; i <= n; i++) { k = order[i]; split(k, a, SUBSEP); t = a[1]; p = a[2]
+        pt = (t == "T1f" || t == "T1h") ? "T1" : t; r = "-"; f = "-"
+        if (p == "ours" && (t in oursv) && best[pt] > 0) r = sprintf("%.2f (%s)", oursv[t] / best[pt], bestp[pt])
+        if (p == "ours" && (t in oursv) && pt == "T1" && floor_ > 0) f = sprintf("%.2f", oursv[t] / floor_)
+        printf "%-4s %-7s %10s %10s %9s %8s %16s %9s\n", t, p, z(ips[k, "all"]), z(ips[k, "one"]), z(rss[k]), z(mb[k]), r, f } }
+    function z(x) { return x == "" ? "-" : x }' "$RES/results.tsv"
+}
+
+case ${1:-} in
+  __job) shift; job "$@"; exit ;;
+  __file) shift; TASK=$1; PEER=$2; cd "$CORPUS/$(task_dir "$TASK")"
+          "run_$(peer_task "$TASK")_$PEER" "$3"; exit ;;
+  report) report; exit ;;
+esac
+
+setup
+FONT=$(fc-match -f '%{file}' 'DejaVu Sans')
+export FONT WM=$RES/wm.v CORPUS RES BATCH
+for task in $TASKS; do
+  for peer in $PEERS; do
+    if [ "$peer" = ours ]; then
+      ours_supports "$task" || { echo "$task ours: vorlanta-batch has no such job yet, skipped"; continue; }
+    else
+      has_impl "$task" "$peer" || continue
+      # peers have one percent thumbnail; it is timed once, under T1f
+      [ "$task" = T1h ] && continue
+    fi
+    for mode in $MODES; do measure "$task" "$peer" "$mode"; done
+  done
+done
+echo "load at end: $(cut -d' ' -f1-3 /proc/loadavg)" >> "$RES/env.txt"
+report | tee "$RES/table.txt"
