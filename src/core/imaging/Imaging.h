@@ -19,6 +19,8 @@ constexpr qint64 kMaxPixels = 200'000'000;
 
 // A decoded picture: its pixels, possibly at a reduced scale, and the size that the file stores.
 // All geometry given to the canvas refers to the stored size, whatever scale the pixels have.
+// The pixels are RGB32 when opaque and premultiplied ARGB32 otherwise: read a colour with
+// QImage::pixelColor() (or qUnpremultiply), since QImage::pixel() returns the stored value.
 class Picture {
  public:
   Picture() = default;
@@ -62,7 +64,8 @@ Picture Load(const QString& path);
 QImage Thumbnail(const Source& source, QSize size);
 QImage Thumbnail(const Picture& picture, QSize size);
 
-// A new fully transparent 32-bit ARGB bitmap (null when a side is not positive or too large).
+// A new fully transparent 32-bit ARGB bitmap, premultiplied (null when a side is not positive
+// or the picture would exceed kMaxPixels).
 QImage NewBitmap(QSize size);
 
 enum class Interpolation { Default, HighQualityBilinear, HighQualityBicubic };

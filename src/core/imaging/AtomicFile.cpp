@@ -1,0 +1,122 @@
+#include "imaging/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <cstdio>
+
+#include "imaging/Imaging.h"
+
+namespace vorlanta::imaging {
+namespace {
+
+constexpr int kNameAttempts = 100;
+
+QString RandomTag() {
+  static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  QString tag;
+  for (int i = 0; i < 6; ++i) tag += QLatin1Char(kAlphabet[QRandomGenerator::global()->bounded(62)]);
+  return tag;
+}
+
+bool WriteAll(int fd, const char* data, qint64 size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size_t(size));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= n;
+  }
+  return true;
+}
+
+// Streams from one descriptor to another.
+bool CopyAll(int from, int to) {
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(from, buffer, sizeof buffer);
+    if (n == 0) return true;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (!WriteAll(to, buffer, n)) return false;
+  }
+}
+
+// Creates the file content through fill(fd) under a temporary name, then renames it over path.
+template <typename Fill>
+bool ReplaceAtomically(const QString& path, Fill fill) {
+  if (path.isEmpty()) return false;
+  QFileInfo target(path);
+  // Through a link, the file that the link names is the one replaced.
+  if (target.isSymLink() && target.exists()) target = QFileInfo(target.canonicalFilePath());
+  if (target.isDir()) return false;
+  const QByteArray finalPath = QFile::encodeName(target.absoluteFilePath());
+
+  struct stat existing {};
+  const bool replacing = ::stat(finalPath.constData(), &existing) == 0;
+  QByteArray tempPath;
+  int fd = -1;
+  for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
+    tempPath = QFile::encodeName(target.absolutePath() + QLatin1String("/.") + target.fileName() +
+                                 QLatin1Char('.') + RandomTag() + QLatin1String(".tmp"));
+    // O_EXCL: never write through a name someone else made; 0666 lets the umask decide.
+    fd = ::open(tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
+  if (fd < 0) return false;
+  bool ok = fill(fd);
+  if (ok && replacing) ok = ::fchmod(fd, existing.st_mode & 07777) == 0;
+  if (::close(fd) != 0) ok = false;
+  if (ok) ok = ::rename(tempPath.constData(), finalPath.constData()) == 0;
+  if (!ok) ::unlink(tempPath.constData());
+  return ok;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes) {
+  return ReplaceAtomically(path, [&](int fd) { return WriteAll(fd, bytes.constData(), bytes.size()); });
+}
+
+bool CopyFile(const QString& from, const QString& to) {
+  const int source = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+  if (source < 0) return false;
+  struct stat info {};
+  bool ok = ::fstat(source, &info) == 0 && S_ISREG(info.st_mode);
+  if (ok) {
+    // Copying a file onto itself through the temporary file is harmless, and keeps it whole.
+    ok = ReplaceAtomically(to, [&](int fd) { return CopyAll(source, fd); });
+  }
+  ::close(source);
+  return ok;
+}
+
+void MakeWritable(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  struct stat info {};
+  if (::stat(name.constData(), &info) == 0) ::chmod(name.constData(), (info.st_mode & 07777) | S_IWUSR);
+}
+
+bool IsTemporaryName(const QString& fileName) {
+  // ".<name>.XXXXXX.tmp" with a non-empty name.
+  const qsizetype n = fileName.size();
+  if (n < 13 || !fileName.startsWith(QLatin1Char('.')) || !fileName.endsWith(QLatin1String(".tmp")))
+    return false;
+  if (fileName.at(n - 11) != QLatin1Char('.')) return false;
+  for (qsizetype i = n - 10; i < n - 4; ++i) {
+    const QChar c = fileName.at(i);
+    if (c.unicode() > 127 || !c.isLetterOrNumber()) return false;
+  }
+  return true;
+}
+
+}  // namespace vorlanta::imaging

@@ -1,0 +1,78 @@
+#include "imaging/BmpEncoder.h"
+
+#include <QtEndian>
+
+#include "imaging/PixelFormat.h"
+
+namespace vorlanta::imaging {
+namespace {
+
+constexpr quint32 kFileHeaderSize = 14;
+constexpr quint32 kInfoHeaderSize = 40;
+constexpr quint32 kV4HeaderSize = 108;  // carries the alpha mask that readers honour
+constexpr qint32 kDotsPerMeter96Dpi = 3780;
+constexpr quint32 kBiRgb = 0, kBiBitfields = 3;
+constexpr quint32 kLcsSrgb = 0x73524742;  // 'sRGB'
+
+void Put16(uchar*& p, quint16 v) {
+  qToLittleEndian(v, p);
+  p += 2;
+}
+void Put32(uchar*& p, quint32 v) {
+  qToLittleEndian(v, p);
+  p += 4;
+}
+
+}  // namespace
+
+QByteArray EncodeBmp(const QImage& input) {
+  const bool alpha = HasTransparency(input);
+  const QImage image = alpha ? input.convertToFormat(QImage::Format_ARGB32) : FlattenOntoWhite(input);
+  if (image.isNull()) return {};
+  const quint32 w = quint32(image.width()), h = quint32(image.height());
+  const quint32 bytesPerPixel = alpha ? 4 : 3;
+  const quint64 stride = (quint64(w) * bytesPerPixel + 3) & ~quint64(3);
+  const quint32 headerSize = alpha ? kV4HeaderSize : kInfoHeaderSize;
+  const quint64 offset = kFileHeaderSize + headerSize;
+  const quint64 total = offset + stride * h;
+  if (total > 0x7fffffffu) return {};
+
+  QByteArray bytes(qsizetype(total), '\0');
+  uchar* p = reinterpret_cast<uchar*>(bytes.data());
+  Put16(p, 0x4D42);  // "BM"
+  Put32(p, quint32(total));
+  Put32(p, 0);
+  Put32(p, quint32(offset));
+  Put32(p, headerSize);
+  Put32(p, w);
+  Put32(p, h);  // positive: rows stored bottom-up
+  Put16(p, 1);
+  Put16(p, quint16(bytesPerPixel * 8));
+  Put32(p, alpha ? kBiBitfields : kBiRgb);
+  Put32(p, quint32(stride * h));
+  Put32(p, quint32(kDotsPerMeter96Dpi));
+  Put32(p, quint32(kDotsPerMeter96Dpi));
+  Put32(p, 0);
+  Put32(p, 0);
+  if (alpha) {
+    Put32(p, 0x00FF0000);
+    Put32(p, 0x0000FF00);
+    Put32(p, 0x000000FF);
+    Put32(p, 0xFF000000);
+    Put32(p, kLcsSrgb);
+    p += 36 + 12;  // end points and gamma, unused for sRGB
+  }
+  for (quint32 y = 0; y < h; ++y) {
+    const QRgb* in = reinterpret_cast<const QRgb*>(image.constScanLine(int(h - 1 - y)));
+    uchar* out = reinterpret_cast<uchar*>(bytes.data()) + offset + stride * y;
+    for (quint32 x = 0; x < w; ++x) {
+      *out++ = uchar(qBlue(in[x]));
+      *out++ = uchar(qGreen(in[x]));
+      *out++ = uchar(qRed(in[x]));
+      if (alpha) *out++ = uchar(qAlpha(in[x]));
+    }
+  }
+  return bytes;
+}
+
+}  // namespace vorlanta::imaging

@@ -1,0 +1,129 @@
+#include <QFontMetricsF>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "imaging/ColorMatrixFilter.h"
+#include "imaging/Imaging.h"
+#include "imaging/PixelFormat.h"
+#include "imaging/Resampler.h"
+
+namespace vorlanta::imaging {
+namespace {
+
+// Font sizes are points at 96 dots per inch, as on the platform the program comes from.
+constexpr int kDotsPerMeter96Dpi = 3780;
+
+bool IsPaintable(QImage::Format format) {
+  return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
+}
+
+QFont WithAntialiasing(QFont font, bool on) {
+  font.setStyleStrategy(on ? QFont::PreferAntialias : QFont::NoAntialias);
+  return font;
+}
+
+bool IsWhole(double v) { return v == std::floor(v); }
+
+}  // namespace
+
+struct Canvas::State {
+  QImage& target;
+  int savedDpmX = 0, savedDpmY = 0;
+  QPainter painter;
+  Interpolation interpolation = Interpolation::Default;
+  bool antialias = false;
+  explicit State(QImage& image) : target(image) {}
+};
+
+Canvas::Canvas(QImage& target) : state_(new State(target)) {
+  if (target.isNull()) return;
+  if (!IsPaintable(target.format())) target = ToWorkingFormat(target);
+  if (!IsPaintable(target.format())) return;
+  state_->savedDpmX = target.dotsPerMeterX();
+  state_->savedDpmY = target.dotsPerMeterY();
+  target.setDotsPerMeterX(kDotsPerMeter96Dpi);
+  target.setDotsPerMeterY(kDotsPerMeter96Dpi);
+  if (state_->painter.begin(&target))
+    state_->painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+Canvas::~Canvas() {
+  if (state_->painter.isActive()) {
+    state_->painter.end();
+    state_->target.setDotsPerMeterX(state_->savedDpmX);
+    state_->target.setDotsPerMeterY(state_->savedDpmY);
+  }
+  delete state_;
+}
+
+bool Canvas::IsValid() const { return state_->painter.isActive(); }
+
+void Canvas::SetInterpolation(Interpolation mode) { state_->interpolation = mode; }
+
+void Canvas::SetAntialias(bool on) {
+  state_->antialias = on;
+  if (!IsValid()) return;
+  state_->painter.setRenderHint(QPainter::Antialiasing, on);
+  state_->painter.setRenderHint(QPainter::TextAntialiasing, on);
+}
+
+void Canvas::FillRect(const QRect& rect, QRgb argb) {
+  if (!IsValid() || rect.isEmpty()) return;
+  state_->painter.fillRect(rect, QColor::fromRgba(argb));
+}
+
+void Canvas::DrawImage(const Picture& source, const QRectF& sourceRect, const QRectF& destRect,
+                       const ColorMatrix* matrix) {
+  if (!IsValid() || source.IsNull() || !(sourceRect.width() > 0) || !(sourceRect.height() > 0)) return;
+  // Whole-pixel destination edges, so that neighbouring rectangles meet without seams.
+  const QRect dest(QPoint(int(std::lround(destRect.left())), int(std::lround(destRect.top()))),
+                   QPoint(int(std::lround(destRect.left() + destRect.width())) - 1,
+                          int(std::lround(destRect.top() + destRect.height())) - 1));
+  const QRect visible = dest.intersected(state_->target.rect());
+  if (dest.isEmpty() || visible.isEmpty()) return;
+
+  // Source rectangle in the pixels' own coordinates (they may be a reduced decode).
+  const QImage& pixels = source.Pixels();
+  const double toPixelsX = double(pixels.width()) / source.Width();
+  const double toPixelsY = double(pixels.height()) / source.Height();
+  const double perDestX = sourceRect.width() * toPixelsX / dest.width();
+  const double perDestY = sourceRect.height() * toPixelsY / dest.height();
+  const QRectF part(sourceRect.left() * toPixelsX + (visible.left() - dest.left()) * perDestX,
+                    sourceRect.top() * toPixelsY + (visible.top() - dest.top()) * perDestY,
+                    visible.width() * perDestX, visible.height() * perDestY);
+
+  QImage drawn;
+  if (perDestX == 1.0 && perDestY == 1.0 && IsWhole(part.left()) && IsWhole(part.top()) &&
+      pixels.rect().contains(part.toRect())) {
+    drawn = pixels.copy(part.toRect());  // one to one: no filtering, exact pixels
+  } else {
+    drawn = Resample(pixels, part, visible.size(), state_->interpolation);
+  }
+  if (drawn.isNull()) return;
+  if (matrix) ApplyColorMatrix(drawn, *matrix);
+  state_->painter.drawImage(visible.topLeft(), drawn);
+}
+
+void Canvas::DrawImage(const QImage& source, const QRect& destRect) {
+  if (source.isNull()) return;
+  DrawImage(Picture(source, source.size()), QRectF(source.rect()), QRectF(destRect));
+}
+
+QSizeF Canvas::MeasureText(const QString& text, const QFont& font) const {
+  if (!IsValid()) return {0, 0};
+  const QFontMetricsF metrics(font, &state_->target);
+  return {metrics.horizontalAdvance(text), metrics.height()};
+}
+
+void Canvas::DrawText(const QString& text, const QPointF& topLeft, const QFont& font, QRgb argb) {
+  if (!IsValid() || text.isEmpty()) return;
+  QPainter& painter = state_->painter;
+  const QFont drawn = WithAntialiasing(font, state_->antialias);
+  painter.setFont(drawn);
+  painter.setPen(QColor::fromRgba(argb));
+  const QFontMetricsF metrics(drawn, &state_->target);
+  painter.drawText(QPointF(topLeft.x(), topLeft.y() + metrics.ascent()), text);
+}
+
+}  // namespace vorlanta::imaging

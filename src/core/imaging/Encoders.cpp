@@ -1,0 +1,63 @@
+#include <QBuffer>
+#include <QImageWriter>
+
+#include "imaging/AtomicFile.h"
+#include "imaging/BmpEncoder.h"
+#include "imaging/GifEncoder.h"
+#include "imaging/Imaging.h"
+#include "imaging/JpegCodec.h"
+#include "imaging/PixelFormat.h"
+
+namespace vorlanta::imaging {
+namespace {
+
+constexpr int kJpegQuality = 75;
+constexpr int kTiffLzw = 1;  // the compression value of Qt's TIFF writer for LZW
+
+QByteArray EncodeWithQt(const QImage& image, const char* format, int compression) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::WriteOnly)) return {};
+  QImageWriter writer(&buffer, format);
+  if (compression >= 0) writer.setCompression(compression);
+  if (!writer.write(ToWorkingFormat(image))) return {};
+  buffer.close();
+  return bytes;
+}
+
+QByteArray EncodeJpegDefault(const QImage& image) { return EncodeJpeg(image, kJpegQuality); }
+QByteArray EncodePng(const QImage& image) { return EncodeWithQt(image, "png", -1); }
+QByteArray EncodeTiff(const QImage& image) { return EncodeWithQt(image, "tiff", kTiffLzw); }
+
+struct Encoder {
+  const char* mime;
+  QByteArray (*encode)(const QImage&);
+};
+
+constexpr Encoder kEncoders[] = {
+    {"image/jpeg", EncodeJpegDefault}, {"image/png", EncodePng},   {"image/gif", EncodeGif},
+    {"image/bmp", EncodeBmp},          {"image/tiff", EncodeTiff},
+};
+
+// The MIME type must match exactly, case included.
+const Encoder* FindEncoder(const QString& mime) {
+  for (const Encoder& e : kEncoders) {
+    if (mime == QLatin1String(e.mime)) return &e;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool HasEncoder(const QString& mime) { return FindEncoder(mime) != nullptr; }
+
+SaveStatus Save(const QImage& image, const QString& path, const QString& mime) {
+  const Encoder* encoder = FindEncoder(mime);
+  if (!encoder) return SaveStatus::NoEncoder;
+  if (image.isNull()) return SaveStatus::InvalidImage;
+  const QByteArray bytes = encoder->encode(image);
+  if (bytes.isEmpty()) return SaveStatus::WriteFailed;
+  return WriteFileAtomically(path, bytes) ? SaveStatus::Ok : SaveStatus::WriteFailed;
+}
+
+}  // namespace vorlanta::imaging

@@ -1,0 +1,118 @@
+#include "imaging/GifEncoder.h"
+
+#include <gif_lib.h>
+#include <libimagequant.h>
+
+#include <memory>
+#include <vector>
+
+namespace vorlanta::imaging {
+namespace {
+
+// The speed/quality trade-off of the quantizer: its default takes seconds on a photograph.
+constexpr int kQuantizerSpeed = 8;
+constexpr int kMaxGifSide = 65535;
+
+int WriteToBuffer(GifFileType* gif, const GifByteType* data, int length) {
+  static_cast<QByteArray*>(gif->UserData)->append(reinterpret_cast<const char*>(data), length);
+  return length;
+}
+
+struct Quantized {
+  std::vector<GifColorType> colors;
+  int transparentIndex = -1;
+  std::vector<GifByteType> indices;  // one per pixel, row after row
+};
+
+struct LiqDeleter {
+  void operator()(liq_attr* p) const { liq_attr_destroy(p); }
+  void operator()(liq_image* p) const { liq_image_destroy(p); }
+  void operator()(liq_result* p) const { liq_result_destroy(p); }
+};
+template <typename T>
+using LiqPtr = std::unique_ptr<T, LiqDeleter>;
+
+bool Quantize(const QImage& image, Quantized* out) {
+  // libimagequant reads R, G, B, A bytes; GIF transparency is all or nothing, so decide it first.
+  QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+  if (rgba.isNull()) return false;
+  const int w = rgba.width(), h = rgba.height();
+  std::vector<void*> rows(static_cast<size_t>(h));
+  bool anyTransparent = false;
+  for (int y = 0; y < h; ++y) {
+    uchar* p = rgba.scanLine(y);
+    rows[size_t(y)] = p;
+    for (int x = 0; x < w; ++x, p += 4) {
+      if (p[3] < 128) {
+        p[0] = p[1] = p[2] = p[3] = 0;
+        anyTransparent = true;
+      } else {
+        p[3] = 255;
+      }
+    }
+  }
+  LiqPtr<liq_attr> attr(liq_attr_create());
+  if (!attr || liq_set_speed(attr.get(), kQuantizerSpeed) != LIQ_OK) return false;
+  LiqPtr<liq_image> input(liq_image_create_rgba_rows(attr.get(), rows.data(), w, h, 0));
+  if (!input) return false;
+  liq_result* raw = nullptr;
+  if (liq_image_quantize(input.get(), attr.get(), &raw) != LIQ_OK) return false;
+  LiqPtr<liq_result> result(raw);
+  liq_set_dithering_level(result.get(), 1.0f);
+  out->indices.resize(size_t(w) * size_t(h));
+  if (liq_write_remapped_image(result.get(), input.get(), out->indices.data(), out->indices.size()) != LIQ_OK)
+    return false;
+  const liq_palette* palette = liq_get_palette(result.get());
+  std::vector<int> remap(palette->count);
+  for (unsigned i = 0; i < palette->count; ++i) {
+    const liq_color c = palette->entries[i];
+    if (anyTransparent && c.a < 128) {
+      if (out->transparentIndex < 0) {
+        out->transparentIndex = int(out->colors.size());
+        out->colors.push_back(GifColorType{0, 0, 0});
+      }
+      remap[i] = out->transparentIndex;
+    } else {
+      remap[i] = int(out->colors.size());
+      out->colors.push_back(GifColorType{c.r, c.g, c.b});
+    }
+  }
+  for (GifByteType& index : out->indices) index = GifByteType(remap[index]);
+  return true;
+}
+
+}  // namespace
+
+QByteArray EncodeGif(const QImage& image) {
+  if (image.isNull() || image.width() > kMaxGifSide || image.height() > kMaxGifSide) return {};
+  Quantized q;
+  if (!Quantize(image, &q)) return {};
+  int bits = 1;
+  while ((1 << bits) < int(q.colors.size())) ++bits;  // GIF palettes have 2^n entries
+  q.colors.resize(size_t(1) << bits, GifColorType{0, 0, 0});
+
+  QByteArray bytes;
+  int error = 0;
+  GifFileType* gif = EGifOpen(&bytes, WriteToBuffer, &error);
+  if (!gif) return {};
+  ColorMapObject* map = GifMakeMapObject(int(q.colors.size()), q.colors.data());
+  bool ok = map != nullptr;
+  if (ok) {
+    EGifSetGifVersion(gif, true);
+    ok = EGifPutScreenDesc(gif, image.width(), image.height(), 8, 0, map) == GIF_OK;
+  }
+  if (ok && q.transparentIndex >= 0) {
+    GraphicsControlBlock gcb{DISPOSAL_UNSPECIFIED, false, 0, q.transparentIndex};
+    GifByteType extension[4];
+    const size_t length = EGifGCBToExtension(&gcb, extension);
+    ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(length), extension) == GIF_OK;
+  }
+  ok = ok && EGifPutImageDesc(gif, 0, 0, image.width(), image.height(), false, nullptr) == GIF_OK;
+  for (int y = 0; ok && y < image.height(); ++y)
+    ok = EGifPutLine(gif, q.indices.data() + size_t(y) * size_t(image.width()), image.width()) == GIF_OK;
+  if (EGifCloseFile(gif, &error) != GIF_OK) ok = false;
+  GifFreeMapObject(map);
+  return ok ? bytes : QByteArray();
+}
+
+}  // namespace vorlanta::imaging

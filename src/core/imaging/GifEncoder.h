@@ -1,0 +1,12 @@
+// GIF89a writing through giflib, with a palette from libimagequant.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+namespace vorlanta::imaging {
+
+// One frame; pixels less than half opaque become the transparent palette entry. Empty on failure.
+QByteArray EncodeGif(const QImage& image);
+
+}  // namespace vorlanta::imaging

@@ -1,0 +1,165 @@
+#include "imaging/JpegCodec.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+
+#include "imaging/PixelFormat.h"
+
+extern "C" {
+#include <jpeglib.h>
+}
+
+namespace vorlanta::imaging {
+namespace {
+
+// libjpeg reports fatal errors through error_exit, which must not return: jump back to the caller.
+// The functions that call setjmp hold no C++ objects with destructors between setjmp and the jump.
+struct ErrorManager {
+  jpeg_error_mgr base;
+  std::jmp_buf jump;
+};
+
+void ErrorExit(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1); }
+void Quiet(j_common_ptr) {}
+
+void InstallErrors(jpeg_common_struct* info, ErrorManager* errors) {
+  info->err = jpeg_std_error(&errors->base);
+  errors->base.error_exit = ErrorExit;
+  errors->base.output_message = Quiet;  // warnings about damaged data are not for the terminal
+}
+
+struct Decoder {
+  jpeg_decompress_struct info;
+  ErrorManager errors;
+};
+
+// Returns false when the header cannot be read. On success info is ready for decompression.
+bool ReadHeader(Decoder* d, const QByteArray& bytes) {
+  InstallErrors(reinterpret_cast<jpeg_common_struct*>(&d->info), &d->errors);
+  jpeg_create_decompress(&d->info);
+  if (setjmp(d->errors.jump)) return false;
+  jpeg_mem_src(&d->info, reinterpret_cast<const unsigned char*>(bytes.constData()),
+               static_cast<unsigned long>(bytes.size()));
+  return jpeg_read_header(&d->info, TRUE) == JPEG_HEADER_OK;
+}
+
+// Picks the largest reduction that keeps at least atLeast and sets the output colour space.
+bool Prepare(Decoder* d, QSize atLeast) {
+  if (setjmp(d->errors.jump)) return false;
+  jpeg_decompress_struct& info = d->info;
+  info.scale_num = 1;
+  info.scale_denom = 1;
+  if (atLeast.width() > 0 && atLeast.height() > 0) {
+    for (unsigned denom = 8; denom > 1; denom /= 2) {
+      // libjpeg rounds the scaled size up.
+      const qint64 w = (qint64(info.image_width) + denom - 1) / denom;
+      const qint64 h = (qint64(info.image_height) + denom - 1) / denom;
+      if (w >= atLeast.width() && h >= atLeast.height()) {
+        info.scale_denom = denom;
+        break;
+      }
+    }
+  }
+  const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+  info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;  // BGRA with alpha 0xff is RGB32
+  jpeg_calc_output_dimensions(&info);
+  return true;
+}
+
+// Decodes into *out, which the caller has sized from the output dimensions.
+bool Run(Decoder* d, QImage* out) {
+  if (setjmp(d->errors.jump)) return false;
+  jpeg_decompress_struct& info = d->info;
+  jpeg_start_decompress(&info);
+  const bool cmyk = info.out_color_space == JCS_CMYK;
+  JSAMPARRAY cmykRow = cmyk ? (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                                        info.output_width * 4, 1)
+                            : nullptr;
+  // Adobe writes CMYK inverted; that is what nearly every CMYK JPEG in the wild carries.
+  const bool inverted = info.saw_Adobe_marker;
+  while (info.output_scanline < info.output_height) {
+    uchar* line = out->scanLine(int(info.output_scanline));
+    if (!cmyk) {
+      JSAMPROW row = line;
+      jpeg_read_scanlines(&info, &row, 1);
+      continue;
+    }
+    jpeg_read_scanlines(&info, cmykRow, 1);
+    const JSAMPLE* in = cmykRow[0];
+    QRgb* px = reinterpret_cast<QRgb*>(line);
+    for (JDIMENSION x = 0; x < info.output_width; ++x, in += 4) {
+      int c = in[0], m = in[1], y = in[2], k = in[3];
+      if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+      px[x] = qRgb(c * k / 255, m * k / 255, y * k / 255);
+    }
+  }
+  jpeg_finish_decompress(&info);
+  return true;
+}
+
+struct Encoder {
+  jpeg_compress_struct info;
+  ErrorManager errors;
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+};
+
+bool Compress(Encoder* e, const QImage* image, int quality) {
+  InstallErrors(reinterpret_cast<jpeg_common_struct*>(&e->info), &e->errors);
+  jpeg_create_compress(&e->info);
+  if (setjmp(e->errors.jump)) return false;
+  jpeg_compress_struct& info = e->info;
+  jpeg_mem_dest(&info, &e->buffer, &e->size);
+  info.image_width = JDIMENSION(image->width());
+  info.image_height = JDIMENSION(image->height());
+  info.input_components = 4;
+  info.in_color_space = JCS_EXT_BGRX;  // RGB32 in memory on little-endian
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, quality, TRUE);
+  info.density_unit = 1;  // dots per inch, as the platform's encoder writes
+  info.X_density = 96;
+  info.Y_density = 96;
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW row = const_cast<JSAMPLE*>(image->constScanLine(int(info.next_scanline)));
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  return true;
+}
+
+}  // namespace
+
+QSize JpegSize(const QByteArray& bytes) {
+  Decoder d;
+  QSize size;
+  if (ReadHeader(&d, bytes)) size = QSize(int(d.info.image_width), int(d.info.image_height));
+  jpeg_destroy_decompress(&d.info);
+  return size;
+}
+
+QImage DecodeJpeg(const QByteArray& bytes, QSize atLeast) {
+  Decoder d;
+  QImage image;
+  if (ReadHeader(&d, bytes) && Prepare(&d, atLeast)) {
+    image = QImage(int(d.info.output_width), int(d.info.output_height), QImage::Format_RGB32);
+    if (!image.isNull() && !Run(&d, &image)) image = QImage();
+  }
+  jpeg_destroy_decompress(&d.info);
+  return image;
+}
+
+QByteArray EncodeJpeg(const QImage& image, int quality) {
+  const QImage opaque = FlattenOntoWhite(image);
+  if (opaque.isNull()) return {};
+  Encoder e;
+  QByteArray bytes;
+  if (Compress(&e, &opaque, quality))
+    bytes = QByteArray(reinterpret_cast<const char*>(e.buffer), qsizetype(e.size));
+  jpeg_destroy_compress(&e.info);
+  std::free(e.buffer);
+  return bytes;
+}
+
+}  // namespace vorlanta::imaging

@@ -1,0 +1,23 @@
+#include "imaging/Imaging.h"
+#include "imaging/PixelFormat.h"
+
+namespace vorlanta::imaging {
+
+Picture::Picture(QImage pixels, QSize storedSize)
+    : pixels_(ToWorkingFormat(std::move(pixels))),
+      size_(storedSize.width() > 0 && storedSize.height() > 0 ? storedSize : pixels_.size()) {}
+
+QImage NewBitmap(QSize size) {
+  if (size.width() <= 0 || size.height() <= 0 || qint64(size.width()) * size.height() > kMaxPixels) return {};
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  if (!image.isNull()) image.fill(Qt::transparent);
+  return image;
+}
+
+ColorMatrix ColorMatrix::Identity() {
+  ColorMatrix matrix{};
+  for (int i = 0; i < 5; ++i) matrix.m[i][i] = 1.0f;
+  return matrix;
+}
+
+}  // namespace vorlanta::imaging

@@ -1,0 +1,17 @@
+// Scaling of pictures with antialiasing: an exact box average for large factors, then pixman's
+// separable convolution in two one-dimensional passes.
+#pragma once
+
+#include <QImage>
+#include <QRectF>
+#include <QSize>
+
+#include "imaging/Imaging.h"
+
+namespace vorlanta::imaging {
+
+// The part source (pixel coordinates of image, may be fractional) scaled to exactly size, in the
+// working format (RGB32 or premultiplied ARGB32). Null when nothing sensible can be produced.
+QImage Resample(const QImage& image, const QRectF& source, QSize size, Interpolation mode);
+
+}  // namespace vorlanta::imaging

@@ -1,0 +1,113 @@
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <cstring>
+
+#include "imaging/Imaging.h"
+#include "imaging/JpegCodec.h"
+#include "imaging/PixelFormat.h"
+
+namespace vorlanta::imaging {
+namespace {
+
+// Files are read into memory whole; nothing this large is a picture the program can decode.
+constexpr qint64 kMaxFileBytes = qint64(1) << 30;
+
+Format DetectFormat(const QByteArray& b) {
+  auto starts = [&b](const char* sig, int n) {
+    return b.size() >= n && std::memcmp(b.constData(), sig, n) == 0;
+  };
+  if (starts("\xFF\xD8\xFF", 3)) return Format::Jpeg;
+  if (starts("\x89PNG\r\n\x1A\n", 8)) return Format::Png;
+  if (starts("GIF87a", 6) || starts("GIF89a", 6)) return Format::Gif;
+  if (starts("BM", 2)) return Format::Bmp;
+  if (starts("II*\0", 4) || starts("MM\0*", 4) || starts("II+\0", 4) || starts("MM\0+", 4))
+    return Format::Tiff;
+  return Format::Unknown;
+}
+
+const char* QtFormatName(Format kind) {
+  switch (kind) {
+    case Format::Png:
+      return "png";
+    case Format::Gif:
+      return "gif";
+    case Format::Bmp:
+      return "bmp";
+    case Format::Tiff:
+      return "tiff";
+    default:
+      return nullptr;
+  }
+}
+
+// Qt refuses pictures over 128 MB decoded; ours may reach kMaxPixels at up to 8 bytes a pixel
+// (16-bit channels). Pictures over kMaxPixels are refused before Qt sees them.
+void RaiseAllocationLimit() {
+  static const bool raised = [] {
+    QImageReader::setAllocationLimit(int((kMaxPixels * 8) >> 20) + 1);
+    return true;
+  }();
+  (void)raised;
+}
+
+bool WithinLimit(QSize size) {
+  return size.width() > 0 && size.height() > 0 && qint64(size.width()) * size.height() <= kMaxPixels;
+}
+
+QSize HeaderSize(const QByteArray& bytes, Format kind) {
+  if (kind == Format::Jpeg) return JpegSize(bytes);
+  RaiseAllocationLimit();
+  QBuffer buffer;
+  buffer.setData(bytes);
+  if (!buffer.open(QIODevice::ReadOnly)) return {};
+  QImageReader reader(&buffer, QtFormatName(kind));
+  return reader.size();
+}
+
+QImage DecodeWithQt(const QByteArray& bytes, Format kind) {
+  RaiseAllocationLimit();
+  QBuffer buffer;
+  buffer.setData(bytes);
+  if (!buffer.open(QIODevice::ReadOnly)) return {};
+  QImageReader reader(&buffer, QtFormatName(kind));
+  reader.setAutoTransform(false);  // sizes refer to the stored orientation
+  return reader.read();
+}
+
+}  // namespace
+
+Source Source::FromFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes) return {};
+  return FromMemory(file.readAll());
+}
+
+Source Source::FromMemory(QByteArray bytes) {
+  Source source;
+  const Format kind = DetectFormat(bytes);
+  if (kind == Format::Unknown) return source;
+  const QSize size = HeaderSize(bytes, kind);
+  if (!WithinLimit(size)) return source;
+  source.bytes_ = std::move(bytes);
+  source.size_ = size;
+  source.kind_ = kind;
+  return source;
+}
+
+bool Source::IsReadable() const { return kind_ != Format::Unknown; }
+QSize Source::Size() const { return size_; }
+Format Source::Kind() const { return kind_; }
+
+Picture Source::Decode(QSize atLeast) const {
+  if (!IsReadable()) return {};
+  QImage pixels = kind_ == Format::Jpeg ? DecodeJpeg(bytes_, atLeast) : DecodeWithQt(bytes_, kind_);
+  if (pixels.isNull()) return {};
+  // A reduced decode keeps the stored size; a full one reports what it actually holds.
+  const QSize stored = kind_ == Format::Jpeg ? size_ : pixels.size();
+  return Picture(std::move(pixels), stored);
+}
+
+Picture Load(const QString& path) { return Source::FromFile(path).Decode(); }
+
+}  // namespace vorlanta::imaging

@@ -1,0 +1,146 @@
+// Every encoder writes its own format (checked by signature, not name) and reads back intact.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include "TestPictures.h"
+#include "imaging/Imaging.h"
+
+namespace vorlanta::imaging {
+namespace {
+
+using test::MaxChannelDifference;
+using test::Ramp;
+using test::RampWithTransparency;
+using test::RmsDifference;
+
+struct CodecCase {
+  const char* mime;
+  Format kind;
+  QByteArray signature;
+  double maxRms;    // against the original
+  bool keepsAlpha;  // transparent pixels stay transparent
+};
+
+const CodecCase kCodecs[] = {
+    {"image/jpeg", Format::Jpeg, QByteArray("\xFF\xD8\xFF", 3), 6.0, false},
+    {"image/png", Format::Png, QByteArray("\x89PNG\r\n\x1A\n", 8), 0.0, true},
+    {"image/bmp", Format::Bmp, QByteArray("BM"), 0.0, true},
+    {"image/gif", Format::Gif, QByteArray("GIF89a"), 6.0, true},
+    {"image/tiff", Format::Tiff, QByteArray("II*\0", 4), 0.0, true},
+};
+
+void PrintTo(const CodecCase& c, std::ostream* os) { *os << c.mime; }
+
+class Codec : public ::testing::TestWithParam<CodecCase> {
+ protected:
+  // The extension lies on purpose: the content decides the type.
+  QString PathFor(const char* name) { return dir_.filePath(QString::fromLatin1(name) + ".pic"); }
+  QTemporaryDir dir_;
+};
+
+TEST_P(Codec, WritesItsFormatAndReadsBack) {
+  const CodecCase& c = GetParam();
+  const QImage original = Ramp(61, 37);  // odd sizes catch row padding faults
+  const QString path = PathFor("opaque");
+  ASSERT_EQ(Save(original, path, QString::fromLatin1(c.mime)), SaveStatus::Ok);
+  EXPECT_TRUE(test::ReadAll(path).startsWith(c.signature));
+  const Source source = Source::FromFile(path);
+  EXPECT_EQ(source.Kind(), c.kind);
+  EXPECT_EQ(source.Size(), QSize(61, 37));
+  const Picture back = Load(path);
+  ASSERT_EQ(back.Size(), QSize(61, 37));
+  EXPECT_LE(RmsDifference(back.Pixels(), original), c.maxRms);
+  if (c.maxRms == 0.0) {
+    EXPECT_EQ(MaxChannelDifference(back.Pixels(), original), 0);
+  }
+}
+
+TEST_P(Codec, TransparencyIsKeptOrFlattenedOntoWhite) {
+  const CodecCase& c = GetParam();
+  const QImage original = RampWithTransparency(40, 40);
+  const QString path = PathFor("alpha");
+  ASSERT_EQ(Save(original, path, QString::fromLatin1(c.mime)), SaveStatus::Ok);
+  const Picture back = Load(path);
+  ASSERT_EQ(back.Size(), QSize(40, 40));
+  const QRgb hole = back.Pixels().pixelColor(20, 15).rgba();  // inside the transparent square
+  if (c.keepsAlpha) {
+    EXPECT_EQ(qAlpha(hole), 0);
+  } else {
+    EXPECT_EQ(qAlpha(hole), 255);
+    EXPECT_GE(qRed(hole), 245);
+    EXPECT_GE(qGreen(hole), 245);
+    EXPECT_GE(qBlue(hole), 245);
+  }
+  // Opaque parts survive in every format.
+  const QRgb solid = back.Pixels().pixel(5, 5);
+  EXPECT_EQ(qAlpha(solid), 255);
+  EXPECT_NEAR(qRed(solid), qRed(original.pixel(5, 5)), 12);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllEncoders, Codec, ::testing::ValuesIn(kCodecs),
+                         [](const auto& info) { return std::string(info.param.mime).substr(6); });
+
+TEST(CodecDetails, BmpIs24BitUnlessTransparent) {
+  QTemporaryDir dir;
+  const struct {
+    QImage image;
+    int bits;
+  } cases[] = {{Ramp(7, 5), 24},
+               {Ramp(7, 5).convertToFormat(QImage::Format_ARGB32), 24},
+               {RampWithTransparency(8, 8), 32}};
+  for (const auto& c : cases) {
+    const QString path = dir.filePath("x.bmp");
+    ASSERT_EQ(Save(c.image, path, "image/bmp"), SaveStatus::Ok);
+    const QByteArray bytes = test::ReadAll(path);
+    ASSERT_GT(bytes.size(), 30);
+    EXPECT_EQ(qFromLittleEndian<quint16>(bytes.constData() + 28), c.bits);
+  }
+}
+
+TEST(CodecDetails, TiffIsLzwCompressed) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("x.tif");
+  ASSERT_EQ(Save(Ramp(30, 20), path, "image/tiff"), SaveStatus::Ok);
+  const QByteArray b = test::ReadAll(path);
+  ASSERT_TRUE(b.startsWith(QByteArray("II*\0", 4)));
+  const quint32 ifd = qFromLittleEndian<quint32>(b.constData() + 4);
+  const quint16 count = qFromLittleEndian<quint16>(b.constData() + ifd);
+  int compression = -1;
+  for (int i = 0; i < count; ++i) {
+    const char* entry = b.constData() + ifd + 2 + 12 * i;
+    if (qFromLittleEndian<quint16>(entry) == 259) compression = qFromLittleEndian<quint16>(entry + 8);
+  }
+  EXPECT_EQ(compression, 5);  // LZW
+}
+
+TEST(CodecDetails, GifPaletteIsAPowerOfTwoAndSmallPicturesStaySmall) {
+  QTemporaryDir dir;
+  QImage twoColours(9, 9, QImage::Format_RGB32);
+  twoColours.fill(qRgb(255, 0, 0));
+  for (int i = 0; i < 9; ++i) twoColours.setPixel(i, i, qRgb(0, 0, 255));
+  const QString path = dir.filePath("x.gif");
+  ASSERT_EQ(Save(twoColours, path, "image/gif"), SaveStatus::Ok);
+  const QByteArray b = test::ReadAll(path);
+  ASSERT_GT(b.size(), 13);
+  const uchar packed = uchar(b[10]);
+  EXPECT_TRUE(packed & 0x80);        // global colour table present
+  EXPECT_LE(2 << (packed & 7), 16);  // a handful of entries, 2^n of them
+  const Picture back = Load(path);
+  EXPECT_EQ(MaxChannelDifference(back.Pixels(), twoColours), 0);
+}
+
+TEST(CodecDetails, EncoderLookupIsExact) {
+  for (const char* mime : {"image/jpeg", "image/png", "image/gif", "image/bmp", "image/tiff"})
+    EXPECT_TRUE(HasEncoder(QString::fromLatin1(mime))) << mime;
+  for (const char* mime : {"image/JPEG", "image/jpg", "image/tif", "", "image/png "})
+    EXPECT_FALSE(HasEncoder(QString::fromLatin1(mime))) << mime;
+  QTemporaryDir dir;
+  EXPECT_EQ(Save(Ramp(4, 4), dir.filePath("x.jpg"), "image/jpg"), SaveStatus::NoEncoder);
+  EXPECT_FALSE(QFile::exists(dir.filePath("x.jpg")));
+}
+
+}  // namespace
+}  // namespace vorlanta::imaging

@@ -1,0 +1,102 @@
+// Scaling: exact sizes, flat colours kept exactly, and antialiasing measured.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "TestPictures.h"
+#include "imaging/Imaging.h"
+
+namespace vorlanta::imaging {
+namespace {
+
+QImage Scaled(const QImage& source, QSize size, Interpolation mode) {
+  QImage target = NewBitmap(size);
+  Canvas canvas(target);
+  canvas.SetInterpolation(mode);
+  canvas.DrawImage(source, QRect(QPoint(0, 0), size));
+  return target;
+}
+
+// Mean distance of the grey level from the checker's mean grey: 0 is perfect antialiasing.
+double MeanDeviationFromGrey(const QImage& image) {
+  double sum = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) sum += std::abs(qGray(image.pixel(x, y)) - 127.5);
+  return sum / (image.width() * image.height());
+}
+
+TEST(Resample, FineCheckerShrinksToFlatGreyWithoutAliasing) {
+  QImage checker(730, 730, QImage::Format_RGB32);
+  for (int y = 0; y < 730; ++y)
+    for (int x = 0; x < 730; ++x) checker.setPixel(x, y, (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+  const QSize small(100, 100);  // 7.3 times smaller
+  const double nearest =
+      MeanDeviationFromGrey(checker.scaled(small, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+  const double bicubic = MeanDeviationFromGrey(Scaled(checker, small, Interpolation::HighQualityBicubic));
+  const double bilinear = MeanDeviationFromGrey(Scaled(checker, small, Interpolation::HighQualityBilinear));
+  EXPECT_GT(nearest, 100.0);  // nearest neighbour picks whole black or white pixels
+  EXPECT_LT(bicubic, 3.0);
+  EXPECT_LT(bilinear, 3.0);
+  EXPECT_LT(bicubic * 30, nearest);
+}
+
+TEST(Resample, FlatColourStaysExactAtEverySize) {
+  const struct {
+    QSize from, to;
+  } cases[] = {{{1, 1}, {5, 3}},     {{300, 7}, {3, 1}},   {{97, 89}, {10, 11}}, {{40, 40}, {40, 40}},
+               {{13, 17}, {26, 51}}, {{500, 400}, {7, 6}}, {{2, 900}, {2, 1}}};
+  for (Interpolation mode :
+       {Interpolation::Default, Interpolation::HighQualityBilinear, Interpolation::HighQualityBicubic}) {
+    for (const auto& c : cases) {
+      QImage flat(c.from, QImage::Format_RGB32);
+      flat.fill(qRgb(10, 200, 30));
+      const QImage out = Scaled(flat, c.to, mode);
+      ASSERT_EQ(out.size(), c.to);
+      QImage expected(c.to, QImage::Format_RGB32);
+      expected.fill(qRgb(10, 200, 30));
+      EXPECT_EQ(test::MaxChannelDifference(out, expected), 0)
+          << c.from.width() << "x" << c.from.height() << " -> " << c.to.width() << "x" << c.to.height();
+    }
+  }
+}
+
+TEST(Resample, TransparencyScalesAsPremultipliedColour) {
+  // Left half opaque red, right half transparent: no dark fringe at the border, and the
+  // transparent side stays transparent away from it.
+  QImage half(80, 40, QImage::Format_ARGB32);
+  half.fill(qRgba(0, 0, 0, 0));
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) half.setPixel(x, y, qRgba(255, 0, 0, 255));
+  const QImage out = Scaled(half, {20, 10}, Interpolation::HighQualityBicubic);
+  for (int x = 0; x < 20; ++x) {
+    const QRgb p = out.pixelColor(x, 5).rgba();
+    if (qAlpha(p) > 8) {
+      EXPECT_GE(qRed(p), 250) << x;  // unpremultiplied colour stays red
+    }
+  }
+  EXPECT_EQ(qAlpha(out.pixel(2, 5)), 255);
+  EXPECT_EQ(qAlpha(out.pixel(17, 5)), 0);
+}
+
+TEST(Resample, OneToOneDrawCopiesPixelsExactly) {
+  const QImage ramp = test::Ramp(33, 21);
+  for (Interpolation mode : {Interpolation::HighQualityBilinear, Interpolation::HighQualityBicubic}) {
+    EXPECT_EQ(test::MaxChannelDifference(Scaled(ramp, ramp.size(), mode), ramp), 0);
+  }
+}
+
+TEST(Resample, ThumbnailHasTheExactSizeAndFollowsThePicture) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("ramp.jpg");
+  ASSERT_EQ(Save(test::Ramp(640, 480), path, "image/jpeg"), SaveStatus::Ok);
+  for (QSize size : {QSize(64, 48), QSize(1, 1), QSize(100, 10), QSize(700, 500)}) {
+    const QImage thumb = Thumbnail(Source::FromFile(path), size);
+    ASSERT_EQ(thumb.size(), size);
+    const QImage reference =
+        test::Ramp(640, 480).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_LT(test::RmsDifference(thumb, reference), 12.0) << size.width() << "x" << size.height();
+  }
+}
+
+}  // namespace
+}  // namespace vorlanta::imaging

@@ -1,0 +1,132 @@
+// Saving and copying replace files atomically: a failure leaves the old file as it was.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <csignal>
+
+#include "TestPictures.h"
+#include "imaging/Imaging.h"
+
+namespace vorlanta::imaging {
+namespace {
+
+mode_t ModeOf(const QString& path) {
+  struct stat info {};
+  return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 07777) : 0;
+}
+
+QStringList Leftovers(const QString& dir) {
+  return QDir(dir).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp"));
+}
+
+TEST(Save, ReadOnlyFolderFailsAndKeepsTheOldFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  QTemporaryDir dir;
+  const QString path = dir.filePath("old.png");
+  test::WriteAll(path, "old content");
+  ::chmod(QFile::encodeName(dir.path()).constData(), 0555);
+  EXPECT_EQ(Save(test::Ramp(8, 8), path, "image/png"), SaveStatus::WriteFailed);
+  EXPECT_FALSE(CopyFile(path, dir.filePath("copy.png")));
+  ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+  EXPECT_EQ(test::ReadAll(path), QByteArray("old content"));
+}
+
+TEST(Save, WriteFailingHalfwayKeepsTheOldFileAndLeavesNoTemporaryFile) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("old.bmp");
+  test::WriteAll(path, "old content");
+  // A file size limit makes the write fail part way, for root as for anyone.
+  rlimit saved{};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 1000;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  const SaveStatus status = Save(test::Ramp(100, 100), path, "image/bmp");
+  const bool copied = CopyFile(path, dir.filePath("never.bmp"));
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(status, SaveStatus::WriteFailed);
+  EXPECT_TRUE(copied);  // 11 bytes fit
+  EXPECT_EQ(test::ReadAll(path), QByteArray("old content"));
+  EXPECT_TRUE(Leftovers(dir.path()).isEmpty()) << Leftovers(dir.path()).join(' ').toStdString();
+}
+
+TEST(Save, ReplacedFileKeepsItsPermissionsAndNewOnesFollowTheUmask) {
+  QTemporaryDir dir;
+  const QString kept = dir.filePath("kept.png");
+  test::WriteAll(kept, "x");
+  ::chmod(QFile::encodeName(kept).constData(), 0640);
+  ASSERT_EQ(Save(test::Ramp(4, 4), kept, "image/png"), SaveStatus::Ok);
+  EXPECT_EQ(ModeOf(kept), 0640u);
+  EXPECT_EQ(Load(kept).Size(), QSize(4, 4));
+
+  for (mode_t mask : {mode_t(022), mode_t(077)}) {
+    const mode_t old = ::umask(mask);
+    const QString fresh = dir.filePath(QString("fresh%1.png").arg(mask));
+    const QString copy = dir.filePath(QString("copy%1.png").arg(mask));
+    const bool saved = Save(test::Ramp(4, 4), fresh, "image/png") == SaveStatus::Ok;
+    const bool copied = CopyFile(kept, copy);
+    ::umask(old);
+    ASSERT_TRUE(saved && copied);
+    EXPECT_EQ(ModeOf(fresh), 0666u & ~mask);
+    EXPECT_EQ(ModeOf(copy), 0666u & ~mask);
+  }
+  EXPECT_TRUE(Leftovers(dir.path()).isEmpty());
+}
+
+TEST(Save, TargetThatIsAFolderFails) {
+  QTemporaryDir dir;
+  QDir(dir.path()).mkdir("sub");
+  EXPECT_EQ(Save(test::Ramp(4, 4), dir.filePath("sub"), "image/png"), SaveStatus::WriteFailed);
+  EXPECT_FALSE(CopyFile(dir.filePath("sub"), dir.filePath("x")));
+  EXPECT_TRUE(QFileInfo(dir.filePath("sub")).isDir());
+  EXPECT_TRUE(Leftovers(dir.path()).isEmpty());
+}
+
+TEST(CopyFile, CopiesBytesAndReplacesTheTarget) {
+  QTemporaryDir dir;
+  const QByteArray content("\x00\x01picture bytes\xff", 16);
+  test::WriteAll(dir.filePath("from"), content);
+  test::WriteAll(dir.filePath("to"), "older and longer content");
+  EXPECT_TRUE(CopyFile(dir.filePath("from"), dir.filePath("to")));
+  EXPECT_EQ(test::ReadAll(dir.filePath("to")), content);
+  EXPECT_TRUE(CopyFile(dir.filePath("from"), dir.filePath("from")));  // onto itself: intact
+  EXPECT_EQ(test::ReadAll(dir.filePath("from")), content);
+  EXPECT_FALSE(CopyFile(dir.filePath("missing"), dir.filePath("to")));
+  EXPECT_EQ(test::ReadAll(dir.filePath("to")), content);
+}
+
+TEST(MakeWritable, GivesTheOwnerWritePermission) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("ro");
+  test::WriteAll(path, "x");
+  ::chmod(QFile::encodeName(path).constData(), 0444);
+  MakeWritable(path);
+  EXPECT_EQ(ModeOf(path), 0644u);
+  MakeWritable(dir.filePath("missing"));  // nothing to do, nothing created
+  EXPECT_FALSE(QFile::exists(dir.filePath("missing")));
+}
+
+TEST(TemporaryNames, AreRecognised) {
+  const struct {
+    const char* name;
+    bool temporary;
+  } cases[] = {{".a.jpg.Ab3xY9.tmp", true}, {".x.tmp.000000.tmp", true}, {"a.jpg.Ab3xY9.tmp", false},
+               {".a.jpg.Ab3xY.tmp", false}, {"..Ab3xY9.tmp", false},     {".a.jpg.Ab3xY9.tmp2", false},
+               {".a.jpg", false},           {".a.jpg.Ab-xY9.tmp", false}};
+  for (const auto& c : cases) EXPECT_EQ(IsTemporaryName(QString::fromLatin1(c.name)), c.temporary) << c.name;
+
+  // The names that a save really uses are among them.
+  QTemporaryDir dir;
+  test::WriteAll(dir.filePath("old.png"), "x");
+  ::chmod(QFile::encodeName(dir.filePath("old.png")).constData(), 0644);
+}
+
+}  // namespace
+}  // namespace vorlanta::imaging

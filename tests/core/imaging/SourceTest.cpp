@@ -1,0 +1,168 @@
+// Reading pictures: reduced JPEG decodes, refusal of damaged and oversized files, null pictures.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
+#include <QImageWriter>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include "TestPictures.h"
+#include "imaging/Imaging.h"
+
+namespace vorlanta::imaging {
+namespace {
+
+QByteArray Encoded(const QImage& image, const char* mime) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("x");
+  if (Save(image, path, QString::fromLatin1(mime)) != SaveStatus::Ok) return {};
+  return test::ReadAll(path);
+}
+
+TEST(ReducedJpegDecode, TakesTheLargestReductionThatKeepsTheAskedSize) {
+  const Source source = Source::FromMemory(Encoded(test::Ramp(801, 601), "image/jpeg"));
+  ASSERT_TRUE(source.IsReadable());
+  const struct {
+    QSize atLeast, pixels;
+  } cases[] = {
+      {QSize(), {801, 601}},  {{100, 75}, {101, 76}},   {{101, 76}, {101, 76}}, {{102, 10}, {201, 151}},
+      {{1, 152}, {401, 301}}, {{401, 301}, {401, 301}}, {{402, 1}, {801, 601}}, {{5000, 5000}, {801, 601}},
+  };
+  for (const auto& c : cases) {
+    const Picture picture = source.Decode(c.atLeast);
+    EXPECT_EQ(picture.Pixels().size(), c.pixels) << c.atLeast.width() << "x" << c.atLeast.height();
+    EXPECT_EQ(picture.Size(), QSize(801, 601));  // always the stored size
+  }
+  // The reduced pixels still show the picture: the ramp runs from dark to bright red.
+  const QImage eighth = source.Decode({100, 75}).Pixels();
+  EXPECT_LT(qRed(eighth.pixel(2, 40)), 20);
+  EXPECT_GT(qRed(eighth.pixel(98, 40)), 235);
+}
+
+TEST(ReducedJpegDecode, GreyscaleJpegComesOutGrey) {
+  QImage grey(64, 32, QImage::Format_Grayscale8);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 64; ++x) grey.scanLine(y)[x] = uchar(x * 4);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(QImageWriter(&buffer, "jpeg").write(grey));
+  const Picture picture = Source::FromMemory(bytes).Decode({16, 8});
+  ASSERT_EQ(picture.Pixels().size(), QSize(16, 8));
+  const QRgb p = picture.Pixels().pixel(10, 4);
+  EXPECT_EQ(qRed(p), qGreen(p));
+  EXPECT_EQ(qGreen(p), qBlue(p));
+  EXPECT_NEAR(qRed(p), 10 * 16 + 6, 8);
+}
+
+// A real file of the format with its header's size replaced.
+QByteArray Forged(const char* mime, int width, int height) {
+  QByteArray b = Encoded(test::Ramp(16, 16), mime);
+  if (QByteArray(mime) == "image/jpeg") {
+    const int sof = b.indexOf(QByteArray("\xFF\xC0", 2));
+    qToBigEndian<quint16>(quint16(height), b.data() + sof + 5);
+    qToBigEndian<quint16>(quint16(width), b.data() + sof + 7);
+  } else if (QByteArray(mime) == "image/bmp") {
+    qToLittleEndian<qint32>(width, b.data() + 18);
+    qToLittleEndian<qint32>(height, b.data() + 22);
+  } else if (QByteArray(mime) == "image/gif") {
+    qToLittleEndian<quint16>(quint16(width), b.data() + 6);
+    qToLittleEndian<quint16>(quint16(height), b.data() + 8);
+  }
+  return b;
+}
+
+TEST(Limits, HeadersClaimingMoreThanTheLimitAreRefused) {
+  for (const char* mime : {"image/jpeg", "image/bmp"}) {
+    const Source source = Source::FromMemory(Forged(mime, 60000, 60000));
+    EXPECT_FALSE(source.IsReadable()) << mime;
+    EXPECT_EQ(source.Size(), QSize(0, 0)) << mime;
+    EXPECT_TRUE(source.Decode().IsNull()) << mime;
+    EXPECT_TRUE(Thumbnail(source, {10, 10}).isNull()) << mime;
+  }
+}
+
+TEST(Limits, PicturesAboveQtsDefaultAllocationLimitLoad) {
+  // 6000 x 6000 decodes to 144 MB of ARGB: more than Qt allows by default.
+  QImage big(6000, 6000, QImage::Format_Grayscale8);
+  big.fill(90);
+  const Picture picture = Source::FromMemory(Encoded(big, "image/png")).Decode();
+  ASSERT_FALSE(picture.IsNull());
+  EXPECT_EQ(picture.Size(), QSize(6000, 6000));
+  EXPECT_EQ(picture.Pixels().pixel(5999, 5999), qRgb(90, 90, 90));
+}
+
+TEST(Unreadable, GivesANullPictureEverywhere) {
+  QTemporaryDir dir;
+  const QByteArray png = Encoded(test::Ramp(20, 20), "image/png");
+  const QByteArray cases[] = {
+      QByteArray(),         QByteArray("not a picture at all"), png.left(png.size() / 2),
+      png.left(20),         QByteArray("\xFF\xD8\xFF\xE0", 4),  QByteArray("BM"),
+      QByteArray("GIF89a"),
+  };
+  int i = 0;
+  for (const QByteArray& bytes : cases) {
+    const QString path = dir.filePath(QString::number(i++));
+    test::WriteAll(path, bytes);
+    const Picture picture = Load(path);
+    EXPECT_TRUE(picture.IsNull()) << i;
+    EXPECT_EQ(picture.Size(), QSize(0, 0)) << i;
+  }
+  EXPECT_TRUE(Load(dir.filePath("missing")).IsNull());
+  EXPECT_TRUE(Load(dir.path()).IsNull());  // a folder
+}
+
+TEST(Unreadable, EveryOperationOnANullPictureFailsCleanly) {
+  const Picture none;
+  EXPECT_EQ(none.Width(), 0);
+  EXPECT_TRUE(Thumbnail(none, {10, 10}).isNull());
+  EXPECT_TRUE(Thumbnail(Source(), {10, 10}).isNull());
+  EXPECT_TRUE(Thumbnail(Source::FromMemory(Encoded(test::Ramp(9, 9), "image/png")), {0, 10}).isNull());
+  EXPECT_TRUE(NewBitmap({0, 5}).isNull());
+  EXPECT_TRUE(NewBitmap({-1, 5}).isNull());
+
+  QImage null;
+  Canvas canvas(null);
+  EXPECT_FALSE(canvas.IsValid());
+  canvas.FillRect({0, 0, 5, 5}, 0xffff0000);
+  canvas.DrawText("x", {0, 0}, QFont(), 0xff000000);
+  EXPECT_EQ(canvas.MeasureText("x", QFont()), QSizeF(0, 0));
+  EXPECT_TRUE(null.isNull());
+
+  QImage target = NewBitmap({8, 8});
+  Canvas onReal(target);
+  onReal.DrawImage(none, {0, 0, 4, 4}, {0, 0, 8, 8});
+  onReal.DrawImage(QImage(), {0, 0, 8, 8});
+  EXPECT_EQ(target.pixel(4, 4), 0u);
+
+  QTemporaryDir dir;
+  EXPECT_EQ(Save(QImage(), dir.filePath("x.png"), "image/png"), SaveStatus::InvalidImage);
+  EXPECT_FALSE(QFile::exists(dir.filePath("x.png")));
+}
+
+// Pictures from the codecs' own test suites: decoded or refused, never a crash or a hang.
+TEST(ForeignFiles, DecodeOrFailCleanly) {
+  if (!QDir(QStringLiteral(VORLANTA_SHARED_TESTDATA)).exists()) GTEST_SKIP() << "no shared test pictures";
+  int decoded = 0, refused = 0;
+  QDirIterator it(QStringLiteral(VORLANTA_SHARED_TESTDATA), QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    const Picture picture = Load(path);
+    const bool broken = it.fileInfo().fileName().startsWith('x') && path.contains("pngsuite");
+    if (broken) {
+      EXPECT_TRUE(picture.IsNull()) << path.toStdString();
+    }
+    if (picture.IsNull()) {
+      ++refused;
+    } else {
+      ++decoded;
+      EXPECT_FALSE(Thumbnail(picture, {7, 5}).isNull()) << path.toStdString();
+    }
+  }
+  EXPECT_GT(decoded, 150);
+}
+
+}  // namespace
+}  // namespace vorlanta::imaging

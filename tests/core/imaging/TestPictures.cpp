@@ -1,0 +1,78 @@
+#include "TestPictures.h"
+
+#include <QFile>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace vorlanta::imaging::test {
+
+QImage Ramp(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int r = x * 255 / std::max(1, width - 1);
+      const int g = y * 255 / std::max(1, height - 1);
+      const int b = (x < width / 3) ? 40 : 200;
+      image.setPixel(x, y, qRgb(r, g, b));
+    }
+  }
+  return image;
+}
+
+QImage RampWithTransparency(int width, int height) {
+  QImage image = Ramp(width, height).convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (x >= width / 4 && x < width * 3 / 4 && y >= height / 4 && y < height / 2)
+        image.setPixel(x, y, qRgba(0, 0, 0, 0));
+      else if (y >= height * 3 / 4)
+        image.setPixel(x, y, qRgba(255, 0, 0, 128));
+    }
+  }
+  return image;
+}
+
+namespace {
+// Every channel difference (unpremultiplied) of two pictures of the same size.
+std::vector<int> ChannelDifferences(const QImage& a, const QImage& b) {
+  const QImage x = a.convertToFormat(QImage::Format_ARGB32), y = b.convertToFormat(QImage::Format_ARGB32);
+  std::vector<int> d;
+  d.reserve(size_t(x.width()) * size_t(x.height()) * 4);
+  for (int j = 0; j < x.height(); ++j) {
+    for (int i = 0; i < x.width(); ++i) {
+      const QRgb p = x.pixel(i, j), q = y.pixel(i, j);
+      d.insert(d.end(),
+               {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q), qAlpha(p) - qAlpha(q)});
+    }
+  }
+  return d;
+}
+}  // namespace
+
+int MaxChannelDifference(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return 255;
+  int worst = 0;
+  for (int v : ChannelDifferences(a, b)) worst = std::max(worst, std::abs(v));
+  return worst;
+}
+
+double RmsDifference(const QImage& a, const QImage& b) {
+  if (a.size() != b.size() || a.isNull()) return 255;
+  const std::vector<int> d = ChannelDifferences(a, b);
+  double sum = 0;
+  for (int v : d) sum += double(v) * v;
+  return std::sqrt(sum / double(d.size()));
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+}
+
+}  // namespace vorlanta::imaging::test

@@ -1,0 +1,27 @@
+// Small generated pictures and pixel measurements shared by the imaging tests.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace vorlanta::imaging::test {
+
+// Smooth colour ramps with a few hard edges: compresses like a photograph, shows any mix-up of
+// channels or rows.
+QImage Ramp(int width, int height);
+
+// Like Ramp, with a transparent square in the middle and a half-transparent band at the bottom.
+QImage RampWithTransparency(int width, int height);
+
+// Largest difference of any channel (unpremultiplied) between two pictures of the same size; 255
+// when the sizes differ.
+int MaxChannelDifference(const QImage& a, const QImage& b);
+
+// Root mean square of that difference over all channels.
+double RmsDifference(const QImage& a, const QImage& b);
+
+QByteArray ReadAll(const QString& path);
+void WriteAll(const QString& path, const QByteArray& bytes);
+
+}  // namespace vorlanta::imaging::test
