@@ -1,2 +1,55 @@
-// vorlanta-batch: placeholder until the command line lands.
-int main() { return 0; }
+// vorlanta-batch: the jobs of the window, run from the command line on the same engine.
+#include <QGuiApplication>
+#include <cstdio>
+
+#include "CommandLine.h"
+#include "Commands.h"
+
+namespace {
+
+struct Command {
+  const char* name;
+  const char* summary;
+  int (*run)(const QStringList& arguments);
+};
+
+const Command kCommands[] = {
+    {"percent", "thumbnails scaled by a width and a height percentage", vorlanta::cli::RunPercentCommand},
+};
+
+void PrintUsage(FILE* stream) {
+  QString text = QStringLiteral(
+      "Usage: vorlanta-batch JOB [OPTIONS] SOURCE_FOLDER\n"
+      "Runs one batch job over the pictures of SOURCE_FOLDER. Result lines go to standard output.\n"
+      "Exit status: 0 all files succeeded, 1 some failed, 2 the job did not run.\n\nJobs:\n");
+  for (const Command& command : kCommands) {
+    text += QStringLiteral("  %1  %2\n").arg(QLatin1String(command.name), -10).arg(QLatin1String(command.summary));
+  }
+  text += QStringLiteral("\n'vorlanta-batch JOB --help' lists the options of a job.");
+  vorlanta::cli::PrintLine(stream, text);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Text drawing needs a GUI application, but never a display.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("vorlanta-batch"));
+  const QStringList arguments = QCoreApplication::arguments();
+  if (arguments.size() < 2) {
+    PrintUsage(stderr);
+    return vorlanta::cli::kNotRun;
+  }
+  const QString job = arguments[1];
+  if (job == QLatin1String("-h") || job == QLatin1String("--help")) {
+    PrintUsage(stdout);
+    return vorlanta::cli::kAllSucceeded;
+  }
+  for (const Command& command : kCommands) {
+    if (job == QLatin1String(command.name)) return command.run(arguments);
+  }
+  vorlanta::cli::PrintLine(stderr, QStringLiteral("vorlanta-batch: unknown job '%1'").arg(job));
+  PrintUsage(stderr);
+  return vorlanta::cli::kNotRun;
+}

@@ -22,6 +22,8 @@ class JobUi {
   // The tab's result box: cleared (unless clear is false) and made visible at the job's start.
   virtual void BeginResults(bool clear) = 0;
   virtual void AddResultLine(const QString& line) = 0;
+  // Called just before AddResultLine: whether that line reports success.
+  virtual void LineSucceeded(bool succeeded) { (void)succeeded; }
   // The output folder edit got its final separator appended.
   virtual void OutputFolderChanged(const QString& text) { (void)text; }
   // Files done of files known so far.

@@ -1,0 +1,90 @@
+// What every vorlanta-batch subcommand shares: the common options, the source list, the terminal
+// as the person the engine talks to, and the exit status.
+#pragma once
+
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "jobs/JobUi.h"
+#include "jobs/JobValues.h"
+#include "jobs/Jobs.h"
+#include "jobs/SourceList.h"
+
+namespace vorlanta::cli {
+
+enum ExitCode { kAllSucceeded = 0, kSomeFailed = 1, kNotRun = 2 };
+
+enum class OverwritePolicy { Ask, Yes, No };
+
+// Standard output gets the result lines and the final message; everything else goes to standard
+// error. The frame shows its final message after JobRunning(false), which is how it is told apart.
+class TerminalUi : public jobs::JobUi {
+ public:
+  TerminalUi(bool createOutput, OverwritePolicy overwrite);
+  void ShowMessage(const QString& text, jobs::MessageIcon icon, const QString& focusControl) override;
+  bool AskYesNo(const QString& text) override;
+  bool AskOverwrite(const QString& outputPath, bool& noHint) override;
+  void BeginResults(bool clear) override { (void)clear; }
+  void AddResultLine(const QString& line) override;
+  void LineSucceeded(bool succeeded) override { allSucceeded_ = allSucceeded_ && succeeded; }
+  bool StopRequested() override;
+  void JobRunning(bool running) override { ended_ = !running; }
+
+  bool AllSucceeded() const { return allSucceeded_; }
+
+ private:
+  bool createOutput_;
+  OverwritePolicy overwrite_;
+  bool allSucceeded_ = true;
+  bool ended_ = false;
+};
+
+class CommandLine {
+ public:
+  // job: the subcommand's name; syntax: its own options for the usage line.
+  CommandLine(const QString& job, const QString& description, const QString& syntax);
+
+  // Add the job's own options here before Parse.
+  QCommandLineParser& Parser() { return parser_; }
+
+  // Parses the arguments (the program name first). When the job should not run (--help, a usage
+  // error) the exit code to end with; usage errors go to standard error with a hint.
+  std::optional<int> Parse(const QStringList& arguments);
+
+  // The source folder read as the file list would show it.
+  const jobs::SourceList& List() const { return list_; }
+  // --out, --affix and --prefix on top of the tab's values.
+  void FillOutput(jobs::OutputValues& output) const;
+  jobs::RunOptions Options() const { return options_; }
+  jobs::JobUi& Ui() { return *ui_; }
+
+  // The exit status for the job's outcome.
+  int Finish(jobs::JobOutcome outcome) const;
+
+  // Reports a usage error; returns kNotRun.
+  int UsageError(const QString& text) const;
+
+ private:
+  QString job_;
+  QString usage_;
+  QCommandLineParser parser_;
+  QCommandLineOption types_;
+  QCommandLineOption subfolders_;
+  QCommandLineOption out_;
+  QCommandLineOption createOutput_;
+  QCommandLineOption affix_;
+  QCommandLineOption prefix_;
+  QCommandLineOption overwrite_;
+  QCommandLineOption threads_;
+  QCommandLineOption help_;
+  jobs::SourceList list_;
+  jobs::RunOptions options_;
+  std::optional<TerminalUi> ui_;
+};
+
+// Text to standard output or standard error, as UTF-8, one line each.
+void PrintLine(FILE* stream, const QString& text);
+
+}  // namespace vorlanta::cli

@@ -1,0 +1,11 @@
+// The subcommands of vorlanta-batch, one file each. Each takes the whole argument list (program
+// name, job name, the job's arguments) and returns the exit status.
+#pragma once
+
+#include <QStringList>
+
+namespace vorlanta::cli {
+
+int RunPercentCommand(const QStringList& arguments);
+
+}  // namespace vorlanta::cli

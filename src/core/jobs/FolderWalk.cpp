@@ -1,0 +1,80 @@
+#include "FolderWalk.h"
+
+#include <QDir>
+#include <QFileInfoList>
+#include <QStringList>
+
+#include "NameOrder.h"
+#include "OutputNaming.h"
+
+namespace vorlanta::jobs {
+namespace {
+
+bool IsSameOrBelow(const QString& canonical, const QString& root) {
+  if (canonical == root) return true;
+  return canonical.startsWith(WithSeparator(root));
+}
+
+}  // namespace
+
+EntryKind ClassifyEntry(const QFileInfo& entry) {
+  const QString name = entry.fileName();
+  if (name == QLatin1String(".") || name == QLatin1String("..")) return EntryKind::Dots;
+  return entry.isDir() ? EntryKind::Folder : EntryKind::File;
+}
+
+FolderWalk::FolderWalk(const QString& sourceRoot, const QString& outputRoot, const TypeFilter& types)
+    : sourceRoot_(WithSeparator(sourceRoot)),
+      outputRoot_(outputRoot.isEmpty() ? QString() : WithSeparator(outputRoot)),
+      types_(types) {
+  if (outputRoot_.isEmpty()) return;
+  const QString output = QFileInfo(outputRoot_).canonicalFilePath();
+  if (output != QFileInfo(sourceRoot_).canonicalFilePath()) canonicalOutput_ = output;
+}
+
+bool FolderWalk::IsInOutputTree(const QString& folder) const {
+  if (canonicalOutput_.isEmpty()) return false;
+  const QString canonical = QFileInfo(folder).canonicalFilePath();
+  return !canonical.isEmpty() && IsSameOrBelow(canonical, canonicalOutput_);
+}
+
+QString FolderWalk::MirroredFolder(const QString& folder) const {
+  if (outputRoot_.isEmpty()) return QString();
+  if (!folder.startsWith(sourceRoot_)) return folder;
+  return outputRoot_ + folder.mid(sourceRoot_.size());
+}
+
+void FolderWalk::Walk(const QString& folder, WalkVisitor& visitor) {
+  // An explicit stack keeps deep trees off the call stack; popping from the back with the
+  // sub-folders pushed in reverse gives the recursive order.
+  QStringList pending{WithSeparator(folder)};
+  while (!pending.isEmpty()) {
+    const QString current = pending.takeLast();
+    if (IsInOutputTree(current)) continue;
+    const QString canonical = QFileInfo(current).canonicalFilePath();
+    if (canonical.isEmpty() || walked_.contains(canonical)) continue;
+    walked_.insert(canonical);
+
+    // One snapshot serves both passes: the sub-folders are known before any output is written.
+    QFileInfoList entries =
+        QDir(current).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                    QDir::NoSort);
+    SortByName(entries);
+    QStringList subFolders;
+    const QString outputFolder = MirroredFolder(current);
+    int number = 0;
+    for (const QFileInfo& entry : entries) {
+      const EntryKind kind = ClassifyEntry(entry);
+      if (kind == EntryKind::Folder) subFolders.push_back(current + entry.fileName() + QDir::separator());
+      if (kind != EntryKind::File || !types_.Passes(entry.fileName())) continue;
+      if (visitor.Stopped()) return;
+      if (!outputFolder.isEmpty() && !QFileInfo(outputFolder).isDir() && !QDir().mkpath(outputFolder)) {
+        visitor.FolderNotCreated(outputFolder);
+      }
+      visitor.VisitFile(WalkedFile{current, entry.fileName(), outputFolder, number++});
+    }
+    for (auto it = subFolders.crbegin(); it != subFolders.crend(); ++it) pending.push_back(*it);
+  }
+}
+
+}  // namespace vorlanta::jobs

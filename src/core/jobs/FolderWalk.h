@@ -1,0 +1,59 @@
+// The one recursive folder walk. Every walking job (thumbnails, conversion, cropping, renaming,
+// watermarks) is this walk with its own per-file step, which the job frame supplies.
+#pragma once
+
+#include <QFileInfo>
+#include <QSet>
+#include <QString>
+
+#include "TypeFilter.h"
+
+namespace vorlanta::jobs {
+
+enum class EntryKind { File = 0, Folder = 1, Dots = 2 };  // "." and ".." are Dots
+
+EntryKind ClassifyEntry(const QFileInfo& entry);
+
+struct WalkedFile {
+  QString folder;        // the walked folder, ending in a separator
+  QString name;          // the file's name
+  QString outputFolder;  // its mirrored output folder with a separator; empty without an output tree
+  int number = 0;        // how many passing files of this folder came before it
+};
+
+class WalkVisitor {
+ public:
+  virtual ~WalkVisitor() = default;
+  virtual bool Stopped() = 0;  // polled before every file
+  virtual void FolderNotCreated(const QString& outputFolder) = 0;
+  virtual void VisitFile(const WalkedFile& file) = 0;
+};
+
+class FolderWalk {
+ public:
+  // An empty outputRoot means no output tree (the rename walk). The output root must exist.
+  FolderWalk(const QString& sourceRoot, const QString& outputRoot, const TypeFilter& types);
+
+  // The output folder and everything below it are never walked, since the walk would take its
+  // own outputs for sources. When the output folder is the source root itself, every output lands
+  // beside its source and nothing needs leaving out.
+  bool IsInOutputTree(const QString& folder) const;
+
+  // Depth first: a folder's own files (in name order), then each of its sub-folders in turn.
+  // Folders in the output tree, and folders already walked by this object (met again through a
+  // link), are passed over.
+  void Walk(const QString& folder, WalkVisitor& visitor);
+
+  // Where the outputs of a folder (ending in a separator) go: the source root replaced by the
+  // output root; outside the source root the folder itself.
+  QString MirroredFolder(const QString& folder) const;
+
+ private:
+  QString sourceRoot_;
+  QString outputRoot_;
+  QString canonicalOutput_;  // empty when nothing is left out
+  TypeFilter types_;
+  QSet<QString> walked_;
+};
+
+}  // namespace vorlanta::jobs

@@ -1,0 +1,161 @@
+#include "JobFrame.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "OutputNaming.h"
+#include "TextRules.h"
+#include "render/RenderSkeleton.h"
+
+namespace vorlanta::jobs {
+namespace {
+
+const QString kFolderNotMade = QStringLiteral("不能新建目录，请检查输入是否正确！");
+const QString kMirrorNotMade = QStringLiteral("不能新建目录:");
+
+}  // namespace
+
+FilePlan FilePlan::Decided(bool succeeded) {
+  FilePlan plan;
+  plan.decided = succeeded;
+  return plan;
+}
+
+FilePlan FilePlan::Render(const QString& source, const QString& output, std::function<bool(bool)> render) {
+  FilePlan plan;
+  plan.source = source;
+  plan.output = output;
+  plan.render = std::move(render);
+  return plan;
+}
+
+Check JobDefinition::RunChecks(JobFrame& frame) {
+  const Check own = OwnChecks(frame);
+  if (own != Check::Passed || Output() == nullptr) return own;
+  const Check given = frame.CheckOutputGiven();
+  return given != Check::Passed ? given : frame.CheckOutputFolder();
+}
+
+// Hands the walk's files to the frame's per-file step.
+class JobFrame::Walker : public WalkVisitor {
+ public:
+  explicit Walker(JobFrame& frame) : frame_(frame) {}
+  bool Stopped() override { return frame_.Stopped(); }
+  void FolderNotCreated(const QString& outputFolder) override {
+    frame_.Message(kMirrorNotMade + outputFolder, MessageIcon::Information, QString());
+  }
+  void VisitFile(const WalkedFile& file) override {
+    const QString source = file.folder + file.name;
+    frame_.ProcessFile(FileTask{source, file.name, file.outputFolder, file.number}, source);
+  }
+
+ private:
+  JobFrame& frame_;
+};
+
+JobFrame::JobFrame(const SourceList& list, JobUi& ui, const RunOptions& options)
+    : list_(list), ui_(ui), options_(options) {}
+
+JobFrame::~JobFrame() = default;
+
+JobOutcome JobFrame::Run(JobDefinition& job) {
+  job_ = &job;
+  texts_ = job.Texts();
+  if (list_.items.isEmpty()) {
+    Message(texts_.noItems, MessageIcon::Information, QString());
+    return JobOutcome::CheckFailed;
+  }
+  const Check checks = job.RunChecks(*this);
+  if (checks == Check::Declined) return JobOutcome::Declined;
+  if (checks == Check::Failed) return JobOutcome::CheckFailed;
+
+  OutputValues* output = job.Output();
+  ui_.BeginResults(output != nullptr);
+  if (job.Begin(*this) != Check::Passed) return JobOutcome::CheckFailed;
+  if (output != nullptr && output->folder != WithSeparator(output->folder)) {
+    output->folder = WithSeparator(output->folder);
+    ui_.OutputFolderChanged(output->folder);
+  }
+  const QString outputFolder = output != nullptr ? output->folder : QString();
+
+  ui_.JobRunning(true);
+  executor_ = MakeExecutor(options_.threads);
+  FolderWalk walk(list_.currentFolder, outputFolder, list_.types);
+  for (int i = 0; i < list_.items.size() && !Stopped(); ++i) {
+    const ListItem& item = list_.items[i];
+    if (item.isFolder && list_.includeSubfolders) {
+      if (walk.IsInOutputTree(item.path)) continue;
+      Walker walker(*this);
+      walk.Walk(item.path, walker);
+      continue;
+    }
+    ProcessFile(FileTask{item.path, QFileInfo(item.path).fileName(), outputFolder, i}, item.path);
+  }
+  executor_->Drain();
+  executor_.reset();
+  job.End();
+  ui_.JobRunning(false);
+  Message(texts_.finished, MessageIcon::Information, QString());
+  return JobOutcome::Finished;
+}
+
+Check JobFrame::Refuse(const QString& text, MessageIcon icon, const QString& focusControl) {
+  Message(text, icon, focusControl);
+  return Check::Failed;
+}
+
+Check JobFrame::CheckOutputGiven() {
+  if (!TrimText(job_->Output()->folder).isEmpty()) return Check::Passed;
+  return Refuse(texts_.emptyOutput, MessageIcon::Question, job_->OutputControl());
+}
+
+Check JobFrame::CheckOutputFolder() {
+  const QString& folder = job_->Output()->folder;
+  if (QFileInfo(folder).isDir()) return Check::Passed;
+  if (!ui_.AskYesNo(texts_.missingOutput)) return Check::Declined;
+  if (QDir().mkdir(folder)) return Check::Passed;
+  return Refuse(kFolderNotMade, MessageIcon::Information, job_->OutputControl());
+}
+
+void JobFrame::ProcessFile(const FileTask& task, const QString& linePrefix) {
+  ++known_;
+  ui_.Progress(done_, known_);
+  FilePlan plan = job_->PlanFile(task);
+  if (plan.decided) {
+    executor_->Flush();
+    Report(linePrefix, *plan.decided);
+    return;
+  }
+  // The existence test must see what the earlier calls did to this path.
+  executor_->Settle(plan.output);
+  if (!skipPrompt_ && render::OutputExists(plan.output)) {
+    executor_->Drain();  // the lines so far come before the question
+    bool noHint = false;
+    allowOverwrite_ = ui_.AskOverwrite(plan.output, noHint);
+    if (noHint) skipPrompt_ = true;
+  }
+  const bool allow = allowOverwrite_;
+  auto render = std::move(plan.render);
+  executor_->Submit(
+      {plan.source, plan.output}, [render, allow] { return render(allow); },
+      [this, linePrefix](bool succeeded) { Report(linePrefix, succeeded); });
+}
+
+void JobFrame::Report(const QString& linePrefix, bool succeeded) {
+  ++done_;
+  ui_.LineSucceeded(succeeded);
+  ui_.AddResultLine(linePrefix + (succeeded ? texts_.success : texts_.failure));
+  ui_.Progress(done_, known_);
+}
+
+void JobFrame::Message(const QString& text, MessageIcon icon, const QString& focus) {
+  if (executor_) executor_->Drain();  // every line so far comes before the message
+  ui_.ShowMessage(text, icon, focus);
+}
+
+bool JobFrame::Stopped() {
+  if (!stopped_ && ui_.StopRequested()) stopped_ = true;
+  return stopped_;
+}
+
+}  // namespace vorlanta::jobs

@@ -1,0 +1,119 @@
+// The frame that every job runs in: the checks, the output folder steps, the item loop with its
+// folder walks, the overwrite decision, the result lines and the final message. A job supplies
+// only a JobDefinition: its texts, its checks and what it makes of one file.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "FolderWalk.h"
+#include "JobUi.h"
+#include "JobValues.h"
+#include "Jobs.h"
+#include "RenderExecutor.h"
+#include "SourceList.h"
+
+namespace vorlanta::jobs {
+
+// The texts of the thumbnail tabs are the defaults.
+struct JobTexts {
+  QString noItems = QStringLiteral("没有需要创建缩略图的文件！");
+  QString emptyOutput = QStringLiteral("请输入缩略图存放目录？");
+  QString missingOutput = QStringLiteral("缩略图输出路径不存在，是否创建？");
+  QString success = QStringLiteral("创建缩略图成功！");
+  QString failure = QStringLiteral("创建缩略图失败！");
+  QString finished = QStringLiteral("处理完成！");
+};
+
+// One file for the job's per-file step.
+struct FileTask {
+  QString source;        // full path of the picture
+  QString fileName;      // its name
+  QString outputFolder;  // where its output goes, ending in a separator; empty without output folder
+  int number = 0;        // the item's index in the list, or the file's count in its walked folder
+};
+
+// What a job makes of one file: a result known at once, or a render call writing output.
+struct FilePlan {
+  static FilePlan Decided(bool succeeded);
+  // The frame makes the overwrite decision for output, then runs render with AllowOverwrite.
+  // The call may run on another thread: it must capture values, not references to the job.
+  static FilePlan Render(const QString& source, const QString& output, std::function<bool(bool)> render);
+
+  std::optional<bool> decided;
+  QString source;
+  QString output;
+  std::function<bool(bool allowOverwrite)> render;
+};
+
+enum class Check { Passed, Failed, Declined };
+
+class JobFrame;
+
+class JobDefinition {
+ public:
+  virtual ~JobDefinition() = default;
+  virtual JobTexts Texts() const { return JobTexts(); }
+  // The output row, or nullptr for a job that writes no new files: no output folder steps, no
+  // output tree, and the result box keeps the lines of earlier jobs.
+  virtual OutputValues* Output() = 0;
+  // objectName of the output folder edit, the focus after its messages.
+  virtual QString OutputControl() const { return QString(); }
+  // The checks in the job's order. By default the job's own checks, then the output folder steps.
+  virtual Check RunChecks(JobFrame& frame);
+  virtual Check OwnChecks(JobFrame& frame) {
+    (void)frame;
+    return Check::Passed;
+  }
+  // After the result box is prepared, before the output folder gets its separator and the loop
+  // starts: values fixed for the whole job are read here. Failed ends the job.
+  virtual Check Begin(JobFrame& frame) {
+    (void)frame;
+    return Check::Passed;
+  }
+  virtual FilePlan PlanFile(const FileTask& task) = 0;
+  // After the last file, before the final message.
+  virtual void End() {}
+};
+
+class JobFrame {
+ public:
+  JobFrame(const SourceList& list, JobUi& ui, const RunOptions& options);
+  ~JobFrame();
+
+  JobOutcome Run(JobDefinition& job);
+
+  // For checks: shows the message (with the focus target) and returns Check::Failed.
+  Check Refuse(const QString& text, MessageIcon icon, const QString& focusControl);
+  // The output folder edit must hold more than spaces.
+  Check CheckOutputGiven();
+  // A missing output folder is offered for creation (only the last folder: its parent must exist).
+  Check CheckOutputFolder();
+
+  JobUi& Ui() { return ui_; }
+  const SourceList& List() const { return list_; }
+
+ private:
+  class Walker;
+
+  void ProcessFile(const FileTask& task, const QString& linePrefix);
+  void Report(const QString& linePrefix, bool succeeded);
+  void Message(const QString& text, MessageIcon icon, const QString& focus);
+  bool Stopped();
+
+  const SourceList& list_;
+  JobUi& ui_;
+  RunOptions options_;
+  JobDefinition* job_ = nullptr;
+  JobTexts texts_;
+  std::unique_ptr<RenderExecutor> executor_;
+  bool skipPrompt_ = false;     // SkipPrompt
+  bool allowOverwrite_ = true;  // AllowOverwrite
+  bool stopped_ = false;
+  int known_ = 0;
+  int done_ = 0;
+};
+
+}  // namespace vorlanta::jobs

@@ -1,0 +1,173 @@
+#include "RenderExecutor.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace vorlanta::jobs {
+namespace {
+
+// A render call that throws (memory running out on a huge picture) fails its file, not the job.
+bool RunGuarded(const RenderExecutor::Call& call) {
+  try {
+    return call();
+  } catch (...) {
+    return false;
+  }
+}
+
+class SequentialExecutor : public RenderExecutor {
+ public:
+  void Submit(const QStringList&, Call call, Done done) override { done(RunGuarded(call)); }
+  void Settle(const QString&) override {}
+  void Drain() override {}
+  void Flush() override {}
+};
+
+class PoolExecutor : public RenderExecutor {
+ public:
+  explicit PoolExecutor(int threads) : maxInFlight_(size_t(threads) * 2) {
+    for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
+  }
+
+  ~PoolExecutor() override {
+    Drain();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      quit_ = true;
+    }
+    workCv_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+  }
+
+  void Submit(const QStringList& touches, Call call, Done done) override {
+    QStringList keys;
+    for (const QString& path : touches) {
+      keys.push_back(SameFileKey(path));
+      Settle(path);
+    }
+    WaitWhile([this] { return order_.size() >= maxInFlight_; });
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      auto task = std::make_shared<Task>(Task{keys, std::move(call), std::move(done)});
+      order_.push_back(task);
+      queue_.push_back(task);
+    }
+    workCv_.notify_one();
+    Flush();
+  }
+
+  void Settle(const QString& path) override {
+    const QString key = SameFileKey(path);
+    std::shared_ptr<Task> last;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      for (const auto& task : order_) {
+        if (task->keys.contains(key)) last = task;
+      }
+    }
+    if (!last) return;
+    // Results are handed on in order, so waiting for the last such call means waiting for
+    // everything before it too.
+    WaitWhile([&] {
+      for (const auto& task : order_) {
+        if (task == last) return true;
+      }
+      return false;
+    });
+  }
+
+  void Drain() override {
+    WaitWhile([this] { return !order_.empty(); });
+  }
+
+  void Flush() override {
+    std::unique_lock<std::mutex> lock(mutex_);
+    FlushLocked(lock);
+  }
+
+ private:
+  struct Task {
+    QStringList keys;
+    Call call;
+    Done done;
+    bool finished = false;
+    bool result = false;
+  };
+
+  // Runs the done of finished calls at the front; the lock is released around each done.
+  void FlushLocked(std::unique_lock<std::mutex>& lock) {
+    while (!order_.empty() && order_.front()->finished) {
+      std::shared_ptr<Task> task = order_.front();
+      order_.pop_front();
+      lock.unlock();
+      task->done(task->result);
+      lock.lock();
+    }
+  }
+
+  // Flushes and waits for finished calls as long as busy() holds (evaluated under the lock).
+  template <typename Busy>
+  void WaitWhile(Busy busy) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      FlushLocked(lock);
+      if (!busy()) return;
+      doneCv_.wait(lock);
+    }
+  }
+
+  void Work() {
+    for (;;) {
+      std::shared_ptr<Task> task;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        workCv_.wait(lock, [this] { return quit_ || !queue_.empty(); });
+        if (queue_.empty()) return;
+        task = queue_.front();
+        queue_.pop_front();
+      }
+      const bool result = RunGuarded(task->call);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        task->result = result;
+        task->finished = true;
+      }
+      doneCv_.notify_all();
+    }
+  }
+
+  const size_t maxInFlight_;
+  std::mutex mutex_;
+  std::condition_variable workCv_;
+  std::condition_variable doneCv_;
+  std::deque<std::shared_ptr<Task>> order_;  // submitted, done not yet run
+  std::deque<std::shared_ptr<Task>> queue_;  // waiting for a worker
+  std::vector<std::thread> workers_;
+  bool quit_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<RenderExecutor> MakeSequentialExecutor() { return std::make_unique<SequentialExecutor>(); }
+
+std::unique_ptr<RenderExecutor> MakeExecutor(int threads) {
+  if (threads <= 0) threads = QThread::idealThreadCount();
+  if (threads <= 1) return MakeSequentialExecutor();
+  return std::make_unique<PoolExecutor>(threads);
+}
+
+QString SameFileKey(const QString& path) {
+  const QFileInfo info(path);
+  const QString parent = info.absolutePath();
+  QString folder = QFileInfo(parent).canonicalFilePath();
+  if (folder.isEmpty()) folder = QDir::cleanPath(parent);
+  return folder + QLatin1Char('/') + info.fileName();
+}
+
+}  // namespace vorlanta::jobs

@@ -1,0 +1,51 @@
+#include "PercentThumbnail.h"
+
+#include <limits>
+
+#include "RenderSkeleton.h"
+#include "SelectEncoder.h"
+#include "imaging/Imaging.h"
+
+namespace vorlanta::render {
+
+QSize PercentSize(QSize stored, int widthPercent, int heightPercent) {
+  const qint64 w = qint64(stored.width()) * widthPercent / 100;
+  const qint64 h = qint64(stored.height()) * heightPercent / 100;
+  constexpr qint64 kMax = std::numeric_limits<int>::max();
+  if (w > kMax || h > kMax || w < 0 || h < 0) return QSize();
+  return QSize(int(w), int(h));
+}
+
+bool ThumbPercentFast(const QString& source, const QString& output, int widthPercent, int heightPercent,
+                      bool allowOverwrite) {
+  return RenderSkeleton(source, output, allowOverwrite, [&](const imaging::Source& loaded) {
+    return imaging::Thumbnail(loaded, PercentSize(loaded.Size(), widthPercent, heightPercent));
+  });
+}
+
+bool ThumbPercentQuality(const QString& source, const QString& output, int widthPercent, int heightPercent,
+                         bool allowOverwrite) {
+  return RenderSkeleton(source, output, allowOverwrite, [&](const imaging::Source& loaded) {
+    const imaging::Picture picture = loaded.Decode();
+    if (picture.IsNull()) return QImage();
+    const QSize size = PercentSize(picture.Size(), widthPercent, heightPercent);
+    QImage bitmap = imaging::NewBitmap(size);
+    if (bitmap.isNull()) return QImage();
+    {
+      // The canvas must be gone before the bitmap leaves: it paints on the bitmap's pixels.
+      imaging::Canvas canvas(bitmap);
+      if (!canvas.IsValid()) return QImage();
+      canvas.SetInterpolation(imaging::Interpolation::HighQualityBicubic);
+      canvas.DrawImage(picture, QRectF(QPointF(0, 0), QSizeF(picture.Size())),
+                       QRectF(QPointF(0, 0), QSizeF(size)));
+    }
+    return bitmap;
+  });
+}
+
+PercentRoutine ChoosePercentRoutine(bool fastSelected, const QString& source) {
+  if (fastSelected && !HasExtension(source, {".tif", ".tiff"})) return ThumbPercentFast;
+  return ThumbPercentQuality;
+}
+
+}  // namespace vorlanta::render

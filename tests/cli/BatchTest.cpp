@@ -1,0 +1,137 @@
+// vorlanta-batch driven as a script would drive it.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "support/TestPictures.h"
+
+namespace vorlanta {
+namespace {
+
+using testing::PictureSize;
+using testing::ReadBytes;
+using testing::WriteBytes;
+using testing::WritePicture;
+
+struct Result {
+  int exitCode = -1;
+  QString out;
+  QString err;
+};
+
+Result Batch(const QStringList& arguments) {
+  QProcess process;
+  process.setProgram(QStringLiteral(VORLANTA_BATCH));
+  process.setArguments(arguments);
+  process.setStandardInputFile(QProcess::nullDevice());
+  process.start();
+  process.waitForFinished(120000);
+  return Result{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+class BatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    src_ = dir_.filePath(QStringLiteral("src"));
+    out_ = dir_.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(WritePicture(src_ + QStringLiteral("/a.jpg"), QSize(200, 100)));
+    ASSERT_TRUE(WritePicture(src_ + QStringLiteral("/b.png"), QSize(200, 100)));
+    ASSERT_TRUE(WritePicture(src_ + QStringLiteral("/sub/c.bmp"), QSize(200, 100)));
+  }
+  QStringList Percent(const QStringList& more) const {
+    return QStringList{QStringLiteral("percent"), QStringLiteral("--width"), QStringLiteral("50"),
+                       QStringLiteral("--height"), QStringLiteral("25")} +
+           more + QStringList{src_};
+  }
+
+  QTemporaryDir dir_;
+  QString src_;
+  QString out_;
+};
+
+TEST_F(BatchTest, PrintsOneLinePerPictureThenTheFinalMessage) {
+  const Result r = Batch(Percent({"--out", out_, "--create-output", "--threads", "2"}));
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_EQ(r.out, src_ + "/a.jpg创建缩略图成功！\n" + src_ + "/b.png创建缩略图成功！\n处理完成！\n");
+  EXPECT_EQ(r.err, QString());
+  EXPECT_EQ(PictureSize(out_ + "/a_s.jpg"), QSize(100, 25));
+  EXPECT_EQ(PictureSize(out_ + "/b_s.png"), QSize(100, 25));
+  EXPECT_FALSE(QFile::exists(out_ + "/sub"));  // not walked without --subfolders
+}
+
+TEST_F(BatchTest, SubfoldersTypesAndAffix) {
+  QDir().mkpath(out_);
+  const Result r = Batch(Percent({"--out", out_, "--subfolders", "--types", "bmp,png", "--affix", "t_", "--prefix", "--fast"}));
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_EQ(r.out, src_ + "/sub/c.bmp创建缩略图成功！\n" + src_ + "/b.png创建缩略图成功！\n处理完成！\n");
+  EXPECT_EQ(PictureSize(out_ + "/sub/t_c.bmp"), QSize(100, 25));
+  EXPECT_EQ(PictureSize(out_ + "/t_b.png"), QSize(100, 25));
+}
+
+TEST_F(BatchTest, RefusedChecksGoToStandardErrorWithStatusTwo) {
+  struct Case {
+    QStringList arguments;
+    QString message;
+  };
+  const Case cases[] = {
+      {{"percent", "--width", "0", "--height", "5", "--out", out_, src_}, "请正确设置缩略图创建规则！"},
+      {{"percent", "--height", "5", "--out", out_, src_}, "请正确设置缩略图创建规则！"},
+      {{"percent", "--width", "5", "--height", "5", src_}, "请输入缩略图存放目录？"},
+      {{"percent", "--width", "5", "--height", "5", "--out", out_, src_}, "缩略图输出路径不存在，是否创建？"},
+      {{"percent", "--width", "5", "--height", "5", "--out", out_, "--types", "gif", src_}, "没有需要创建缩略图的文件！"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Batch(c.arguments);
+    EXPECT_EQ(r.exitCode, 2) << c.message.toStdString();
+    EXPECT_TRUE(r.err.startsWith(c.message)) << r.err.toStdString();
+    EXPECT_EQ(r.out, QString()) << c.message.toStdString();
+    EXPECT_FALSE(QFile::exists(out_));
+  }
+}
+
+TEST_F(BatchTest, UsageErrorsAndHelp) {
+  for (const QStringList& arguments :
+       {QStringList{}, QStringList{"nosuchjob", src_}, Percent({"--bogus"}), Percent({"--overwrite", "maybe"}),
+        Percent({"--types", "jpeg,raw"}), Percent({"--threads", "0"}), QStringList{"percent", "--width", "5"}}) {
+    const Result r = Batch(arguments);
+    EXPECT_EQ(r.exitCode, 2) << arguments.join(' ').toStdString();
+    EXPECT_FALSE(r.err.isEmpty());
+    EXPECT_EQ(r.out, QString());
+  }
+  const Result help = Batch({"percent", "--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_TRUE(help.out.startsWith("Usage: vorlanta-batch percent")) << help.out.toStdString();
+  EXPECT_TRUE(help.out.contains("--overwrite"));
+  EXPECT_EQ(Batch({"--help"}).exitCode, 0);
+}
+
+TEST_F(BatchTest, OverwritePolicies) {
+  QDir().mkpath(out_);
+  struct Case {
+    QStringList policy;
+    int exitCode;
+    bool replaced;
+  };
+  const Case cases[] = {
+      {{}, 1, false},
+      {{"--overwrite", "no"}, 1, false},
+      {{"--overwrite", "ask"}, 1, false},  // standard input is no terminal
+      {{"--overwrite", "yes"}, 0, true},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(WriteBytes(out_ + "/a_s.jpg", "old"));
+    QFile::remove(out_ + "/b_s.png");
+    const Result r = Batch(Percent(QStringList{"--out", out_} + c.policy));
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.policy.join(' ').toStdString();
+    EXPECT_EQ(r.out.startsWith(src_ + (c.replaced ? "/a.jpg创建缩略图成功！" : "/a.jpg创建缩略图失败！")), true)
+        << r.out.toStdString();
+    EXPECT_EQ(ReadBytes(out_ + "/a_s.jpg") == "old", !c.replaced);
+    EXPECT_EQ(PictureSize(out_ + "/b_s.png"), QSize(100, 25));  // missing outputs are always written
+  }
+}
+
+}  // namespace
+}  // namespace vorlanta
