@@ -6,6 +6,7 @@
 #include <deque>
 #include <utility>
 
+#include "QtPrinters.h"
 #include "jobs/JobUi.h"
 
 namespace vorlanta::testing {

@@ -8,6 +8,7 @@
 #include <QImageReader>
 #include <QString>
 
+#include "QtPrinters.h"
 #include "imaging/Imaging.h"
 
 namespace vorlanta::testing {

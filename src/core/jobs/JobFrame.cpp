@@ -120,10 +120,12 @@ Check JobFrame::CheckOutputFolder() {
 void JobFrame::ProcessFile(const FileTask& task, const QString& linePrefix) {
   ++known_;
   ui_.Progress(done_, known_);
+  auto report = [this, linePrefix](bool succeeded) { Report(linePrefix, succeeded); };
   FilePlan plan = job_->PlanFile(task);
   if (plan.decided) {
-    executor_->Flush();
-    Report(linePrefix, *plan.decided);
+    // Through the executor all the same, so that the line keeps its place after pending ones.
+    const bool decided = *plan.decided;
+    executor_->Submit({}, [decided] { return decided; }, report);
     return;
   }
   // The existence test must see what the earlier calls did to this path.
@@ -136,9 +138,7 @@ void JobFrame::ProcessFile(const FileTask& task, const QString& linePrefix) {
   }
   const bool allow = allowOverwrite_;
   auto render = std::move(plan.render);
-  executor_->Submit(
-      {plan.source, plan.output}, [render, allow] { return render(allow); },
-      [this, linePrefix](bool succeeded) { Report(linePrefix, succeeded); });
+  executor_->Submit({plan.source, plan.output}, [render, allow] { return render(allow); }, report);
 }
 
 void JobFrame::Report(const QString& linePrefix, bool succeeded) {

@@ -1,18 +1,52 @@
 #include "NameOrder.h"
 
-#include <QCollator>
 #include <algorithm>
 
 namespace vorlanta::jobs {
+namespace {
+
+bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// Negative, zero or positive as a sorts before, with or after b. Written out rather than taken
+// from the locale's collator, whose numeric mode the C locale does not have: the order must not
+// change with the environment.
+int CompareNames(const QString& a, const QString& b) {
+  qsizetype i = 0;
+  qsizetype j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (IsDigit(a[i]) && IsDigit(b[j])) {
+      const qsizetype startA = i;
+      const qsizetype startB = j;
+      while (i < a.size() && IsDigit(a[i])) ++i;
+      while (j < b.size() && IsDigit(b[j])) ++j;
+      QStringView runA = QStringView(a).mid(startA, i - startA);
+      QStringView runB = QStringView(b).mid(startB, j - startB);
+      while (runA.size() > 1 && runA.front() == QLatin1Char('0')) runA = runA.mid(1);
+      while (runB.size() > 1 && runB.front() == QLatin1Char('0')) runB = runB.mid(1);
+      if (runA.size() != runB.size()) return runA.size() < runB.size() ? -1 : 1;
+      if (const int order = runA.compare(runB)) return order;
+      continue;
+    }
+    const char32_t ca = a[i].toCaseFolded().unicode();
+    const char32_t cb = b[j].toCaseFolded().unicode();
+    if (ca != cb) return ca < cb ? -1 : 1;
+    ++i;
+    ++j;
+  }
+  if (i < a.size()) return 1;
+  if (j < b.size()) return -1;
+  return 0;
+}
+
+}  // namespace
 
 void SortByName(QFileInfoList& entries) {
-  QCollator collator;
-  collator.setNumericMode(true);
-  collator.setCaseSensitivity(Qt::CaseInsensitive);
-  std::stable_sort(entries.begin(), entries.end(), [&](const QFileInfo& a, const QFileInfo& b) {
-    const int order = collator.compare(a.fileName(), b.fileName());
-    // Names equal but for case still get a fixed order.
-    return order != 0 ? order < 0 : a.fileName() < b.fileName();
+  std::stable_sort(entries.begin(), entries.end(), [](const QFileInfo& a, const QFileInfo& b) {
+    const QString nameA = a.fileName();
+    const QString nameB = b.fileName();
+    const int order = CompareNames(nameA, nameB);
+    // Names equal but for case or leading zeros still get a fixed order.
+    return order != 0 ? order < 0 : nameA < nameB;
   });
 }
 
