@@ -126,7 +126,9 @@ TEST_F(PercentJobTest, OverwriteProtocol) {
       for (int i = 0; i < 3; ++i) {
         const QString output = Out(names[i]) + QStringLiteral("_s.png");
         EXPECT_EQ(ReadBytes(output) != "old", c.replaced[i]) << c.what << " " << names[i];
-        if (c.replaced[i]) EXPECT_EQ(PictureSize(output), QSize(20, 10));
+        if (c.replaced[i]) {
+          EXPECT_EQ(PictureSize(output), QSize(20, 10));
+        }
         expectedLines.push_back(Src(names[i]) + QStringLiteral(".png") + (c.replaced[i] ? kOk : kFailed));
       }
       EXPECT_EQ(ui.lines, expectedLines) << c.what << " threads " << threads;
