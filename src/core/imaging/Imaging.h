@@ -49,6 +49,10 @@ class Source {
   // Decodes the first frame or page. With a non-empty atLeast the pixels may come out smaller
   // than Size() (JPEG DCT scaling), but never smaller than atLeast in either dimension.
   Picture Decode(QSize atLeast = QSize()) const;
+  // Decodes for a high-quality draw of the whole picture at drawnSize. A JPEG is decoded at a DCT
+  // reduction 1/d only while the decoded picture stays at least 2d times drawnSize on both sides,
+  // which keeps the drawn result within 40 dB PSNR of a draw from the full decode.
+  Picture DecodeForQuality(QSizeF drawnSize) const;
 
  private:
   QByteArray bytes_;

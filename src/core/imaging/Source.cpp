@@ -108,6 +108,18 @@ Picture Source::Decode(QSize atLeast) const {
   return Picture(std::move(pixels), stored);
 }
 
+Picture Source::DecodeForQuality(QSizeF drawnSize) const {
+  if (kind_ != Format::Jpeg || !(drawnSize.width() > 0) || !(drawnSize.height() > 0)) return Decode();
+  // The DCT's reduction is a cruder filter than the bicubic draw, so the more it reduces, the more
+  // of the shrinking the draw must still do (measured on photographs with bench/tools/HqTolerance).
+  for (int d = 8; d > 1; d /= 2) {
+    const QSize decoded((size_.width() + d - 1) / d, (size_.height() + d - 1) / d);
+    if (decoded.width() >= 2 * d * drawnSize.width() && decoded.height() >= 2 * d * drawnSize.height())
+      return Decode(decoded);
+  }
+  return Decode();
+}
+
 Picture Load(const QString& path) { return Source::FromFile(path).Decode(); }
 
 }  // namespace vorlanta::imaging

@@ -41,6 +41,29 @@ TEST(ReducedJpegDecode, TakesTheLargestReductionThatKeepsTheAskedSize) {
   EXPECT_GT(qRed(eighth.pixel(98, 40)), 235);
 }
 
+TEST(ReducedJpegDecode, ForQualityLeavesTheDrawTwiceTheReductionToDo) {
+  const Source jpeg = Source::FromMemory(Encoded(test::Ramp(800, 600), "image/jpeg"));
+  const Source png = Source::FromMemory(Encoded(test::Ramp(800, 600), "image/png"));
+  const struct {
+    const Source& source;
+    QSizeF drawn;
+    QSize pixels;
+  } cases[] = {
+      {jpeg, {100, 75}, {400, 300}},  // 1/2 leaves 4x; 1/4 would leave only 2x
+      {jpeg, {25, 18.75}, {200, 150}},  // 1/4 leaves 8x
+      {jpeg, {12.5, 9}, {200, 150}},  // 1/8 would leave 8x of the 16x it needs
+      {jpeg, {6.25, 4.6875}, {100, 75}},  // 1/8 leaves 16x
+      {jpeg, {101, 75}, {800, 600}},  // 1/2 would leave less than 4x
+      {jpeg, {0, 0}, {800, 600}},
+      {png, {10, 10}, {800, 600}},
+  };
+  for (const auto& c : cases) {
+    const Picture picture = c.source.DecodeForQuality(c.drawn);
+    EXPECT_EQ(picture.Pixels().size(), c.pixels) << c.drawn.width() << "x" << c.drawn.height();
+    EXPECT_EQ(picture.Size(), QSize(800, 600));
+  }
+}
+
 TEST(ReducedJpegDecode, GreyscaleJpegComesOutGrey) {
   QImage grey(64, 32, QImage::Format_Grayscale8);
   for (int y = 0; y < 32; ++y)
