@@ -29,11 +29,18 @@ void PrintUsage(FILE* stream) {
   vorlanta::cli::PrintLine(stream, text);
 }
 
+// Standard error carries the job's own messages: library chatter there (a missing runtime folder,
+// a PNG's odd colour profile) would read as part of them. Only real errors get through.
+void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) vorlanta::cli::PrintLine(stderr, text);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // Text drawing needs a GUI application, but never a display.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler(QuietMessages);
   QGuiApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("vorlanta-batch"));
   const QStringList arguments = QCoreApplication::arguments();

@@ -22,12 +22,7 @@ struct Result {
 };
 
 Result Batch(const QStringList& arguments) {
-  // Qt warns on standard error when there is no runtime folder; a session always has one.
-  static QTemporaryDir runtime;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
   QProcess process;
-  process.setProcessEnvironment(environment);
   process.setProgram(QStringLiteral(VORLANTA_BATCH));
   process.setArguments(arguments);
   process.setStandardInputFile(QProcess::nullDevice());
