@@ -1,0 +1,165 @@
+// A job run on many render threads must be indistinguishable from a run on one: the same files
+// with the same bytes, the same result lines in the same order, the same prompts.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QMap>
+#include <QTemporaryDir>
+#include <functional>
+
+#include "jobs/Jobs.h"
+
+namespace vorlanta::jobs {
+namespace {
+
+// Answers every prompt from a script keyed by the output's path below the root, and records
+// what a person would have seen, with the root written as "~".
+class RecordingUi : public JobUi {
+ public:
+  RecordingUi(QString root, QMap<QString, bool> answers) : root_(std::move(root)), answers_(std::move(answers)) {}
+
+  void ShowMessage(const QString& text, MessageIcon, const QString&) override { seen.push_back("message " + Rel(text)); }
+  bool AskYesNo(const QString& text) override {
+    seen.push_back("question " + Rel(text));
+    return true;
+  }
+  bool AskOverwrite(const QString& outputPath, bool& noHint) override {
+    const QString rel = Rel(outputPath);
+    seen.push_back("overwrite? " + rel);
+    noHint = false;
+    return answers_.value(rel, true);
+  }
+  void BeginResults(bool) override { seen.push_back("begin"); }
+  void AddResultLine(const QString& line) override { seen.push_back(Rel(line)); }
+
+  QStringList seen;
+
+ private:
+  QString Rel(QString text) const { return text.replace(root_, QStringLiteral("~")); }
+  QString root_;
+  QMap<QString, bool> answers_;
+};
+
+// A small picture whose content and size depend on n, so that the render calls take unequal
+// times and finish out of order.
+QImage MakePicture(int n, int scale = 1) {
+  const int w = (24 + (n * 37) % 180) * scale, h = (20 + (n * 53) % 140) * scale;
+  QImage image(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) image.setPixel(x, y, qRgb((x * 7 + n * 13) & 255, (y * 5 + n * 29) & 255, (x * y + n) & 255));
+  return image;
+}
+
+void Write(const QString& path, int n, int scale = 1) {
+  QDir().mkpath(QFileInfo(path).path());
+  ASSERT_TRUE(MakePicture(n, scale).save(path)) << path.toStdString();
+}
+
+// Every file below root, by relative path, with its bytes.
+QMap<QString, QByteArray> Snapshot(const QString& root) {
+  QMap<QString, QByteArray> files;
+  QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    files.insert(QDir(root).relativeFilePath(path), file.readAll());
+  }
+  return files;
+}
+
+struct Scenario {
+  const char* name;
+  // Fills the tree below root; returns the list's folder and the output folder.
+  std::function<void(const QString& root, QString& source, QString& output)> build;
+  bool subfolders;
+  QMap<QString, bool> answers;
+  std::function<JobOutcome(const SourceList&, const QString& output, JobUi&, const RunOptions&)> run;
+};
+
+struct Outcome {
+  QMap<QString, QByteArray> files;
+  QStringList seen;
+};
+
+Outcome RunOnce(const Scenario& s, int threads) {
+  QTemporaryDir dir;
+  const QString root = dir.path();
+  QString source, output;
+  s.build(root, source, output);
+  RecordingUi ui(root, s.answers);
+  const SourceList list = ReadSourceList(source, TypeFilter(), s.subfolders);
+  RunOptions options;
+  options.threads = threads;
+  EXPECT_EQ(s.run(list, output, ui, options), JobOutcome::Finished);
+  return {Snapshot(root), ui.seen};
+}
+
+JobOutcome Percent(const SourceList& list, const QString& output, JobUi& ui, const RunOptions& options) {
+  PercentValues values;
+  values.width = values.height = QStringLiteral("60");
+  values.output.folder = output;
+  return RunPercentJob(list, values, ui, options);
+}
+
+// Many pictures at the top, a tree of sub-folders, and existing outputs that bring up the prompt.
+void BuildTree(const QString& root, QString& source, QString& output) {
+  source = root + "/pics";
+  output = root + "/out";
+  for (int i = 0; i < 24; ++i) Write(QString("%1/p%2.%3").arg(source).arg(i, 2, 10, QChar('0')).arg(i % 3 ? "jpg" : "png"), i);
+  Write(source + "/trip/a.jpg", 30);
+  Write(source + "/trip/b.png", 31);
+  Write(source + "/trip/day1/c.jpg", 32);
+  Write(source + "/trip/day1/deeper/d.jpg", 33);
+  Write(source + "/zoo/e.bmp", 34);
+  Write(output + "/p03_s.jpg", 40);      // answered "是": replaced
+  Write(output + "/p07_s.jpg", 41);      // answered "否": kept
+  Write(output + "/trip/day1/c_s.jpg", 42);  // inside a walk, answered "是"
+}
+
+// The output folder is the source folder: a.jpg writes a_s.jpg, which is itself an item read
+// later in the list (a_s.jpg -> a_s_s.jpg); that read must see the new file, not the old one.
+// a.jpg is large, so that a careless pool would read a_s.jpg before it is replaced.
+constexpr int kLargeScale = 8;
+void BuildInPlace(const QString& root, QString& source, QString& output) {
+  source = output = root + "/pics";
+  for (int i = 0; i < 12; ++i) Write(QString("%1/q%2.jpg").arg(source).arg(i, 2, 10, QChar('0')), i);
+  Write(source + "/a.jpg", 50, kLargeScale);
+  Write(source + "/a_s.jpg", 51);
+  Write(source + "/a_s_s.png", 52);  // a PNG of another name: untouched, its own item
+}
+
+TEST(ThreadedRun, ManyThreadsWriteAndReportExactlyAsOne) {
+  const Scenario scenarios[] = {
+      {"tree", BuildTree, true, {{"out/p07_s.jpg", false}}, Percent},
+      {"in place", BuildInPlace, false, {}, Percent},
+  };
+  for (const Scenario& s : scenarios) {
+    SCOPED_TRACE(s.name);
+    const Outcome one = RunOnce(s, 1);
+    const Outcome many = RunOnce(s, 8);
+    EXPECT_EQ(many.seen, one.seen);
+    EXPECT_EQ(many.files.keys(), one.files.keys());
+    for (auto it = one.files.cbegin(); it != one.files.cend(); ++it)
+      EXPECT_TRUE(many.files.value(it.key()) == it.value()) << it.key().toStdString() << " differs";
+    EXPECT_GT(one.seen.filter("overwrite? ").size(), 0);
+  }
+}
+
+TEST(ThreadedRun, ALaterItemReadsWhatAnEarlierOneWrote) {
+  const Scenario s{"in place", BuildInPlace, false, {}, Percent};
+  const Outcome many = RunOnce(s, 8);
+  // a_s_s.jpg is the thumbnail of the new a_s.jpg (60 % of 60 % of a.jpg), not of the old one.
+  const QSize a = MakePicture(50, kLargeScale).size();
+  QImage twice;
+  ASSERT_TRUE(twice.loadFromData(many.files.value("pics/a_s_s.jpg")));
+  EXPECT_EQ(twice.size(), QSize(a.width() * 60 / 100 * 60 / 100, a.height() * 60 / 100 * 60 / 100));
+}
+
+}  // namespace
+}  // namespace vorlanta::jobs
