@@ -14,8 +14,10 @@ namespace {
 // Font sizes are points at 96 dots per inch, as on the platform the program comes from.
 constexpr int kDotsPerMeter96Dpi = 3780;
 
+// The 32-bit layouts the painter draws on directly; others are converted once.
 bool IsPaintable(QImage::Format format) {
-  return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
+  return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied ||
+         format == QImage::Format_ARGB32;
 }
 
 QFont WithAntialiasing(QFont font, bool on) {

@@ -7,9 +7,16 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 #include "TestPictures.h"
 #include "imaging/Imaging.h"
+
+extern "C" {
+#include <jpeglib.h>
+}
 
 namespace vorlanta::imaging {
 namespace {
@@ -78,6 +85,71 @@ TEST(ReducedJpegDecode, GreyscaleJpegComesOutGrey) {
   EXPECT_EQ(qRed(p), qGreen(p));
   EXPECT_EQ(qGreen(p), qBlue(p));
   EXPECT_NEAR(qRed(p), 10 * 16 + 6, 8);
+}
+
+// A CMYK JPEG as Adobe's programs write it: inverted values and an Adobe marker.
+QByteArray CmykJpeg(const uchar (&cmyk)[4], int width, int height) {
+  jpeg_compress_struct info;
+  jpeg_error_mgr errors;
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = JDIMENSION(width);
+  info.image_height = JDIMENSION(height);
+  info.input_components = 4;
+  info.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&info);
+  jpeg_set_colorspace(&info, JCS_YCCK);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<JSAMPLE> row(size_t(width) * 4);
+  for (int x = 0; x < width; ++x) std::copy(cmyk, cmyk + 4, row.begin() + 4 * x);
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&info, &r, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  QByteArray bytes(reinterpret_cast<const char*>(buffer), qsizetype(size));
+  std::free(buffer);
+  return bytes;
+}
+
+TEST(ReducedJpegDecode, CmykJpegComesOutInRgb) {
+  const struct {
+    uchar cmyk[4];  // inverted: 255 is no ink
+    QRgb rgb;
+  } cases[] = {{{255, 0, 0, 255}, qRgb(255, 0, 0)},
+               {{0, 255, 255, 255}, qRgb(0, 255, 255)},
+               {{255, 255, 255, 128}, qRgb(128, 128, 128)}};
+  for (const auto& c : cases) {
+    const Source source = Source::FromMemory(CmykJpeg(c.cmyk, 32, 16));
+    ASSERT_EQ(source.Size(), QSize(32, 16));
+    for (QSize atLeast : {QSize(), QSize(4, 2)}) {
+      const QImage pixels = source.Decode(atLeast).Pixels();
+      ASSERT_FALSE(pixels.isNull());
+      EXPECT_LE(test::MaxChannelDifference(pixels,
+                                           [&] {
+                                             QImage flat(pixels.size(), QImage::Format_RGB32);
+                                             flat.fill(c.rgb);
+                                             return flat;
+                                           }()),
+                4);
+    }
+  }
+}
+
+TEST(ReducedJpegDecode, ExifOrientationIsNotApplied) {
+  // An Exif block saying "turn 90 degrees": the stored orientation is what counts.
+  QByteArray exif("Exif\0\0II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0\x06\0\0\0\0\0\0\0", 32);
+  QByteArray app1("\xFF\xE1", 2);
+  app1.append(char((exif.size() + 2) >> 8)).append(char((exif.size() + 2) & 0xff)).append(exif);
+  QByteArray jpeg = Encoded(test::Ramp(40, 20), "image/jpeg");
+  jpeg.insert(2, app1);
+  const Source source = Source::FromMemory(jpeg);
+  EXPECT_EQ(source.Size(), QSize(40, 20));
+  EXPECT_EQ(source.Decode().Pixels().size(), QSize(40, 20));
 }
 
 // A real file of the format with its header's size replaced.
