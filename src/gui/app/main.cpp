@@ -1,10 +1,37 @@
-// Placeholder until the main window lands.
+// Vorlanta: the window. VORLANTA_SCREENSHOTS=<folder> saves one picture of the window per tab
+// there and ends (scripts/screenshots.sh).
 #include <QApplication>
-#include <QLabel>
+#include <QDir>
+#include <QTimer>
+
+#include "AppSetup.h"
+#include "PageControl.h"
+#include "UnitMain.h"
+
+namespace {
+
+void SaveScreenshots(vorlanta::gui::TfrmMain& window, const QString& folder) {
+  QDir().mkpath(folder);
+  for (int i = 0; i < window.PageControl1->count(); ++i) {
+    window.PageControl1->SetActivePageIndex(i);
+    QCoreApplication::processEvents();
+    window.grab().save(QDir(folder).filePath(QStringLiteral("tab%1.png").arg(i)));
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QLabel label(QStringLiteral("Vorlanta"));
-  label.show();
+  vorlanta::gui::SetUpApplication(app);
+  vorlanta::gui::TfrmMain window(vorlanta::gui::TfrmMain::DefaultIniPath());
+  window.ShowCentred();
+  const QString shots = qEnvironmentVariable("VORLANTA_SCREENSHOTS");
+  if (!shots.isEmpty()) {
+    QTimer::singleShot(1500, &window, [&window, shots] {
+      SaveScreenshots(window, shots);
+      QCoreApplication::exit(0);
+    });
+  }
   return app.exec();
 }

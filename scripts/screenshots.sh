@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Pictures of the main window, one per tab, taken under Xvfb at a real screen size.
+# Usage: scripts/screenshots.sh [output folder] (default: build/screenshots)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out="${1:-build/screenshots}"
+mkdir -p "$out"
+out="$(cd "$out" && pwd)"
+[ -x build/vorlanta ] || bash scripts/build.sh
+# A home of its own, so the pictures do not depend on (or touch) the user's files.
+home="$(mktemp -d)"
+trap 'rm -rf "$home"' EXIT
+mkdir -p "$home/Desktop/photos" "$home/Desktop/scans"
+for name in beach.jpg city.png scan001.tif logo.gif; do : > "$home/Desktop/$name"; done
+HOME="$home" XDG_CONFIG_HOME="$home/.config" VORLANTA_SCREENSHOTS="$out" \
+  xvfb-run -a -s "-screen 0 1280x1024x24" build/vorlanta
+ls "$out"

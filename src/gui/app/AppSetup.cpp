@@ -1,0 +1,34 @@
+#include "AppSetup.h"
+
+#include <QFont>
+#include <QImageReader>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include "AppInfo.h"
+#include "Pictures.h"
+
+namespace vorlanta::gui {
+
+void SetUpApplication(QApplication& app) {
+  app.setApplicationName(AppTitle());
+  app.setApplicationVersion(AppVersion());
+  app.setWindowIcon(AppIcon());
+  // Simplified Chinese glyphs whatever the locale; 12 pixels lets every caption of the tabs fit
+  // at the designed window size.
+  QFont font = app.font();
+  font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+                    QStringLiteral("Noto Sans SC"), QStringLiteral("Droid Sans Fallback"),
+                    QStringLiteral("DejaVu Sans")});
+  font.setPixelSize(12);
+  app.setFont(font);
+  // 是(Y) / 否(N) on the standard buttons.
+  auto* translator = new QTranslator(&app);
+  if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    app.installTranslator(translator);
+  // Previews of large pictures are decoded reduced; the limit only guards against absurd sizes.
+  QImageReader::setAllocationLimit(1024);
+}
+
+}  // namespace vorlanta::gui

@@ -1,0 +1,50 @@
+#include "JobRunner.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include "tabs/JobTab.h"
+
+namespace vorlanta::gui {
+
+JobRunner::JobRunner(QWidget* window, TfrmRewrite* rewrite) : window_(window), rewrite_(rewrite) {}
+
+JobRunner::~JobRunner() {
+  Stop();
+  WaitForEnd();
+}
+
+void JobRunner::Start(JobTab* tab, const jobs::SourceList& list, JobFunction job, JobDone done) {
+  if (Running()) return;
+  tab_ = tab;
+  done_ = std::move(done);
+  ui_ = std::make_unique<WindowJobUi>(window_, tab, rewrite_);
+  WindowJobUi* ui = ui_.get();
+  thread_ = QThread::create([this, ui, list, job = std::move(job)] { outcome_ = job(list, *ui); });
+  connect(thread_, &QThread::finished, this, &JobRunner::Finished);
+  emit RunningChanged(true);
+  thread_->start();
+}
+
+void JobRunner::Stop() {
+  if (ui_) ui_->RequestStop();
+}
+
+void JobRunner::WaitForEnd() {
+  while (Running()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
+void JobRunner::Finished() {
+  thread_->wait();
+  delete thread_;
+  thread_ = nullptr;
+  ui_->Flush();
+  ui_->JobRunning(false);
+  ui_.reset();
+  JobDone done = std::move(done_);
+  tab_ = nullptr;
+  emit RunningChanged(false);
+  if (done) done(outcome_);
+}
+
+}  // namespace vorlanta::gui

@@ -1,0 +1,161 @@
+#include "PageControl.h"
+
+#include <QMouseEvent>
+#include <QStyleOptionTab>
+#include <QStylePainter>
+#include <QVBoxLayout>
+
+namespace vorlanta::gui {
+namespace {
+
+constexpr int kTextPadding = 10;
+
+}  // namespace
+
+TabStrip::TabStrip(QWidget* parent) : QWidget(parent) {
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setFocusPolicy(Qt::TabFocus);
+}
+
+void TabStrip::AddTab(const QString& caption) {
+  captions_.append(caption);
+  updateGeometry();
+  update();
+}
+
+void TabStrip::SetCurrent(int index) {
+  if (index < 0 || index >= captions_.size()) index = -1;
+  if (index == current_) return;
+  current_ = index;
+  updateGeometry();
+  update();
+  emit CurrentChanged(current_);
+}
+
+int TabStrip::TabWidth(int index) const {
+  return fontMetrics().horizontalAdvance(captions_[index]) + 2 * kTextPadding;
+}
+
+int TabStrip::TabHeight() const { return fontMetrics().height() + 8; }
+
+QVector<QRect> TabStrip::Layout(int width) const {
+  // Fill rows left to right.
+  QVector<int> rowOf(captions_.size());
+  QVector<int> xOf(captions_.size());
+  int row = 0, x = 0;
+  for (int i = 0; i < captions_.size(); ++i) {
+    const int w = TabWidth(i);
+    if (x > 0 && x + w > width) {
+      ++row;
+      x = 0;
+    }
+    rowOf[i] = row;
+    xOf[i] = x;
+    x += w;
+  }
+  const int rows = captions_.isEmpty() ? 0 : row + 1;
+  // The row holding the current tab moves to the bottom, touching the page, as row tabs do.
+  const int currentRow = current_ >= 0 ? rowOf[current_] : rows - 1;
+  QVector<QRect> rects(captions_.size());
+  const int h = TabHeight();
+  for (int i = 0; i < captions_.size(); ++i) {
+    int visualRow = rowOf[i];
+    if (visualRow == currentRow)
+      visualRow = rows - 1;
+    else if (visualRow > currentRow)
+      visualRow -= 1;
+    rects[i] = QRect(xOf[i], visualRow * h, TabWidth(i), h);
+  }
+  return rects;
+}
+
+int TabStrip::Rows() const {
+  int rows = 0;
+  for (const QRect& r : Layout(width())) rows = qMax(rows, r.bottom() / TabHeight() + 1);
+  return rows;
+}
+
+QRect TabStrip::TabRect(int index) const { return Layout(width()).value(index); }
+
+int TabStrip::heightForWidth(int width) const {
+  int bottom = 0;
+  for (const QRect& r : Layout(width)) bottom = qMax(bottom, r.bottom() + 1);
+  return qMax(bottom, TabHeight());
+}
+
+QSize TabStrip::sizeHint() const { return QSize(200, heightForWidth(width() > 0 ? width() : 800)); }
+
+QSize TabStrip::minimumSizeHint() const { return QSize(50, heightForWidth(width() > 0 ? width() : 800)); }
+
+void TabStrip::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (heightForWidth(width()) != height()) {
+    setFixedHeight(heightForWidth(width()));
+  }
+}
+
+void TabStrip::paintEvent(QPaintEvent*) {
+  QStylePainter painter(this);
+  const QVector<QRect> rects = Layout(width());
+  for (int pass = 0; pass < 2; ++pass) {  // the selected tab last, over its neighbours
+    for (int i = 0; i < captions_.size(); ++i) {
+      if ((i == current_) != (pass == 1)) continue;
+      QStyleOptionTab option;
+      option.initFrom(this);
+      option.rect = rects[i];
+      option.text = captions_[i];
+      option.shape = QTabBar::RoundedNorth;
+      option.position = QStyleOptionTab::Middle;
+      if (i == current_) {
+        option.state |= QStyle::State_Selected;
+        if (hasFocus()) option.state |= QStyle::State_HasFocus;
+      } else {
+        option.state &= ~QStyle::State_HasFocus;
+      }
+      painter.drawControl(QStyle::CE_TabBarTab, option);
+    }
+  }
+}
+
+void TabStrip::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const QVector<QRect> rects = Layout(width());
+  for (int i = 0; i < rects.size(); ++i) {
+    if (rects[i].contains(event->position().toPoint())) {
+      SetCurrent(i);
+      return;
+    }
+  }
+}
+
+PageControl::PageControl(QWidget* parent)
+    : QWidget(parent), strip_(new TabStrip(this)), stack_(new QStackedWidget(this)), none_(new QWidget(this)) {
+  setObjectName("PageControl1");
+  stack_->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+  stack_->addWidget(none_);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(strip_);
+  layout->addWidget(stack_, 1);
+  connect(strip_, &TabStrip::CurrentChanged, this, [this](int index) {
+    stack_->setCurrentWidget(index >= 0 ? pages_[index] : none_);
+    // The strip's height follows its rows, which depend on the current tab only in order.
+    strip_->setFixedHeight(strip_->heightForWidth(strip_->width()));
+  });
+}
+
+void PageControl::AddPage(QWidget* page, const QString& caption) {
+  pages_.append(page);
+  stack_->addWidget(page);
+  strip_->AddTab(caption);
+}
+
+int PageControl::ActivePageIndex() const { return strip_->Current(); }
+
+void PageControl::SetActivePageIndex(int index) {
+  strip_->SetCurrent(index);
+  stack_->setCurrentWidget(strip_->Current() >= 0 ? pages_[strip_->Current()] : none_);
+}
+
+}  // namespace vorlanta::gui

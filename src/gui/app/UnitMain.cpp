@@ -1,0 +1,308 @@
+#include "UnitMain.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+#include "AppInfo.h"
+#include "Pictures.h"
+#include "SettingsStore.h"
+#include "dialogs/Messages.h"
+#include "dialogs/UnitAbout.h"
+#include "dialogs/UnitPath.h"
+#include "dialogs/UnitRewrite.h"
+#include "source/FileListView.h"
+#include "source/FolderTree.h"
+#include "source/PreviewPane.h"
+#include "tabs/ConvertTab.h"
+#include "tabs/CropTab.h"
+#include "tabs/PercentTab.h"
+#include "tabs/PixelTab.h"
+#include "tabs/RenameTab.h"
+#include "tabs/WOrHTab.h"
+#include "tabs/WatermarkTab.h"
+
+namespace vorlanta::gui {
+namespace {
+
+const QString kFileMenu = QStringLiteral("文件(&F)");
+const QString kExit = QStringLiteral("退出(&X)");
+const QString kHelpMenu = QStringLiteral("帮助(&H)");
+const QString kUpdates = QStringLiteral("升级信息");
+const QString kAbout = QStringLiteral("关于...");
+const QString kSourceCaption = QStringLiteral(" 源文件指定：%1 ");
+const QString kSubFolders = QStringLiteral("包含子目录中图片");
+const QString kRenameFailed = QStringLiteral("不能重命名为“%1”：名称无效或已存在。");
+const QString kIniName = QStringLiteral("Vorlanta.ini");
+constexpr int kPagesHeight = 239;
+
+}  // namespace
+
+TfrmMain::TfrmMain(const QString& iniPath, QWidget* parent) : QMainWindow(parent), iniPath_(iniPath) {
+  setObjectName("frmMain");
+  setWindowTitle(AppTitle());
+  setWindowIcon(AppIcon());
+  BuildMenus();
+  BuildSourceArea();
+  BuildTabs();
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(3, 3, 3, 3);
+  Splitter2 = new QSplitter(Qt::Vertical, central);
+  Splitter2->setObjectName("Splitter2");
+  Splitter2->setHandleWidth(3);
+  Splitter2->setOpaqueResize(false);  // the panes move when the button is released
+  Splitter2->addWidget(GroupBox1);
+  Splitter2->addWidget(PageControl1);
+  Splitter2->setStretchFactor(0, 1);
+  Splitter2->setStretchFactor(1, 0);
+  layout->addWidget(Splitter2);
+  setCentralWidget(central);
+
+  frmRewrite = new TfrmRewrite(this);
+  frmPath = new TfrmPath(this);
+  frmAbout = new TfrmAbout(this);
+  runner_ = new JobRunner(this, frmRewrite);
+  connect(runner_, &JobRunner::RunningChanged, this, &TfrmMain::JobRunningChanged);
+
+  // The creation steps: size, all types ticked and the list read, picture preview, the tabs'
+  // values, the source caption.
+  LoadWindowSize(iniPath_, *this);
+  for (int i = 0; i < ClbType->count(); ++i) ClbType->item(i)->setCheckState(Qt::Checked);
+  RefreshList();
+  Panel1->RbImage->setChecked(true);
+  Panel1->RbImageClick();
+  LoadTabs(iniPath_, *this);
+  GroupBox1->setTitle(SourceCaption());
+}
+
+void TfrmMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  // The tabs start at their designed height; the source area takes the rest.
+  centralWidget()->layout()->activate();
+  const int total = Splitter2->height() - Splitter2->handleWidth();
+  Splitter2->setSizes({total - kPagesHeight, kPagesHeight});
+}
+
+TfrmMain::~TfrmMain() {
+  runner_->Stop();
+  runner_->WaitForEnd();
+}
+
+void TfrmMain::BuildMenus() {
+  mnuFile = menuBar()->addMenu(kFileMenu);
+  mnuFile->setObjectName("mnuFile");
+  mnuExit = mnuFile->addAction(kExit, this, &TfrmMain::mnuExitClick);
+  mnuExit->setObjectName("mnuExit");
+  mnuHelp = menuBar()->addMenu(kHelpMenu);
+  mnuHelp->setObjectName("mnuHelp");
+  N2 = mnuHelp->addAction(kUpdates, this, &TfrmMain::N2Click);
+  N2->setObjectName("N2");
+  N1 = mnuHelp->addSeparator();
+  N1->setObjectName("N1");
+  mnuAbout = mnuHelp->addAction(kAbout, this, &TfrmMain::mnuAboutClick);
+  mnuAbout->setObjectName("mnuAbout");
+  menuBar()->setObjectName("MainMenu1");
+}
+
+void TfrmMain::BuildSourceArea() {
+  GroupBox1 = new QGroupBox(this);
+  GroupBox1->setObjectName("GroupBox1");
+  pnlSelSource = new QWidget;
+  pnlSelSource->setObjectName("pnlSelSource");
+  ShellTreeView1 = new FolderTree("ShellTreeView1", pnlSelSource);
+  ClbType = new QListWidget(pnlSelSource);
+  ClbType->setObjectName("ClbType");
+  for (const QString& caption : jobs::TypeFilter::Captions()) {
+    auto* item = new QListWidgetItem(caption, ClbType);
+    item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    item->setCheckState(Qt::Unchecked);
+  }
+  // All five types in view without scrolling, at the interface font's row height.
+  ClbType->setFixedHeight(ClbType->count() * ClbType->sizeHintForRow(0) + 2 * ClbType->frameWidth());
+  ClbType->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* source = new QVBoxLayout(pnlSelSource);
+  source->setContentsMargins(5, 5, 5, 5);
+  source->setSpacing(2);
+  source->addWidget(ShellTreeView1, 1);
+  source->addWidget(ClbType);
+
+  Panel3 = new QWidget;
+  Panel3->setObjectName("Panel3");
+  Panel3->setFixedWidth(251);
+  listModel = new FileListModel(this);
+  ShellListView1 = new FileListView(listModel, Panel3);
+  Panel4 = new QFrame(Panel3);
+  Panel4->setObjectName("Panel4");
+  Panel4->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  Panel4->setFixedHeight(25);
+  ChkSubFolder = new QCheckBox(kSubFolders, Panel4);
+  ChkSubFolder->setObjectName("ChkSubFolder");
+  auto* sub = new QHBoxLayout(Panel4);
+  sub->setContentsMargins(4, 0, 4, 0);
+  sub->addWidget(ChkSubFolder);
+  auto* list = new QVBoxLayout(Panel3);
+  list->setContentsMargins(0, 0, 0, 0);
+  list->setSpacing(0);
+  list->addWidget(ShellListView1, 1);
+  list->addWidget(Panel4);
+
+  Panel1 = new PreviewPane(nullptr);
+  // Splitter1 sits between the tree and the list; the list keeps its width, the preview takes the rest.
+  auto* rest = new QWidget;
+  auto* restLayout = new QHBoxLayout(rest);
+  restLayout->setContentsMargins(0, 0, 0, 0);
+  restLayout->setSpacing(3);
+  restLayout->addWidget(Panel3);
+  restLayout->addWidget(Panel1, 1);
+  Splitter1 = new QSplitter(Qt::Horizontal);
+  Splitter1->setObjectName("Splitter1");
+  Splitter1->setHandleWidth(3);
+  Splitter1->setOpaqueResize(false);
+  Splitter1->addWidget(pnlSelSource);
+  Splitter1->addWidget(rest);
+  Splitter1->setStretchFactor(0, 0);
+  Splitter1->setStretchFactor(1, 1);
+  Splitter1->setSizes({233, 600});
+  auto* area = new QHBoxLayout(GroupBox1);
+  area->setContentsMargins(2, 2, 2, 2);
+  area->addWidget(Splitter1);
+
+  connect(ClbType, &QListWidget::itemChanged, this, &TfrmMain::ClbTypeClick);
+  connect(ClbType, &QListWidget::itemClicked, this, &TfrmMain::ClbTypeClick);
+  connect(ChkSubFolder, &QCheckBox::clicked, this, &TfrmMain::ChkSubFolderClick);
+  connect(ShellTreeView1, &FolderTree::FolderSelected, this, [this](const QString& path) {
+    if (QDir::cleanPath(path) != listModel->Folder()) listModel->ReadFolder(path);
+  });
+  connect(ShellTreeView1, &QTreeView::clicked, this, &TfrmMain::ShellTreeView1Click);
+  connect(ShellListView1, &FileListView::FolderOpened, ShellTreeView1, &FolderTree::SelectFolder);
+  connect(ShellListView1, &FileListView::Clicked, this, &TfrmMain::ShellListView1Click);
+  connect(listModel, &FileListModel::RenameFailed, this,
+          [this](const QString& name) { ShowInformation(this, kRenameFailed.arg(name)); });
+  connect(Panel1, &PreviewPane::ModeChanged, this, &TfrmMain::Preview);
+  listModel->ReadFolder(ShellTreeView1->SelectedFolder().isEmpty() ? QDir::homePath()
+                                                                   : ShellTreeView1->SelectedFolder());
+}
+
+void TfrmMain::BuildTabs() {
+  PageControl1 = new PageControl(this);
+  TabSheet1 = new PercentTab;
+  TabSheet5 = new PixelTab;
+  TabSheet6 = new WOrHTab;
+  TabSheet3 = new RenameTab;
+  TabSheet2 = new ConvertTab;
+  TabSheet4 = new CropTab;
+  TabSheet7 = new WatermarkTab;
+  const QStringList captions{
+      QStringLiteral("按百分比生成缩略图"), QStringLiteral("按宽和高像素生成缩略图"),
+      QStringLiteral("按宽或高像素生成缩略图"), QStringLiteral("批量重命名"),
+      QStringLiteral("批量类型转换"),         QStringLiteral("批量剪裁"),
+      QStringLiteral("批量设置水印标签")};
+  tabs = {TabSheet1, TabSheet5, TabSheet6, TabSheet3, TabSheet2, TabSheet4, TabSheet7};
+  for (int i = 0; i < tabs.size(); ++i) {
+    PageControl1->AddPage(tabs[i], captions[i]);
+    tabs[i]->SetHost(this);
+  }
+  PageControl1->SetActivePageIndex(0);
+}
+
+QString TfrmMain::DefaultIniPath() {
+  const QString besideExecutable = QDir(QCoreApplication::applicationDirPath()).filePath(kIniName);
+  if (QFileInfo::exists(besideExecutable) || QFileInfo(QCoreApplication::applicationDirPath()).isWritable())
+    return besideExecutable;
+  const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+  QDir().mkpath(config);
+  return QDir(config).filePath(kIniName);
+}
+
+void TfrmMain::ShowCentred() {
+  if (QScreen* screen = this->screen()) {
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+  show();
+}
+
+jobs::TypeFilter TfrmMain::Types() const {
+  jobs::TypeFilter types;
+  for (int i = 0; i < ClbType->count() && i < int(types.ticked.size()); ++i)
+    types.ticked[i] = ClbType->item(i)->checkState() == Qt::Checked;
+  return types;
+}
+
+QString TfrmMain::SourceCaption() const { return kSourceCaption.arg(QDir::toNativeSeparators(listModel->Folder())); }
+
+void TfrmMain::RefreshList() { listModel->Read(listModel->Folder(), Types(), ChkSubFolder->isChecked()); }
+
+void TfrmMain::ClbTypeClick() { RefreshList(); }
+
+void TfrmMain::ChkSubFolderClick() { RefreshList(); }
+
+void TfrmMain::ShellTreeView1Click() { GroupBox1->setTitle(SourceCaption()); }
+
+void TfrmMain::ShellListView1Click() { Preview(); }
+
+void TfrmMain::Preview() {
+  const int first = ShellListView1->FirstSelected();
+  if (first < 0) return;
+  const FileEntry entry = listModel->Entries().value(first);
+  if (entry.isFolder) return;
+  if (!Panel1->Show(entry.path)) RefreshList();
+}
+
+void TfrmMain::mnuExitClick() { close(); }
+
+void TfrmMain::mnuAboutClick() { frmAbout->exec(); }
+
+void TfrmMain::N2Click() { OpenWebPage(); }
+
+QString TfrmMain::SelectedTreeFolder() { return ShellTreeView1->SelectedFolder(); }
+
+QString TfrmMain::BrowseFolder() {
+  frmPath->exec();
+  return frmPath->ChosenPath;
+}
+
+void TfrmMain::StartJob(JobTab* tab, JobFunction job, JobDone done) {
+  runner_->Start(tab, listModel->ToSourceList(), std::move(job), std::move(done));
+}
+
+void TfrmMain::StopJob() { runner_->Stop(); }
+
+bool TfrmMain::JobRunning() const { return runner_->Running(); }
+
+void TfrmMain::JobRunningChanged(bool running) {
+  // While a job runs the list it took stays as it is: the source area and the other start
+  // buttons are locked.
+  GroupBox1->setEnabled(!running);
+  for (JobTab* tab : tabs) tab->JobStateChanged(running, tab == runner_->RunningTab());
+  if (!running && closeAfterJob_) {
+    hide();
+    QCoreApplication::quit();
+  }
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+  if (!SaveSettings(iniPath_, *this)) {
+    ShowError(this, QStringLiteral("Unable to write to %1.").arg(QDir::toNativeSeparators(iniPath_)));
+    event->ignore();
+    return;
+  }
+  if (runner_->Running()) {
+    // The settings are written; the program ends when the job has run to its end.
+    closeAfterJob_ = true;
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+}  // namespace vorlanta::gui

@@ -1,0 +1,113 @@
+// TfrmMain, the main window: the source area above, the seven job tabs below, the menus. It
+// assembles the parts and wires them; each tab is its own class.
+#pragma once
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QSplitter>
+
+#include "JobRunner.h"
+#include "PageControl.h"
+#include "tabs/JobHost.h"
+
+namespace vorlanta::gui {
+
+class FolderTree;
+class FileListModel;
+class FileListView;
+class PreviewPane;
+class PercentTab;
+class PixelTab;
+class WOrHTab;
+class RenameTab;
+class ConvertTab;
+class CropTab;
+class WatermarkTab;
+class TfrmRewrite;
+class TfrmPath;
+class TfrmAbout;
+
+class TfrmMain : public QMainWindow, public JobHost {
+  Q_OBJECT
+ public:
+  // iniPath names the settings file; it is read here and written when the window closes.
+  explicit TfrmMain(const QString& iniPath, QWidget* parent = nullptr);
+  ~TfrmMain() override;
+
+  const QString& IniPath() const { return iniPath_; }
+  // The settings file location: beside the executable when that folder can be written or the file
+  // is already there, else the user's configuration folder.
+  static QString DefaultIniPath();
+  // Shows the window centred on the screen.
+  void ShowCentred();
+
+  // JobHost
+  QString SelectedTreeFolder() override;
+  QString BrowseFolder() override;
+  void StartJob(JobTab* tab, JobFunction job, JobDone done) override;
+  void StopJob() override;
+  bool JobRunning() const override;
+
+  QString SourceCaption() const;
+  void RefreshList();  // reads the list's folder again with the filter as it stands
+  void Preview();      // shows the first selected entry of the list
+
+  void ClbTypeClick();
+  void ChkSubFolderClick();
+  void ShellTreeView1Click();
+  void ShellListView1Click();
+  void mnuExitClick();
+  void mnuAboutClick();
+  void N2Click();
+
+  QMenu* mnuFile;
+  QAction* mnuExit;
+  QMenu* mnuHelp;
+  QAction* N2;
+  QAction* N1;
+  QAction* mnuAbout;
+  QGroupBox* GroupBox1;
+  QWidget* pnlSelSource;
+  FolderTree* ShellTreeView1;
+  QListWidget* ClbType;
+  QSplitter* Splitter1;
+  QWidget* Panel3;
+  FileListModel* listModel;
+  FileListView* ShellListView1;
+  QFrame* Panel4;
+  QCheckBox* ChkSubFolder;
+  PreviewPane* Panel1;
+  QSplitter* Splitter2;
+  PageControl* PageControl1;
+  PercentTab* TabSheet1;
+  PixelTab* TabSheet5;
+  WOrHTab* TabSheet6;
+  RenameTab* TabSheet3;
+  ConvertTab* TabSheet2;
+  CropTab* TabSheet4;
+  WatermarkTab* TabSheet7;
+  QVector<JobTab*> tabs;  // in page order
+  TfrmRewrite* frmRewrite;
+  TfrmPath* frmPath;
+  TfrmAbout* frmAbout;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void BuildMenus();
+  void BuildSourceArea();
+  void BuildTabs();
+  jobs::TypeFilter Types() const;
+  void JobRunningChanged(bool running);
+
+  QString iniPath_;
+  JobRunner* runner_;
+  bool closeAfterJob_ = false;
+  bool shown_ = false;
+};
+
+}  // namespace vorlanta::gui

@@ -1,0 +1,124 @@
+#include "WindowJobUi.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QThread>
+
+#include "dialogs/Messages.h"
+#include "dialogs/UnitRewrite.h"
+#include "tabs/JobTab.h"
+
+namespace vorlanta::gui {
+
+WindowJobUi::WindowJobUi(QWidget* window, JobTab* tab, TfrmRewrite* rewrite)
+    : window_(window), tab_(tab), rewrite_(rewrite) {
+  flushTimer_.setInterval(50);
+  connect(&flushTimer_, &QTimer::timeout, this, &WindowJobUi::Flush);
+  flushTimer_.start();
+}
+
+WindowJobUi::~WindowJobUi() {
+  if (busyCursor_) QApplication::restoreOverrideCursor();
+}
+
+void WindowJobUi::OnWindowThread(const std::function<void()>& fn) {
+  if (QThread::currentThread() == thread()) {
+    fn();
+  } else {
+    QMetaObject::invokeMethod(this, fn, Qt::BlockingQueuedConnection);
+  }
+}
+
+void WindowJobUi::Modal(const std::function<void()>& fn) {
+  Flush();  // the lines before the question are in the log when it shows
+  if (busyCursor_) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  fn();
+  if (busyCursor_) QApplication::restoreOverrideCursor();
+}
+
+void WindowJobUi::ShowMessage(const QString& text, jobs::MessageIcon icon, const QString& focusControl) {
+  OnWindowThread([&] {
+    Modal([&] {
+      switch (icon) {
+        case jobs::MessageIcon::Information:
+          ShowInformation(window_, text);
+          break;
+        case jobs::MessageIcon::Question:
+          ShowQuestionNotice(window_, text);
+          break;
+        case jobs::MessageIcon::Error:
+          ShowError(window_, text);
+          break;
+      }
+    });
+    if (!focusControl.isEmpty()) {
+      if (auto* target = window_->findChild<QWidget*>(focusControl)) target->setFocus();
+    }
+  });
+}
+
+bool WindowJobUi::AskYesNo(const QString& text) {
+  bool yes = false;
+  OnWindowThread([&] { Modal([&] { yes = gui::AskYesNo(window_, text); }); });
+  return yes;
+}
+
+bool WindowJobUi::AskOverwrite(const QString& outputPath, bool& noHint) {
+  (void)outputPath;
+  int answer = TfrmRewrite::kYes;
+  OnWindowThread([&] {
+    Modal([&] { answer = rewrite_->exec(); });
+    noHint = rewrite_->ChkNoHint->isChecked();
+  });
+  return answer != TfrmRewrite::kNo;
+}
+
+void WindowJobUi::BeginResults(bool clear) {
+  OnWindowThread([&] {
+    Flush();
+    if (clear) tab_->ResultLog()->clear();
+    tab_->ResultLog()->setVisible(true);
+  });
+}
+
+void WindowJobUi::AddResultLine(const QString& line) {
+  QMutexLocker lock(&mutex_);
+  pending_.append(line);
+}
+
+void WindowJobUi::OutputFolderChanged(const QString& text) {
+  OnWindowThread([&] { tab_->OutputFolderChanged(text); });
+}
+
+void WindowJobUi::Progress(int done, int known) {
+  QMutexLocker lock(&mutex_);
+  done_ = done;
+  known_ = known;
+}
+
+void WindowJobUi::JobRunning(bool running) {
+  OnWindowThread([&] {
+    if (running == busyCursor_) return;
+    busyCursor_ = running;
+    if (running)
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+      QApplication::restoreOverrideCursor();
+  });
+}
+
+void WindowJobUi::Flush() {
+  QStringList lines;
+  int done, known;
+  {
+    QMutexLocker lock(&mutex_);
+    lines.swap(pending_);
+    done = done_;
+    known = known_;
+  }
+  if (!lines.isEmpty()) tab_->ResultLog()->appendPlainText(lines.join(QLatin1Char('\n')));
+  if (done >= 0) tab_->Progress(done, known);
+}
+
+}  // namespace vorlanta::gui

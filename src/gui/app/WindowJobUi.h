@@ -1,0 +1,58 @@
+// The engine's way to the person while a job runs on its worker thread: message boxes and the
+// overwrite prompt are shown on the window's thread (the worker waits for the answer), result
+// lines are collected and added to the tab's result log in batches, so a job of thousands of
+// files cannot flood the window.
+#pragma once
+
+#include <QMutex>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+#include <atomic>
+#include <functional>
+
+#include "jobs/JobUi.h"
+
+namespace vorlanta::gui {
+
+class JobTab;
+class TfrmRewrite;
+
+class WindowJobUi : public QObject, public jobs::JobUi {
+  Q_OBJECT
+ public:
+  WindowJobUi(QWidget* window, JobTab* tab, TfrmRewrite* rewrite);
+  ~WindowJobUi() override;
+
+  void ShowMessage(const QString& text, jobs::MessageIcon icon, const QString& focusControl) override;
+  bool AskYesNo(const QString& text) override;
+  bool AskOverwrite(const QString& outputPath, bool& noHint) override;
+  void BeginResults(bool clear) override;
+  void AddResultLine(const QString& line) override;
+  void OutputFolderChanged(const QString& text) override;
+  void Progress(int done, int known) override;
+  bool StopRequested() override { return stop_; }
+  void JobRunning(bool running) override;
+
+  void RequestStop() { stop_ = true; }
+  // Adds the lines still waiting; the window's thread calls it when the job has ended.
+  void Flush();
+
+ private:
+  // Runs fn on the window's thread and waits for it.
+  void OnWindowThread(const std::function<void()>& fn);
+  // A modal dialog is the person's turn: the arrow cursor while it shows.
+  void Modal(const std::function<void()>& fn);
+
+  QWidget* window_;
+  JobTab* tab_;
+  TfrmRewrite* rewrite_;
+  QTimer flushTimer_;
+  QMutex mutex_;
+  QStringList pending_;
+  int done_ = -1, known_ = 0;
+  bool busyCursor_ = false;
+  std::atomic<bool> stop_{false};
+};
+
+}  // namespace vorlanta::gui

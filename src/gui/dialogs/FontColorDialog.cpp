@@ -1,0 +1,90 @@
+#include "FontColorDialog.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace vorlanta::gui {
+namespace {
+
+const QString kCaption = QStringLiteral("字体");
+const QString kColor = QStringLiteral("颜色：");
+
+}  // namespace
+
+QFont DisplayFont(const jobs::FontValues& font) {
+  QFont display = QApplication::font();
+  display.setFamilies(QStringList{font.family} + display.families());
+  display.setPointSize(qMax(1, font.pointSize));
+  display.setBold(font.bold);
+  display.setItalic(font.italic);
+  display.setUnderline(font.underline);
+  display.setStrikeOut(font.strikeOut);
+  return display;
+}
+
+QColor DisplayColor(jobs::UiColor color) {
+  const quint32 bits = static_cast<quint32>(color);
+  if ((bits >> 24) == 0xFF) {
+    // Only the window-text colour is a default of ours; other system colours read as text too.
+    return QApplication::palette().color(QPalette::WindowText);
+  }
+  return QColor(bits & 0xFF, (bits >> 8) & 0xFF, (bits >> 16) & 0xFF);
+}
+
+jobs::UiColor StoredColor(const QColor& color) {
+  return static_cast<jobs::UiColor>(static_cast<quint32>(color.red()) | (static_cast<quint32>(color.green()) << 8) |
+                                    (static_cast<quint32>(color.blue()) << 16));
+}
+
+FontColorDialog::FontColorDialog(QWidget* parent)
+    : QDialog(parent), fonts_(new QFontDialog(this)), colorButton_(new QToolButton(this)) {
+  setObjectName("FontDialog1");
+  setWindowTitle(kCaption);
+  fonts_->setWindowFlags(Qt::Widget);
+  fonts_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+  colorButton_->setFixedSize(48, 20);
+  connect(colorButton_, &QToolButton::clicked, this, [this] {
+    const QColor chosen = QColorDialog::getColor(color_, this);
+    if (chosen.isValid()) SetColor(chosen);
+  });
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(fonts_);
+  auto* colorRow = new QHBoxLayout;
+  colorRow->addWidget(new QLabel(kColor, this));
+  colorRow->addWidget(colorButton_);
+  colorRow->addStretch(1);
+  colorRow->addWidget(buttons);
+  layout->addLayout(colorRow);
+}
+
+void FontColorDialog::SetColor(const QColor& color) {
+  color_ = color;
+  colorButton_->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid gray;").arg(color.name()));
+}
+
+bool FontColorDialog::Choose(jobs::FontValues& font) {
+  fonts_->setCurrentFont(DisplayFont(font));
+  SetColor(DisplayColor(font.color));
+  const bool systemColor = (static_cast<quint32>(font.color) >> 24) == 0xFF;
+  const QColor shown = color_;
+  if (exec() != QDialog::Accepted) return false;
+  const QFont chosen = fonts_->currentFont();
+  font.family = chosen.family();
+  font.pointSize = chosen.pointSize() > 0 ? chosen.pointSize() : font.pointSize;
+  font.bold = chosen.bold();
+  font.italic = chosen.italic();
+  font.underline = chosen.underline();
+  font.strikeOut = chosen.strikeOut();
+  // An untouched system colour stays the system colour, as it is stored.
+  if (!systemColor || color_ != shown) font.color = StoredColor(color_);
+  return true;
+}
+
+}  // namespace vorlanta::gui

@@ -1,0 +1,34 @@
+// The watermark font dialog: face, size and style, plus the text colour, which Qt's font dialog
+// does not offer.
+#pragma once
+
+#include <QDialog>
+#include <QFontDialog>
+#include <QToolButton>
+
+#include "jobs/JobValues.h"
+
+namespace vorlanta::gui {
+
+// The font to display a stored watermark font with: its face first, then the interface fonts,
+// so a face missing here (the default "MS Sans Serif") still shows.
+QFont DisplayFont(const jobs::FontValues& font);
+// A stored colour as shown: a system colour (top byte FF) resolves through the palette.
+QColor DisplayColor(jobs::UiColor color);
+jobs::UiColor StoredColor(const QColor& color);
+
+class FontColorDialog : public QDialog {
+  Q_OBJECT
+ public:
+  explicit FontColorDialog(QWidget* parent);
+  // Shows the dialog starting from font; true and the chosen font when confirmed.
+  bool Choose(jobs::FontValues& font);
+
+ private:
+  void SetColor(const QColor& color);
+  QFontDialog* fonts_;
+  QToolButton* colorButton_;
+  QColor color_;
+};
+
+}  // namespace vorlanta::gui

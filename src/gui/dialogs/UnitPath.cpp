@@ -1,0 +1,55 @@
+#include "UnitPath.h"
+
+#include <QFileInfo>
+
+#include "Messages.h"
+
+namespace vorlanta::gui {
+namespace {
+
+const QString kCaption = QStringLiteral("选择目录：");
+const QString kCancel = QStringLiteral("取消(&C)");
+const QString kOK = QStringLiteral("确定(&O)");
+
+}  // namespace
+
+TfrmPath::TfrmPath(QWidget* parent) : QDialog(parent) {
+  setObjectName("frmPath");
+  setWindowTitle(kCaption);
+  setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+  setFixedSize(323, 346);
+  ShellTreeView1 = new FolderTree("ShellTreeView1", this);
+  ShellTreeView1->setFrameShape(QFrame::NoFrame);
+  ShellTreeView1->setGeometry(4, 0, 315, 315);
+  BtnCancel = new QPushButton(kCancel, this);
+  BtnCancel->setObjectName("BtnCancel");
+  BtnCancel->setGeometry(176, 318, 59, 25);
+  BtnOK = new QPushButton(kOK, this);
+  BtnOK->setObjectName("BtnOK");
+  BtnOK->setGeometry(256, 318, 59, 25);
+  BtnOK->setDefault(true);
+  connect(ShellTreeView1, &FolderTree::SelectionMoved, this, &TfrmPath::ShellTreeView1Change);
+  connect(BtnOK, &QPushButton::clicked, this, &TfrmPath::BtnOKClick);
+  connect(BtnCancel, &QPushButton::clicked, this, &TfrmPath::BtnCancelClick);
+}
+
+void TfrmPath::showEvent(QShowEvent* event) {
+  ChosenPath.clear();
+  CentreOnOwner(this);
+  QDialog::showEvent(event);
+}
+
+void TfrmPath::ShellTreeView1Change() { BtnOK->setEnabled(!ShellTreeView1->SelectedFolder().isEmpty()); }
+
+void TfrmPath::BtnOKClick() {
+  const QString folder = ShellTreeView1->SelectedFolder();
+  if (!folder.isEmpty()) ChosenPath = folder;
+  done(1);
+}
+
+void TfrmPath::BtnCancelClick() {
+  ChosenPath.clear();
+  done(2);
+}
+
+}  // namespace vorlanta::gui

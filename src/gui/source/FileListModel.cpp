@@ -1,0 +1,134 @@
+#include "FileListModel.h"
+
+#include <QApplication>
+#include <QCollator>
+#include <QDir>
+#include <QFileIconProvider>
+#include <QLocale>
+#include <QTimer>
+#include <algorithm>
+
+namespace vorlanta::gui {
+namespace {
+
+const QStringList kColumns{QStringLiteral("名称"), QStringLiteral("大小"), QStringLiteral("类型"),
+                           QStringLiteral("修改日期")};
+const QString kFolderType = QStringLiteral("文件夹");
+const QString kFileType = QStringLiteral("%1 文件");
+const QString kPlainFileType = QStringLiteral("文件");
+
+QString SizeText(qint64 bytes) {
+  // Kilobytes rounded up, as desktop file lists show them.
+  return QLocale().toString((bytes + 1023) / 1024) + QStringLiteral(" KB");
+}
+
+QString TypeText(const FileEntry& entry) {
+  if (entry.isFolder) return kFolderType;
+  const QString suffix = QFileInfo(entry.name).suffix();
+  return suffix.isEmpty() ? kPlainFileType : kFileType.arg(suffix.toUpper());
+}
+
+class BusyCursor {
+ public:
+  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+FileListModel::FileListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void FileListModel::Read(const QString& folder, const jobs::TypeFilter& types, bool includeSubfolders) {
+  BusyCursor busy;
+  beginResetModel();
+  folder_ = QDir::cleanPath(folder);
+  types_ = types;
+  includeSubfolders_ = includeSubfolders;
+  entries_.clear();
+  const QFileInfoList found =
+      QDir(folder_).entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
+  for (const QFileInfo& info : found) {
+    FileEntry entry{info.fileName(), info.absoluteFilePath(), info.isDir(), info.isDir() ? 0 : info.size(),
+                    info.lastModified()};
+    if (jobs::AdmitToList(entry.path, entry.name, entry.isFolder, types_, includeSubfolders_))
+      entries_.append(entry);
+  }
+  QCollator collator;
+  collator.setNumericMode(true);
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  std::stable_sort(entries_.begin(), entries_.end(), [&collator](const FileEntry& a, const FileEntry& b) {
+    if (a.isFolder != b.isFolder) return a.isFolder;
+    return collator.compare(a.name, b.name) < 0;
+  });
+  endResetModel();
+}
+
+void FileListModel::Refresh() { Read(folder_, types_, includeSubfolders_); }
+
+jobs::SourceList FileListModel::ToSourceList() const {
+  jobs::SourceList list;
+  list.currentFolder = folder_;
+  for (const FileEntry& entry : entries_) list.items.append({entry.path, entry.isFolder});
+  list.types = types_;
+  list.includeSubfolders = includeSubfolders_;
+  return list;
+}
+
+int FileListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : entries_.size(); }
+
+int FileListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns.size(); }
+
+QVariant FileListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= entries_.size()) return QVariant();
+  const FileEntry& entry = entries_[index.row()];
+  if (role == Qt::DisplayRole || (role == Qt::EditRole && index.column() == 0)) {
+    switch (index.column()) {
+      case 0:
+        return entry.name;
+      case 1:
+        return entry.isFolder ? QString() : SizeText(entry.size);
+      case 2:
+        return TypeText(entry);
+      case 3:
+        return QLocale().toString(entry.modified, QStringLiteral("yyyy/M/d H:mm"));
+    }
+  }
+  if (role == Qt::DecorationRole && index.column() == 0) {
+    static const QFileIconProvider icons;
+    return icons.icon(entry.isFolder ? QFileIconProvider::Folder : QFileIconProvider::File);
+  }
+  if (role == Qt::TextAlignmentRole && index.column() == 1)
+    return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+  return QVariant();
+}
+
+QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < kColumns.size())
+    return kColumns[section];
+  return QVariant();
+}
+
+Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags f = QAbstractTableModel::flags(index);
+  if (index.isValid() && index.column() == 0) f |= Qt::ItemIsEditable;
+  return f;
+}
+
+bool FileListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (role != Qt::EditRole || !index.isValid() || index.column() != 0) return false;
+  const FileEntry& entry = entries_[index.row()];
+  const QString name = value.toString();
+  if (name == entry.name) return false;
+  QDir dir(folder_);
+  const bool sound = !name.trimmed().isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String(".") &&
+                     name != QLatin1String("..") && !QFileInfo::exists(dir.filePath(name));
+  if (!sound || !dir.rename(entry.name, name)) {
+    emit RenameFailed(name);
+    return false;
+  }
+  // The new name may no longer pass the filter: read the folder again, once the editor has closed.
+  QTimer::singleShot(0, this, &FileListModel::Refresh);
+  return true;
+}
+
+}  // namespace vorlanta::gui

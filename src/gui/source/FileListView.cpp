@@ -1,0 +1,109 @@
+#include "FileListView.h"
+
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QHeaderView>
+#include <QMenu>
+
+#include "ShellActions.h"
+
+namespace vorlanta::gui {
+namespace {
+
+const QString kOpen = QStringLiteral("打开(&O)");
+const QString kRename = QStringLiteral("重命名(&M)");
+const QString kCopyPath = QStringLiteral("复制路径(&P)");
+const QString kProperties = QStringLiteral("属性(&R)");
+
+}  // namespace
+
+FileListView::FileListView(FileListModel* model, QWidget* parent) : QTreeView(parent), model_(model) {
+  setObjectName("ShellListView1");
+  setModel(model_);
+  setRootIsDecorated(false);
+  setItemsExpandable(false);
+  setUniformRowHeights(true);
+  setAllColumnsShowFocus(true);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+  header()->setStretchLastSection(false);
+  header()->resizeSection(0, 150);
+  header()->resizeSection(1, 64);
+  header()->resizeSection(2, 70);
+  header()->resizeSection(3, 110);
+  // The selection keeps its colour when the list loses the focus.
+  QPalette keep = palette();
+  keep.setColor(QPalette::Inactive, QPalette::Highlight, keep.color(QPalette::Active, QPalette::Highlight));
+  keep.setColor(QPalette::Inactive, QPalette::HighlightedText, keep.color(QPalette::Active, QPalette::HighlightedText));
+  setPalette(keep);
+  connect(this, &QTreeView::doubleClicked, this, &FileListView::Open);
+}
+
+int FileListView::FirstSelected() const {
+  const QModelIndexList rows = selectionModel()->selectedRows();
+  int first = -1;
+  for (const QModelIndex& row : rows) {
+    if (first < 0 || row.row() < first) first = row.row();
+  }
+  return first;
+}
+
+void FileListView::OpenFolder(const QString& path) {
+  model_->ReadFolder(path);
+  emit FolderOpened(model_->Folder());
+}
+
+void FileListView::Open(const QModelIndex& index) {
+  if (!index.isValid()) return;
+  const FileEntry entry = model_->Entries().value(index.row());
+  if (entry.isFolder)
+    OpenFolder(entry.path);
+  else
+    OpenWithDesktop(entry.path);
+}
+
+void FileListView::keyPressEvent(QKeyEvent* event) {
+  const bool alt = event->modifiers() & Qt::AltModifier;
+  const bool editing = state() == QAbstractItemView::EditingState;
+  if (!editing && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    const QModelIndex current = currentIndex();
+    if (alt) {
+      if (current.isValid()) ShowProperties(window(), model_->Entries().value(current.row()).path);
+    } else {
+      Open(current);
+    }
+    return;
+  }
+  if (!editing && event->key() == Qt::Key_Backspace) {
+    QDir parent(model_->Folder());
+    if (parent.cdUp()) OpenFolder(parent.absolutePath());
+    return;
+  }
+  if (event->key() == Qt::Key_F5) {
+    model_->Refresh();
+    return;
+  }
+  QTreeView::keyPressEvent(event);
+}
+
+void FileListView::mouseReleaseEvent(QMouseEvent* event) {
+  QTreeView::mouseReleaseEvent(event);
+  if (event->button() == Qt::LeftButton) emit Clicked();
+}
+
+void FileListView::contextMenuEvent(QContextMenuEvent* event) {
+  const QModelIndex index = indexAt(event->pos());
+  if (!index.isValid()) return;
+  setCurrentIndex(index);
+  const FileEntry entry = model_->Entries().value(index.row());
+  QMenu menu(this);
+  menu.addAction(kOpen, this, [this, index] { Open(index); });
+  menu.addAction(kRename, this, [this, index] { edit(index.siblingAtColumn(0)); });
+  menu.addAction(kCopyPath, this, [entry] { CopyPathToClipboard(entry.path); });
+  menu.addSeparator();
+  menu.addAction(kProperties, this, [this, entry] { ShowProperties(window(), entry.path); });
+  menu.exec(event->globalPos());
+}
+
+}  // namespace vorlanta::gui

@@ -1,0 +1,36 @@
+// The file list in details view: one selection that stays visible without the focus, renaming
+// in place (F2 or a slow second click), a context menu, double click or Enter to open, Backspace
+// for the parent folder, F5 to read the folder again and Alt+Enter for properties.
+#pragma once
+
+#include <QTreeView>
+
+#include "FileListModel.h"
+
+namespace vorlanta::gui {
+
+class FileListView : public QTreeView {
+  Q_OBJECT
+ public:
+  FileListView(FileListModel* model, QWidget* parent);
+
+  FileListModel* Model() const { return model_; }
+  // Index of the first selected entry in list order, or -1.
+  int FirstSelected() const;
+
+ signals:
+  void FolderOpened(const QString& path);  // the list moved to another folder by itself
+  void Clicked();                          // any mouse click in the list, on an entry or not
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  void Open(const QModelIndex& index);
+  void OpenFolder(const QString& path);
+  FileListModel* model_;
+};
+
+}  // namespace vorlanta::gui

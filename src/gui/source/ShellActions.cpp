@@ -1,0 +1,41 @@
+#include "ShellActions.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include "dialogs/Messages.h"
+
+namespace vorlanta::gui {
+namespace {
+
+const QString kProperties = QStringLiteral("名称：%1\n位置：%2\n类型：%3\n大小：%4 字节\n修改时间：%5");
+const QString kFolderType = QStringLiteral("文件夹");
+const QString kFileType = QStringLiteral("文件");
+
+}  // namespace
+
+QString DesktopFolder() {
+  const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+  if (!desktop.isEmpty() && QFileInfo(desktop).isDir()) return QDir::cleanPath(desktop);
+  return QDir::cleanPath(QDir::homePath());
+}
+
+void OpenWithDesktop(const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+
+void CopyPathToClipboard(const QString& path) { QGuiApplication::clipboard()->setText(QDir::toNativeSeparators(path)); }
+
+void ShowProperties(QWidget* owner, const QString& path) {
+  const QFileInfo info(path);
+  ShowInformation(owner, kProperties.arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()),
+                                         info.isDir() ? kFolderType : kFileType,
+                                         QLocale().toString(info.isDir() ? 0 : info.size()),
+                                         QLocale().toString(info.lastModified(), QLocale::ShortFormat)));
+}
+
+}  // namespace vorlanta::gui

@@ -1,0 +1,74 @@
+#include "ConvertTab.h"
+
+#include "TabLayout.h"
+#include "app/AppInfo.h"
+
+namespace vorlanta::gui {
+namespace {
+
+const QString kCaption = QStringLiteral("-指量类型转换规则-");
+const QString kTarget = QStringLiteral("新文件类型：");
+const QStringList kTargets{QStringLiteral("JPG格式文件(*.jpg)"), QStringLiteral("Bmp位图文件(*.bmp)"),
+                           QStringLiteral("GIF格式文件(*.gif)"), QStringLiteral("PNG格式文件(*.png)"),
+                           QStringLiteral("TIF格式文件(*.tif)")};
+const QString kSavePath = QStringLiteral("新文件存放路径：   ");
+const QString kStart = QStringLiteral("类型转换(&R)");
+const QString kGood = QStringLiteral("更多好工具！");
+
+}  // namespace
+
+ConvertTab::ConvertTab(QWidget* parent)
+    : JobTab({"TabSheet2", "GroupBox5", "GroupBox6", "GroupBox7", "Memo2"}, kCaption, 341, 124, parent),
+      affix("CmbXFix2", "lbEdtPrefix2", jobs::ConvertValues().output.affix, RulesBox()) {
+  const jobs::ConvertValues design;
+  QGroupBox* box = RulesBox();
+  auto* targetLabel = new QLabel(kTarget, box);
+  CmbD = new QComboBox(box);
+  CmbD->setObjectName("CmbD");
+  CmbD->addItems(kTargets);
+  CmbD->setCurrentIndex(design.target);
+  targetLabel->setBuddy(CmbD);
+  output = new OutputRow({"lbEdtSavePath2", "SpeedButton2", "PMConvert", "MenuItem1", "MenuItem2"}, kSavePath, box);
+  lbEdtSavePath2 = output->Edit();
+  CmbXFix2 = affix.Combo();
+  lbEdtPrefix2 = affix.Edit();
+
+  QVBoxLayout* rows = RulesLayout(box);
+  QHBoxLayout* target = AddRow(rows);
+  target->addWidget(targetLabel);
+  target->addWidget(CmbD, 1);
+  AddOutputRow(rows, *output);
+  AddAffixRow(rows, affix);
+  rows->addStretch(1);
+
+  BtnConvert = AddStartButton("BtnConvert", kStart);
+  BtnGood = new QPushButton(kGood, ButtonBox());
+  BtnGood->setObjectName("BtnGood");
+  auto* buttons = static_cast<QVBoxLayout*>(ButtonBox()->layout());
+  buttons->insertStretch(1, 1);
+  buttons->insertWidget(2, BtnGood);
+  Memo2 = ResultLog();
+  connect(BtnConvert, &QPushButton::clicked, this, &ConvertTab::BtnConvertClick);
+  connect(BtnGood, &QPushButton::clicked, this, &ConvertTab::BtnGoodClick);
+}
+
+void ConvertTab::SetHost(JobHost* host) {
+  JobTab::SetHost(host);
+  output->SetHost(host);
+}
+
+jobs::ConvertValues ConvertTab::Values() const {
+  jobs::ConvertValues values;
+  values.target = CmbD->currentIndex();
+  values.output = ReadOutput(*output, affix);
+  return values;
+}
+
+void ConvertTab::BtnConvertClick() {
+  if (StopIfRunning()) return;
+  ShowNotAvailable();
+}
+
+void ConvertTab::BtnGoodClick() { OpenWebPage(); }
+
+}  // namespace vorlanta::gui

@@ -1,0 +1,32 @@
+// Tab 4 "批量类型转换": conversion to another picture type.
+#pragma once
+
+#include "JobTab.h"
+#include "TabControls.h"
+
+namespace vorlanta::gui {
+
+class ConvertTab : public JobTab {
+  Q_OBJECT
+ public:
+  explicit ConvertTab(QWidget* parent = nullptr);
+  void SetHost(JobHost* host) override;
+
+  jobs::ConvertValues Values() const;
+  void OutputFolderChanged(const QString& text) override { lbEdtSavePath2->setText(text); }
+
+  void BtnConvertClick();
+  void BtnGoodClick();
+
+  QComboBox* CmbD;
+  OutputRow* output;
+  LabeledEdit* lbEdtSavePath2;
+  AffixRow affix;
+  QComboBox* CmbXFix2;
+  LabeledEdit* lbEdtPrefix2;
+  QPushButton* BtnConvert;
+  QPushButton* BtnGood;
+  QPlainTextEdit* Memo2;
+};
+
+}  // namespace vorlanta::gui

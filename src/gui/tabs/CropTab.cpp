@@ -1,0 +1,94 @@
+#include "CropTab.h"
+
+#include "TabLayout.h"
+
+namespace vorlanta::gui {
+namespace {
+
+const QString kCaption = QStringLiteral("-剪切图形成规则-");
+const QString kLeft = QStringLiteral("剪裁左边距：");
+const QString kTop = QStringLiteral("剪裁上边距：");
+const QString kBottom = QStringLiteral("剪裁下边距：");
+const QString kRight = QStringLiteral("剪裁右边距：");
+const QString kUnit = QStringLiteral("单位：像素");
+const QString kMayBeEmpty = QStringLiteral("可以为空");
+const QString kSavePath = QStringLiteral("剪切图存放路径：   ");
+const QString kStart = QStringLiteral("创建剪切图(&C)");
+
+}  // namespace
+
+CropTab::CropTab(QWidget* parent)
+    : JobTab({"TabSheet4", "GroupBox13", "GroupBox11", "GroupBox12", "Memo4"}, kCaption, 341, 124, parent),
+      affix("CmbXFixCut", "EdtCutPrefix", jobs::CropValues().output.affix, RulesBox()) {
+  const jobs::CropValues design;
+  QGroupBox* box = RulesBox();
+  EdtLeft = new LabeledEdit("EdtLeft", kLeft, box);
+  EdtLeft->setText(design.left);
+  EdtTop = new LabeledEdit("EdtTop", kTop, box);
+  EdtTop->setText(design.top);
+  EdtBottom = new LabeledEdit("EdtBottom", kBottom, box);
+  EdtBottom->setText(design.bottom);
+  EdtRight = new LabeledEdit("EdtRight", kRight, box);
+  EdtRight->setText(design.right);
+  EdtLeft->setMaxLength(3);
+  EdtTop->setMaxLength(3);
+  EdtBottom->setMaxLength(4);
+  EdtRight->setMaxLength(4);
+  for (LabeledEdit* edit : {EdtLeft, EdtTop, EdtBottom, EdtRight}) InstallDigitFilter(edit);
+  Label3 = new QLabel(kUnit, box);
+  Label3->setObjectName("Label3");
+  output = new OutputRow({"EdtCutSave", "SpeedButton3", "PopupMenu3", "MenuItem3", "MenuItem4"}, kSavePath, box);
+  EdtCutSave = output->Edit();
+  CmbXFixCut = affix.Combo();
+  EdtCutPrefix = affix.Edit();
+  // The box and everything in it without a hint of its own tell that the margins may stay empty.
+  box->setToolTip(kMayBeEmpty);
+  for (QWidget* child : box->findChildren<QWidget*>()) {
+    if (child->toolTip().isEmpty()) child->setToolTip(kMayBeEmpty);
+  }
+
+  QVBoxLayout* rows = RulesLayout(box);
+  QHBoxLayout* first = AddRow(rows);
+  AddEdit(first, EdtLeft, 44);
+  first->addSpacing(10);
+  AddEdit(first, EdtTop, 44);
+  first->addStretch(1);
+  QHBoxLayout* second = AddRow(rows);
+  AddEdit(second, EdtBottom, 44);
+  second->addSpacing(10);
+  AddEdit(second, EdtRight, 44);
+  second->addStretch(1);
+  QHBoxLayout* unit = AddRow(rows);
+  unit->addStretch(1);
+  unit->addWidget(Label3);
+  AddOutputRow(rows, *output);
+  AddAffixRow(rows, affix);
+  rows->addStretch(1);
+
+  BtnCut = AddStartButton("BtnCut", kStart);
+  static_cast<QVBoxLayout*>(ButtonBox()->layout())->insertStretch(1, 1);
+  Memo4 = ResultLog();
+  connect(BtnCut, &QPushButton::clicked, this, &CropTab::BtnCutClick);
+}
+
+void CropTab::SetHost(JobHost* host) {
+  JobTab::SetHost(host);
+  output->SetHost(host);
+}
+
+jobs::CropValues CropTab::Values() const {
+  jobs::CropValues values;
+  values.left = EdtLeft->text();
+  values.top = EdtTop->text();
+  values.right = EdtRight->text();
+  values.bottom = EdtBottom->text();
+  values.output = ReadOutput(*output, affix);
+  return values;
+}
+
+void CropTab::BtnCutClick() {
+  if (StopIfRunning()) return;
+  ShowNotAvailable();
+}
+
+}  // namespace vorlanta::gui

@@ -1,0 +1,111 @@
+#include "JobTab.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "dialogs/Messages.h"
+
+namespace vorlanta::gui {
+namespace {
+
+const QString kResultCaption = QStringLiteral("执行结果");
+const QString kStopCaption = QStringLiteral("停止(&S)");
+const QString kFast = QStringLiteral("快速创建");
+const QString kQuality = QStringLiteral("高质量创建");
+const QString kNotAvailable = QStringLiteral("此功能尚未完成，暂不可用。");
+
+}  // namespace
+
+JobTab::JobTab(const Names& names, const QString& rulesCaption, int rulesWidth, int buttonWidth, QWidget* parent)
+    : QWidget(parent),
+      rulesBox_(new QGroupBox(rulesCaption, this)),
+      buttonBox_(new QGroupBox(this)),
+      resultBox_(new QGroupBox(kResultCaption, this)),
+      resultLog_(new QPlainTextEdit(resultBox_)),
+      progress_(new QProgressBar(buttonBox_)) {
+  setObjectName(names.tab);
+  rulesBox_->setObjectName(names.rulesBox);
+  buttonBox_->setObjectName(names.buttonBox);
+  resultBox_->setObjectName(names.resultBox);
+  resultLog_->setObjectName(names.resultLog);
+  rulesBox_->setFixedWidth(rulesWidth);
+  buttonBox_->setFixedWidth(buttonWidth);
+
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(2, 2, 2, 2);
+  row->setSpacing(2);
+  row->addWidget(rulesBox_);
+  row->addWidget(buttonBox_);
+  row->addWidget(resultBox_, 1);
+
+  // White, borderless, both scroll bars, no wrapping: one line per file.
+  resultLog_->setFrameShape(QFrame::NoFrame);
+  resultLog_->setReadOnly(true);
+  resultLog_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  resultLog_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  resultLog_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  QPalette white = resultLog_->palette();
+  white.setColor(QPalette::Base, Qt::white);
+  resultLog_->setPalette(white);
+  resultLog_->setVisible(false);
+  auto* resultLayout = new QVBoxLayout(resultBox_);
+  resultLayout->setContentsMargins(2, 2, 2, 2);
+  resultLayout->addWidget(resultLog_);
+
+  auto* buttons = new QVBoxLayout(buttonBox_);
+  buttons->setContentsMargins(6, 8, 6, 6);
+  progress_->setObjectName(QStringLiteral("JobProgress"));
+  progress_->setTextVisible(true);
+  progress_->setFormat(QStringLiteral("%v/%m"));
+  progress_->setVisible(false);
+}
+
+QPushButton* JobTab::AddStartButton(const QString& objectName, const QString& caption) {
+  startButton_ = new QPushButton(caption, buttonBox_);
+  startButton_->setObjectName(objectName);
+  startCaption_ = caption;
+  auto* buttons = static_cast<QVBoxLayout*>(buttonBox_->layout());
+  buttons->insertWidget(0, startButton_);
+  buttons->addWidget(progress_);
+  return startButton_;
+}
+
+std::pair<QRadioButton*, QRadioButton*> JobTab::AddSpeedChoice(const QString& fastName, const QString& qualityName,
+                                                               bool fast) {
+  auto* fastButton = new QRadioButton(kFast, buttonBox_);
+  fastButton->setObjectName(fastName);
+  auto* qualityButton = new QRadioButton(kQuality, buttonBox_);
+  qualityButton->setObjectName(qualityName);
+  (fast ? fastButton : qualityButton)->setChecked(true);
+  auto* buttons = static_cast<QVBoxLayout*>(buttonBox_->layout());
+  buttons->insertWidget(1, fastButton);
+  buttons->insertWidget(2, qualityButton);
+  buttons->insertStretch(3, 1);
+  return {fastButton, qualityButton};
+}
+
+void JobTab::JobStateChanged(bool running, bool ownJob) {
+  if (!startButton_) return;
+  startButton_->setText(running && ownJob ? kStopCaption : startCaption_);
+  startButton_->setEnabled(!running || ownJob);
+  progress_->setVisible(running && ownJob);
+  if (running && ownJob) {
+    progress_->setRange(0, 0);
+    progress_->setValue(0);
+  }
+}
+
+void JobTab::Progress(int done, int known) {
+  progress_->setRange(0, qMax(known, 1));
+  progress_->setValue(qMin(done, qMax(known, 1)));
+}
+
+bool JobTab::StopIfRunning() {
+  if (!host_ || !host_->JobRunning()) return false;
+  host_->StopJob();
+  return true;
+}
+
+void JobTab::ShowNotAvailable() { ShowInformation(window(), kNotAvailable); }
+
+}  // namespace vorlanta::gui

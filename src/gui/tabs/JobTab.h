@@ -1,0 +1,75 @@
+// One job tab: the rules box on the left, the button box in the middle and the result box
+// "执行结果" with the tab's result log, hidden until the tab's first job.
+#pragma once
+
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWidget>
+#include <memory>
+
+#include "JobHost.h"
+
+namespace vorlanta::gui {
+
+class JobTab : public QWidget {
+  Q_OBJECT
+ public:
+  struct Names {
+    QString tab, rulesBox, buttonBox, resultBox, resultLog;
+  };
+  JobTab(const Names& names, const QString& rulesCaption, int rulesWidth, int buttonWidth, QWidget* parent);
+
+  virtual void SetHost(JobHost* host) { host_ = host; }
+  QPlainTextEdit* ResultLog() const { return resultLog_; }
+  QPushButton* StartButton() const { return startButton_; }
+  // The output folder edit got its final separator from the running job.
+  virtual void OutputFolderChanged(const QString& text) { (void)text; }
+
+  // Called by the window around every job: running is whether any job runs, ownJob whether it is
+  // this tab's. The start button of the running tab becomes its stop button; the others lock.
+  void JobStateChanged(bool running, bool ownJob);
+  void Progress(int done, int known);
+
+ protected:
+  QGroupBox* RulesBox() const { return rulesBox_; }
+  QGroupBox* ButtonBox() const { return buttonBox_; }
+  // Creates the start button at the top of the button box.
+  QPushButton* AddStartButton(const QString& objectName, const QString& caption);
+  // The "快速创建" / "高质量创建" pair under the start button; fast selects the first.
+  std::pair<QRadioButton*, QRadioButton*> AddSpeedChoice(const QString& fastName, const QString& qualityName,
+                                                         bool fast);
+  // Runs the tab's job with values on the window's worker thread; writeBack gets the values as
+  // the job left them (an output folder with its final separator, for instance).
+  template <typename Values>
+  void StartJob(Values values,
+                jobs::JobOutcome (*run)(const jobs::SourceList&, Values&, jobs::JobUi&, const jobs::RunOptions&),
+                std::function<void(const Values&)> writeBack) {
+    if (!host_) return;
+    auto shared = std::make_shared<Values>(std::move(values));
+    host_->StartJob(
+        this, [shared, run](const jobs::SourceList& list, jobs::JobUi& ui) { return run(list, *shared, ui, {}); },
+        [shared, writeBack](jobs::JobOutcome) {
+          if (writeBack) writeBack(*shared);
+        });
+  }
+  // A start press while this tab's job runs stops it; returns true when it did.
+  bool StopIfRunning();
+  // For a tab whose job is not built yet.
+  void ShowNotAvailable();
+
+  JobHost* host_ = nullptr;
+
+ private:
+  QGroupBox* rulesBox_;
+  QGroupBox* buttonBox_;
+  QGroupBox* resultBox_;
+  QPlainTextEdit* resultLog_;
+  QPushButton* startButton_ = nullptr;
+  QProgressBar* progress_;
+  QString startCaption_;
+};
+
+}  // namespace vorlanta::gui

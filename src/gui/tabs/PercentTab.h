@@ -1,0 +1,41 @@
+// Tab 0 "按百分比生成缩略图": thumbnails scaled by a width and a height percentage.
+#pragma once
+
+#include <QCheckBox>
+#include <QRadioButton>
+
+#include "JobTab.h"
+#include "TabControls.h"
+
+namespace vorlanta::gui {
+
+class PercentTab : public JobTab {
+  Q_OBJECT
+ public:
+  explicit PercentTab(QWidget* parent = nullptr);
+  void SetHost(JobHost* host) override;
+
+  jobs::PercentValues Values() const;
+  void OutputFolderChanged(const QString& text) override { lbEdtSavePath->setText(text); }
+
+  void lbEdtRWidthChange();
+  void lbEdtRHeightChange();
+  void ChkConstraintClick();
+  void BtnPercentClick();
+
+  LabeledEdit* lbEdtRWidth;
+  LabeledEdit* lbEdtRHeight;
+  QLabel* Image2;
+  QCheckBox* ChkConstraint;
+  OutputRow* output;
+  LabeledEdit* lbEdtSavePath;
+  AffixRow affix;
+  QComboBox* CmbXfixPercent;
+  LabeledEdit* lbEdtPrefix;
+  QPushButton* BtnPercent;
+  QRadioButton* Rb1;
+  QRadioButton* Rb1X;
+  QPlainTextEdit* Memo1;
+};
+
+}  // namespace vorlanta::gui

@@ -1,0 +1,122 @@
+#include "PixelTab.h"
+
+#include "TabLayout.h"
+
+namespace vorlanta::gui {
+namespace {
+
+const QString kCaption = QStringLiteral("-缩略图形成规则-");
+const QString kWidth = QStringLiteral("宽");
+const QString kHeight = QStringLiteral("高");
+const QString kNoScale = QStringLiteral("严格按宽高像素创建缩略图");
+const QString kScale = QStringLiteral("按宽高创建缩略图时保持原图比例（自动填充）");
+const QString kScaleCut = QStringLiteral("按宽高创建缩略图时保持原图比例（自动裁减）");
+const QString kFillHint = QStringLiteral("请选择填充背景色");
+const QString kSavePath = QStringLiteral("缩略图存放路径：   ");
+const QString kStart = QStringLiteral("创建缩略图(&C)");
+
+}  // namespace
+
+PixelTab::PixelTab(QWidget* parent)
+    : JobTab({"TabSheet5", "GroupBox14", "GroupBox15", "GroupBox16", "MmPixel"}, kCaption, 341, 124, parent),
+      affix("CmbXFixPixel", "EdtPrefixPixel", jobs::PixelValues().output.affix, RulesBox()) {
+  const jobs::PixelValues design;
+  QGroupBox* box = RulesBox();
+  lbEdtWidth = new LabeledEdit("lbEdtWidth", kWidth, box);
+  lbEdtHeight = new LabeledEdit("lbEdtHeight", kHeight, box);
+  for (LabeledEdit* edit : {lbEdtWidth, lbEdtHeight}) {
+    edit->setMaxLength(3);
+    InstallDigitFilter(edit);
+  }
+  RbNoScale = new QRadioButton(kNoScale, box);
+  RbNoScale->setObjectName("RbNoScale");
+  RbScale = new QRadioButton(kScale, box);
+  RbScale->setObjectName("RbScale");
+  RbScaleCut = new QRadioButton(kScaleCut, box);
+  RbScaleCut->setObjectName("RbScaleCut");
+  QFont song = RbScale->font();
+  song.setFamilies(QStringList{QStringLiteral("宋体"), QStringLiteral("SimSun")} + song.families());
+  song.setPixelSize(12);
+  RbScale->setFont(song);
+  RbScaleCut->setFont(song);
+  QRadioButton* const modes[] = {RbNoScale, RbScale, RbScaleCut};
+  modes[static_cast<int>(design.mode)]->setChecked(true);
+  pnlBgColor = new ClickFrame(box);
+  pnlBgColor->setObjectName("pnlBgColor");
+  pnlBgColor->setFrameShape(QFrame::Box);
+  pnlBgColor->setAutoFillBackground(true);
+  pnlBgColor->setCursor(Qt::PointingHandCursor);
+  pnlBgColor->setToolTip(kFillHint);
+  pnlBgColor->setFixedSize(36, 16);
+  SetFillColor(design.fill);
+  ColorDialog1 = new QColorDialog(Qt::black, this);
+  ColorDialog1->setObjectName("ColorDialog1");
+  output = new OutputRow({"EdtSavePixel", "BtnPathPixel", "PPMPixel", "MenuItem5", "MenuItem6"}, kSavePath, box);
+  EdtSavePixel = output->Edit();
+  CmbXFixPixel = affix.Combo();
+  EdtPrefixPixel = affix.Edit();
+
+  QVBoxLayout* rows = RulesLayout(box);
+  QHBoxLayout* sizes = AddRow(rows);
+  AddEdit(sizes, lbEdtWidth, 48);
+  sizes->addSpacing(12);
+  AddEdit(sizes, lbEdtHeight, 48);
+  sizes->addStretch(1);
+  AddRow(rows)->addWidget(RbNoScale);
+  QHBoxLayout* fillRow = AddRow(rows);
+  fillRow->addWidget(RbScale);
+  fillRow->addWidget(pnlBgColor);
+  fillRow->addStretch(1);
+  AddRow(rows)->addWidget(RbScaleCut);
+  AddOutputRow(rows, *output);
+  AddAffixRow(rows, affix);
+  rows->addStretch(1);
+
+  BtnPixel = AddStartButton("BtnPixel", kStart);
+  std::tie(Rb2, Rb2X) = AddSpeedChoice("Rb2", "Rb2X", design.fast);
+  MmPixel = ResultLog();
+
+  for (QRadioButton* rb : {RbNoScale, RbScale, RbScaleCut}) connect(rb, &QRadioButton::clicked, this, &PixelTab::RbScaleClick);
+  connect(pnlBgColor, &ClickFrame::Clicked, this, &PixelTab::pnlBgColorClick);
+  connect(BtnPixel, &QPushButton::clicked, this, &PixelTab::BtnPixelClick);
+  RbScaleClick();
+}
+
+void PixelTab::SetHost(JobHost* host) {
+  JobTab::SetHost(host);
+  output->SetHost(host);
+}
+
+void PixelTab::SetFillColor(QRgb color) {
+  fill_ = color | 0xFF000000u;
+  QPalette palette = pnlBgColor->palette();
+  palette.setColor(QPalette::Window, QColor::fromRgb(fill_));
+  pnlBgColor->setPalette(palette);
+}
+
+jobs::PixelValues PixelTab::Values() const {
+  jobs::PixelValues values;
+  values.width = lbEdtWidth->text();
+  values.height = lbEdtHeight->text();
+  values.mode = RbScale->isChecked()      ? jobs::PixelMode::Fill
+                : RbScaleCut->isChecked() ? jobs::PixelMode::Crop
+                                          : jobs::PixelMode::Strict;
+  values.fill = fill_;
+  values.fast = Rb2->isChecked();
+  values.output = ReadOutput(*output, affix);
+  return values;
+}
+
+void PixelTab::RbScaleClick() { pnlBgColor->setVisible(RbScale->isChecked()); }
+
+// The dialog starts from the colour it returned last, not from the swatch.
+void PixelTab::pnlBgColorClick() {
+  if (ColorDialog1->exec() == QDialog::Accepted) SetFillColor(ColorDialog1->selectedColor().rgb());
+}
+
+void PixelTab::BtnPixelClick() {
+  if (StopIfRunning()) return;
+  ShowNotAvailable();
+}
+
+}  // namespace vorlanta::gui

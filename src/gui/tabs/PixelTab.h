@@ -1,0 +1,47 @@
+// Tab 1 "按宽和高像素生成缩略图": thumbnails of a fixed width and height.
+#pragma once
+
+#include <QColorDialog>
+#include <QRadioButton>
+
+#include "JobTab.h"
+#include "TabControls.h"
+
+namespace vorlanta::gui {
+
+class PixelTab : public JobTab {
+  Q_OBJECT
+ public:
+  explicit PixelTab(QWidget* parent = nullptr);
+  void SetHost(JobHost* host) override;
+
+  jobs::PixelValues Values() const;
+  void OutputFolderChanged(const QString& text) override { EdtSavePixel->setText(text); }
+  void SetFillColor(QRgb color);
+
+  void RbScaleClick();
+  void pnlBgColorClick();
+  void BtnPixelClick();
+
+  LabeledEdit* lbEdtWidth;
+  LabeledEdit* lbEdtHeight;
+  QRadioButton* RbNoScale;
+  QRadioButton* RbScale;
+  QRadioButton* RbScaleCut;
+  ClickFrame* pnlBgColor;
+  OutputRow* output;
+  LabeledEdit* EdtSavePixel;
+  AffixRow affix;
+  QComboBox* CmbXFixPixel;
+  LabeledEdit* EdtPrefixPixel;
+  QPushButton* BtnPixel;
+  QRadioButton* Rb2;
+  QRadioButton* Rb2X;
+  QPlainTextEdit* MmPixel;
+  QColorDialog* ColorDialog1;
+
+ private:
+  QRgb fill_;
+};
+
+}  // namespace vorlanta::gui

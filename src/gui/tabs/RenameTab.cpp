@@ -1,0 +1,54 @@
+#include "RenameTab.h"
+
+#include "TabLayout.h"
+
+namespace vorlanta::gui {
+namespace {
+
+const QString kCaption = QStringLiteral(" 重命名规则 ");
+const QString kNewName = QStringLiteral("新文件名前缀：");
+const QString kNumber = QStringLiteral("自动增加数字序号1、2、3...");
+const QString kRandom = QStringLiteral("增加随机产生三位字符");
+const QString kStart = QStringLiteral("文件重命名(&R)");
+
+}  // namespace
+
+RenameTab::RenameTab(QWidget* parent)
+    : JobTab({"TabSheet3", "GroupBox10", "GroupBox8", "GroupBox9", "Memo3"}, kCaption, 341, 124, parent) {
+  const jobs::RenameValues design;
+  QGroupBox* box = RulesBox();
+  EdtNewName = new LabeledEdit("EdtNewName", kNewName, box);
+  EdtNewName->setText(design.prefix);
+  RbRenameNumber = new QRadioButton(kNumber, box);
+  RbRenameNumber->setObjectName("RbRenameNumber");
+  RbRenameRandom = new QRadioButton(kRandom, box);
+  RbRenameRandom->setObjectName("RbRenameRandom");
+  (design.numberMode ? RbRenameNumber : RbRenameRandom)->setChecked(true);
+
+  QVBoxLayout* rows = RulesLayout(box);
+  rows->addWidget(EdtNewName->Label());  // the label stands above its edit
+  rows->addWidget(EdtNewName);
+  rows->addSpacing(6);
+  rows->addWidget(RbRenameNumber);
+  rows->addWidget(RbRenameRandom);
+  rows->addStretch(1);
+
+  BtnRename = AddStartButton("BtnRename", kStart);
+  static_cast<QVBoxLayout*>(ButtonBox()->layout())->insertStretch(1, 1);
+  Memo3 = ResultLog();
+  connect(BtnRename, &QPushButton::clicked, this, &RenameTab::BtnRenameClick);
+}
+
+jobs::RenameValues RenameTab::Values() const {
+  jobs::RenameValues values;
+  values.prefix = EdtNewName->text();
+  values.numberMode = RbRenameNumber->isChecked();
+  return values;
+}
+
+void RenameTab::BtnRenameClick() {
+  if (StopIfRunning()) return;
+  ShowNotAvailable();
+}
+
+}  // namespace vorlanta::gui

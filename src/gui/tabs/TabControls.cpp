@@ -1,0 +1,108 @@
+#include "TabControls.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include "JobHost.h"
+
+namespace vorlanta::gui {
+namespace {
+
+const QString kCurrentDir = QStringLiteral("当前路径(&C)");
+const QString kBrowse = QStringLiteral("选择目录(&B)");
+const QString kAffixLead = QStringLiteral("在原文件名后增加   ");
+const QString kSuffix = QStringLiteral("后缀");
+const QString kPrefix = QStringLiteral("前缀");
+const QString kAffixLabel = QStringLiteral("：");
+
+class DigitFilter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      const QString text = static_cast<QKeyEvent*>(event)->text();
+      if (text.size() == 1) {
+        const QChar c = text.at(0);
+        if (c.unicode() >= 0x20 && (c < QLatin1Char('0') || c > QLatin1Char('9'))) return true;
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+}  // namespace
+
+LabeledEdit::LabeledEdit(const QString& objectName, const QString& caption, QWidget* parent)
+    : QLineEdit(parent), label_(new QLabel(caption, parent)) {
+  setObjectName(objectName);
+  label_->setBuddy(this);
+}
+
+void LabeledEdit::setVisible(bool visible) {
+  QLineEdit::setVisible(visible);
+  label_->setVisible(visible);
+}
+
+void InstallDigitFilter(QLineEdit* edit) { edit->installEventFilter(new DigitFilter(edit)); }
+
+PathButton::PathButton(const QString& objectName, QWidget* parent) : QToolButton(parent) {
+  setObjectName(objectName);
+  setText(QStringLiteral("..."));
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void PathButton::mousePressEvent(QMouseEvent* event) {
+  // Left, right or middle: the menu opens on the press, not on the release.
+  emit PressedAt(mapToGlobal(event->position().toPoint()));
+  event->accept();
+}
+
+OutputRow::OutputRow(const Names& names, const QString& caption, QWidget* parent)
+    : QObject(parent),
+      edit_(new LabeledEdit(names.edit, caption, parent)),
+      button_(new PathButton(names.button, parent)),
+      menu_(new QMenu(parent)) {
+  menu_->setObjectName(names.menu);
+  QAction* current = menu_->addAction(kCurrentDir, this, &OutputRow::CurrentDirClick);
+  current->setObjectName(names.currentItem);
+  QAction* browse = menu_->addAction(kBrowse, this, &OutputRow::BrowseClick);
+  browse->setObjectName(names.browseItem);
+  connect(button_, &PathButton::PressedAt, menu_, [this](const QPoint& at) { menu_->popup(at); });
+}
+
+void OutputRow::CurrentDirClick() {
+  edit_->clear();
+  if (host_) edit_->setText(host_->SelectedTreeFolder());
+}
+
+void OutputRow::BrowseClick() {
+  if (!host_) return;
+  const QString chosen = host_->BrowseFolder();
+  if (!chosen.isEmpty()) edit_->setText(chosen);
+}
+
+AffixRow::AffixRow(const QString& comboName, const QString& editName, const QString& affix, QWidget* parent)
+    : lead_(new QLabel(kAffixLead, parent)),
+      combo_(new QComboBox(parent)),
+      edit_(new LabeledEdit(editName, kAffixLabel, parent)) {
+  combo_->setObjectName(comboName);
+  combo_->addItems({kSuffix, kPrefix});
+  edit_->setText(affix);
+}
+
+void ClickFrame::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) emit Clicked();
+  QFrame::mousePressEvent(event);
+}
+
+jobs::OutputValues ReadOutput(const OutputRow& row, const AffixRow& affix) {
+  jobs::OutputValues values;
+  values.folder = row.Edit()->text();
+  values.affix = affix.Edit()->text();
+  values.position = affix.Combo()->currentIndex() == 1 ? jobs::AffixPosition::Prefix : jobs::AffixPosition::Suffix;
+  return values;
+}
+
+}  // namespace vorlanta::gui

@@ -1,0 +1,97 @@
+#include "WOrHTab.h"
+
+#include "TabLayout.h"
+
+namespace vorlanta::gui {
+namespace {
+
+const QString kCaption = QStringLiteral("-缩略图形成规则-");
+const QString kWOnly = QStringLiteral("缩略图宽：");
+const QString kHOnly = QStringLiteral("缩略图高：");
+const QString kKeepRatio = QStringLiteral("保持原图宽高比例不变             ");
+const QString kSkipWidth = QStringLiteral("当源文件宽度已经小于缩略目标值时则不作处理");
+const QString kSkipHeight = QStringLiteral("当源文件高度已经小于缩略目标值时则不作处理");
+const QString kSavePath = QStringLiteral("缩略图存放路径：   ");
+const QString kStart = QStringLiteral("创建缩略图(&C)");
+
+}  // namespace
+
+WOrHTab::WOrHTab(QWidget* parent)
+    : JobTab({"TabSheet6", "GroupBox17", "GroupBox18", "GroupBox19", "MmWORH"}, kCaption, 341, 124, parent),
+      affix("CmbXFixWorH", "EdtPrefixWOrH", jobs::WOrHValues().output.affix, RulesBox()) {
+  const jobs::WOrHValues design;
+  QGroupBox* box = RulesBox();
+  RbWOnly = new QRadioButton(kWOnly, box);
+  RbWOnly->setObjectName("RbWOnly");
+  EdtWOnly = new LabeledEdit("EdtWOnly", kKeepRatio, box);
+  RbHOnly = new QRadioButton(kHOnly, box);
+  RbHOnly->setObjectName("RbHOnly");
+  EdtHOnly = new LabeledEdit("EdtHOnly", kKeepRatio, box);
+  for (LabeledEdit* edit : {EdtWOnly, EdtHOnly}) InstallDigitFilter(edit);
+  ChkSkipSmaller = new QCheckBox(kSkipWidth, box);
+  ChkSkipSmaller->setObjectName("ChkSkipSmaller");
+  ChkSkipSmaller->setChecked(design.skipSmaller);
+  output = new OutputRow({"EdtWOrHPath", "SBtnWOrH", "PMWOrH", "PMWOrHC", "PMWOrHB"}, kSavePath, box);
+  EdtWOrHPath = output->Edit();
+  CmbXFixWorH = affix.Combo();
+  EdtPrefixWOrH = affix.Edit();
+
+  QVBoxLayout* rows = RulesLayout(box);
+  for (auto [rb, edit] : {std::pair{RbWOnly, EdtWOnly}, std::pair{RbHOnly, EdtHOnly}}) {
+    QHBoxLayout* row = AddRow(rows);
+    rb->setFixedWidth(86);
+    row->addWidget(rb);
+    edit->setFixedWidth(48);
+    row->addWidget(edit);
+    row->addWidget(edit->Label(), 1);  // the label stands on the edit's right
+  }
+  AddRow(rows)->addWidget(ChkSkipSmaller);
+  AddOutputRow(rows, *output);
+  AddAffixRow(rows, affix);
+  rows->addStretch(1);
+
+  BtnWOrH = AddStartButton("BtnWOrH", kStart);
+  std::tie(Rb3, Rb3X) = AddSpeedChoice("Rb3", "Rb3X", design.fast);
+  MmWORH = ResultLog();
+
+  connect(RbWOnly, &QRadioButton::clicked, this, &WOrHTab::RbWOnlyClick);
+  connect(RbHOnly, &QRadioButton::clicked, this, &WOrHTab::RbHOnlyClick);
+  connect(BtnWOrH, &QPushButton::clicked, this, &WOrHTab::BtnWOrHClick);
+}
+
+void WOrHTab::SetHost(JobHost* host) {
+  JobTab::SetHost(host);
+  output->SetHost(host);
+}
+
+jobs::WOrHValues WOrHTab::Values() const {
+  jobs::WOrHValues values;
+  values.direction = RbWOnly->isChecked()   ? jobs::Direction::Width
+                     : RbHOnly->isChecked() ? jobs::Direction::Height
+                                            : jobs::Direction::None;
+  values.width = EdtWOnly->text();
+  values.height = EdtHOnly->text();
+  values.skipSmaller = ChkSkipSmaller->isChecked();
+  values.fast = Rb3->isChecked();
+  values.output = ReadOutput(*output, affix);
+  return values;
+}
+
+void WOrHTab::ShowDirection(bool width) {
+  EdtWOnly->setVisible(width ? RbWOnly->isChecked() : !RbHOnly->isChecked());
+  EdtHOnly->setVisible(width ? !RbWOnly->isChecked() : RbHOnly->isChecked());
+  // Only while the window is the active one, so loading the settings at start moves no focus.
+  if (window()->isActiveWindow()) (width ? EdtWOnly : EdtHOnly)->setFocus();
+  ChkSkipSmaller->setText(width ? kSkipWidth : kSkipHeight);
+}
+
+void WOrHTab::RbWOnlyClick() { ShowDirection(true); }
+
+void WOrHTab::RbHOnlyClick() { ShowDirection(false); }
+
+void WOrHTab::BtnWOrHClick() {
+  if (StopIfRunning()) return;
+  ShowNotAvailable();
+}
+
+}  // namespace vorlanta::gui

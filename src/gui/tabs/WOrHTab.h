@@ -1,0 +1,44 @@
+// Tab 2 "按宽或高像素生成缩略图": thumbnails of a given width or a given height.
+#pragma once
+
+#include <QCheckBox>
+#include <QRadioButton>
+
+#include "JobTab.h"
+#include "TabControls.h"
+
+namespace vorlanta::gui {
+
+class WOrHTab : public JobTab {
+  Q_OBJECT
+ public:
+  explicit WOrHTab(QWidget* parent = nullptr);
+  void SetHost(JobHost* host) override;
+
+  jobs::WOrHValues Values() const;
+  void OutputFolderChanged(const QString& text) override { EdtWOrHPath->setText(text); }
+
+  void RbWOnlyClick();
+  void RbHOnlyClick();
+  void BtnWOrHClick();
+
+  QRadioButton* RbWOnly;
+  LabeledEdit* EdtWOnly;
+  QRadioButton* RbHOnly;
+  LabeledEdit* EdtHOnly;
+  QCheckBox* ChkSkipSmaller;
+  OutputRow* output;
+  LabeledEdit* EdtWOrHPath;
+  AffixRow affix;
+  QComboBox* CmbXFixWorH;
+  LabeledEdit* EdtPrefixWOrH;
+  QPushButton* BtnWOrH;
+  QRadioButton* Rb3;
+  QRadioButton* Rb3X;
+  QPlainTextEdit* MmWORH;
+
+ private:
+  void ShowDirection(bool width);
+};
+
+}  // namespace vorlanta::gui

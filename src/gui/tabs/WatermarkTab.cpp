@@ -1,0 +1,222 @@
+#include "WatermarkTab.h"
+
+#include <QFileDialog>
+#include <QKeyEvent>
+
+#include "TabLayout.h"
+#include "app/Pictures.h"
+#include "dialogs/FontColorDialog.h"
+
+namespace vorlanta::gui {
+namespace {
+
+const QString kCaption = QStringLiteral("-水印标签设置规则-");
+const QStringList kOrigins{QStringLiteral("右底点"), QStringLiteral("左顶点")};
+const QString kLegendHint = QStringLiteral("图例");
+const QString kX = QStringLiteral("标签X值：");
+const QString kY = QStringLiteral("Y值：");
+const QString kPixels = QStringLiteral("像素");
+const QString kOpacity = QStringLiteral("不透明度%   ");
+const QString kTextMode = QStringLiteral("文字水印");
+const QString kPictureMode = QStringLiteral("图片水印");
+const QString kText = QStringLiteral("水印标签：");
+const QString kFont = QStringLiteral("标签字体：");
+const QString kPicture = QStringLiteral("水印图片：");
+const QString kSavePath = QStringLiteral("新图存放路径：   ");
+const QString kMinWidthBefore = QStringLiteral("图片宽度小于：");
+const QString kMinWidthAfter = QStringLiteral("像素时不处理跳过");
+const QString kStart = QStringLiteral("创建水印标签(&C)");
+const QString kPictureFilter =
+    QStringLiteral("*.bmp;*.jpg;*.jpeg;*.png*.tif;*.gif (*.bmp *.jpg *.jpeg *.png *.tif *.gif)");
+
+QToolButton* SmallButton(const QString& name, QWidget* parent) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(name);
+  button->setText(QStringLiteral("..."));
+  button->setFixedWidth(22);
+  return button;
+}
+
+}  // namespace
+
+WatermarkTab::WatermarkTab(QWidget* parent)
+    : JobTab({"TabSheet7", "GroupBox20", "GroupBox21", "GroupBox22", "MmWaterMark"}, kCaption, 409, 129, parent),
+      affix("CmbXFixWatermark", "EdtWatermarkPrefix", jobs::WatermarkValues().output.affix, RulesBox()) {
+  const jobs::WatermarkValues design;
+  QGroupBox* box = RulesBox();
+  CmbOrigin = new QComboBox(box);
+  CmbOrigin->setObjectName("CmbOrigin");
+  CmbOrigin->addItems(kOrigins);
+  CmbOrigin->setCurrentIndex(static_cast<int>(design.origin));
+  ImgPoint = new QLabel(box);
+  ImgPoint->setObjectName("ImgPoint");
+  ImgPoint->setToolTip(kLegendHint);
+  ImgPoint->setFixedSize(53, 47);
+  EdtWatermarkX = new LabeledEdit("EdtWatermarkX", kX, box);
+  EdtWatermarkY = new LabeledEdit("EdtWatermarkY", kY, box);
+  EdtWatermarkX->setText(design.x);
+  EdtWatermarkY->setText(design.y);
+  pixelLabel = new QLabel(kPixels, box);
+  EdtWatermarkOpacity = new LabeledEdit("EdtWatermarkOpacity", kOpacity, box);
+  EdtWatermarkOpacity->setMaxLength(3);
+  EdtWatermarkOpacity->setText(design.opacity);
+  RbText = new QRadioButton(kTextMode, box);
+  RbText->setObjectName("RbText");
+  RbImgWatermark = new QRadioButton(kPictureMode, box);
+  RbImgWatermark->setObjectName("RbImgWatermark");
+  EdtWatermark = new LabeledEdit("EdtWatermark", kText, box);
+  EdtWatermark->setText(design.text);
+  EdtWatermarkFont = new LabeledEdit("EdtWatermarkFont", kFont, box);
+  EdtWatermarkFont->setReadOnly(true);
+  BtnWatermarkFont = SmallButton("BtnWatermarkFont", box);
+  QFont bold = BtnWatermarkFont->font();
+  bold.setBold(true);
+  BtnWatermarkFont->setFont(bold);
+  EdtWatermarkPic = new LabeledEdit("EdtWatermarkPic", kPicture, box);
+  EdtWatermarkPic->setReadOnly(true);
+  EdtWatermarkPic->installEventFilter(this);
+  BtnWatermarkPicPath = SmallButton("BtnWatermarkPicPath", box);
+  output = new OutputRow({"EdtWatermarkSave", "BtnWatermarkPath", "MnuWatermark", "MenuItem7", "MenuItem8"},
+                         kSavePath, box);
+  EdtWatermarkSave = output->Edit();
+  CmbXFixWatermark = affix.Combo();
+  EdtWatermarkPrefix = affix.Edit();
+  EdtMinWidth = new QLineEdit(design.minWidth, box);
+  EdtMinWidth->setObjectName("EdtMinWidth");
+  for (QLineEdit* edit : {static_cast<QLineEdit*>(EdtWatermarkX), static_cast<QLineEdit*>(EdtWatermarkY),
+                          static_cast<QLineEdit*>(EdtWatermarkOpacity), EdtMinWidth})
+    InstallDigitFilter(edit);
+  FontDialog1 = new FontColorDialog(this);
+
+  QVBoxLayout* rows = RulesLayout(box);
+  rows->setSpacing(3);
+  QHBoxLayout* top = AddRow(rows);
+  auto* topLeft = new QVBoxLayout;
+  topLeft->setSpacing(3);
+  top->addLayout(topLeft, 1);
+  top->addWidget(ImgPoint, 0, Qt::AlignTop);
+  auto* anchorRow = new QHBoxLayout;
+  anchorRow->addWidget(CmbOrigin);
+  AddEdit(anchorRow, EdtWatermarkX, 40);
+  AddEdit(anchorRow, EdtWatermarkY, 40);
+  anchorRow->addWidget(pixelLabel);
+  anchorRow->addStretch(1);
+  topLeft->addLayout(anchorRow);
+  auto* modeRow = new QHBoxLayout;
+  AddEdit(modeRow, EdtWatermarkOpacity, 36);
+  modeRow->addSpacing(8);
+  modeRow->addWidget(RbText);
+  modeRow->addWidget(RbImgWatermark);
+  modeRow->addStretch(1);
+  topLeft->addLayout(modeRow);
+  QHBoxLayout* content = AddRow(rows);  // text and picture share this place
+  AddEdit(content, EdtWatermark);
+  AddEdit(content, EdtWatermarkPic);
+  content->addWidget(BtnWatermarkPicPath);
+  QHBoxLayout* fontRow = AddRow(rows);
+  AddEdit(fontRow, EdtWatermarkFont);
+  fontRow->addWidget(BtnWatermarkFont);
+  AddOutputRow(rows, *output);
+  AddAffixRow(rows, affix);
+  QHBoxLayout* minRow = AddRow(rows);
+  minRow->addWidget(new QLabel(kMinWidthBefore, box));
+  EdtMinWidth->setFixedWidth(44);
+  minRow->addWidget(EdtMinWidth);
+  minRow->addWidget(new QLabel(kMinWidthAfter, box));
+  minRow->addStretch(1);
+  rows->addStretch(1);
+
+  BtnWaterMark = AddStartButton("BtnWaterMark", kStart);
+  static_cast<QVBoxLayout*>(ButtonBox()->layout())->insertStretch(1, 1);
+  MmWaterMark = ResultLog();
+
+  SetWatermarkFont(design.font);
+  CmbOriginChange();
+  (design.textMode ? RbText : RbImgWatermark)->setChecked(true);
+  RbImgWatermarkClick();
+
+  connect(CmbOrigin, &QComboBox::activated, this, &WatermarkTab::CmbOriginChange);
+  connect(RbText, &QRadioButton::clicked, this, &WatermarkTab::RbImgWatermarkClick);
+  connect(RbImgWatermark, &QRadioButton::clicked, this, &WatermarkTab::RbImgWatermarkClick);
+  connect(BtnWatermarkFont, &QToolButton::clicked, this, &WatermarkTab::BtnWatermarkFontClick);
+  connect(BtnWatermarkPicPath, &QToolButton::clicked, this, &WatermarkTab::BtnWatermarkPicPathClick);
+  connect(BtnWaterMark, &QPushButton::clicked, this, &WatermarkTab::BtnWaterMarkClick);
+}
+
+void WatermarkTab::SetHost(JobHost* host) {
+  JobTab::SetHost(host);
+  output->SetHost(host);
+}
+
+jobs::WatermarkValues WatermarkTab::Values() const {
+  jobs::WatermarkValues values;
+  values.origin = CmbOrigin->currentIndex() == 1 ? jobs::Origin::TopLeft : jobs::Origin::BottomRight;
+  values.x = EdtWatermarkX->text();
+  values.y = EdtWatermarkY->text();
+  values.opacity = EdtWatermarkOpacity->text();
+  values.textMode = RbText->isChecked();
+  values.text = EdtWatermark->text();
+  values.font = font_;
+  values.picture = EdtWatermarkPic->text();
+  values.minWidth = EdtMinWidth->text();
+  values.output = ReadOutput(*output, affix);
+  return values;
+}
+
+void WatermarkTab::SetWatermarkFont(const jobs::FontValues& font) {
+  font_ = font;
+  EdtWatermarkFont->setText(QStringLiteral("%1 [%2]").arg(font.family).arg(font.pointSize));
+  EdtWatermarkFont->setFont(DisplayFont(font));
+  QPalette palette = EdtWatermarkFont->palette();
+  palette.setColor(QPalette::Text, DisplayColor(font.color));
+  EdtWatermarkFont->setPalette(palette);
+}
+
+void WatermarkTab::CmbOriginChange() {
+  ImgPoint->clear();
+  ImgPoint->setPixmap(LegendPixmap(CmbOrigin->currentIndex()));
+}
+
+void WatermarkTab::RbImgWatermarkClick() {
+  const bool text = RbText->isChecked();
+  EdtWatermark->setVisible(text);
+  EdtWatermarkFont->setVisible(text);
+  BtnWatermarkFont->setVisible(text);
+  EdtWatermarkPic->setVisible(!text);
+  BtnWatermarkPicPath->setVisible(!text);
+}
+
+// The dialog starts from the font it returned last, not from the edit's font.
+void WatermarkTab::BtnWatermarkFontClick() {
+  jobs::FontValues chosen = dialogFont_;
+  if (!FontDialog1->Choose(chosen)) return;
+  dialogFont_ = chosen;
+  chosen.charset = font_.charset;  // Qt has no character sets: the stored one is kept
+  SetWatermarkFont(chosen);
+}
+
+void WatermarkTab::BtnWatermarkPicPathClick() {
+  const QString path = QFileDialog::getOpenFileName(window(), QString(), QString(), kPictureFilter);
+  if (!path.isEmpty()) EdtWatermarkPic->setText(path);
+}
+
+// Any key typed into the picture path edit opens the file dialog.
+bool WatermarkTab::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == EdtWatermarkPic && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const bool navigation = key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Shift ||
+                            key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta;
+    if (!navigation) {
+      BtnWatermarkPicPathClick();
+      return true;
+    }
+  }
+  return JobTab::eventFilter(watched, event);
+}
+
+void WatermarkTab::BtnWaterMarkClick() {
+  if (StopIfRunning()) return;
+  ShowNotAvailable();
+}
+
+}  // namespace vorlanta::gui
