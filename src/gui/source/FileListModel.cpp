@@ -1,12 +1,10 @@
 #include "FileListModel.h"
 
 #include <QApplication>
-#include <QCollator>
 #include <QDir>
 #include <QFileIconProvider>
 #include <QLocale>
 #include <QTimer>
-#include <algorithm>
 
 namespace vorlanta::gui {
 namespace {
@@ -41,38 +39,18 @@ FileListModel::FileListModel(QObject* parent) : QAbstractTableModel(parent) {}
 void FileListModel::Read(const QString& folder, const jobs::TypeFilter& types, bool includeSubfolders) {
   BusyCursor busy;
   beginResetModel();
-  folder_ = QDir::cleanPath(folder);
-  types_ = types;
-  includeSubfolders_ = includeSubfolders;
+  // The engine's reading of a folder, so the list shows exactly what a job will take.
+  list_ = jobs::ReadSourceList(folder, types, includeSubfolders);
   entries_.clear();
-  const QFileInfoList found =
-      QDir(folder_).entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
-  for (const QFileInfo& info : found) {
-    FileEntry entry{info.fileName(), info.absoluteFilePath(), info.isDir(), info.isDir() ? 0 : info.size(),
-                    info.lastModified()};
-    if (jobs::AdmitToList(entry.path, entry.name, entry.isFolder, types_, includeSubfolders_))
-      entries_.append(entry);
+  for (const jobs::ListItem& item : list_.items) {
+    const QFileInfo info(item.path);
+    entries_.append(FileEntry{info.fileName(), item.path, item.isFolder, item.isFolder ? 0 : info.size(),
+                              info.lastModified()});
   }
-  QCollator collator;
-  collator.setNumericMode(true);
-  collator.setCaseSensitivity(Qt::CaseInsensitive);
-  std::stable_sort(entries_.begin(), entries_.end(), [&collator](const FileEntry& a, const FileEntry& b) {
-    if (a.isFolder != b.isFolder) return a.isFolder;
-    return collator.compare(a.name, b.name) < 0;
-  });
   endResetModel();
 }
 
-void FileListModel::Refresh() { Read(folder_, types_, includeSubfolders_); }
-
-jobs::SourceList FileListModel::ToSourceList() const {
-  jobs::SourceList list;
-  list.currentFolder = folder_;
-  for (const FileEntry& entry : entries_) list.items.append({entry.path, entry.isFolder});
-  list.types = types_;
-  list.includeSubfolders = includeSubfolders_;
-  return list;
-}
+void FileListModel::Refresh() { Read(list_.currentFolder, list_.types, list_.includeSubfolders); }
 
 int FileListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : entries_.size(); }
 
@@ -119,7 +97,7 @@ bool FileListModel::setData(const QModelIndex& index, const QVariant& value, int
   const FileEntry& entry = entries_[index.row()];
   const QString name = value.toString();
   if (name == entry.name) return false;
-  QDir dir(folder_);
+  QDir dir(list_.currentFolder);
   const bool sound = !name.trimmed().isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String(".") &&
                      name != QLatin1String("..") && !QFileInfo::exists(dir.filePath(name));
   if (!sound || !dir.rename(entry.name, name)) {

@@ -1,5 +1,5 @@
 // The file list's content: the entries of one folder that the admission rule lets in, folders
-// first, each group in the natural order of names; columns name, size, type and date.
+// first, each group in the order of names; columns name, size, type and date.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -23,14 +23,14 @@ class FileListModel : public QAbstractTableModel {
  public:
   explicit FileListModel(QObject* parent = nullptr);
 
-  const QString& Folder() const { return folder_; }
+  const QString& Folder() const { return list_.currentFolder; }
   const QVector<FileEntry>& Entries() const { return entries_; }
   // Reads folder with the given filter; Refresh reads the current folder again.
   void Read(const QString& folder, const jobs::TypeFilter& types, bool includeSubfolders);
   void Refresh();
-  void ReadFolder(const QString& folder) { Read(folder, types_, includeSubfolders_); }
+  void ReadFolder(const QString& folder) { Read(folder, list_.types, list_.includeSubfolders); }
   // The job's input: the list as it stands, in list order.
-  jobs::SourceList ToSourceList() const;
+  const jobs::SourceList& ToSourceList() const { return list_; }
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -44,9 +44,7 @@ class FileListModel : public QAbstractTableModel {
   void RenameFailed(const QString& name);
 
  private:
-  QString folder_;
-  jobs::TypeFilter types_;
-  bool includeSubfolders_ = false;
+  jobs::SourceList list_;
   QVector<FileEntry> entries_;
 };
 

@@ -97,7 +97,8 @@ void PercentTab::ChkConstraintClick() {
 
 void PercentTab::BtnPercentClick() {
   if (StopIfRunning()) return;
-  ShowNotAvailable();
+  StartJob<jobs::PercentValues>(Values(), &jobs::RunPercentJob,
+                                [this](const jobs::PercentValues& v) { lbEdtSavePath->setText(v.output.folder); });
 }
 
 }  // namespace vorlanta::gui
