@@ -173,6 +173,7 @@ void CommandLine::FillOutput(jobs::OutputValues& output) const {
 
 int CommandLine::Finish(jobs::JobOutcome outcome) const {
   if (outcome != jobs::JobOutcome::Finished) return kNotRun;
+  if (interrupted) return kInterrupted;
   return ui_->AllSucceeded() ? kAllSucceeded : kSomeFailed;
 }
 

@@ -14,7 +14,8 @@
 
 namespace vorlanta::cli {
 
-enum ExitCode { kAllSucceeded = 0, kSomeFailed = 1, kNotRun = 2 };
+// 130 is the shell's status for a run ended by Ctrl+C: what was done is not the whole job.
+enum ExitCode { kAllSucceeded = 0, kSomeFailed = 1, kNotRun = 2, kInterrupted = 130 };
 
 enum class OverwritePolicy { Ask, Yes, No };
 

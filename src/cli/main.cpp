@@ -21,7 +21,8 @@ void PrintUsage(FILE* stream) {
   QString text = QStringLiteral(
       "Usage: vorlanta-batch JOB [OPTIONS] SOURCE_FOLDER\n"
       "Runs one batch job over the pictures of SOURCE_FOLDER. Result lines go to standard output.\n"
-      "Exit status: 0 all files succeeded, 1 some failed, 2 the job did not run.\n\nJobs:\n");
+      "Exit status: 0 all files succeeded, 1 some failed, 2 the job did not run, 130 stopped by Ctrl+C\n"
+      "(the file in hand is finished first).\n\nJobs:\n");
   for (const Command& command : kCommands) {
     text += QStringLiteral("  %1  %2\n").arg(QLatin1String(command.name), -10).arg(QLatin1String(command.summary));
   }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QThread>
 #include <condition_variable>
 #include <deque>
@@ -23,7 +24,7 @@ bool RunGuarded(const RenderExecutor::Call& call) {
 
 class SequentialExecutor : public RenderExecutor {
  public:
-  void Submit(const QStringList&, Call call, Done done) override { done(RunGuarded(call)); }
+  void Submit(const QStringList&, qint64, Call call, Done done) override { done(RunGuarded(call)); }
   void Settle(const QString&) override {}
   void Drain() override {}
   void Flush() override {}
@@ -45,16 +46,21 @@ class PoolExecutor : public RenderExecutor {
     for (std::thread& worker : workers_) worker.join();
   }
 
-  void Submit(const QStringList& touches, Call call, Done done) override {
+  void Submit(const QStringList& touches, qint64 memory, Call call, Done done) override {
     QStringList keys;
     for (const QString& path : touches) {
       keys.push_back(SameFileKey(path));
       Settle(path);
     }
-    WaitWhile([this] { return order_.size() >= maxInFlight_; });
+    // A call larger than the whole budget runs once nothing else is running.
+    WaitWhile([&] {
+      return order_.size() >= maxInFlight_ || (running_ > 0 && memoryInUse_ + memory > kRenderMemoryBudget);
+    });
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      auto task = std::make_shared<Task>(Task{keys, std::move(call), std::move(done)});
+      ++running_;
+      memoryInUse_ += memory;
+      auto task = std::make_shared<Task>(Task{keys, memory, std::move(call), std::move(done)});
       order_.push_back(task);
       queue_.push_back(task);
     }
@@ -94,6 +100,7 @@ class PoolExecutor : public RenderExecutor {
  private:
   struct Task {
     QStringList keys;
+    qint64 memory;
     Call call;
     Done done;
     bool finished = false;
@@ -137,12 +144,16 @@ class PoolExecutor : public RenderExecutor {
         std::lock_guard<std::mutex> lock(mutex_);
         task->result = result;
         task->finished = true;
+        --running_;
+        memoryInUse_ -= task->memory;
       }
       doneCv_.notify_all();
     }
   }
 
   const size_t maxInFlight_;
+  int running_ = 0;  // submitted and not finished
+  qint64 memoryInUse_ = 0;
   std::mutex mutex_;
   std::condition_variable workCv_;
   std::condition_variable doneCv_;
@@ -160,6 +171,13 @@ std::unique_ptr<RenderExecutor> MakeExecutor(int threads) {
   if (threads <= 0) threads = QThread::idealThreadCount();
   if (threads <= 1) return MakeSequentialExecutor();
   return std::make_unique<PoolExecutor>(threads);
+}
+
+qint64 RenderMemory(const QString& source) {
+  if (!QFileInfo(source).isFile()) return 0;  // reading a fifo's "header" would block
+  const QSize size = QImageReader(source).size();
+  if (!size.isValid()) return 0;
+  return qint64(size.width()) * size.height() * 4 * 2;
 }
 
 QString SameFileKey(const QString& path) {

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <QThread>
+#include <atomic>
+#include <mutex>
+
+#include "jobs/RenderExecutor.h"
+
+namespace vorlanta::jobs {
+namespace {
+
+// Counts how many calls of one group run at the same moment.
+struct Overlap {
+  std::atomic<int> now{0};
+  std::atomic<int> most{0};
+  void Enter() {
+    const int n = ++now;
+    int seen = most.load();
+    while (n > seen && !most.compare_exchange_weak(seen, n)) {
+    }
+    QThread::usleep(2000);  // long enough for an overlap to show
+  }
+  void Leave() { --now; }
+};
+
+TEST(RenderExecutor, ResultsInOrderAndNoOverlapOnAPathOrBeyondTheMemoryBudget) {
+  for (int threads : {1, 2, 8}) {
+    const std::unique_ptr<RenderExecutor> executor = MakeExecutor(threads);
+    std::vector<int> order;
+    Overlap samePath;
+    Overlap huge;
+    std::atomic<int> running{0};
+    std::atomic<int> mostRunning{0};
+    for (int i = 0; i < 40; ++i) {
+      const bool onSharedPath = i % 5 == 0;
+      const bool isHuge = i % 7 == 0;
+      QStringList touches{QStringLiteral("/tmp/in%1.png").arg(i)};
+      if (onSharedPath) touches.push_back(QStringLiteral("/tmp/same.png"));
+      executor->Submit(
+          touches, isHuge ? kRenderMemoryBudget : 1000,
+          [&, i, onSharedPath, isHuge] {
+            const int n = ++running;
+            int seen = mostRunning.load();
+            while (n > seen && !mostRunning.compare_exchange_weak(seen, n)) {
+            }
+            if (onSharedPath) samePath.Enter();
+            if (isHuge) huge.Enter();
+            QThread::usleep((i * 7919) % 3000);
+            if (isHuge) huge.Leave();
+            if (onSharedPath) samePath.Leave();
+            --running;
+            return i % 2 == 0;
+          },
+          [&, i](bool succeeded) {
+            EXPECT_EQ(succeeded, i % 2 == 0);
+            order.push_back(i);
+          });
+    }
+    executor->Drain();
+    ASSERT_EQ(order.size(), 40u);
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(order[size_t(i)], i) << "threads " << threads;
+    EXPECT_EQ(samePath.most.load(), 1) << "threads " << threads;
+    EXPECT_EQ(huge.most.load(), 1) << "threads " << threads;
+    EXPECT_LE(mostRunning.load(), std::max(threads, 1));
+  }
+}
+
+TEST(RenderExecutor, SettleWaitsForTheCallsOnAPath) {
+  const std::unique_ptr<RenderExecutor> executor = MakeExecutor(4);
+  std::atomic<bool> written{false};
+  bool reported = false;
+  executor->Submit({QStringLiteral("/tmp/a.png"), QStringLiteral("/tmp/out/a.png")}, 0,
+                   [&] {
+                     QThread::usleep(20000);
+                     written = true;
+                     return true;
+                   },
+                   [&](bool) { reported = true; });
+  executor->Settle(QStringLiteral("/tmp/out/./a.png"));  // the same file, spelt otherwise
+  EXPECT_TRUE(written);
+  EXPECT_TRUE(reported);
+}
+
+TEST(RenderExecutor, AThrowingCallFailsItsFileOnly) {
+  const std::unique_ptr<RenderExecutor> executor = MakeExecutor(2);
+  std::vector<bool> results;
+  executor->Submit({}, 0, []() -> bool { throw std::bad_alloc(); }, [&](bool ok) { results.push_back(ok); });
+  executor->Submit({}, 0, [] { return true; }, [&](bool ok) { results.push_back(ok); });
+  executor->Drain();
+  EXPECT_EQ(results, (std::vector<bool>{false, true}));
+}
+
+}  // namespace
+}  // namespace vorlanta::jobs
