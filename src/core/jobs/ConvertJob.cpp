@@ -1,0 +1,74 @@
+// The type conversion job (BtnConvertClick without the window).
+#include "ConvertJob.h"
+
+#include "JobFrame.h"
+#include "OutputNaming.h"
+#include "render/SameFile.h"
+#include "render/SelectEncoder.h"
+
+namespace vorlanta::jobs {
+namespace {
+
+JobTexts ConvertTexts() {
+  JobTexts texts;
+  texts.noItems = QStringLiteral("没有需要进行类型转换的文件！");
+  texts.emptyOutput = QStringLiteral("请输入新文件存放目录？");
+  texts.missingOutput = QStringLiteral("新文件输出路径不存在，是否创建？");
+  texts.success = QStringLiteral("类型转换成功！");
+  texts.failure = QStringLiteral("没有进行类型转换！");
+  return texts;
+}
+
+const QString kNoTarget = QStringLiteral("请选择新文件类型？");
+
+class ConvertJob : public JobDefinition {
+ public:
+  explicit ConvertJob(ConvertValues& values) : values_(values) {}
+
+  JobTexts Texts() const override { return ConvertTexts(); }
+  OutputValues* Output() override { return &values_.output; }
+  QString OutputControl() const override { return QStringLiteral("lbEdtSavePath2"); }
+
+  // The output folder edit is tested for emptiness before the target type, for existence after.
+  Check RunChecks(JobFrame& frame) override {
+    const Check given = frame.CheckOutputGiven();
+    if (given != Check::Passed) return given;
+    if (values_.target < 0 || values_.target >= render::kTargetTypeCount) {
+      return frame.Refuse(kNoTarget, MessageIcon::Question, {});
+    }
+    return frame.CheckOutputFolder();
+  }
+
+  FilePlan PlanFile(const FileTask& task) override {
+    const auto target = render::TargetType(values_.target);
+    const std::optional<QString> output = ConvertOutputPath(task.outputFolder, task.fileName, values_.output, target);
+    if (!output) return FilePlan::Decided(false);
+    // A source that would be its own output is already what was asked for.
+    if (render::SameFile(task.source, *output)) return FilePlan::Decided(true);
+    const QString source = task.source;
+    const QString path = *output;
+    return FilePlan::Render(source, path, [=](bool allowOverwrite) {
+      return render::ConvertPicture(source, path, target, allowOverwrite);
+    });
+  }
+
+ private:
+  ConvertValues& values_;
+};
+
+}  // namespace
+
+std::optional<QString> ConvertOutputPath(const QString& outputFolder, const QString& fileName,
+                                         const OutputValues& output, render::TargetType target) {
+  std::optional<QString> path = OutputPathFor(outputFolder, fileName, output);
+  if (!path) return std::nullopt;
+  path->chop(render::FileExtension(*path).size());
+  return *path + QLatin1String(render::InfoOf(target).extension);
+}
+
+JobOutcome RunConvertJob(const SourceList& list, ConvertValues& values, JobUi& ui, const RunOptions& options) {
+  ConvertJob job(values);
+  return JobFrame(list, ui, options).Run(job);
+}
+
+}  // namespace vorlanta::jobs

@@ -1,0 +1,77 @@
+// The cropping job (BtnCutClick without the window).
+#include "JobFrame.h"
+#include "OutputNaming.h"
+#include "TextRules.h"
+#include "render/CropRender.h"
+
+namespace vorlanta::jobs {
+namespace {
+
+JobTexts CropTexts() {
+  JobTexts texts;
+  texts.noItems = QStringLiteral("没有需要进行剪裁的文件！");
+  texts.emptyOutput = QStringLiteral("请输入新文件存放目录？");
+  texts.missingOutput = QStringLiteral("新文件输出路径不存在，是否创建？");
+  texts.success = QStringLiteral("剪裁完成！");
+  texts.failure = QStringLiteral("剪裁失败！");
+  return texts;
+}
+
+const QString kNotInteger = QStringLiteral("“%1”不是有效的整数值。");
+
+class CropJob : public JobDefinition {
+ public:
+  explicit CropJob(CropValues& values) : values_(values) {}
+
+  JobTexts Texts() const override { return CropTexts(); }
+  OutputValues* Output() override { return &values_.output; }
+  QString OutputControl() const override { return QStringLiteral("EdtCutSave"); }
+
+  // The margins are read once, after the result box was cleared; an empty edit is a margin of 0.
+  Check Begin(JobFrame& frame) override {
+    const struct {
+      const QString& text;
+      qint32& margin;
+      const char* control;
+    } edits[] = {{values_.left, margins_.left, "EdtLeft"},
+                 {values_.top, margins_.top, "EdtTop"},
+                 {values_.right, margins_.right, "EdtRight"},
+                 {values_.bottom, margins_.bottom, "EdtBottom"}};
+    for (const auto& edit : edits) {
+      if (edit.text.isEmpty()) {
+        edit.margin = 0;
+        continue;
+      }
+      const std::optional<int> value = WholeNumber(edit.text);
+      if (!value) {
+        return frame.Refuse(kNotInteger.arg(edit.text), MessageIcon::Error, QLatin1String(edit.control));
+      }
+      edit.margin = *value;
+    }
+    return Check::Passed;
+  }
+
+  FilePlan PlanFile(const FileTask& task) override {
+    const std::optional<QString> output = OutputPathFor(task.outputFolder, task.fileName, values_.output);
+    if (!output) return FilePlan::Decided(false);
+    const QString source = task.source;
+    const QString target = *output;
+    const render::Margins margins = margins_;
+    return FilePlan::Render(source, target, [=](bool allowOverwrite) {
+      return render::CropPicture(source, target, margins, allowOverwrite);
+    });
+  }
+
+ private:
+  CropValues& values_;
+  render::Margins margins_;
+};
+
+}  // namespace
+
+JobOutcome RunCropJob(const SourceList& list, CropValues& values, JobUi& ui, const RunOptions& options) {
+  CropJob job(values);
+  return JobFrame(list, ui, options).Run(job);
+}
+
+}  // namespace vorlanta::jobs

@@ -1,0 +1,62 @@
+// The rename job (BtnRenameClick without the window): new names in place, nothing replaced.
+#include "RenameJob.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include "JobFrame.h"
+#include "render/SelectEncoder.h"
+
+namespace vorlanta::jobs {
+namespace {
+
+JobTexts RenameTexts() {
+  JobTexts texts;
+  texts.noItems = QStringLiteral("没有需要重命名的文件！");
+  texts.success = QStringLiteral("重命名成功！");
+  texts.failure = QStringLiteral("重命名失败！");
+  return texts;
+}
+
+class RenameJob : public JobDefinition {
+ public:
+  explicit RenameJob(RenameValues& values) : values_(values) {}
+
+  JobTexts Texts() const override { return RenameTexts(); }
+  OutputValues* Output() override { return nullptr; }
+
+  // Renaming is done at once, in list order: a later name may depend on an earlier one.
+  FilePlan PlanFile(const FileTask& task) override {
+    const QString tag = values_.numberMode ? QString::number(task.number) : RandomChars();
+    const std::optional<QString> target = RenamedPath(task.source, values_.prefix, tag);
+    // QFile::rename never replaces an existing file or folder.
+    return FilePlan::Decided(target && QFile::rename(task.source, *target));
+  }
+
+ private:
+  RenameValues& values_;
+};
+
+}  // namespace
+
+QString RandomChars() {
+  static const QString kAlphabet = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyz");
+  QString tag;
+  for (int i = 0; i < 3; ++i) tag += kAlphabet[int(QRandomGenerator::global()->bounded(quint32(kAlphabet.size())))];
+  return tag;
+}
+
+std::optional<QString> RenamedPath(const QString& path, const QString& prefix, const QString& tag) {
+  if (prefix.contains(QDir::separator()) || prefix.contains(QLatin1Char('/'))) return std::nullopt;
+  const QFileInfo file(path);
+  return file.dir().filePath(prefix + tag + render::FileExtension(file.fileName()));
+}
+
+JobOutcome RunRenameJob(const SourceList& list, RenameValues& values, JobUi& ui, const RunOptions& options) {
+  RenameJob job(values);
+  return JobFrame(list, ui, options).Run(job);
+}
+
+}  // namespace vorlanta::jobs

@@ -1,0 +1,73 @@
+// The width-or-height thumbnail job (BtnWOrHClick without the window).
+#include "JobFrame.h"
+#include "OutputNaming.h"
+#include "TextRules.h"
+#include "render/SelectEncoder.h"
+#include "render/WOrHRender.h"
+
+namespace vorlanta::jobs {
+namespace {
+
+const QString kBadRule = QStringLiteral("请正确设置缩略图创建规则！");
+const QString kNoDirection = QStringLiteral("请选择创建缩略图的方式！");
+
+JobTexts WOrHTexts() {
+  JobTexts texts;
+  texts.success = QStringLiteral("创建缩略图成功。");
+  texts.failure = QStringLiteral("没有创建缩略图。");
+  return texts;
+}
+
+class WOrHJob : public JobDefinition {
+ public:
+  explicit WOrHJob(WOrHValues& values) : values_(values) {}
+
+  JobTexts Texts() const override { return WOrHTexts(); }
+  OutputValues* Output() override { return &values_.output; }
+  QString OutputControl() const override { return QStringLiteral("EdtWOrHPath"); }
+
+  Check OwnChecks(JobFrame& frame) override {
+    if (values_.direction == Direction::None) return frame.Refuse(kNoDirection, MessageIcon::Information, {});
+    const bool width = values_.direction == Direction::Width;
+    const QString& text = width ? values_.width : values_.height;
+    // An empty edit leaves the focus where it is; a bad number sends it into the edit.
+    if (TrimText(text).isEmpty()) return frame.Refuse(kBadRule, MessageIcon::Information, {});
+    const std::optional<int> size = WholeNumber(text);
+    if (!size || *size < 1) {
+      return frame.Refuse(kBadRule, MessageIcon::Information,
+                          width ? QStringLiteral("EdtWOnly") : QStringLiteral("EdtHOnly"));
+    }
+    size_ = *size;
+    return Check::Passed;
+  }
+
+  FilePlan PlanFile(const FileTask& task) override {
+    const std::optional<QString> output = OutputPathFor(task.outputFolder, task.fileName, values_.output);
+    if (!output) return FilePlan::Decided(false);
+    const bool width = values_.direction == Direction::Width;
+    // TIFF sources take the high-quality routine only when scaled to a width.
+    const bool fast = values_.fast && !(width && render::HasExtension(task.source, {".tif", ".tiff"}));
+    const auto routine = fast ? render::ThumbWOrHFast : render::ThumbWOrHQuality;
+    const render::Side side = width ? render::Side::Width : render::Side::Height;
+    const int size = size_;
+    const bool skip = values_.skipSmaller;
+    const QString source = task.source;
+    const QString target = *output;
+    return FilePlan::Render(source, target, [=](bool allowOverwrite) {
+      return routine(source, target, side, size, allowOverwrite, skip);
+    });
+  }
+
+ private:
+  WOrHValues& values_;
+  int size_ = 0;
+};
+
+}  // namespace
+
+JobOutcome RunWOrHJob(const SourceList& list, WOrHValues& values, JobUi& ui, const RunOptions& options) {
+  WOrHJob job(values);
+  return JobFrame(list, ui, options).Run(job);
+}
+
+}  // namespace vorlanta::jobs

@@ -1,0 +1,140 @@
+// The watermark job (BtnWaterMarkClick without the window).
+#include "WatermarkJob.h"
+
+#include <QFileInfo>
+
+#include "JobFrame.h"
+#include "OutputNaming.h"
+#include "TextRules.h"
+#include "UiColor.h"
+#include "render/Rounding.h"
+#include "render/WatermarkRender.h"
+
+namespace vorlanta::jobs {
+namespace {
+
+JobTexts WatermarkTexts() {
+  JobTexts texts;
+  texts.noItems = QStringLiteral("没有需要进行处理的文件！");
+  texts.emptyOutput = QStringLiteral("请输入新文件存放目录？");
+  texts.missingOutput = QStringLiteral("新文件输出路径不存在，是否创建？");
+  texts.success = QStringLiteral("增加水印标签完成！");
+  texts.failure = QStringLiteral("增加水印标签失败！");
+  texts.finished = QStringLiteral("水印添加完成！");
+  return texts;
+}
+
+const QString kOpacityNotNumber = QStringLiteral("请正确输入水印标签不透明度(100%为完全不透明)？");
+const QString kOpacityOutOfRange = QStringLiteral("请输入水印标签不透明度(100%为完全不透明)？");
+const QString kNoPosition = QStringLiteral("请输入水印标签位置！");
+const QString kBadMinWidth = QStringLiteral("请正确输入图片宽度？");
+const QString kNoText = QStringLiteral("请输入水印标签？");
+const QString kNoPicture = QStringLiteral("请输入水印标签图片文件？");
+const QString kFullOpacity = QStringLiteral("100");
+
+const QString kOpacityEdit = QStringLiteral("EdtWatermarkOpacity");
+
+class WatermarkJob : public JobDefinition {
+ public:
+  explicit WatermarkJob(WatermarkValues& values) : values_(values) {}
+
+  JobTexts Texts() const override { return WatermarkTexts(); }
+  OutputValues* Output() override { return &values_.output; }
+  QString OutputControl() const override { return QStringLiteral("EdtWatermarkSave"); }
+
+  // The output folder is created before the text and the picture are checked.
+  Check RunChecks(JobFrame& frame) override {
+    const Check given = frame.CheckOutputGiven();
+    if (given != Check::Passed) return given;
+    if (TrimText(values_.opacity).isEmpty()) values_.opacity = kFullOpacity;
+    const std::optional<int> opacity = WholeNumber(values_.opacity);
+    if (!opacity) return frame.Refuse(kOpacityNotNumber, MessageIcon::Question, kOpacityEdit);
+    if (*opacity < 1 || *opacity > 100) {
+      values_.opacity = kFullOpacity;
+      return frame.Refuse(kOpacityOutOfRange, MessageIcon::Question, kOpacityEdit);
+    }
+    opacity_ = *opacity;
+    for (auto [text, control] : {std::pair{&values_.x, "EdtWatermarkX"}, std::pair{&values_.y, "EdtWatermarkY"}}) {
+      bool ok = !text->isEmpty();
+      if (ok) text->toDouble(&ok);
+      if (!ok) return frame.Refuse(kNoPosition, MessageIcon::Question, QLatin1String(control));
+    }
+    const std::optional<int> minWidth =
+        values_.minWidth.isEmpty() ? std::optional<int>(0) : WholeNumber(values_.minWidth);
+    if (!minWidth) return frame.Refuse(kBadMinWidth, MessageIcon::Question, QStringLiteral("EdtMinWidth"));
+    minWidth_ = *minWidth;
+    const Check folder = frame.CheckOutputFolder();
+    if (folder != Check::Passed) return folder;
+    if (values_.textMode && values_.text.isEmpty()) {
+      return frame.Refuse(kNoText, MessageIcon::Question, QStringLiteral("EdtWatermark"));
+    }
+    if (!values_.textMode && (values_.picture.isEmpty() || !QFileInfo(values_.picture).isFile())) {
+      return frame.Refuse(kNoPicture, MessageIcon::Question, {});
+    }
+    return Check::Passed;
+  }
+
+  // The anchor, the opacity, the minimum width and the font hold for the whole job.
+  Check Begin(JobFrame& frame) override {
+    (void)frame;
+    bottomRight_ = values_.origin == Origin::BottomRight;
+    if (values_.textMode) font_ = WatermarkFont(values_.font);
+    return Check::Passed;
+  }
+
+  FilePlan PlanFile(const FileTask& task) override {
+    const std::optional<QString> output = OutputPathFor(task.outputFolder, task.fileName, values_.output);
+    if (!output) return FilePlan::Decided(false);
+    const QString source = task.source;
+    const QString target = *output;
+    const QPointF offset(values_.x.toDouble(), values_.y.toDouble());
+    const int minWidth = minWidth_;
+    const bool bottomRight = bottomRight_;
+    if (values_.textMode) {
+      const QString text = values_.text;
+      const QRgb color = TextColor(values_.font.color, opacity_);
+      const QFont font = font_;
+      return FilePlan::Render(source, target, [=](bool allow) {
+        return render::TextWatermark(source, target, text, minWidth, bottomRight, allow, offset, color, font);
+      });
+    }
+    const QString picture = values_.picture;
+    imaging::ColorMatrix matrix = imaging::ColorMatrix::Identity();
+    matrix.m[3][3] = float(opacity_) / 100.0f;
+    return FilePlan::Render(source, target, [=](bool allow) {
+      return render::PictureWatermark(source, target, picture, minWidth, bottomRight, allow, offset, matrix);
+    });
+  }
+
+ private:
+  WatermarkValues& values_;
+  int opacity_ = 100;
+  int minWidth_ = 0;
+  bool bottomRight_ = true;
+  QFont font_;
+};
+
+}  // namespace
+
+int TextAlpha(int opacity) { return int(render::RoundHalfEven(opacity * 255.0 / 100.0)); }
+
+QRgb TextColor(UiColor color, int opacity) {
+  return (UiColorToRgb(color) & 0x00FFFFFFu) | (quint32(TextAlpha(opacity)) << 24);
+}
+
+QFont WatermarkFont(const FontValues& values) {
+  QFont font(values.family);
+  font.setPointSize(values.pointSize > 0 ? values.pointSize : 8);
+  font.setBold(values.bold);
+  font.setItalic(values.italic);
+  font.setUnderline(values.underline);
+  font.setStrikeOut(values.strikeOut);
+  return font;
+}
+
+JobOutcome RunWatermarkJob(const SourceList& list, WatermarkValues& values, JobUi& ui, const RunOptions& options) {
+  WatermarkJob job(values);
+  return JobFrame(list, ui, options).Run(job);
+}
+
+}  // namespace vorlanta::jobs

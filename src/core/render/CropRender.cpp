@@ -1,0 +1,37 @@
+#include "CropRender.h"
+
+#include <climits>
+
+#include "imaging/Imaging.h"
+#include "RenderSkeleton.h"
+#include "SelectEncoder.h"
+
+namespace vorlanta::render {
+
+std::optional<QRect> CropRect(QSize picture, const Margins& m) {
+  const qint64 w = qint64(picture.width()) - m.left - m.right;
+  const qint64 h = qint64(picture.height()) - m.top - m.bottom;
+  if (w <= 0 || h <= 0 || w > INT_MAX || h > INT_MAX) return std::nullopt;
+  return QRect(m.left, m.top, int(w), int(h));
+}
+
+bool CropPicture(const QString& source, const QString& output, const Margins& m, bool allowOverwrite) {
+  if (qint64(m.left) + m.right + m.top + m.bottom == 0) return false;
+  // The skeleton reads the whole file before anything is saved, so the output may be the source.
+  const auto make = [&](const imaging::Source& loaded) {
+    const std::optional<QRect> part = CropRect(loaded.Size(), m);
+    if (!part) return QImage();
+    const imaging::Picture picture = loaded.Decode();
+    QImage canvas = imaging::NewBitmap(part->size());
+    if (picture.IsNull() || canvas.isNull()) return QImage();
+    {
+      imaging::Canvas painter(canvas);
+      painter.SetInterpolation(imaging::Interpolation::HighQualityBicubic);
+      painter.DrawImage(picture, QRectF(*part), QRectF(QPointF(0, 0), QSizeF(part->size())));
+    }
+    return canvas;
+  };
+  return RenderSkeleton(source, output, allowOverwrite, make, SelectEncoder(source));
+}
+
+}  // namespace vorlanta::render

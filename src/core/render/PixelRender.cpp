@@ -1,0 +1,157 @@
+#include "PixelRender.h"
+
+#include "imaging/Imaging.h"
+#include "RenderSkeleton.h"
+#include "Rounding.h"
+
+namespace vorlanta::render {
+
+namespace {
+
+struct Ratios {
+  double w;  // source width per target width
+  double h;
+};
+
+Ratios RatiosOf(QSize source, QSize target) {
+  return {double(source.width()) / target.width(), double(source.height()) / target.height()};
+}
+
+bool Valid(QSize source, QSize target) {
+  return source.width() > 0 && source.height() > 0 && target.width() > 0 && target.height() > 0;
+}
+
+int Rounded(double value) { return int(RoundHalfEven(value)); }
+
+// The high-quality routines: part of the picture drawn bicubic into dest on a new canvas of the
+// target size, filled first when a fill colour is given.
+QImage Redraw(const imaging::Picture& picture, const QRectF& part, QSize target, const QRect& dest,
+              std::optional<QRgb> fill = std::nullopt) {
+  QImage canvas = imaging::NewBitmap(target);
+  if (canvas.isNull()) return QImage();
+  {
+    imaging::Canvas painter(canvas);
+    painter.SetInterpolation(imaging::Interpolation::HighQualityBicubic);
+    if (fill) painter.FillRect(QRect(QPoint(0, 0), target), *fill);
+    painter.DrawImage(picture, part, QRectF(dest));
+  }
+  return canvas;
+}
+
+QRectF Whole(const imaging::Picture& picture) { return QRectF(QPointF(0, 0), QSizeF(picture.Size())); }
+
+}  // namespace
+
+std::optional<QRect> FitRect(QSize source, QSize target) {
+  if (!Valid(source, target)) return std::nullopt;
+  const Ratios r = RatiosOf(source, target);
+  if (r.w > r.h) {
+    const int h = Rounded(source.height() / r.w);
+    return QRect(0, (target.height() - h) / 2, target.width(), h);
+  }
+  const int w = Rounded(source.width() / r.h);
+  return QRect((target.width() - w) / 2, 0, w, target.height());
+}
+
+std::optional<QRect> CoverRect(QSize source, QSize target) {
+  if (!Valid(source, target)) return std::nullopt;
+  const Ratios r = RatiosOf(source, target);
+  if (r.h > r.w) {
+    const int h = Rounded(source.height() / r.w);
+    return QRect(0, (h - target.height()) / 2, target.width(), h);
+  }
+  const int w = Rounded(source.width() / r.h);
+  return QRect((w - target.width()) / 2, 0, w, target.height());
+}
+
+std::optional<QRect> CropSourceRect(QSize source, QSize target) {
+  if (!Valid(source, target)) return std::nullopt;
+  const Ratios r = RatiosOf(source, target);
+  if (r.h > r.w) {
+    const qint64 excess = RoundHalfEven(source.height() - target.height() * r.w);
+    const int y = int(excess / 2);
+    return QRect(0, y, source.width(), source.height() - 2 * y);
+  }
+  const qint64 excess = RoundHalfEven(source.width() - target.width() * r.h);
+  const int x = int(excess / 2);
+  return QRect(x, 0, source.width() - 2 * x, source.height());
+}
+
+bool ThumbNoScaleFast(const QString& source, const QString& output, int width, int height,
+                      bool allowOverwrite) {
+  return RenderSkeleton(source, output, allowOverwrite, [&](const imaging::Source& loaded) {
+    return imaging::Thumbnail(loaded, QSize(width, height));
+  });
+}
+
+bool ThumbNoScaleQuality(const QString& source, const QString& output, int width, int height,
+                         bool allowOverwrite) {
+  return RenderSkeleton(source, output, allowOverwrite, [&](const imaging::Source& loaded) {
+    const imaging::Picture picture = loaded.Decode();
+    if (picture.IsNull()) return QImage();
+    const QSize target(width, height);
+    return Redraw(picture, Whole(picture), target, QRect(QPoint(0, 0), target));
+  });
+}
+
+bool ThumbScaleFast(const QString& source, const QString& output, int width, int height, QRgb fill,
+                    bool allowOverwrite) {
+  return RenderSkeleton(source, output, allowOverwrite, [&](const imaging::Source& loaded) {
+    const QSize target(width, height);
+    const std::optional<QRect> placed = FitRect(loaded.Size(), target);
+    if (!placed) return QImage();
+    QImage canvas = imaging::NewBitmap(target);
+    if (canvas.isNull()) return QImage();
+    {
+      imaging::Canvas painter(canvas);
+      painter.FillRect(QRect(QPoint(0, 0), target), fill);
+      painter.DrawImage(imaging::Thumbnail(loaded, placed->size()), *placed);
+    }
+    return canvas;
+  });
+}
+
+bool ThumbScaleQuality(const QString& source, const QString& output, int width, int height, QRgb fill,
+                       bool allowOverwrite) {
+  return RenderSkeleton(source, output, allowOverwrite, [&](const imaging::Source& loaded) {
+    const QSize target(width, height);
+    const std::optional<QRect> placed = FitRect(loaded.Size(), target);
+    if (!placed) return QImage();
+    const imaging::Picture picture = loaded.Decode();
+    if (picture.IsNull()) return QImage();
+    return Redraw(picture, Whole(picture), target, *placed, fill);
+  });
+}
+
+bool ThumbScaleCutFast(const QString& source, const QString& output, int width, int height,
+                       bool allowOverwrite) {
+  return RenderSkeleton(source, output, allowOverwrite, [&](const imaging::Source& loaded) {
+    const QSize target(width, height);
+    const std::optional<QRect> window = CoverRect(loaded.Size(), target);
+    if (!window) return QImage();
+    const QImage covering = imaging::Thumbnail(loaded, window->size());
+    QImage canvas = imaging::NewBitmap(target);
+    if (covering.isNull() || canvas.isNull()) return QImage();
+    {
+      // The thumbnail has the covering size, so its window is copied 1:1.
+      imaging::Canvas painter(canvas);
+      painter.DrawImage(imaging::Picture(covering, covering.size()), QRectF(window->topLeft(), QSizeF(target)),
+                        QRectF(QPointF(0, 0), QSizeF(target)));
+    }
+    return canvas;
+  });
+}
+
+bool ThumbScaleCutQuality(const QString& source, const QString& output, int width, int height,
+                          bool allowOverwrite) {
+  return RenderSkeleton(source, output, allowOverwrite, [&](const imaging::Source& loaded) {
+    const QSize target(width, height);
+    const std::optional<QRect> part = CropSourceRect(loaded.Size(), target);
+    if (!part) return QImage();
+    const imaging::Picture picture = loaded.Decode();
+    if (picture.IsNull()) return QImage();
+    return Redraw(picture, QRectF(*part), target, QRect(QPoint(0, 0), target));
+  });
+}
+
+}  // namespace vorlanta::render

@@ -1,0 +1,32 @@
+// The fixed-size thumbnail routines: strict, fitted on a fill colour, fitted with the overhang cut.
+#pragma once
+
+#include <QRect>
+#include <QRgb>
+#include <QSize>
+#include <QString>
+#include <optional>
+
+namespace vorlanta::render {
+
+// The geometry of the fitted modes; none when a size is empty (the source did not load).
+// Fill mode: where the fitted picture lies on the target canvas.
+std::optional<QRect> FitRect(QSize source, QSize target);
+// Fast crop mode: the covering thumbnail's size, and in x, y the offset of the window copied from it.
+std::optional<QRect> CoverRect(QSize source, QSize target);
+// High-quality crop mode: the centre part of the source that has the target's aspect.
+std::optional<QRect> CropSourceRect(QSize source, QSize target);
+
+bool ThumbNoScaleFast(const QString& source, const QString& output, int width, int height, bool allowOverwrite);
+bool ThumbNoScaleQuality(const QString& source, const QString& output, int width, int height,
+                         bool allowOverwrite);
+bool ThumbScaleFast(const QString& source, const QString& output, int width, int height, QRgb fill,
+                    bool allowOverwrite);
+bool ThumbScaleQuality(const QString& source, const QString& output, int width, int height, QRgb fill,
+                       bool allowOverwrite);
+bool ThumbScaleCutFast(const QString& source, const QString& output, int width, int height,
+                       bool allowOverwrite);
+bool ThumbScaleCutQuality(const QString& source, const QString& output, int width, int height,
+                          bool allowOverwrite);
+
+}  // namespace vorlanta::render

@@ -1,0 +1,66 @@
+#include "WOrHRender.h"
+
+#include <cmath>
+#include <functional>
+
+#include "imaging/Imaging.h"
+#include "RenderSkeleton.h"
+#include "SameFile.h"
+#include "SelectEncoder.h"
+
+namespace vorlanta::render {
+
+namespace {
+
+// The shared steps of both routines; scale makes the thumbnail of the new size.
+bool ThumbWOrH(const QString& source, const QString& output, Side side, int size, bool allowOverwrite,
+               bool skipSmaller, const std::function<QImage(const imaging::Source&, QSize)>& scale) {
+  if (!PrepareOutput(output, allowOverwrite) || !IsReadableFile(source)) return false;
+  const imaging::Source file = imaging::Source::FromFile(source);
+  const QSize stored = file.Size();
+  const int current = side == Side::Width ? stored.width() : stored.height();
+  // A picture that needs no scaling, or is left alone, reaches the output unchanged.
+  const auto copy = [&] { return SameFile(source, output) || imaging::CopyFile(source, output); };
+  if (current == size) return copy();
+  if (current == 0 || (skipSmaller && current < size)) {
+    copy();
+    return false;
+  }
+  const QImage thumb = scale(file, WOrHSize(stored, side, size));
+  return imaging::Save(thumb, output, SelectEncoder(output)) == imaging::SaveStatus::Ok;
+}
+
+}  // namespace
+
+QSize WOrHSize(QSize source, Side side, int size) {
+  const auto other = [size](qint64 along, qint64 across) {
+    return across == 0 ? 0 : int(std::floor(double(along * size) / double(across)));
+  };
+  if (side == Side::Width) return QSize(size, other(source.height(), source.width()));
+  return QSize(other(source.width(), source.height()), size);
+}
+
+bool ThumbWOrHFast(const QString& source, const QString& output, Side side, int size, bool allowOverwrite,
+                   bool skipSmaller) {
+  return ThumbWOrH(source, output, side, size, allowOverwrite, skipSmaller,
+                   [](const imaging::Source& file, QSize target) { return imaging::Thumbnail(file, target); });
+}
+
+bool ThumbWOrHQuality(const QString& source, const QString& output, Side side, int size,
+                      bool allowOverwrite, bool skipSmaller) {
+  return ThumbWOrH(source, output, side, size, allowOverwrite, skipSmaller,
+                   [](const imaging::Source& file, QSize target) {
+                     const imaging::Picture picture = file.Decode();
+                     QImage canvas = imaging::NewBitmap(target);
+                     if (picture.IsNull() || canvas.isNull()) return QImage();
+                     {
+                       imaging::Canvas painter(canvas);
+                       painter.SetInterpolation(imaging::Interpolation::HighQualityBicubic);
+                       painter.DrawImage(picture, QRectF(QPointF(0, 0), QSizeF(picture.Size())),
+                                         QRectF(QPointF(0, 0), QSizeF(target)));
+                     }
+                     return canvas;
+                   });
+}
+
+}  // namespace vorlanta::render

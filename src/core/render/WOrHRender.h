@@ -1,0 +1,21 @@
+// The width-or-height thumbnail routines: one side set, the other following the aspect ratio.
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+namespace vorlanta::render {
+
+enum class Side { Width, Height };
+
+// The new size for the side set to size; the other side rounded down.
+QSize WOrHSize(QSize source, Side side, int size);
+
+// True when the thumbnail was written or, for a picture whose side already equals size, the
+// source was copied. A picture left alone (skipSmaller) or unreadable is copied and gives false.
+bool ThumbWOrHFast(const QString& source, const QString& output, Side side, int size, bool allowOverwrite,
+                   bool skipSmaller);
+bool ThumbWOrHQuality(const QString& source, const QString& output, Side side, int size,
+                      bool allowOverwrite, bool skipSmaller);
+
+}  // namespace vorlanta::render

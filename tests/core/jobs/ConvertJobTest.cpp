@@ -1,0 +1,141 @@
+// The conversion job: its naming, its own order of checks, the pass-over and the overwrite answer.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "jobs/ConvertJob.h"
+#include "jobs/Jobs.h"
+#include "support/ScriptedUi.h"
+#include "support/TestPictures.h"
+
+namespace vorlanta::jobs {
+namespace {
+
+using render::TargetType;
+using testing::ReadBytes;
+using testing::ScriptedUi;
+using testing::Signature;
+using testing::WriteBytes;
+using testing::WritePicture;
+
+TEST(ConvertNaming, AffixFirstThenTheExtensionReplaced) {
+  struct Case {
+    const char* name;
+    const char* affix;
+    AffixPosition position;
+    TargetType target;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"a.PNG", "_c", AffixPosition::Suffix, TargetType::Jpeg, "/o/a_c.jpg"},
+      {"a.b.png", "_c", AffixPosition::Suffix, TargetType::Jpeg, "/o/a.b_c.jpg"},
+      {"a.png", "_c", AffixPosition::Suffix, TargetType::Gif, "/o/a_c.gif"},
+      {"a.png", "_c", AffixPosition::Prefix, TargetType::Gif, "/o/_ca.gif"},
+      {"plain", "", AffixPosition::Suffix, TargetType::Jpeg, "/o/plain.jpg"},
+      {"b.tiff", "", AffixPosition::Suffix, TargetType::Tiff, "/o/b.tif"},
+  };
+  for (const Case& c : cases) {
+    const OutputValues output{QStringLiteral("/o/"), QLatin1String(c.affix), c.position};
+    EXPECT_EQ(ConvertOutputPath(QStringLiteral("/o/"), QLatin1String(c.name), output, c.target),
+              QLatin1String(c.expected));
+  }
+  const OutputValues escaping{QStringLiteral("/o/"), QStringLiteral("../x"), AffixPosition::Prefix};
+  EXPECT_FALSE(ConvertOutputPath(QStringLiteral("/o/"), QStringLiteral("a.png"), escaping, TargetType::Png));
+}
+
+class ConvertJobTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    src_ = dir_.filePath(QStringLiteral("src"));
+    ASSERT_TRUE(WritePicture(Src("a.png"), {40, 30}));
+    ASSERT_TRUE(WritePicture(Src("b.jpg"), {40, 30}));
+  }
+  SourceList List(TypeFilter types = TypeFilter()) const { return ReadSourceList(src_, types, false); }
+  QString Src(const char* name) const { return src_ + QLatin1Char('/') + QLatin1String(name); }
+
+  QTemporaryDir dir_;
+  QString src_;
+};
+
+TEST_F(ConvertJobTest, OutputEditIsCheckedBeforeTheTypeAndTheFolderAfter) {
+  struct Case {
+    const char* folder;
+    int target;
+    const char* message;
+    const char* focus;
+    int questions;
+  };
+  const Case cases[] = {
+      {"", -1, "请输入新文件存放目录？", "lbEdtSavePath2", 0},
+      {"new", -1, "请选择新文件类型？", "", 0},
+      {"no/such", 0, "不能新建目录，请检查输入是否正确！", "lbEdtSavePath2", 1},
+  };
+  for (const Case& c : cases) {
+    ScriptedUi ui;
+    ConvertValues values;
+    values.target = c.target;
+    values.output.folder = *c.folder ? dir_.filePath(QLatin1String(c.folder)) : QString();
+    EXPECT_EQ(RunConvertJob(List(), values, ui), JobOutcome::CheckFailed);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text.toStdString(), c.message);
+    EXPECT_EQ(ui.messages[0].focus.toStdString(), c.focus);
+    EXPECT_EQ(ui.questions.size(), c.questions);
+  }
+  ScriptedUi ui;
+  ConvertValues values;
+  values.output.folder = dir_.filePath(QStringLiteral("new"));
+  ui.yesNo = {false};
+  EXPECT_EQ(RunConvertJob(List(), values, ui), JobOutcome::Declined);
+  EXPECT_EQ(ui.questions, QStringList{QStringLiteral("新文件输出路径不存在，是否创建？")});
+}
+
+TEST_F(ConvertJobTest, SourceOfTheTargetTypeInPlaceIsPassedOver) {
+  const QByteArray before = ReadBytes(Src("b.jpg"));
+  ScriptedUi ui;
+  ConvertValues values;
+  values.output.folder = src_;
+  ASSERT_EQ(RunConvertJob(List(), values, ui), JobOutcome::Finished);
+  EXPECT_EQ(ui.lines, (QStringList{Src("a.png") + QStringLiteral("类型转换成功！"),
+                                   Src("b.jpg") + QStringLiteral("类型转换成功！")}));
+  EXPECT_TRUE(ui.prompts.isEmpty());  // nothing is asked for the passed-over file
+  EXPECT_EQ(ReadBytes(Src("b.jpg")), before);
+  EXPECT_EQ(Signature(Src("a.jpg")), QStringLiteral("jpeg"));
+  EXPECT_EQ(Signature(Src("a.png")), QStringLiteral("png"));
+}
+
+TEST_F(ConvertJobTest, RefusedExistingOutputIsKept) {
+  const QString out = dir_.filePath(QStringLiteral("out"));
+  ASSERT_TRUE(WriteBytes(out + QStringLiteral("/a.jpg"), "old"));
+  ScriptedUi ui;
+  ui.overwrite = {{false, false}};
+  ConvertValues values;
+  values.output.folder = out;
+  ASSERT_EQ(RunConvertJob(List(), values, ui), JobOutcome::Finished);
+  EXPECT_EQ(ui.prompts, QStringList{out + QStringLiteral("/a.jpg")});
+  EXPECT_EQ(ui.lines[0], Src("a.png") + QStringLiteral("没有进行类型转换！"));
+  EXPECT_EQ(ReadBytes(out + QStringLiteral("/a.jpg")), QByteArray("old"));
+  EXPECT_EQ(ReadBytes(out + QStringLiteral("/b.jpg")), ReadBytes(Src("b.jpg")));
+}
+
+TEST_F(ConvertJobTest, WalkConvertsOnlyTickedTypes) {
+  ASSERT_TRUE(WritePicture(Src("sub/c.png"), {20, 10}));
+  ASSERT_TRUE(WritePicture(Src("sub/d.jpg"), {20, 10}));
+  TypeFilter types;
+  types.ticked[0] = false;  // JPEG
+  SourceList list = ReadSourceList(src_, types, true);
+  ScriptedUi ui;
+  ConvertValues values;
+  values.target = int(TargetType::Bmp);
+  values.output.folder = dir_.filePath(QStringLiteral("out"));
+  QDir().mkpath(values.output.folder);
+  ASSERT_EQ(RunConvertJob(list, values, ui), JobOutcome::Finished);
+  const QString out = values.output.folder;
+  EXPECT_EQ(ui.lines, (QStringList{src_ + QStringLiteral("/sub/c.png类型转换成功！"),
+                                   Src("a.png") + QStringLiteral("类型转换成功！")}));
+  EXPECT_EQ(Signature(out + QStringLiteral("sub/c.bmp")), QStringLiteral("bmp"));
+  EXPECT_FALSE(QFile::exists(out + QStringLiteral("sub/d.bmp")));
+}
+
+}  // namespace
+}  // namespace vorlanta::jobs

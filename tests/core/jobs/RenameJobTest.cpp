@@ -1,0 +1,109 @@
+// The rename job: number tags by list index or per walked folder, random tags, nothing replaced.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include "jobs/Jobs.h"
+#include "jobs/RenameJob.h"
+#include "support/ScriptedUi.h"
+#include "support/TestPictures.h"
+
+namespace vorlanta::jobs {
+namespace {
+
+using testing::ScriptedUi;
+using testing::WriteBytes;
+
+const QString kOk = QStringLiteral("重命名成功！");
+const QString kFailed = QStringLiteral("重命名失败！");
+
+class RenameJobTest : public ::testing::Test {
+ protected:
+  void Touch(const QString& name) { ASSERT_TRUE(WriteBytes(Path(name), "x")); }
+  QString Path(const QString& name) const { return dir_.filePath(name); }
+  QStringList Names(const QString& folder = QString()) const {
+    return QDir(Path(folder)).entryList(QDir::Files, QDir::Name);
+  }
+  JobOutcome Run(bool subfolders = false, TypeFilter types = TypeFilter()) {
+    return RunRenameJob(ReadSourceList(dir_.path(), types, subfolders), values_, ui_);
+  }
+
+  QTemporaryDir dir_;
+  RenameValues values_;
+  ScriptedUi ui_;
+};
+
+TEST_F(RenameJobTest, NumbersFollowTheListAndKeepTheExtensionCase) {
+  for (const char* name : {"a.jpg", "b.png", "c.JPG"}) Touch(QLatin1String(name));
+  values_.prefix = QStringLiteral("trip_");
+  ASSERT_EQ(Run(), JobOutcome::Finished);
+  EXPECT_EQ(Names(), (QStringList{"trip_0.jpg", "trip_1.png", "trip_2.JPG"}));
+  EXPECT_EQ(ui_.lines, (QStringList{Path("a.jpg") + kOk, Path("b.png") + kOk, Path("c.JPG") + kOk}));
+  EXPECT_FALSE(ui_.cleared);  // the result box keeps the lines of earlier rename jobs
+  EXPECT_EQ(ui_.MessageTexts(), QStringList{QStringLiteral("处理完成！")});
+}
+
+TEST_F(RenameJobTest, WalkedFoldersCountFromZeroAndListIndexCountsFolders) {
+  for (const char* name : {"sub1/x.jpg", "sub1/y.jpg", "sub1/z.gif", "sub2/w.jpg", "sub2/deep/v.jpg", "a.jpg",
+                           "b.jpg"}) {
+    Touch(QLatin1String(name));
+  }
+  TypeFilter types;
+  types.ticked[3] = false;  // GIF: keeps its name and uses up no number
+  values_.prefix = QStringLiteral("trip_");
+  ASSERT_EQ(Run(true, types), JobOutcome::Finished);
+  EXPECT_EQ(Names(), (QStringList{"trip_2.jpg", "trip_3.jpg"}));
+  EXPECT_EQ(Names("sub1"), (QStringList{"trip_0.jpg", "trip_1.jpg", "z.gif"}));
+  EXPECT_EQ(Names("sub2"), QStringList{"trip_0.jpg"});
+  EXPECT_EQ(Names("sub2/deep"), QStringList{"trip_0.jpg"});
+  EXPECT_TRUE(QDir(Path("sub1")).exists());  // folders keep their names
+  EXPECT_EQ(ui_.lines.size(), 6);
+  EXPECT_EQ(ui_.lines[0], Path("sub1") + QStringLiteral("/x.jpg") + kOk);
+}
+
+TEST_F(RenameJobTest, AnExistingNameIsNeverReplaced) {
+  for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "trip_1.jpg"}) Touch(QLatin1String(name));
+  ASSERT_TRUE(WriteBytes(Path("trip_1.jpg"), "keep"));
+  values_.prefix = QStringLiteral("trip_");
+  ASSERT_EQ(Run(), JobOutcome::Finished);
+  // b.jpg would be trip_1.jpg: it fails, and c.jpg still takes its own number 2.
+  EXPECT_EQ(ui_.lines.mid(0, 3), (QStringList{Path("a.jpg") + kOk, Path("b.jpg") + kFailed, Path("c.jpg") + kOk}));
+  EXPECT_TRUE(QFile::exists(Path("b.jpg")));
+  EXPECT_EQ(testing::ReadBytes(Path("trip_1.jpg")), QByteArray("keep"));
+  EXPECT_TRUE(QFile::exists(Path("trip_2.jpg")));
+}
+
+TEST_F(RenameJobTest, RandomTagsAreThreeCharactersOfTheAlphabet) {
+  for (const char* name : {"a.jpg", "b.JPG"}) Touch(QLatin1String(name));
+  values_.prefix = QStringLiteral("x");
+  values_.numberMode = false;
+  ASSERT_EQ(Run(), JobOutcome::Finished);
+  const QRegularExpression pattern(QStringLiteral("^x[0-9a-z]{3}\\.(jpg|JPG)$"));
+  const QStringList names = Names();
+  ASSERT_EQ(names.size(), 2);
+  for (const QString& name : names) EXPECT_TRUE(pattern.match(name).hasMatch()) << name.toStdString();
+  EXPECT_EQ(names.filter(QStringLiteral(".JPG")).size(), 1);
+
+  // Every one of the 36 characters turns up, and nothing else.
+  QSet<QChar> seen;
+  for (int i = 0; i < 2000; ++i) {
+    const QString tag = RandomChars();
+    ASSERT_EQ(tag.size(), 3);
+    for (QChar c : tag) seen.insert(c);
+  }
+  EXPECT_EQ(seen.size(), 36);
+  for (QChar c : seen) EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'));
+}
+
+TEST(RenameNaming, PrefixStaysInTheFolder) {
+  EXPECT_EQ(RenamedPath(QStringLiteral("/p/a.b.Png"), QStringLiteral(" t "), QStringLiteral("7")),
+            QStringLiteral("/p/ t 7.Png"));
+  EXPECT_EQ(RenamedPath(QStringLiteral("/p/noext"), QString(), QStringLiteral("0")), QStringLiteral("/p/0"));
+  EXPECT_FALSE(RenamedPath(QStringLiteral("/p/a.jpg"), QStringLiteral("../"), QStringLiteral("0")));
+}
+
+}  // namespace
+}  // namespace vorlanta::jobs
