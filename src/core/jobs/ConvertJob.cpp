@@ -9,23 +9,16 @@
 namespace vorlanta::jobs {
 namespace {
 
-JobTexts ConvertTexts() {
-  JobTexts texts;
-  texts.noItems = QStringLiteral("没有需要进行类型转换的文件！");
-  texts.emptyOutput = QStringLiteral("请输入新文件存放目录？");
-  texts.missingOutput = QStringLiteral("新文件输出路径不存在，是否创建？");
-  texts.success = QStringLiteral("类型转换成功！");
-  texts.failure = QStringLiteral("没有进行类型转换！");
-  return texts;
-}
-
 const QString kNoTarget = QStringLiteral("请选择新文件类型？");
 
 class ConvertJob : public JobDefinition {
  public:
   explicit ConvertJob(ConvertValues& values) : values_(values) {}
 
-  JobTexts Texts() const override { return ConvertTexts(); }
+  JobTexts Texts() const override {
+    return JobTexts::NewFiles(QStringLiteral("没有需要进行类型转换的文件！"),
+                              QStringLiteral("类型转换成功！"), QStringLiteral("没有进行类型转换！"));
+  }
   OutputValues* Output() override { return &values_.output; }
   QString OutputControl() const override { return QStringLiteral("lbEdtSavePath2"); }
 
@@ -41,7 +34,8 @@ class ConvertJob : public JobDefinition {
 
   FilePlan PlanFile(const FileTask& task) override {
     const auto target = render::TargetType(values_.target);
-    const std::optional<QString> output = ConvertOutputPath(task.outputFolder, task.fileName, values_.output, target);
+    const std::optional<QString> output =
+        ConvertOutputPath(task.outputFolder, task.fileName, values_.output, target);
     if (!output) return FilePlan::Decided(false);
     // A source that would be its own output is already what was asked for.
     if (render::SameFile(task.source, *output)) return FilePlan::Decided(true);
@@ -66,7 +60,8 @@ std::optional<QString> ConvertOutputPath(const QString& outputFolder, const QStr
   return *path + QLatin1String(render::InfoOf(target).extension);
 }
 
-JobOutcome RunConvertJob(const SourceList& list, ConvertValues& values, JobUi& ui, const RunOptions& options) {
+JobOutcome RunConvertJob(const SourceList& list, ConvertValues& values, JobUi& ui,
+                         const RunOptions& options) {
   ConvertJob job(values);
   return JobFrame(list, ui, options).Run(job);
 }

@@ -1,21 +1,10 @@
 // The cropping job (BtnCutClick without the window).
 #include "JobFrame.h"
-#include "OutputNaming.h"
 #include "TextRules.h"
 #include "render/CropRender.h"
 
 namespace vorlanta::jobs {
 namespace {
-
-JobTexts CropTexts() {
-  JobTexts texts;
-  texts.noItems = QStringLiteral("没有需要进行剪裁的文件！");
-  texts.emptyOutput = QStringLiteral("请输入新文件存放目录？");
-  texts.missingOutput = QStringLiteral("新文件输出路径不存在，是否创建？");
-  texts.success = QStringLiteral("剪裁完成！");
-  texts.failure = QStringLiteral("剪裁失败！");
-  return texts;
-}
 
 const QString kNotInteger = QStringLiteral("“%1”不是有效的整数值。");
 
@@ -23,7 +12,10 @@ class CropJob : public JobDefinition {
  public:
   explicit CropJob(CropValues& values) : values_(values) {}
 
-  JobTexts Texts() const override { return CropTexts(); }
+  JobTexts Texts() const override {
+    return JobTexts::NewFiles(QStringLiteral("没有需要进行剪裁的文件！"), QStringLiteral("剪裁完成！"),
+                              QStringLiteral("剪裁失败！"));
+  }
   OutputValues* Output() override { return &values_.output; }
   QString OutputControl() const override { return QStringLiteral("EdtCutSave"); }
 
@@ -52,14 +44,11 @@ class CropJob : public JobDefinition {
   }
 
   FilePlan PlanFile(const FileTask& task) override {
-    const std::optional<QString> output = OutputPathFor(task.outputFolder, task.fileName, values_.output);
-    if (!output) return FilePlan::Decided(false);
-    const QString source = task.source;
-    const QString target = *output;
     const render::Margins margins = margins_;
-    return FilePlan::Render(source, target, [=](bool allowOverwrite) {
-      return render::CropPicture(source, target, margins, allowOverwrite);
-    });
+    return FilePlan::RenderNamed(task, values_.output,
+                                 [=](const QString& source, const QString& target, bool allow) {
+                                   return render::CropPicture(source, target, margins, allow);
+                                 });
   }
 
  private:

@@ -29,6 +29,25 @@ FilePlan FilePlan::Render(const QString& source, const QString& output, std::fun
   return plan;
 }
 
+FilePlan FilePlan::RenderNamed(const FileTask& task, const OutputValues& output, RenderTo render) {
+  const std::optional<QString> path = OutputPathFor(task.outputFolder, task.fileName, output);
+  if (!path) return Decided(false);
+  const QString source = task.source;
+  const QString target = *path;
+  return Render(source, target,
+                [source, target, render](bool allow) { return render(source, target, allow); });
+}
+
+JobTexts JobTexts::NewFiles(const QString& noItems, const QString& success, const QString& failure) {
+  JobTexts texts;
+  texts.noItems = noItems;
+  texts.emptyOutput = QStringLiteral("请输入新文件存放目录？");
+  texts.missingOutput = QStringLiteral("新文件输出路径不存在，是否创建？");
+  texts.success = success;
+  texts.failure = failure;
+  return texts;
+}
+
 Check JobDefinition::RunChecks(JobFrame& frame) {
   const Check own = OwnChecks(frame);
   if (own != Check::Passed || Output() == nullptr) return own;

@@ -25,6 +25,10 @@ struct JobTexts {
   QString success = QStringLiteral("创建缩略图成功！");
   QString failure = QStringLiteral("创建缩略图失败！");
   QString finished = QStringLiteral("处理完成！");
+
+  // The tabs that write new files other than thumbnails (conversion, cropping, watermarks) share
+  // their output folder texts.
+  static JobTexts NewFiles(const QString& noItems, const QString& success, const QString& failure);
 };
 
 // One file for the job's per-file step.
@@ -41,6 +45,10 @@ struct FilePlan {
   // The frame makes the overwrite decision for output, then runs render with AllowOverwrite.
   // The call may run on another thread: it must capture values, not references to the job.
   static FilePlan Render(const QString& source, const QString& output, std::function<bool(bool)> render);
+  // The usual plan: render from the task's source to the output named from the task's folder, its
+  // file name and the tab's affix. A name that would leave its folder fails the file.
+  using RenderTo = std::function<bool(const QString& source, const QString& output, bool allowOverwrite)>;
+  static FilePlan RenderNamed(const FileTask& task, const OutputValues& output, RenderTo render);
 
   std::optional<bool> decided;
   QString source;

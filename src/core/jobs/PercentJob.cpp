@@ -1,20 +1,10 @@
 // The percent thumbnail job (BtnPercentClick without the window).
 #include "JobFrame.h"
-#include "OutputNaming.h"
-#include "TextRules.h"
+#include "ThumbnailRules.h"
 #include "render/PercentThumbnail.h"
 
 namespace vorlanta::jobs {
 namespace {
-
-const QString kBadRule = QStringLiteral("请正确设置缩略图创建规则！");
-
-// The edits hold up to three digits; 0, and whatever only pasting could put there, is refused.
-std::optional<int> Percentage(const QString& text) {
-  const std::optional<int> value = WholeNumber(text);
-  if (!value || *value < 1 || *value > 999) return std::nullopt;
-  return value;
-}
 
 class PercentJob : public JobDefinition {
  public:
@@ -24,26 +14,24 @@ class PercentJob : public JobDefinition {
   QString OutputControl() const override { return QStringLiteral("lbEdtSavePath"); }
 
   Check OwnChecks(JobFrame& frame) override {
-    const std::optional<int> width = Percentage(values_.width);
-    if (!width) return frame.Refuse(kBadRule, MessageIcon::Information, QStringLiteral("lbEdtRWidth"));
-    const std::optional<int> height = Percentage(values_.height);
-    if (!height) return frame.Refuse(kBadRule, MessageIcon::Information, QStringLiteral("lbEdtRHeight"));
+    // The edits hold up to three digits.
+    const std::optional<int> width = RuleValue(frame, values_.width, 999, QStringLiteral("lbEdtRWidth"));
+    if (!width) return Check::Failed;
+    const std::optional<int> height = RuleValue(frame, values_.height, 999, QStringLiteral("lbEdtRHeight"));
+    if (!height) return Check::Failed;
     width_ = *width;
     height_ = *height;
     return Check::Passed;
   }
 
   FilePlan PlanFile(const FileTask& task) override {
-    const std::optional<QString> output = OutputPathFor(task.outputFolder, task.fileName, values_.output);
-    if (!output) return FilePlan::Decided(false);
     const render::PercentRoutine routine = render::ChoosePercentRoutine(values_.fast, task.source);
     const int width = width_;
     const int height = height_;
-    const QString source = task.source;
-    const QString target = *output;
-    return FilePlan::Render(source, target, [=](bool allowOverwrite) {
-      return routine(source, target, width, height, allowOverwrite);
-    });
+    return FilePlan::RenderNamed(task, values_.output,
+                                 [=](const QString& source, const QString& target, bool allow) {
+                                   return routine(source, target, width, height, allow);
+                                 });
   }
 
  private:

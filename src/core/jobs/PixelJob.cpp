@@ -1,21 +1,11 @@
 // The fixed-size thumbnail job (BtnPixelClick without the window).
 #include "JobFrame.h"
-#include "OutputNaming.h"
-#include "TextRules.h"
+#include "ThumbnailRules.h"
 #include "render/PixelRender.h"
 #include "render/SelectEncoder.h"
 
 namespace vorlanta::jobs {
 namespace {
-
-const QString kBadRule = QStringLiteral("请正确设置缩略图创建规则！");
-
-// The edits hold up to three digits; 0, and whatever only pasting could put there, is refused.
-std::optional<int> Side(const QString& text) {
-  const std::optional<int> value = WholeNumber(text);
-  if (!value || *value < 1 || *value > 999) return std::nullopt;
-  return value;
-}
 
 class PixelJob : public JobDefinition {
  public:
@@ -25,45 +15,37 @@ class PixelJob : public JobDefinition {
   QString OutputControl() const override { return QStringLiteral("EdtSavePixel"); }
 
   Check OwnChecks(JobFrame& frame) override {
-    const std::optional<int> width = Side(values_.width);
-    if (!width) return frame.Refuse(kBadRule, MessageIcon::Information, QStringLiteral("lbEdtWidth"));
-    const std::optional<int> height = Side(values_.height);
-    if (!height) return frame.Refuse(kBadRule, MessageIcon::Information, QStringLiteral("lbEdtHeight"));
+    // The edits hold up to three digits.
+    const std::optional<int> width = RuleValue(frame, values_.width, 999, QStringLiteral("lbEdtWidth"));
+    if (!width) return Check::Failed;
+    const std::optional<int> height = RuleValue(frame, values_.height, 999, QStringLiteral("lbEdtHeight"));
+    if (!height) return Check::Failed;
     width_ = *width;
     height_ = *height;
     return Check::Passed;
   }
 
   FilePlan PlanFile(const FileTask& task) override {
-    const std::optional<QString> output = OutputPathFor(task.outputFolder, task.fileName, values_.output);
-    if (!output) return FilePlan::Decided(false);
-    const QString source = task.source;
-    const QString target = *output;
     const int w = width_;
     const int h = height_;
     const QRgb fill = values_.fill | 0xFF000000u;  // the fill is always opaque
     const bool fast = values_.fast;
-    std::function<bool(bool)> call;
-    switch (values_.mode) {
-      case PixelMode::Strict: {
-        const auto routine = fast ? render::ThumbNoScaleFast : render::ThumbNoScaleQuality;
-        call = [=](bool allow) { return routine(source, target, w, h, allow); };
-        break;
-      }
-      case PixelMode::Fill: {
-        const auto routine = fast ? render::ThumbScaleFast : render::ThumbScaleQuality;
-        call = [=](bool allow) { return routine(source, target, w, h, fill, allow); };
-        break;
-      }
-      case PixelMode::Crop: {
-        // Only the crop mode sends TIFF sources to the high-quality routine.
-        const bool tiff = render::HasExtension(source, {".tif", ".tiff"});
-        const auto routine = fast && !tiff ? render::ThumbScaleCutFast : render::ThumbScaleCutQuality;
-        call = [=](bool allow) { return routine(source, target, w, h, allow); };
-        break;
-      }
+    if (values_.mode == PixelMode::Fill) {
+      const auto routine = fast ? render::ThumbScaleFast : render::ThumbScaleQuality;
+      return FilePlan::RenderNamed(task, values_.output,
+                                   [=](const QString& source, const QString& target, bool allow) {
+                                     return routine(source, target, w, h, fill, allow);
+                                   });
     }
-    return FilePlan::Render(source, target, call);
+    // Only the crop mode sends TIFF sources to the high-quality routine.
+    const bool tiff = render::HasExtension(task.source, {".tif", ".tiff"});
+    const auto routine = values_.mode == PixelMode::Strict
+                             ? (fast ? render::ThumbNoScaleFast : render::ThumbNoScaleQuality)
+                             : (fast && !tiff ? render::ThumbScaleCutFast : render::ThumbScaleCutQuality);
+    return FilePlan::RenderNamed(task, values_.output,
+                                 [=](const QString& source, const QString& target, bool allow) {
+                                   return routine(source, target, w, h, allow);
+                                 });
   }
 
  private:

@@ -44,7 +44,8 @@ class RenameJob : public JobDefinition {
 QString RandomChars() {
   static const QString kAlphabet = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyz");
   QString tag;
-  for (int i = 0; i < 3; ++i) tag += kAlphabet[int(QRandomGenerator::global()->bounded(quint32(kAlphabet.size())))];
+  for (int i = 0; i < 3; ++i)
+    tag += kAlphabet[int(QRandomGenerator::global()->bounded(quint32(kAlphabet.size())))];
   return tag;
 }
 

@@ -9,13 +9,26 @@ namespace {
 // The system colours a stored value can name, by their number, as palette roles.
 bool SystemRole(int number, QPalette::ColorRole& role) {
   switch (number) {
-    case 5: role = QPalette::Base; return true;             // window background
-    case 8: role = QPalette::WindowText; return true;       // window text
-    case 13: role = QPalette::Highlight; return true;
-    case 14: role = QPalette::HighlightedText; return true;
-    case 15: role = QPalette::Button; return true;          // button face
-    case 18: role = QPalette::ButtonText; return true;
-    default: return false;
+    case 5:
+      role = QPalette::Base;
+      return true;  // window background
+    case 8:
+      role = QPalette::WindowText;
+      return true;  // window text
+    case 13:
+      role = QPalette::Highlight;
+      return true;
+    case 14:
+      role = QPalette::HighlightedText;
+      return true;
+    case 15:
+      role = QPalette::Button;
+      return true;  // button face
+    case 18:
+      role = QPalette::ButtonText;
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -1,14 +1,15 @@
 // The width-or-height thumbnail job (BtnWOrHClick without the window).
+#include <limits>
+
 #include "JobFrame.h"
-#include "OutputNaming.h"
 #include "TextRules.h"
+#include "ThumbnailRules.h"
 #include "render/SelectEncoder.h"
 #include "render/WOrHRender.h"
 
 namespace vorlanta::jobs {
 namespace {
 
-const QString kBadRule = QStringLiteral("请正确设置缩略图创建规则！");
 const QString kNoDirection = QStringLiteral("请选择创建缩略图的方式！");
 
 JobTexts WOrHTexts() {
@@ -31,19 +32,16 @@ class WOrHJob : public JobDefinition {
     const bool width = values_.direction == Direction::Width;
     const QString& text = width ? values_.width : values_.height;
     // An empty edit leaves the focus where it is; a bad number sends it into the edit.
-    if (TrimText(text).isEmpty()) return frame.Refuse(kBadRule, MessageIcon::Information, {});
-    const std::optional<int> size = WholeNumber(text);
-    if (!size || *size < 1) {
-      return frame.Refuse(kBadRule, MessageIcon::Information,
-                          width ? QStringLiteral("EdtWOnly") : QStringLiteral("EdtHOnly"));
-    }
+    if (TrimText(text).isEmpty()) return frame.Refuse(BadRuleText(), MessageIcon::Information, {});
+    const std::optional<int> size =
+        RuleValue(frame, text, std::numeric_limits<int>::max(),
+                  width ? QStringLiteral("EdtWOnly") : QStringLiteral("EdtHOnly"));
+    if (!size) return Check::Failed;
     size_ = *size;
     return Check::Passed;
   }
 
   FilePlan PlanFile(const FileTask& task) override {
-    const std::optional<QString> output = OutputPathFor(task.outputFolder, task.fileName, values_.output);
-    if (!output) return FilePlan::Decided(false);
     const bool width = values_.direction == Direction::Width;
     // TIFF sources take the high-quality routine only when scaled to a width.
     const bool fast = values_.fast && !(width && render::HasExtension(task.source, {".tif", ".tiff"}));
@@ -51,11 +49,10 @@ class WOrHJob : public JobDefinition {
     const render::Side side = width ? render::Side::Width : render::Side::Height;
     const int size = size_;
     const bool skip = values_.skipSmaller;
-    const QString source = task.source;
-    const QString target = *output;
-    return FilePlan::Render(source, target, [=](bool allowOverwrite) {
-      return routine(source, target, side, size, allowOverwrite, skip);
-    });
+    return FilePlan::RenderNamed(task, values_.output,
+                                 [=](const QString& source, const QString& target, bool allow) {
+                                   return routine(source, target, side, size, allow, skip);
+                                 });
   }
 
  private:

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 
 #include "JobFrame.h"
-#include "OutputNaming.h"
 #include "TextRules.h"
 #include "UiColor.h"
 #include "render/Rounding.h"
@@ -14,13 +13,10 @@ namespace vorlanta::jobs {
 namespace {
 
 JobTexts WatermarkTexts() {
-  JobTexts texts;
-  texts.noItems = QStringLiteral("没有需要进行处理的文件！");
-  texts.emptyOutput = QStringLiteral("请输入新文件存放目录？");
-  texts.missingOutput = QStringLiteral("新文件输出路径不存在，是否创建？");
-  texts.success = QStringLiteral("增加水印标签完成！");
-  texts.failure = QStringLiteral("增加水印标签失败！");
-  texts.finished = QStringLiteral("水印添加完成！");
+  JobTexts texts =
+      JobTexts::NewFiles(QStringLiteral("没有需要进行处理的文件！"), QStringLiteral("增加水印标签完成！"),
+                         QStringLiteral("增加水印标签失败！"));
+  texts.finished = QStringLiteral("水印添加完成！");  // this tab's own closing text
   return texts;
 }
 
@@ -54,7 +50,8 @@ class WatermarkJob : public JobDefinition {
       return frame.Refuse(kOpacityOutOfRange, MessageIcon::Question, kOpacityEdit);
     }
     opacity_ = *opacity;
-    for (auto [text, control] : {std::pair{&values_.x, "EdtWatermarkX"}, std::pair{&values_.y, "EdtWatermarkY"}}) {
+    for (auto [text, control] :
+         {std::pair{&values_.x, "EdtWatermarkX"}, std::pair{&values_.y, "EdtWatermarkY"}}) {
       bool ok = !text->isEmpty();
       if (ok) text->toDouble(&ok);
       if (!ok) return frame.Refuse(kNoPosition, MessageIcon::Question, QLatin1String(control));
@@ -83,10 +80,6 @@ class WatermarkJob : public JobDefinition {
   }
 
   FilePlan PlanFile(const FileTask& task) override {
-    const std::optional<QString> output = OutputPathFor(task.outputFolder, task.fileName, values_.output);
-    if (!output) return FilePlan::Decided(false);
-    const QString source = task.source;
-    const QString target = *output;
     const QPointF offset(values_.x.toDouble(), values_.y.toDouble());
     const int minWidth = minWidth_;
     const bool bottomRight = bottomRight_;
@@ -94,16 +87,20 @@ class WatermarkJob : public JobDefinition {
       const QString text = values_.text;
       const QRgb color = TextColor(values_.font.color, opacity_);
       const QFont font = font_;
-      return FilePlan::Render(source, target, [=](bool allow) {
-        return render::TextWatermark(source, target, text, minWidth, bottomRight, allow, offset, color, font);
-      });
+      return FilePlan::RenderNamed(task, values_.output,
+                                   [=](const QString& source, const QString& target, bool allow) {
+                                     return render::TextWatermark(source, target, text, minWidth, bottomRight,
+                                                                  allow, offset, color, font);
+                                   });
     }
     const QString picture = values_.picture;
     imaging::ColorMatrix matrix = imaging::ColorMatrix::Identity();
     matrix.m[3][3] = float(opacity_) / 100.0f;
-    return FilePlan::Render(source, target, [=](bool allow) {
-      return render::PictureWatermark(source, target, picture, minWidth, bottomRight, allow, offset, matrix);
-    });
+    return FilePlan::RenderNamed(task, values_.output,
+                                 [=](const QString& source, const QString& target, bool allow) {
+                                   return render::PictureWatermark(source, target, picture, minWidth,
+                                                                   bottomRight, allow, offset, matrix);
+                                 });
   }
 
  private:
@@ -132,7 +129,8 @@ QFont WatermarkFont(const FontValues& values) {
   return font;
 }
 
-JobOutcome RunWatermarkJob(const SourceList& list, WatermarkValues& values, JobUi& ui, const RunOptions& options) {
+JobOutcome RunWatermarkJob(const SourceList& list, WatermarkValues& values, JobUi& ui,
+                           const RunOptions& options) {
   WatermarkJob job(values);
   return JobFrame(list, ui, options).Run(job);
 }

@@ -29,7 +29,9 @@ bool ConvertPicture(const QString& source, const QString& output, TargetType tar
   if (!IsReadableFile(source)) return false;
   if (HasTargetType(source, target)) return imaging::CopyFile(source, output);
 
-  if (save(imaging::Load(source).Pixels(), output, QLatin1String(InfoOf(target).mime)) == imaging::SaveStatus::Ok) return true;
+  if (save(imaging::Load(source).Pixels(), output, QLatin1String(InfoOf(target).mime)) ==
+      imaging::SaveStatus::Ok)
+    return true;
   if (target != TargetType::Jpeg || !HasTargetType(source, TargetType::Tiff)) return false;
 
   // Some TIFF pictures only reach JPEG by way of a plain bitmap.

@@ -2,9 +2,9 @@
 
 #include <climits>
 
-#include "imaging/Imaging.h"
 #include "RenderSkeleton.h"
 #include "SelectEncoder.h"
+#include "imaging/Imaging.h"
 
 namespace vorlanta::render {
 

@@ -1,8 +1,8 @@
 #include "PixelRender.h"
 
-#include "imaging/Imaging.h"
 #include "RenderSkeleton.h"
 #include "Rounding.h"
+#include "imaging/Imaging.h"
 
 namespace vorlanta::render {
 
@@ -135,8 +135,8 @@ bool ThumbScaleCutFast(const QString& source, const QString& output, int width, 
     {
       // The thumbnail has the covering size, so its window is copied 1:1.
       imaging::Canvas painter(canvas);
-      painter.DrawImage(imaging::Picture(covering, covering.size()), QRectF(window->topLeft(), QSizeF(target)),
-                        QRectF(QPointF(0, 0), QSizeF(target)));
+      painter.DrawImage(imaging::Picture(covering, covering.size()),
+                        QRectF(window->topLeft(), QSizeF(target)), QRectF(QPointF(0, 0), QSizeF(target)));
     }
     return canvas;
   });

@@ -17,7 +17,8 @@ std::optional<QRect> CoverRect(QSize source, QSize target);
 // High-quality crop mode: the centre part of the source that has the target's aspect.
 std::optional<QRect> CropSourceRect(QSize source, QSize target);
 
-bool ThumbNoScaleFast(const QString& source, const QString& output, int width, int height, bool allowOverwrite);
+bool ThumbNoScaleFast(const QString& source, const QString& output, int width, int height,
+                      bool allowOverwrite);
 bool ThumbNoScaleQuality(const QString& source, const QString& output, int width, int height,
                          bool allowOverwrite);
 bool ThumbScaleFast(const QString& source, const QString& output, int width, int height, QRgb fill,

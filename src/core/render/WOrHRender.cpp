@@ -3,10 +3,10 @@
 #include <cmath>
 #include <functional>
 
-#include "imaging/Imaging.h"
 #include "RenderSkeleton.h"
 #include "SameFile.h"
 #include "SelectEncoder.h"
+#include "imaging/Imaging.h"
 
 namespace vorlanta::render {
 
@@ -42,12 +42,13 @@ QSize WOrHSize(QSize source, Side side, int size) {
 
 bool ThumbWOrHFast(const QString& source, const QString& output, Side side, int size, bool allowOverwrite,
                    bool skipSmaller) {
-  return ThumbWOrH(source, output, side, size, allowOverwrite, skipSmaller,
-                   [](const imaging::Source& file, QSize target) { return imaging::Thumbnail(file, target); });
+  return ThumbWOrH(
+      source, output, side, size, allowOverwrite, skipSmaller,
+      [](const imaging::Source& file, QSize target) { return imaging::Thumbnail(file, target); });
 }
 
-bool ThumbWOrHQuality(const QString& source, const QString& output, Side side, int size,
-                      bool allowOverwrite, bool skipSmaller) {
+bool ThumbWOrHQuality(const QString& source, const QString& output, Side side, int size, bool allowOverwrite,
+                      bool skipSmaller) {
   return ThumbWOrH(source, output, side, size, allowOverwrite, skipSmaller,
                    [](const imaging::Source& file, QSize target) {
                      const imaging::Picture picture = file.Decode();

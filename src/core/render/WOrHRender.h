@@ -15,7 +15,7 @@ QSize WOrHSize(QSize source, Side side, int size);
 // source was copied. A picture left alone (skipSmaller) or unreadable is copied and gives false.
 bool ThumbWOrHFast(const QString& source, const QString& output, Side side, int size, bool allowOverwrite,
                    bool skipSmaller);
-bool ThumbWOrHQuality(const QString& source, const QString& output, Side side, int size,
-                      bool allowOverwrite, bool skipSmaller);
+bool ThumbWOrHQuality(const QString& source, const QString& output, Side side, int size, bool allowOverwrite,
+                      bool skipSmaller);
 
 }  // namespace vorlanta::render

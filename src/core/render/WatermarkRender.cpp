@@ -10,13 +10,13 @@ namespace vorlanta::render {
 
 namespace {
 
-// An existing output is replaced only when allowed; one that is not the source must be writable,
-// since only the in-place case resets its permissions.
+// An existing output is replaced only when allowed; one that is not the source must not be
+// read-only (no owner write permission), since only the in-place case resets its permissions.
 bool MayMark(const QString& source, const QString& output, bool allowOverwrite) {
   if (!IsReadableFile(source)) return false;
   const QFileInfo existing(output);
   if (!existing.exists() || SameFile(source, output)) return PrepareOutput(output, allowOverwrite);
-  return allowOverwrite && existing.isWritable();
+  return allowOverwrite && existing.permission(QFile::WriteOwner);
 }
 
 bool Save(const imaging::Picture& marked, const QString& source, const QString& output) {
@@ -50,7 +50,8 @@ bool TextWatermark(const QString& source, const QString& output, const QString& 
 }
 
 bool PictureWatermark(const QString& source, const QString& output, const QString& picturePath, int minWidth,
-                      bool bottomRight, bool allowOverwrite, QPointF offset, const imaging::ColorMatrix& matrix) {
+                      bool bottomRight, bool allowOverwrite, QPointF offset,
+                      const imaging::ColorMatrix& matrix) {
   const imaging::Picture mark = imaging::Load(picturePath);
   if (mark.IsNull()) return false;
   if (!MayMark(source, output, allowOverwrite)) return false;
@@ -62,7 +63,8 @@ bool PictureWatermark(const QString& source, const QString& output, const QStrin
     painter.SetAntialias(true);
     painter.SetInterpolation(imaging::Interpolation::HighQualityBilinear);
     painter.DrawImage(mark, QRectF(QPointF(0, 0), markSize),
-                      QRectF(WatermarkPoint(picture.Size(), markSize, bottomRight, offset), markSize), &matrix);
+                      QRectF(WatermarkPoint(picture.Size(), markSize, bottomRight, offset), markSize),
+                      &matrix);
   }
   return Save(picture, source, output);
 }

@@ -20,6 +20,7 @@ bool TextWatermark(const QString& source, const QString& output, const QString& 
                    bool bottomRight, bool allowOverwrite, QPointF offset, QRgb argb, const QFont& font);
 // An unreadable watermark picture gives false rather than an unmarked copy.
 bool PictureWatermark(const QString& source, const QString& output, const QString& picturePath, int minWidth,
-                      bool bottomRight, bool allowOverwrite, QPointF offset, const imaging::ColorMatrix& matrix);
+                      bool bottomRight, bool allowOverwrite, QPointF offset,
+                      const imaging::ColorMatrix& matrix);
 
 }  // namespace vorlanta::render

@@ -47,8 +47,8 @@ TEST_F(RenameJobTest, NumbersFollowTheListAndKeepTheExtensionCase) {
 }
 
 TEST_F(RenameJobTest, WalkedFoldersCountFromZeroAndListIndexCountsFolders) {
-  for (const char* name : {"sub1/x.jpg", "sub1/y.jpg", "sub1/z.gif", "sub2/w.jpg", "sub2/deep/v.jpg", "a.jpg",
-                           "b.jpg"}) {
+  for (const char* name :
+       {"sub1/x.jpg", "sub1/y.jpg", "sub1/z.gif", "sub2/w.jpg", "sub2/deep/v.jpg", "a.jpg", "b.jpg"}) {
     Touch(QLatin1String(name));
   }
   TypeFilter types;
@@ -69,11 +69,12 @@ TEST_F(RenameJobTest, AnExistingNameIsNeverReplaced) {
   ASSERT_TRUE(WriteBytes(Path("trip_1.jpg"), "keep"));
   values_.prefix = QStringLiteral("trip_");
   ASSERT_EQ(Run(), JobOutcome::Finished);
-  // b.jpg would be trip_1.jpg: it fails, and c.jpg still takes its own number 2.
-  EXPECT_EQ(ui_.lines.mid(0, 3), (QStringList{Path("a.jpg") + kOk, Path("b.jpg") + kFailed, Path("c.jpg") + kOk}));
-  EXPECT_TRUE(QFile::exists(Path("b.jpg")));
-  EXPECT_EQ(testing::ReadBytes(Path("trip_1.jpg")), QByteArray("keep"));
-  EXPECT_TRUE(QFile::exists(Path("trip_2.jpg")));
+  // b.jpg would be trip_1.jpg: it fails, and c.jpg still takes its own number 2. The old trip_1.jpg
+  // is the list's fourth item and gets number 3.
+  EXPECT_EQ(ui_.lines, (QStringList{Path("a.jpg") + kOk, Path("b.jpg") + kFailed, Path("c.jpg") + kOk,
+                                    Path("trip_1.jpg") + kOk}));
+  EXPECT_EQ(Names(), (QStringList{"b.jpg", "trip_0.jpg", "trip_2.jpg", "trip_3.jpg"}));
+  EXPECT_EQ(testing::ReadBytes(Path("trip_3.jpg")), QByteArray("keep"));
 }
 
 TEST_F(RenameJobTest, RandomTagsAreThreeCharactersOfTheAlphabet) {

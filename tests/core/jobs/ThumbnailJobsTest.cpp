@@ -42,8 +42,8 @@ TEST_F(ThumbnailJobsTest, PixelChecksNameTheOffendingEdit) {
     const char* height;
     const char* focus;
   };
-  for (const Case& c : {Case{"", "10", "lbEdtWidth"}, Case{"000", "10", "lbEdtWidth"}, Case{"10", " ", "lbEdtHeight"},
-                        Case{"10", "0", "lbEdtHeight"}}) {
+  for (const Case& c : {Case{"", "10", "lbEdtWidth"}, Case{"000", "10", "lbEdtWidth"},
+                        Case{"10", " ", "lbEdtHeight"}, Case{"10", "0", "lbEdtHeight"}}) {
     ScriptedUi ui;
     PixelValues values;
     values.width = QLatin1String(c.width);

@@ -54,8 +54,12 @@ TEST_F(WatermarkJobTest, ChecksInTheirOrder) {
     const char* opacityAfter;
   };
   const Case cases[] = {
-      {"output", [](WatermarkValues& v) { v.output.folder = " "; v.opacity = "0"; }, "请输入新文件存放目录？",
-       "EdtWatermarkSave", "0"},
+      {"output",
+       [](WatermarkValues& v) {
+         v.output.folder = " ";
+         v.opacity = "0";
+       },
+       "请输入新文件存放目录？", "EdtWatermarkSave", "0"},
       {"opacity text", [](WatermarkValues& v) { v.opacity = "5a"; },
        "请正确输入水印标签不透明度(100%为完全不透明)？", "EdtWatermarkOpacity", "5a"},
       {"opacity range", [](WatermarkValues& v) { v.opacity = "0"; },
@@ -69,7 +73,8 @@ TEST_F(WatermarkJobTest, ChecksInTheirOrder) {
     ScriptedUi ui;
     WatermarkValues values = values_;
     c.change(values);
-    EXPECT_EQ(RunWatermarkJob(ReadSourceList(src_, TypeFilter(), false), values, ui), JobOutcome::CheckFailed);
+    EXPECT_EQ(RunWatermarkJob(ReadSourceList(src_, TypeFilter(), false), values, ui),
+              JobOutcome::CheckFailed);
     ASSERT_EQ(ui.messages.size(), 1u) << c.what;
     EXPECT_EQ(ui.messages[0].text.toStdString(), c.message) << c.what;
     EXPECT_EQ(ui.messages[0].focus.toStdString(), c.focus) << c.what;

@@ -1,5 +1,3 @@
-#include "render/ConvertRender.h"
-
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -7,17 +5,14 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 
-#include "TestPictures.h"
+#include "render/ConvertRender.h"
+#include "support/Regions.h"
+#include "support/TestPictures.h"
 
 namespace vorlanta::render {
 namespace {
 
-using namespace vorlanta::testpics;
-
-QByteArray Bytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using namespace vorlanta::testing;
 
 class ConvertRenderTest : public ::testing::Test {
  protected:
@@ -45,15 +40,15 @@ TEST_F(ConvertRenderTest, SourceOfTheTargetTypeIsCopiedUnchanged) {
     const QString src = Picture(c.source, c.format);
     const QString out = Path(QStringLiteral("out/") + c.output);
     ASSERT_TRUE(ConvertPicture(src, out, c.target, true)) << c.source;
-    EXPECT_EQ(Bytes(out), Bytes(src)) << c.source;
+    EXPECT_EQ(ReadBytes(out), ReadBytes(src)) << c.source;
   }
 }
 
 TEST_F(ConvertRenderTest, OtherSourcesAreReencoded) {
   const QString src = Picture("b.tiff", "tiff");
-  for (auto [target, name, format] : {std::tuple{TargetType::Png, "b.png", "png"},
-                                      std::tuple{TargetType::Gif, "b.gif", "gif"},
-                                      std::tuple{TargetType::Jpeg, "b.jpg", "jpeg"}}) {
+  for (auto [target, name, format] :
+       {std::tuple{TargetType::Png, "b.png", "png"}, std::tuple{TargetType::Gif, "b.gif", "gif"},
+        std::tuple{TargetType::Jpeg, "b.jpg", "jpeg"}}) {
     ASSERT_TRUE(ConvertPicture(src, Path(name), target, true)) << name;
     EXPECT_EQ(QImageReader(Path(name)).format(), QByteArray(format));
     const QImage out(Path(name));
@@ -89,14 +84,11 @@ TEST_F(ConvertRenderTest, FailuresWriteNothing) {
   const QString png = Picture("d.png", "png");
   // A refused existing output stays as it was.
   const QString kept = Picture("kept.jpg", "jpeg");
-  const QByteArray before = Bytes(kept);
+  const QByteArray before = ReadBytes(kept);
   EXPECT_FALSE(ConvertPicture(png, kept, TargetType::Jpeg, false));
-  EXPECT_EQ(Bytes(kept), before);
+  EXPECT_EQ(ReadBytes(kept), before);
   // An unreadable source, and a non-TIFF that fails as JPEG, do not fall back.
-  QFile bad(Path("bad.png"));
-  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
-  bad.write("xx");
-  bad.close();
+  ASSERT_TRUE(WriteBytes(Path("bad.png"), "xx"));
   EXPECT_FALSE(ConvertPicture(Path("bad.png"), Path("bad.jpg"), TargetType::Jpeg, true));
   int calls = 0;
   const Saver failing = [&](const QImage&, const QString&, const QString&) {

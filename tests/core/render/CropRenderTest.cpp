@@ -1,17 +1,17 @@
-#include "render/CropRender.h"
-
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
 
-#include "TestPictures.h"
+#include "render/CropRender.h"
+#include "support/Regions.h"
+#include "support/TestPictures.h"
 
 namespace vorlanta::render {
 namespace {
 
-using namespace vorlanta::testpics;
+using namespace vorlanta::testing;
 
 TEST(CropGeometry, MarginsLeaveTheInnerRectangle) {
   struct Case {
@@ -34,7 +34,8 @@ class CropRenderTest : public ::testing::Test {
   QString Path(const QString& name) const { return dir_.filePath(name); }
   // 800 x 600 green, red where the margins 10/20/30/40 cut, a blue mark just inside the corner.
   QString Framed(const QString& name) const {
-    return Write(Regions({800, 600}, kRed, {{{10, 20, 760, 540}, kGreen}, {{10, 20, 10, 10}, kBlue}}), Path(name));
+    return Write(Regions({800, 600}, kRed, {{{10, 20, 760, 540}, kGreen}, {{10, 20, 10, 10}, kBlue}}),
+                 Path(name));
   }
   QTemporaryDir dir_;
 };
@@ -57,7 +58,10 @@ TEST_F(CropRenderTest, NothingIsWrittenWhenNothingWouldBeCutOrLeft) {
   EXPECT_FALSE(CropPicture(src, kept, {0, 0, 0, 0}, true));
   EXPECT_FALSE(CropPicture(src, kept, {60, 0, 40, 0}, true));
   EXPECT_EQ(QImage(kept).size(), QSize(5, 5));
-  EXPECT_FALSE(CropPicture(src, Path("b.xyz"), {1, 0, 0, 0}, true));  // no encoder for the extension
+  // The source's extension chooses the encoder: ".jpe" passes the type filter but has none.
+  ASSERT_TRUE(QFile::copy(src, Path("b.jpe")));
+  EXPECT_FALSE(CropPicture(Path("b.jpe"), Path("b_c.jpe"), {1, 0, 0, 0}, true));
+  EXPECT_FALSE(QFile::exists(Path("b_c.jpe")));
   EXPECT_FALSE(CropPicture(Path("missing.png"), Path("m_c.png"), {1, 0, 0, 0}, true));
   EXPECT_FALSE(QFile::exists(Path("m_c.png")));
 }

@@ -1,16 +1,16 @@
-#include "render/PixelRender.h"
-
 #include <gtest/gtest.h>
 
 #include <QImageReader>
 #include <QTemporaryDir>
 
-#include "TestPictures.h"
+#include "render/PixelRender.h"
+#include "support/Regions.h"
+#include "support/TestPictures.h"
 
 namespace vorlanta::render {
 namespace {
 
-using namespace vorlanta::testpics;
+using namespace vorlanta::testing;
 
 struct GeometryCase {
   QSize source;
@@ -111,8 +111,8 @@ TEST_F(PixelRenderTest, CropKeepsTheCentreOfTheSource) {
 }
 
 TEST_F(PixelRenderTest, SameAspectGivesTheWholePictureInBothFittedModes) {
-  const QString src = Write(Regions({600, 400}, kGreen, {{{0, 0, 300, 200}, kRed}, {{300, 200, 300, 200}, kBlue}}),
-                            Path("q.png"));
+  const QString src = Write(
+      Regions({600, 400}, kGreen, {{{0, 0, 300, 200}, kRed}, {{300, 200, 300, 200}, kBlue}}), Path("q.png"));
   ASSERT_TRUE(ThumbScaleQuality(src, Path("fill.png"), 150, 100, kBlack, true));
   ASSERT_TRUE(ThumbScaleCutQuality(src, Path("crop.png"), 150, 100, true));
   for (const char* name : {"fill.png", "crop.png"}) {
@@ -138,11 +138,9 @@ TEST_F(PixelRenderTest, FittedOutputsTakeTheEncoderOfTheirExtension) {
 }
 
 TEST_F(PixelRenderTest, UnreadableSourceOrRefusedOutputWritesNothing) {
-  QFile bad(Path("bad.jpg"));
-  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
-  bad.write("not a picture");
-  bad.close();
-  for (Routine routine : {&ThumbNoScaleFast, &ThumbNoScaleQuality, &ThumbScaleCutFast, &ThumbScaleCutQuality}) {
+  ASSERT_TRUE(WriteBytes(Path("bad.jpg"), "not a picture"));
+  for (Routine routine :
+       {&ThumbNoScaleFast, &ThumbNoScaleQuality, &ThumbScaleCutFast, &ThumbScaleCutQuality}) {
     EXPECT_FALSE(routine(Path("bad.jpg"), Path("none.png"), 100, 100, true));
   }
   for (FillRoutine routine : {&ThumbScaleFast, &ThumbScaleQuality}) {

@@ -1,21 +1,16 @@
-#include "render/WOrHRender.h"
-
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "TestPictures.h"
+#include "render/WOrHRender.h"
+#include "support/Regions.h"
+#include "support/TestPictures.h"
 
 namespace vorlanta::render {
 namespace {
 
-using namespace vorlanta::testpics;
-
-QByteArray Bytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using namespace vorlanta::testing;
 
 TEST(WOrHGeometry, TheOtherSideIsRoundedDown) {
   struct Case {
@@ -25,8 +20,8 @@ TEST(WOrHGeometry, TheOtherSideIsRoundedDown) {
     QSize expected;
   };
   const Case cases[] = {
-      {{1024, 768}, Side::Width, 100, {100, 75}},  {{1000, 333}, Side::Width, 100, {100, 33}},
-      {{333, 1000}, Side::Width, 100, {100, 300}}, {{80, 60}, Side::Width, 100, {100, 75}},
+      {{1024, 768}, Side::Width, 100, {100, 75}},   {{1000, 333}, Side::Width, 100, {100, 33}},
+      {{333, 1000}, Side::Width, 100, {100, 300}},  {{80, 60}, Side::Width, 100, {100, 75}},
       {{1024, 768}, Side::Height, 100, {133, 100}}, {{300, 1}, Side::Width, 100, {100, 0}},
   };
   for (const Case& c : cases) EXPECT_EQ(WOrHSize(c.source, c.side, c.size), c.expected) << c.source.width();
@@ -56,7 +51,7 @@ TEST_F(WOrHRenderTest, EqualSideIsCopiedByteForByte) {
   for (Routine routine : {&ThumbWOrHFast, &ThumbWOrHQuality}) {
     // Even a ".png" output gets the JPEG bytes: nothing is re-encoded.
     ASSERT_TRUE(routine(src, Path("b_s.png"), Side::Height, 600, true, false));
-    EXPECT_EQ(Bytes(Path("b_s.png")), Bytes(src));
+    EXPECT_EQ(ReadBytes(Path("b_s.png")), ReadBytes(src));
   }
   // In place nothing is copied, and the result is still success.
   EXPECT_TRUE(ThumbWOrHQuality(src, src, Side::Height, 600, true, false));
@@ -68,19 +63,16 @@ TEST_F(WOrHRenderTest, SmallerPictureIsCopiedWhenSkippedAndEnlargedOtherwise) {
   for (Routine routine : {&ThumbWOrHFast, &ThumbWOrHQuality}) {
     QFile::remove(Path("c_s.png"));
     EXPECT_FALSE(routine(src, Path("c_s.png"), Side::Width, 100, true, true));
-    EXPECT_EQ(Bytes(Path("c_s.png")), Bytes(src));
+    EXPECT_EQ(ReadBytes(Path("c_s.png")), ReadBytes(src));
     EXPECT_TRUE(routine(src, Path("c_s.png"), Side::Width, 100, true, false));
     EXPECT_EQ(QImage(Path("c_s.png")).size(), QSize(100, 75));
   }
 }
 
 TEST_F(WOrHRenderTest, UnreadableSourceIsCopiedAndReportedAsNotMade) {
-  QFile bad(Path("d.jpg"));
-  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
-  bad.write("damaged");
-  bad.close();
+  ASSERT_TRUE(WriteBytes(Path("d.jpg"), "damaged"));
   EXPECT_FALSE(ThumbWOrHFast(Path("d.jpg"), Path("d_s.jpg"), Side::Width, 100, true, false));
-  EXPECT_EQ(Bytes(Path("d_s.jpg")), QByteArray("damaged"));
+  EXPECT_EQ(ReadBytes(Path("d_s.jpg")), QByteArray("damaged"));
 }
 
 TEST_F(WOrHRenderTest, FailedCopyIsReportedAndRefusedOutputIsKept) {

@@ -1,17 +1,17 @@
-#include "render/WatermarkRender.h"
-
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "TestPictures.h"
+#include "render/WatermarkRender.h"
+#include "support/Regions.h"
+#include "support/TestPictures.h"
 
 namespace vorlanta::render {
 namespace {
 
-using namespace vorlanta::testpics;
+using namespace vorlanta::testing;
 
 TEST(WatermarkGeometry, OffsetIsTheDistanceFromTheCorner) {
   EXPECT_EQ(WatermarkPoint({800, 600}, {120, 20}, true, {10, 10}), QPointF(670, 570));
@@ -73,7 +73,8 @@ TEST_F(WatermarkRenderTest, TextAlphaSetsHowStronglyItShows) {
   heavy.setPointSize(60);
   heavy.setBold(true);
   // Half-transparent black over white gives mid grey in the solid parts of the glyph.
-  ASSERT_TRUE(TextWatermark(src, Path("b_w.png"), QStringLiteral("█"), 0, false, true, {0, 0}, 0x80000000u, heavy));
+  ASSERT_TRUE(
+      TextWatermark(src, Path("b_w.png"), QStringLiteral("█"), 0, false, true, {0, 0}, 0x80000000u, heavy));
   const QImage out(Path("b_w.png"));
   int darkest = 255;
   for (int y = 0; y < out.height(); ++y)

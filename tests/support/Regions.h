@@ -1,4 +1,4 @@
-// Pictures for the render tests: solid regions of distinct colours, written by Qt's own writers,
+// Pictures for the render and job tests: solid regions of distinct colours, written by Qt's own writers,
 // and colour checks with a tolerance for resampling and JPEG.
 #pragma once
 
@@ -9,7 +9,7 @@
 #include <QString>
 #include <initializer_list>
 
-namespace vorlanta::testpics {
+namespace vorlanta::testing {
 
 constexpr QRgb kRed = 0xFFFF0000u;
 constexpr QRgb kGreen = 0xFF00FF00u;
@@ -48,9 +48,10 @@ inline ::testing::AssertionResult Near(QRgb actual, QRgb expected, int tolerance
 }
 
 // The pixel of a written picture; a failure names the point.
-inline ::testing::AssertionResult PixelNear(const QImage& image, QPoint at, QRgb expected, int tolerance = 24) {
+inline ::testing::AssertionResult PixelNear(const QImage& image, QPoint at, QRgb expected,
+                                            int tolerance = 24) {
   if (!image.valid(at)) return ::testing::AssertionFailure() << "no pixel at " << at.x() << "," << at.y();
   return Near(image.pixel(at), expected, tolerance) << " at " << at.x() << "," << at.y();
 }
 
-}  // namespace vorlanta::testpics
+}  // namespace vorlanta::testing

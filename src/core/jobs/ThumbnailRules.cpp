@@ -1,0 +1,16 @@
+#include "ThumbnailRules.h"
+
+#include "TextRules.h"
+
+namespace vorlanta::jobs {
+
+QString BadRuleText() { return QStringLiteral("请正确设置缩略图创建规则！"); }
+
+std::optional<int> RuleValue(JobFrame& frame, const QString& text, int max, const QString& focus) {
+  const std::optional<int> value = WholeNumber(text);
+  if (value && *value >= 1 && *value <= max) return value;
+  frame.Refuse(BadRuleText(), MessageIcon::Information, focus);
+  return std::nullopt;
+}
+
+}  // namespace vorlanta::jobs
