@@ -68,8 +68,9 @@ bool TerminalUi::AskOverwrite(const QString& outputPath, bool& noHint) {
   }
   for (;;) {
     PrintLine(stderr, outputPath);
-    std::fputs(qPrintable(kOverwriteQuestion + QStringLiteral(" [y]是 [n]否 [Y]是，不再提示 [N]否，不再提示: ")),
-               stderr);
+    std::fputs(
+        qPrintable(kOverwriteQuestion + QStringLiteral(" [y]是 [n]否 [Y]是，不再提示 [N]否，不再提示: ")),
+        stderr);
     std::fflush(stderr);
     std::string answer;
     if (!std::getline(std::cin, answer)) {  // end of input: keep this file and every later one
@@ -89,8 +90,9 @@ bool TerminalUi::StopRequested() { return interrupted != 0; }
 
 CommandLine::CommandLine(const QString& job, const QString& description, const QString& syntax)
     : job_(job),
-      types_(QStringLiteral("types"), QStringLiteral("Picture types that take part, a comma list of "
-                                                     "jpeg,png,bmp,gif,tiff (default: all five)."),
+      types_(QStringLiteral("types"),
+             QStringLiteral("Picture types that take part, a comma list of "
+                            "jpeg,png,bmp,gif,tiff (default: all five)."),
              QStringLiteral("LIST")),
       subfolders_(QStringLiteral("subfolders"),
                   QStringLiteral("Include sub-folders: folders are items and are walked.")),
@@ -111,7 +113,8 @@ CommandLine::CommandLine(const QString& job, const QString& description, const Q
       help_(QStringList{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")) {
   parser_.setApplicationDescription(description);
   parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-  parser_.addOptions({types_, subfolders_, out_, createOutput_, affix_, prefix_, overwrite_, threads_, help_});
+  parser_.addOptions(
+      {types_, subfolders_, out_, createOutput_, affix_, prefix_, overwrite_, threads_, help_});
   parser_.addPositionalArgument(QStringLiteral("SOURCE_FOLDER"),
                                 QStringLiteral("The folder whose pictures (and, with --subfolders, "
                                                "folders) are processed."));
@@ -157,7 +160,8 @@ std::optional<int> CommandLine::Parse(const QStringList& arguments) {
   if (parser_.isSet(threads_)) {
     bool ok = false;
     options_.threads = parser_.value(threads_).toInt(&ok);
-    if (!ok || options_.threads < 1) return UsageError(QStringLiteral("--threads takes a number of at least 1"));
+    if (!ok || options_.threads < 1)
+      return UsageError(QStringLiteral("--threads takes a number of at least 1"));
   }
 
   list_ = jobs::ReadSourceList(positional[0], types, parser_.isSet(subfolders_));

@@ -24,7 +24,9 @@ void PrintUsage(FILE* stream) {
       "Exit status: 0 all files succeeded, 1 some failed, 2 the job did not run, 130 stopped by Ctrl+C\n"
       "(the file in hand is finished first).\n\nJobs:\n");
   for (const Command& command : kCommands) {
-    text += QStringLiteral("  %1  %2\n").arg(QLatin1String(command.name), -10).arg(QLatin1String(command.summary));
+    text += QStringLiteral("  %1  %2\n")
+                .arg(QLatin1String(command.name), -10)
+                .arg(QLatin1String(command.summary));
   }
   text += QStringLiteral("\n'vorlanta-batch JOB --help' lists the options of a job.");
   vorlanta::cli::PrintLine(stream, text);

@@ -29,7 +29,8 @@ Result Batch(const QStringList& arguments) {
   process.start();
   process.waitForFinished(120000);
   return Result{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+                QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
 }
 
 class BatchTest : public ::testing::Test {
@@ -64,7 +65,8 @@ TEST_F(BatchTest, PrintsOneLinePerPictureThenTheFinalMessage) {
 
 TEST_F(BatchTest, SubfoldersTypesAndAffix) {
   QDir().mkpath(out_);
-  const Result r = Batch(Percent({"--out", out_, "--subfolders", "--types", "bmp,png", "--affix", "t_", "--prefix", "--fast"}));
+  const Result r = Batch(
+      Percent({"--out", out_, "--subfolders", "--types", "bmp,png", "--affix", "t_", "--prefix", "--fast"}));
   EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
   EXPECT_EQ(r.out, src_ + "/sub/c.bmp创建缩略图成功！\n" + src_ + "/b.png创建缩略图成功！\n处理完成！\n");
   EXPECT_EQ(PictureSize(out_ + "/sub/t_c.bmp"), QSize(100, 25));
@@ -81,7 +83,8 @@ TEST_F(BatchTest, RefusedChecksGoToStandardErrorWithStatusTwo) {
       {{"percent", "--height", "5", "--out", out_, src_}, "请正确设置缩略图创建规则！"},
       {{"percent", "--width", "5", "--height", "5", src_}, "请输入缩略图存放目录？"},
       {{"percent", "--width", "5", "--height", "5", "--out", out_, src_}, "缩略图输出路径不存在，是否创建？"},
-      {{"percent", "--width", "5", "--height", "5", "--out", out_, "--types", "gif", src_}, "没有需要创建缩略图的文件！"},
+      {{"percent", "--width", "5", "--height", "5", "--out", out_, "--types", "gif", src_},
+       "没有需要创建缩略图的文件！"},
   };
   for (const Case& c : cases) {
     const Result r = Batch(c.arguments);
@@ -93,9 +96,9 @@ TEST_F(BatchTest, RefusedChecksGoToStandardErrorWithStatusTwo) {
 }
 
 TEST_F(BatchTest, UsageErrorsAndHelp) {
-  for (const QStringList& arguments :
-       {QStringList{}, QStringList{"nosuchjob", src_}, Percent({"--bogus"}), Percent({"--overwrite", "maybe"}),
-        Percent({"--types", "jpeg,raw"}), Percent({"--threads", "0"}), QStringList{"percent", "--width", "5"}}) {
+  for (const QStringList& arguments : {QStringList{}, QStringList{"nosuchjob", src_}, Percent({"--bogus"}),
+                                       Percent({"--overwrite", "maybe"}), Percent({"--types", "jpeg,raw"}),
+                                       Percent({"--threads", "0"}), QStringList{"percent", "--width", "5"}}) {
     const Result r = Batch(arguments);
     EXPECT_EQ(r.exitCode, 2) << arguments.join(' ').toStdString();
     EXPECT_FALSE(r.err.isEmpty());
@@ -126,7 +129,8 @@ TEST_F(BatchTest, OverwritePolicies) {
     QFile::remove(out_ + "/b_s.png");
     const Result r = Batch(Percent(QStringList{"--out", out_} + c.policy));
     EXPECT_EQ(r.exitCode, c.exitCode) << c.policy.join(' ').toStdString();
-    EXPECT_EQ(r.out.startsWith(src_ + (c.replaced ? "/a.jpg创建缩略图成功！" : "/a.jpg创建缩略图失败！")), true)
+    EXPECT_EQ(r.out.startsWith(src_ + (c.replaced ? "/a.jpg创建缩略图成功！" : "/a.jpg创建缩略图失败！")),
+              true)
         << r.out.toStdString();
     EXPECT_EQ(ReadBytes(out_ + "/a_s.jpg") == "old", !c.replaced);
     EXPECT_EQ(PictureSize(out_ + "/b_s.png"), QSize(100, 25));  // missing outputs are always written

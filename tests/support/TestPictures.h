@@ -18,7 +18,8 @@ namespace vorlanta::testing {
 inline bool WritePicture(const QString& path, QSize size, const char* format = nullptr) {
   QImage image(size, QImage::Format_RGB32);
   for (int y = 0; y < size.height(); ++y) {
-    for (int x = 0; x < size.width(); ++x) image.setPixel(x, y, qRgb(x * 255 / size.width(), y * 255 / size.height(), 90));
+    for (int x = 0; x < size.width(); ++x)
+      image.setPixel(x, y, qRgb(x * 255 / size.width(), y * 255 / size.height(), 90));
   }
   QDir().mkpath(QFileInfo(path).absolutePath());
   if (QByteArray(format ? format : "") == "gif" || (!format && path.endsWith(QLatin1String(".gif")))) {
@@ -45,7 +46,8 @@ inline QString Signature(const QString& path) {
   if (head.startsWith("\x89PNG\r\n\x1A\n")) return QStringLiteral("png");
   if (head.startsWith("BM")) return QStringLiteral("bmp");
   if (head.startsWith("GIF87a") || head.startsWith("GIF89a")) return QStringLiteral("gif");
-  if (head.startsWith(QByteArray("II*\0", 4)) || head.startsWith(QByteArray("MM\0*", 4))) return QStringLiteral("tiff");
+  if (head.startsWith(QByteArray("II*\0", 4)) || head.startsWith(QByteArray("MM\0*", 4)))
+    return QStringLiteral("tiff");
   return QString();
 }
 

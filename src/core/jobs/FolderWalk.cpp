@@ -56,9 +56,8 @@ void FolderWalk::Walk(const QString& folder, WalkVisitor& visitor) {
     walked_.insert(canonical);
 
     // One snapshot serves both passes: the sub-folders are known before any output is written.
-    QFileInfoList entries =
-        QDir(current).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                    QDir::NoSort);
+    QFileInfoList entries = QDir(current).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
     SortByName(entries);
     QStringList subFolders;
     const QString outputFolder = MirroredFolder(current);

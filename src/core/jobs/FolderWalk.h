@@ -1,5 +1,5 @@
-// The one recursive folder walk. Every walking job (thumbnails, conversion, cropping, renaming,
-// watermarks) is this walk with its own per-file step, which the job frame supplies.
+// The one recursive folder walk. ThumbFolder, ConvertFolder, CropFolder, RenameFolder and
+// WatermarkFolder are all this walk; the job frame hands each file to the job's own per-file step.
 #pragma once
 
 #include <QFileInfo>

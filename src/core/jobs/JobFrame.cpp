@@ -144,7 +144,8 @@ void JobFrame::ProcessFile(const FileTask& task, const QString& linePrefix) {
   if (plan.decided) {
     // Through the executor all the same, so that the line keeps its place after pending ones.
     const bool decided = *plan.decided;
-    executor_->Submit({}, 0, [decided] { return decided; }, report);
+    executor_->Submit(
+        {}, 0, [decided] { return decided; }, report);
     return;
   }
   // The existence test must see what the earlier calls did to this path.
@@ -157,8 +158,9 @@ void JobFrame::ProcessFile(const FileTask& task, const QString& linePrefix) {
   }
   const bool allow = allowOverwrite_;
   auto render = std::move(plan.render);
-  executor_->Submit({plan.source, plan.output}, RenderMemory(plan.source), [render, allow] { return render(allow); },
-                    report);
+  executor_->Submit(
+      {plan.source, plan.output}, RenderMemory(plan.source), [render, allow] { return render(allow); },
+      report);
 }
 
 void JobFrame::Report(const QString& linePrefix, bool succeeded) {

@@ -42,7 +42,8 @@ class PercentJob : public JobDefinition {
 
 }  // namespace
 
-JobOutcome RunPercentJob(const SourceList& list, PercentValues& values, JobUi& ui, const RunOptions& options) {
+JobOutcome RunPercentJob(const SourceList& list, PercentValues& values, JobUi& ui,
+                         const RunOptions& options) {
   PercentJob job(values);
   return JobFrame(list, ui, options).Run(job);
 }

@@ -12,7 +12,8 @@ SourceList ReadSourceList(const QString& folder, const TypeFilter& types, bool i
   list.types = types;
   list.includeSubfolders = includeSubfolders;
   QFileInfoList entries =
-      QDir(list.currentFolder).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+      QDir(list.currentFolder)
+          .entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
   SortByName(entries);
   QVector<ListItem> files;
   for (const QFileInfo& entry : entries) {

@@ -20,8 +20,8 @@ bool PrepareOutput(const QString& output, bool allowOverwrite) {
 
 bool IsReadableFile(const QString& path) { return QFileInfo(path).isFile(); }
 
-bool RenderSkeleton(const QString& source, const QString& output, bool allowOverwrite, const MakePicture& make,
-                    const QString& mime) {
+bool RenderSkeleton(const QString& source, const QString& output, bool allowOverwrite,
+                    const MakePicture& make, const QString& mime) {
   if (!PrepareOutput(output, allowOverwrite)) return false;
   if (!IsReadableFile(source)) return false;
   QImage picture;
@@ -32,7 +32,8 @@ bool RenderSkeleton(const QString& source, const QString& output, bool allowOver
   return imaging::Save(picture, output, mime) == imaging::SaveStatus::Ok;
 }
 
-bool RenderSkeleton(const QString& source, const QString& output, bool allowOverwrite, const MakePicture& make) {
+bool RenderSkeleton(const QString& source, const QString& output, bool allowOverwrite,
+                    const MakePicture& make) {
   return RenderSkeleton(source, output, allowOverwrite, make, SelectEncoder(output));
 }
 

@@ -16,11 +16,12 @@ using MakePicture = std::function<QImage(const imaging::Source& source)>;
 // replaced); the source is read, handed to make and released before the save, so an output equal
 // to the source replaces it; the picture is saved atomically with the encoder for mime.
 // Returns true when the output file was written.
-bool RenderSkeleton(const QString& source, const QString& output, bool allowOverwrite, const MakePicture& make,
-                    const QString& mime);
+bool RenderSkeleton(const QString& source, const QString& output, bool allowOverwrite,
+                    const MakePicture& make, const QString& mime);
 
 // The same with the encoder that SelectEncoder picks from the output path.
-bool RenderSkeleton(const QString& source, const QString& output, bool allowOverwrite, const MakePicture& make);
+bool RenderSkeleton(const QString& source, const QString& output, bool allowOverwrite,
+                    const MakePicture& make);
 
 // The first step alone, for routines that write without decoding: false when the output exists and
 // may not be replaced; otherwise true, with an existing output made writable.

@@ -30,8 +30,9 @@ class FolderWalkTest : public ::testing::Test {
     PercentValues values;
     values.width = values.height = QStringLiteral("50");
     values.output.folder = output;
-    EXPECT_EQ(RunPercentJob(ReadSourceList(P(QStringLiteral("pics")), types, true), values, ui_, RunOptions{1}),
-              JobOutcome::Finished);
+    EXPECT_EQ(
+        RunPercentJob(ReadSourceList(P(QStringLiteral("pics")), types, true), values, ui_, RunOptions{1}),
+        JobOutcome::Finished);
     return ui_.lines;
   }
   QString Line(const QString& relative) const { return P(relative) + kOk; }
@@ -44,15 +45,16 @@ TEST_F(FolderWalkTest, MirrorsTheTreeBelowTheOutputFolder) {
   Picture(QStringLiteral("pics/trip/a.jpg"));
   Picture(QStringLiteral("pics/trip/day1/b.jpg"));
   QDir().mkpath(P(QStringLiteral("out")));
-  EXPECT_EQ(Walk(P(QStringLiteral("out"))),
-            (QStringList{Line(QStringLiteral("pics/trip/a.jpg")), Line(QStringLiteral("pics/trip/day1/b.jpg"))}));
+  EXPECT_EQ(Walk(P(QStringLiteral("out"))), (QStringList{Line(QStringLiteral("pics/trip/a.jpg")),
+                                                         Line(QStringLiteral("pics/trip/day1/b.jpg"))}));
   EXPECT_EQ(PictureSize(P(QStringLiteral("out/trip/a_s.jpg"))), QSize(10, 10));
   EXPECT_EQ(PictureSize(P(QStringLiteral("out/trip/day1/b_s.jpg"))), QSize(10, 10));
 }
 
 TEST_F(FolderWalkTest, OwnFilesFirstThenSubFoldersDepthFirst) {
-  for (const char* name : {"pics/trip/z.png", "pics/trip/m.png", "pics/trip/b/x.png", "pics/trip/b/deep/w.png",
-                           "pics/trip/c/y.png", "pics/trip/.h/h.png", "pics/trip/a/only.gif"}) {
+  for (const char* name :
+       {"pics/trip/z.png", "pics/trip/m.png", "pics/trip/b/x.png", "pics/trip/b/deep/w.png",
+        "pics/trip/c/y.png", "pics/trip/.h/h.png", "pics/trip/a/only.gif"}) {
     Picture(QString::fromLatin1(name));
   }
   QDir().mkpath(P(QStringLiteral("out")));
@@ -60,7 +62,8 @@ TEST_F(FolderWalkTest, OwnFilesFirstThenSubFoldersDepthFirst) {
   noGif.ticked[3] = false;
   const QStringList lines = Walk(P(QStringLiteral("out")), noGif);
   ASSERT_EQ(lines.size(), 6);
-  EXPECT_EQ(lines.mid(0, 2), (QStringList{Line(QStringLiteral("pics/trip/m.png")), Line(QStringLiteral("pics/trip/z.png"))}));
+  EXPECT_EQ(lines.mid(0, 2),
+            (QStringList{Line(QStringLiteral("pics/trip/m.png")), Line(QStringLiteral("pics/trip/z.png"))}));
   const qsizetype b = lines.indexOf(Line(QStringLiteral("pics/trip/b/x.png")));
   EXPECT_EQ(lines.value(b + 1), Line(QStringLiteral("pics/trip/b/deep/w.png")));
   EXPECT_EQ(lines.value(b + 2), Line(QStringLiteral("pics/trip/c/y.png")));

@@ -18,13 +18,13 @@ TEST(ApplyNameAffix, Table) {
   const Case cases[] = {
       {"/out/photo.final.jpg", "_s", S, "/out/photo.final_s.jpg"},
       {"/out/photo.final.jpg", "_s", P, "/out/_sphoto.final.jpg"},
-      {"/out/photo.jpg", "  _s\t", S, "/out/photo_s.jpg"},      // trimmed at both ends
-      {"/out/photo.jpg", "a b", S, "/out/photoa b.jpg"},         // inner spaces stay
-      {"/out/photo.jpg", "   ", S, "/out/photo.jpg"},            // spaces only count as empty
+      {"/out/photo.jpg", "  _s\t", S, "/out/photo_s.jpg"},  // trimmed at both ends
+      {"/out/photo.jpg", "a b", S, "/out/photoa b.jpg"},    // inner spaces stay
+      {"/out/photo.jpg", "   ", S, "/out/photo.jpg"},       // spaces only count as empty
       {"/out/photo.jpg", "", P, "/out/photo.jpg"},
-      {"/my.pics/photo", "_s", S, "/my.pics/photo_s"},           // no dot in the name: at its end
+      {"/my.pics/photo", "_s", S, "/my.pics/photo_s"},  // no dot in the name: at its end
       {"/pics/photo", "_s", S, "/pics/photo_s"},
-      {"photo.png", "t_", P, "t_photo.png"},                      // no folder at all
+      {"photo.png", "t_", P, "t_photo.png"},  // no folder at all
       {"/out/缩略图.jpg", "_小", S, "/out/缩略图_小.jpg"},
       {"/out/photo.jpg", "../x", P, nullptr},
       {"/out/photo.jpg", "a/b", S, nullptr},

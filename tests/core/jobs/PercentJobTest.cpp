@@ -55,9 +55,12 @@ TEST_F(PercentJobTest, ChecksStopTheJobWithTheirMessageAndFocus) {
   };
   const char* rule = "请正确设置缩略图创建规则！";
   const Case cases[] = {
-      {"", "50", "out", rule, "lbEdtRWidth"},      {"000", "50", "out", rule, "lbEdtRWidth"},
-      {"50", " ", "out", rule, "lbEdtRHeight"},    {"50", "0", "out", rule, "lbEdtRHeight"},
-      {"4x", "50", "out", rule, "lbEdtRWidth"},    {"50", "50", " \t", "请输入缩略图存放目录？", "lbEdtSavePath"},
+      {"", "50", "out", rule, "lbEdtRWidth"},
+      {"000", "50", "out", rule, "lbEdtRWidth"},
+      {"50", " ", "out", rule, "lbEdtRHeight"},
+      {"50", "0", "out", rule, "lbEdtRHeight"},
+      {"4x", "50", "out", rule, "lbEdtRWidth"},
+      {"50", "50", " \t", "请输入缩略图存放目录？", "lbEdtSavePath"},
       {"50", "50", "no/such/out", "不能新建目录，请检查输入是否正确！", "lbEdtSavePath"},
   };
   for (const Case& c : cases) {
@@ -66,7 +69,7 @@ TEST_F(PercentJobTest, ChecksStopTheJobWithTheirMessageAndFocus) {
     values.width = QString::fromUtf8(c.width);
     values.height = QString::fromUtf8(c.height);
     values.output.folder = QString::fromUtf8(c.output) == QLatin1String(" \t") ? QString::fromUtf8(c.output)
-                                                                              : dir_.filePath(c.output);
+                                                                               : dir_.filePath(c.output);
     EXPECT_EQ(RunPercentJob(List(), values, ui), JobOutcome::CheckFailed) << c.message;
     ASSERT_EQ(ui.messages.size(), 1u) << c.message;
     EXPECT_EQ(ui.messages[0].text.toStdString(), c.message);
@@ -107,7 +110,10 @@ TEST_F(PercentJobTest, OverwriteProtocol) {
     bool replaced[3];  // a, b, c
   };
   const Case cases[] = {
-      {"否 without the tick skips one file", {{false, false}, {true, false}, {false, false}}, 3, {false, true, false}},
+      {"否 without the tick skips one file",
+       {{false, false}, {true, false}, {false, false}},
+       3,
+       {false, true, false}},
       {"否 with the tick keeps them all", {{false, true}}, 1, {false, false, false}},
       {"是 with the tick replaces them all", {{true, true}}, 1, {true, true, true}},
   };

@@ -70,13 +70,14 @@ TEST(RenderExecutor, SettleWaitsForTheCallsOnAPath) {
   const std::unique_ptr<RenderExecutor> executor = MakeExecutor(4);
   std::atomic<bool> written{false};
   bool reported = false;
-  executor->Submit({QStringLiteral("/tmp/a.png"), QStringLiteral("/tmp/out/a.png")}, 0,
-                   [&] {
-                     QThread::usleep(20000);
-                     written = true;
-                     return true;
-                   },
-                   [&](bool) { reported = true; });
+  executor->Submit(
+      {QStringLiteral("/tmp/a.png"), QStringLiteral("/tmp/out/a.png")}, 0,
+      [&] {
+        QThread::usleep(20000);
+        written = true;
+        return true;
+      },
+      [&](bool) { reported = true; });
   executor->Settle(QStringLiteral("/tmp/out/./a.png"));  // the same file, spelt otherwise
   EXPECT_TRUE(written);
   EXPECT_TRUE(reported);
@@ -85,8 +86,10 @@ TEST(RenderExecutor, SettleWaitsForTheCallsOnAPath) {
 TEST(RenderExecutor, AThrowingCallFailsItsFileOnly) {
   const std::unique_ptr<RenderExecutor> executor = MakeExecutor(2);
   std::vector<bool> results;
-  executor->Submit({}, 0, []() -> bool { throw std::bad_alloc(); }, [&](bool ok) { results.push_back(ok); });
-  executor->Submit({}, 0, [] { return true; }, [&](bool ok) { results.push_back(ok); });
+  executor->Submit(
+      {}, 0, []() -> bool { throw std::bad_alloc(); }, [&](bool ok) { results.push_back(ok); });
+  executor->Submit(
+      {}, 0, [] { return true; }, [&](bool ok) { results.push_back(ok); });
   executor->Drain();
   EXPECT_EQ(results, (std::vector<bool>{false, true}));
 }

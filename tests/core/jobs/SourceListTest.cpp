@@ -14,7 +14,8 @@ TEST(ReadSourceList, AdmitsAndOrdersAsTheFileListDoes) {
                            "b.tiff", "notes.txt"}) {
     testing::WriteBytes(dir.filePath(QString::fromLatin1(name)), "x");
   }
-  for (const char* name : {"zeta", "Alpha", "photos.zip", ".secret"}) QDir(dir.path()).mkdir(QString::fromLatin1(name));
+  for (const char* name : {"zeta", "Alpha", "photos.zip", ".secret"})
+    QDir(dir.path()).mkdir(QString::fromLatin1(name));
   auto names = [&](const SourceList& list) {
     QStringList result;
     for (const ListItem& item : list.items) result.push_back(QFileInfo(item.path).fileName());
@@ -24,7 +25,8 @@ TEST(ReadSourceList, AdmitsAndOrdersAsTheFileListDoes) {
   EXPECT_EQ(names(flat), (QStringList{"a.jpe", "b.tiff", "img2.JPG", "img10.jpg", "scanjpeg"}));
   EXPECT_EQ(flat.currentFolder, QDir(dir.path()).absolutePath());
   const SourceList withFolders = ReadSourceList(dir.path(), TypeFilter(), true);
-  EXPECT_EQ(names(withFolders), (QStringList{"Alpha", "zeta", "a.jpe", "b.tiff", "img2.JPG", "img10.jpg", "scanjpeg"}));
+  EXPECT_EQ(names(withFolders),
+            (QStringList{"Alpha", "zeta", "a.jpe", "b.tiff", "img2.JPG", "img10.jpg", "scanjpeg"}));
   EXPECT_TRUE(withFolders.items[0].isFolder);
   TypeFilter none;
   none.ticked.fill(false);

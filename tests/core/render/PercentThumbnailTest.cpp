@@ -18,7 +18,8 @@ using testing::WriteBytes;
 using testing::WritePicture;
 
 using Routine = bool (*)(const QString&, const QString&, int, int, bool);
-const std::pair<const char*, Routine> kRoutines[] = {{"fast", ThumbPercentFast}, {"quality", ThumbPercentQuality}};
+const std::pair<const char*, Routine> kRoutines[] = {{"fast", ThumbPercentFast},
+                                                     {"quality", ThumbPercentQuality}};
 
 TEST(PercentSize, TruncatesInSixtyFourBits) {
   EXPECT_EQ(PercentSize(QSize(1024, 768), 33, 33), QSize(337, 253));
