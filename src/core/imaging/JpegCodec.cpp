@@ -8,6 +8,7 @@
 
 extern "C" {
 #include <jpeglib.h>
+#include <jerror.h>
 }
 
 namespace vorlanta::imaging {
@@ -23,21 +24,42 @@ struct ErrorManager {
 void ErrorExit(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1); }
 void Quiet(j_common_ptr) {}
 
+// A file that ends early (a half-copied or half-downloaded picture) would decode with grey where
+// the data stopped: it fails like any damaged file instead of passing on half a picture.
+void EmitMessage(j_common_ptr info, int level) {
+  if (level >= 0) return;
+  if (info->err->msg_code == JWRN_JPEG_EOF) ErrorExit(info);
+  ++info->err->num_warnings;
+}
+
+// No sound encoder writes more than a few dozen scans; thousands of repeated scans are a known
+// way to make a small file take minutes to decode.
+constexpr int kMaxScans = 500;
+
+void LimitScans(j_common_ptr info) {
+  if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxScans)
+    ErrorExit(info);
+}
+
 void InstallErrors(jpeg_common_struct* info, ErrorManager* errors) {
   info->err = jpeg_std_error(&errors->base);
   errors->base.error_exit = ErrorExit;
+  errors->base.emit_message = EmitMessage;
   errors->base.output_message = Quiet;  // warnings about damaged data are not for the terminal
 }
 
 struct Decoder {
   jpeg_decompress_struct info;
   ErrorManager errors;
+  jpeg_progress_mgr progress{};
 };
 
 // Returns false when the header cannot be read. On success info is ready for decompression.
 bool ReadHeader(Decoder* d, const QByteArray& bytes) {
   InstallErrors(reinterpret_cast<jpeg_common_struct*>(&d->info), &d->errors);
   jpeg_create_decompress(&d->info);
+  d->progress.progress_monitor = LimitScans;
+  d->info.progress = &d->progress;
   if (setjmp(d->errors.jump)) return false;
   jpeg_mem_src(&d->info, reinterpret_cast<const unsigned char*>(bytes.constData()),
                static_cast<unsigned long>(bytes.size()));

@@ -3,9 +3,11 @@
 #include <QImageReader>
 #include <cstring>
 
+#include "imaging/Completeness.h"
 #include "imaging/Imaging.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/PixelFormat.h"
+#include "imaging/TiffAlpha.h"
 
 namespace vorlanta::imaging {
 namespace {
@@ -66,6 +68,8 @@ QSize HeaderSize(const QByteArray& bytes, Format kind) {
 }
 
 QImage DecodeWithQt(const QByteArray& bytes, Format kind) {
+  if (!HoldsWholePicture(bytes, kind)) return {};
+  if (kind == Format::Tiff && IsGreyWithAlphaTiff(bytes)) return DecodeTiffRgba(bytes);
   RaiseAllocationLimit();
   QBuffer buffer;
   buffer.setData(bytes);
