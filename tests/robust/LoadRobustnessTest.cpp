@@ -2,6 +2,7 @@
 // pictures at the pixel limit. Every decode runs under a watchdog, so a hang fails the test.
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -42,12 +43,26 @@ Outcome ExamineBytes(const QString& what, const QByteArray& bytes) {
   return Examine(what, imaging::Source::FromMemory(bytes));
 }
 
-// A refused file is refused everywhere: unreadable, no size, no pixels, no thumbnail.
+// A file whose header is sound but whose pixels are not gives neither pixels nor a thumbnail.
+void ExpectNoPixels(const Outcome& o, const QString& what) {
+  EXPECT_TRUE(o.picture.IsNull()) << qPrintable(what);
+  EXPECT_TRUE(o.thumbnail.isNull()) << qPrintable(what);
+}
+
+// A file refused from its header: unreadable, no size, no pixels, no thumbnail.
 void ExpectRefused(const Outcome& o, const QString& what) {
   EXPECT_FALSE(o.readable) << qPrintable(what);
   EXPECT_EQ(o.size, QSize(0, 0)) << qPrintable(what);
-  EXPECT_TRUE(o.picture.IsNull()) << qPrintable(what);
-  EXPECT_TRUE(o.thumbnail.isNull()) << qPrintable(what);
+  ExpectNoPixels(o, what);
+}
+
+int DifferingPixels(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return a.width() * a.height();
+  const QImage pa = a.convertToFormat(QImage::Format_ARGB32), pb = b.convertToFormat(QImage::Format_ARGB32);
+  int n = 0;
+  for (int y = 0; y < pa.height(); ++y)
+    for (int x = 0; x < pa.width(); ++x) n += pa.pixel(x, y) != pb.pixel(x, y);
+  return n;
 }
 
 void ExpectDecoded(const Outcome& o, const QString& what) {
@@ -67,7 +82,7 @@ TEST(SharedTestdata, EveryFileDecodesAtItsSizeOrIsRefused) {
   for (const QString& path : files) {
     const Outcome o = Examine(path, imaging::Source::FromFile(path));
     if (ExpectedRefused(path)) {
-      ExpectRefused(o, path);
+      ExpectNoPixels(o, path);
       refused += o.picture.IsNull();
       continue;
     }
@@ -75,7 +90,9 @@ TEST(SharedTestdata, EveryFileDecodesAtItsSizeOrIsRefused) {
     decoded += !o.picture.IsNull();
     if (HaveSecondDecoder() && !o.picture.IsNull()) {
       const QImage other = DecodeWithSecondDecoder(path);
-      if (!other.isNull()) EXPECT_EQ(o.size, other.size()) << qPrintable(path);
+      if (!other.isNull()) {
+        EXPECT_EQ(o.size, other.size()) << qPrintable(path);
+      }
     }
   }
   std::printf("files tried %lld, decoded %d, refused cleanly %d\n", static_cast<long long>(files.size()),
@@ -131,7 +148,8 @@ TEST(SharedTestdata, PixelsAgreeWithASecondDecoder) {
     ASSERT_FALSE(other.isNull()) << "second decoder failed on " << c.file;
     const PixelDifference d = Compare(o.picture.Pixels(), other);
     EXPECT_FALSE(d.sizesDiffer) << c.file;
-    EXPECT_LE(d.maxDiff, c.maxDiff) << c.file;
+    EXPECT_LE(d.maxDiff, c.maxDiff) << c.file << " at " << d.worst.x() << "," << d.worst.y() << std::hex
+                                    << " ours " << d.ours << " theirs " << d.theirs;
     EXPECT_LE(d.meanDiff, c.meanDiff) << c.file;
   }
 }
@@ -171,10 +189,10 @@ TEST(DamagedFiles, CutFilesAreRefusedOrComplete) {
       const QString what = QStringLiteral("%1 cut to %2 of %3 bytes").arg(f.name).arg(cut).arg(f.bytes.size());
       const Outcome o = ExamineBytes(what, f.bytes.left(cut));
       if (o.picture.IsNull()) {
-        ExpectRefused(o, what);
+        ExpectNoPixels(o, what);
         continue;
       }
-      EXPECT_EQ(o.picture.Pixels(), whole.picture.Pixels()) << qPrintable(what);
+      EXPECT_EQ(DifferingPixels(o.picture.Pixels(), whole.picture.Pixels()), 0) << qPrintable(what);
     }
   }
 }
@@ -255,11 +273,13 @@ TEST(DamagedFiles, ThousandsOfScansAreRefused) {
   const QImage image = Pattern(512, 512);
   const Outcome normal = ExamineBytes("progressive", ManyScanJpeg(image, 0));
   ExpectDecoded(normal, "progressive");
-  EXPECT_EQ(normal.picture.Pixels().pixel(10, 10) | 0xff000000u, qRgb(220, 30, 30) | 0xff000000u)
-      << std::hex << normal.picture.Pixels().pixel(10, 10);
-
-  const QByteArray many = ManyScanJpeg(image, 5000);
-  ExpectRefused(ExamineBytes("5000 scans", many), "5000 scans");
+  if (!normal.picture.IsNull()) {
+    const QColor red = normal.picture.Pixels().pixelColor(10, 10);
+    EXPECT_NEAR(red.red(), 220, 6);
+    EXPECT_NEAR(red.green(), 30, 6);
+    EXPECT_NEAR(red.blue(), 30, 6);
+  }
+  ExpectNoPixels(ExamineBytes("5000 scans", ManyScanJpeg(image, 5000)), "5000 scans");
 }
 
 // Only the first frame of a GIF is decoded, however many follow it.

@@ -1,7 +1,10 @@
 #include "SecondDecoder.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <tiffio.h>
 
 #include <cstdlib>
 
@@ -26,15 +29,40 @@ bool HaveSecondDecoder() {
          !QStandardPaths::findExecutable(QStringLiteral("identify")).isEmpty();
 }
 
+// libtiff's own RGBA reader: the library's reference for every coding it knows, alpha included
+// (always premultiplied there).
+QImage DecodeTiff(const QString& path) {
+  TIFFSetWarningHandler(nullptr);
+  TIFF* tiff = TIFFOpen(QFile::encodeName(path).constData(), "r");
+  if (!tiff) return {};
+  quint32 width = 0, height = 0;
+  TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+  TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+  QImage image(int(width), int(height), QImage::Format_RGBA8888_Premultiplied);
+  if (image.isNull() ||
+      !TIFFReadRGBAImageOriented(tiff, width, height, reinterpret_cast<uint32_t*>(image.bits()),
+                                 ORIENTATION_TOPLEFT, 0))
+    image = QImage();
+  TIFFClose(tiff);
+  return image;
+}
+
 QImage DecodeWithSecondDecoder(const QString& path) {
+  if (path.endsWith(QLatin1String(".tif"), Qt::CaseInsensitive) ||
+      path.endsWith(QLatin1String(".tiff"), Qt::CaseInsensitive))
+    return DecodeTiff(path);
   const QString first = path + QStringLiteral("[0]");
   const QList<QByteArray> size =
       Run(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%w %h"), first})
           .split(' ');
   if (size.size() != 2) return {};
   const int width = size[0].toInt(), height = size[1].toInt();
-  const QByteArray rgba = Run(QStringLiteral("convert"), {first, QStringLiteral("-depth"), QStringLiteral("8"),
-                                                           QStringLiteral("rgba:-")});
+  // The samples as stored: no gamma or colour-space conversion (which the program does not do).
+  QStringList args{first};
+  if (path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+    args << QStringLiteral("-set") << QStringLiteral("colorspace") << QStringLiteral("sRGB");
+  args << QStringLiteral("-depth") << QStringLiteral("8") << QStringLiteral("rgba:-");
+  const QByteArray rgba = Run(QStringLiteral("convert"), args);
   if (width <= 0 || height <= 0 || rgba.size() != qint64(width) * height * 4) return {};
   QImage image(width, height, QImage::Format_RGBA8888);
   for (int y = 0; y < height; ++y) memcpy(image.scanLine(y), rgba.constData() + qint64(y) * width * 4, width * 4);
@@ -57,7 +85,12 @@ PixelDifference Compare(const QImage& a, const QImage& b) {
     for (int x = 0; x < pa.width(); ++x)
       for (int shift = 0; shift < 32; shift += 8) {
         const int diff = std::abs(int((la[x] >> shift) & 0xFF) - int((lb[x] >> shift) & 0xFF));
-        d.maxDiff = std::max(d.maxDiff, diff);
+        if (diff > d.maxDiff) {
+          d.maxDiff = diff;
+          d.worst = QPoint(x, y);
+          d.ours = la[x];
+          d.theirs = lb[x];
+        }
         sum += diff;
       }
   }
