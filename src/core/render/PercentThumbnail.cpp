@@ -26,9 +26,9 @@ bool ThumbPercentFast(const QString& source, const QString& output, int widthPer
 bool ThumbPercentQuality(const QString& source, const QString& output, int widthPercent, int heightPercent,
                          bool allowOverwrite) {
   return RenderSkeleton(source, output, allowOverwrite, [&](const imaging::Source& loaded) {
-    const imaging::Picture picture = loaded.Decode();
+    const QSize size = PercentSize(loaded.Size(), widthPercent, heightPercent);
+    const imaging::Picture picture = loaded.DecodeForQuality(size);
     if (picture.IsNull()) return QImage();
-    const QSize size = PercentSize(picture.Size(), widthPercent, heightPercent);
     QImage bitmap = imaging::NewBitmap(size);
     if (bitmap.isNull()) return QImage();
     {
