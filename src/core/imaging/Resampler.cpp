@@ -15,7 +15,7 @@ namespace {
 // Above this factor most of the shrinking is an exact box average: pixman's cost grows with the
 // kernel width, and the cubic kernel only needs to do the last factor of two to four.
 constexpr double kBoxAbove = 4.0;
-constexpr int kSubsampleBits = 4;
+constexpr int kSubsampleBits = 6;
 
 struct PixmanImage {
   pixman_image_t* p = nullptr;

@@ -40,6 +40,37 @@ TEST(Resample, FineCheckerShrinksToFlatGreyWithoutAliasing) {
   EXPECT_LT(bicubic * 30, nearest);
 }
 
+// Centre of brightness along x of an opaque picture, in pixel coordinates (pixel i spans i..i+1).
+double CentroidX(const QImage& image) {
+  double sum = 0, weight = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const double v = qGray(image.pixel(x, y));
+      sum += v * (x + 0.5);
+      weight += v;
+    }
+  }
+  return sum / weight;
+}
+
+TEST(Resample, NothingShiftsAtAnyFactor) {
+  // A bright bar on black; scaled by s, its centre must land at s times where it was.
+  const struct {
+    int from, to;
+  } cases[] = {{200, 100}, {400, 100}, {730, 100}, {1000, 100}, {2003, 100}, {50, 100}, {60, 210}};
+  for (Interpolation mode : {Interpolation::HighQualityBilinear, Interpolation::HighQualityBicubic}) {
+    for (const auto& c : cases) {
+      QImage bar(c.from, 8, QImage::Format_RGB32);
+      bar.fill(Qt::black);
+      const int left = c.from * 3 / 10, width = std::max(2, c.from / 10);
+      for (int y = 0; y < 8; ++y)
+        for (int x = left; x < left + width; ++x) bar.setPixel(x, y, qRgb(255, 255, 255));
+      const double expected = CentroidX(bar) * c.to / c.from;
+      EXPECT_NEAR(CentroidX(Scaled(bar, {c.to, 4}, mode)), expected, 0.05) << c.from << " -> " << c.to;
+    }
+  }
+}
+
 TEST(Resample, FlatColourStaysExactAtEverySize) {
   const struct {
     QSize from, to;
