@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "settings/IniFile.h"
+
+using vorlanta::settings::IniFile;
+
+namespace {
+
+QString WriteFile(const QTemporaryDir& dir, const QByteArray& text) {
+  const QString path = dir.filePath("Vorlanta.ini");
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(text);
+  return path;
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  return file.readAll();
+}
+
+TEST(IniFile, IntegersDecimalHexAndInvalid) {
+  QTemporaryDir dir;
+  const QString path = WriteFile(dir,
+                                 "[Numbers]\n"
+                                 "dec=42\nneg=-7\nhex=0x10\nupper=0XFF000008\nbare=0x\nmixed=12a\nempty=\n"
+                                 "spaced =  5  \nhuge=99999999999\n");
+  const IniFile ini(path);
+  const struct {
+    const char* key;
+    int expected;
+  } cases[] = {{"dec", 42},   {"neg", -7},     {"hex", 16},   {"upper", -16777208}, {"bare", -1},
+               {"mixed", -1}, {"empty", -1},   {"spaced", 5}, {"huge", -1},         {"missing", -1}};
+  for (const auto& c : cases) EXPECT_EQ(ini.ReadInteger("numbers", c.key, -1), c.expected) << c.key;
+  EXPECT_TRUE(ini.ReadBool("Numbers", "neg", false));
+  EXPECT_FALSE(ini.ReadBool("Numbers", "missing", false));
+}
+
+TEST(IniFile, NamesMatchWithoutCaseAndWritesReplaceInPlace) {
+  QTemporaryDir dir;
+  const QString path = WriteFile(dir, "; kept comment\n[percent]\npwidth=50\nother=x\n\n[Form]\nWidth=800\n");
+  IniFile ini(path);
+  EXPECT_EQ(ini.ReadString("Percent", "PWidth", "?"), "50");
+  ini.WriteString("PERCENT", "PWidth", "70");
+  ini.WriteInteger("Form", "Height", 600);
+  ini.WriteString("Page", "ActivePage", "-1");
+  ASSERT_TRUE(ini.Save());
+  EXPECT_EQ(ReadFile(path),
+            "; kept comment\n[percent]\nPWidth=70\nother=x\n\n[Form]\nWidth=800\nHeight=600\n\n[Page]\n"
+            "ActivePage=-1\n");
+}
+
+TEST(IniFile, LongValuesAreCutAndLineBreaksStayOnTheLine) {
+  QTemporaryDir dir;
+  IniFile ini(dir.filePath("Vorlanta.ini"));
+  ini.WriteString("S", "long", QString(3000, QLatin1Char('a')));
+  ini.WriteString("S", "broken", "one\ntwo");
+  ASSERT_TRUE(ini.Save());
+  const IniFile again(dir.filePath("Vorlanta.ini"));
+  EXPECT_EQ(again.ReadString("S", "long", "").size(), IniFile::kMaxValueLength);
+  EXPECT_EQ(again.ReadString("S", "broken", ""), "one two");
+}
+
+TEST(IniFile, SaveIntoMissingFolderFails) {
+  QTemporaryDir dir;
+  IniFile ini(dir.filePath("missing/Vorlanta.ini"));
+  ini.WriteInteger("Form", "width", 1);
+  EXPECT_FALSE(ini.Save());
+}
+
+}  // namespace

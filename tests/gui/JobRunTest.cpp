@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QImageReader>
+#include <QTemporaryDir>
+
+#include "GuiTestSupport.h"
+#include "app/UnitMain.h"
+#include "dialogs/UnitRewrite.h"
+#include "source/FileListModel.h"
+#include "source/FolderTree.h"
+#include "tabs/PercentTab.h"
+#include "tabs/PixelTab.h"
+
+namespace vorlanta::gui {
+namespace {
+
+using test::ModalAnswerer;
+
+class JobRun : public ::testing::Test {
+ protected:
+  JobRun() : window_(ini_.filePath("Vorlanta.ini")) { window_.show(); }
+  void RunAndWait(JobTab* tab, JobFunction job) {
+    window_.StartJob(tab, std::move(job), [](jobs::JobOutcome) {});
+    ASSERT_TRUE(test::WaitUntil([&] { return !window_.JobRunning(); }));
+  }
+  QTemporaryDir ini_;
+  TfrmMain window_;
+};
+
+TEST_F(JobRun, OverwritePromptKeepsItsTickForTheNextJob) {
+  bool firstAnswer = true, firstNoHint = false, secondAnswer = false, secondNoHint = false;
+  bool tickedAtSecondShowing = false;
+  int showings = 0;
+  ModalAnswerer answerer([&](QWidget* modal) {
+    auto* prompt = qobject_cast<TfrmRewrite*>(modal);
+    if (!prompt) return;
+    ++showings;
+    EXPECT_EQ(prompt->focusWidget(), prompt->BtnYes);
+    if (showings == 1) {
+      prompt->ChkNoHint->setChecked(true);
+      prompt->BtnNo->click();
+    } else {
+      tickedAtSecondShowing = prompt->ChkNoHint->isChecked();
+      prompt->BtnYes->click();
+    }
+  });
+  RunAndWait(window_.TabSheet1, [&](const jobs::SourceList&, jobs::JobUi& ui) {
+    firstAnswer = ui.AskOverwrite("x.jpg", firstNoHint);
+    return jobs::JobOutcome::Finished;
+  });
+  EXPECT_FALSE(firstAnswer);
+  EXPECT_TRUE(firstNoHint);
+  RunAndWait(window_.TabSheet1, [&](const jobs::SourceList&, jobs::JobUi& ui) {
+    secondAnswer = ui.AskOverwrite("x.jpg", secondNoHint);
+    return jobs::JobOutcome::Finished;
+  });
+  EXPECT_TRUE(tickedAtSecondShowing);
+  EXPECT_TRUE(secondAnswer);
+  EXPECT_TRUE(secondNoHint);
+}
+
+TEST_F(JobRun, EscapeDoesNotCloseThePrompt) {
+  ModalAnswerer answerer([](QWidget* modal) {
+    auto* prompt = qobject_cast<TfrmRewrite*>(modal);
+    if (!prompt) return;
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(prompt, &escape);
+    prompt->close();
+    EXPECT_TRUE(prompt->isVisible());
+    prompt->BtnNo->click();
+  });
+  bool noHint = false;
+  EXPECT_FALSE(window_.frmRewrite->isVisible());
+  RunAndWait(window_.TabSheet1, [&](const jobs::SourceList&, jobs::JobUi& ui) {
+    return ui.AskOverwrite("x", noHint) ? jobs::JobOutcome::Finished : jobs::JobOutcome::Declined;
+  });
+}
+
+TEST_F(JobRun, LockedWhileRunningAndStoppable) {
+  std::atomic<bool> sawLock{false};
+  std::atomic<int> files{0};
+  RunAndWait(window_.TabSheet1, [&](const jobs::SourceList&, jobs::JobUi& ui) {
+    for (int i = 0; i < 100000 && !ui.StopRequested(); ++i) {
+      ui.AddResultLine(QString::number(i));
+      ++files;
+      if (i == 0) {
+        QMetaObject::invokeMethod(&window_, [&] {
+          sawLock = !window_.GroupBox1->isEnabled() && !window_.TabSheet5->StartButton()->isEnabled() &&
+                    window_.TabSheet1->StartButton()->isEnabled();
+          window_.TabSheet1->StartButton()->click();  // the start button stops the running job
+        });
+      }
+      QThread::usleep(100);
+    }
+    return jobs::JobOutcome::Finished;
+  });
+  EXPECT_TRUE(sawLock);
+  EXPECT_LT(files, 100000);
+  EXPECT_EQ(window_.TabSheet1->ResultLog()->document()->blockCount(), files.load());
+  EXPECT_TRUE(window_.GroupBox1->isEnabled());
+  EXPECT_EQ(window_.TabSheet1->StartButton()->text(), QStringLiteral("创建缩略图(&C)"));
+}
+
+TEST_F(JobRun, PercentJobFromTheWindow) {
+  QTemporaryDir source, output;
+  QImage picture(40, 20, QImage::Format_RGB32);
+  picture.fill(Qt::blue);
+  ASSERT_TRUE(picture.save(source.filePath("a.png")));
+  ASSERT_TRUE(picture.save(source.filePath("b.jpg")));
+  window_.ShellTreeView1->SelectFolder(source.path());
+  ASSERT_TRUE(test::WaitUntil([&] { return window_.listModel->Entries().size() == 2; }));
+  PercentTab& tab = *window_.TabSheet1;
+  tab.lbEdtRWidth->setText("50");
+  tab.lbEdtSavePath->setText(output.path());
+  ModalAnswerer answerer(ModalAnswerer::Accept);
+  tab.BtnPercent->click();
+  ASSERT_TRUE(test::WaitUntil([&] { return !window_.JobRunning(); }));
+  ASSERT_FALSE(answerer.boxes.empty());
+  EXPECT_EQ(answerer.boxes.back().text, QStringLiteral("处理完成！"));
+  EXPECT_EQ(answerer.boxes.back().title, "Vorlanta");
+  EXPECT_TRUE(tab.Memo1->isVisible());
+  const QStringList lines = tab.Memo1->toPlainText().split('\n');
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_TRUE(lines[0].startsWith(QDir::cleanPath(source.filePath("a.png")))) << lines[0].toStdString();
+  EXPECT_TRUE(lines[1].startsWith(QDir::cleanPath(source.filePath("b.jpg"))));
+  EXPECT_EQ(QImageReader(output.filePath("a_s.png")).size(), QSize(20, 10));
+  EXPECT_EQ(QImageReader(output.filePath("b_s.jpg")).size(), QSize(20, 10));
+  EXPECT_TRUE(tab.lbEdtSavePath->text().endsWith('/'));
+}
+
+}  // namespace
+}  // namespace vorlanta::gui

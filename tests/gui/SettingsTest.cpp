@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "app/SettingsStore.h"
+#include "app/UnitMain.h"
+#include "settings/IniFile.h"
+#include "tabs/PercentTab.h"
+#include "tabs/PixelTab.h"
+#include "tabs/RenameTab.h"
+#include "tabs/WOrHTab.h"
+#include "tabs/WatermarkTab.h"
+
+namespace vorlanta::gui {
+namespace {
+
+class Settings : public ::testing::Test {
+ protected:
+  QString Ini() const { return dir_.filePath("Vorlanta.ini"); }
+  void Write(const QByteArray& text) {
+    QFile file(Ini());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+  }
+  // Starts a window on the file, lets check look at it, then closes it (which writes the file).
+  void StartAndClose(const std::function<void(TfrmMain&)>& check) {
+    TfrmMain window(Ini());
+    window.show();
+    check(window);
+    window.close();
+  }
+  settings::IniFile Written() const { return settings::IniFile(Ini()); }
+
+ private:
+  QTemporaryDir dir_;
+};
+
+TEST_F(Settings, SectionAndKeyNamesIgnoreCase) {
+  Write("[percent]\npwidth=50\npheight=50\n[WORH]\ncmbxfixworh=1\n");
+  StartAndClose([](TfrmMain& w) {
+    EXPECT_EQ(w.TabSheet1->lbEdtRWidth->text(), "50");
+    EXPECT_EQ(w.TabSheet1->lbEdtRHeight->text(), "50");
+    EXPECT_EQ(w.TabSheet6->CmbXFixWorH->currentText(), QStringLiteral("前缀"));
+  });
+}
+
+TEST_F(Settings, ActivePageOutsideTheTabsLeavesNoneActive) {
+  for (const char* page : {"9", "-1"}) {
+    Write(QByteArray("[Page]\nActivePage=") + page + "\n");
+    StartAndClose([](TfrmMain& w) { EXPECT_EQ(w.PageControl1->ActivePageIndex(), -1); });
+    EXPECT_EQ(Written().ReadInteger("Page", "ActivePage", 0), -1) << page;
+  }
+}
+
+TEST_F(Settings, WindowSizeLimitsAgainstTheScreen) {
+  const QSize screen(1024, 768);
+  const struct {
+    QSize stored, expected;
+  } cases[] = {
+      {{5, 600}, {1024, 600}},     {{1025, 600}, {1024, 600}}, {{1024, 778}, {1024, 778}},
+      {{800, 779}, {800, 768}},    {{800, 9}, {800, 768}},     {{839, 669}, {839, 669}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LimitWindowSize(c.stored, screen), c.expected) << c.stored.width();
+}
+
+TEST_F(Settings, StoredWindowSizeIsUsedAndWrittenBack) {
+  Write("[Form]\nWidth=700\nheight=640\n");
+  StartAndClose([](TfrmMain& w) { EXPECT_EQ(w.size(), QSize(700, 640)); });
+  EXPECT_EQ(Written().ReadInteger("Form", "Width", 0), 700);
+  EXPECT_EQ(Written().ReadInteger("Form", "Height", 0), 640);
+  {
+    TfrmMain window(Ini());
+    window.showMaximized();
+    window.close();
+  }
+  EXPECT_EQ(Written().ReadInteger("Form", "Width", 0), 700);
+}
+
+TEST_F(Settings, WidthOrHeightKeepsTheSizeOfTheOtherMode) {
+  StartAndClose([](TfrmMain& w) {
+    w.TabSheet6->RbWOnly->click();
+    w.TabSheet6->EdtWOnly->setText("120");
+  });
+  StartAndClose([](TfrmMain& w) {
+    EXPECT_EQ(w.TabSheet6->EdtWOnly->text(), "120");
+    EXPECT_TRUE(w.TabSheet6->EdtHOnly->isHidden());
+    w.TabSheet6->RbHOnly->click();
+    w.TabSheet6->EdtHOnly->setText("80");
+  });
+  EXPECT_EQ(Written().ReadString("WOrH", "Width", ""), "120");
+  EXPECT_EQ(Written().ReadString("WOrH", "Height", ""), "80");
+  EXPECT_EQ(Written().ReadInteger("WOrH", "RB", 0), 2);
+  StartAndClose([](TfrmMain& w) {
+    EXPECT_EQ(w.TabSheet6->EdtHOnly->text(), "80");
+    EXPECT_EQ(w.TabSheet6->EdtWOnly->text(), "");
+    EXPECT_TRUE(w.TabSheet6->RbHOnly->isChecked());
+    EXPECT_EQ(w.TabSheet6->ChkSkipSmaller->text(), QStringLiteral("当源文件高度已经小于缩略目标值时则不作处理"));
+  });
+}
+
+TEST_F(Settings, OutOfRangeChoicesAreNormalisedOnWriting) {
+  Write("[Pixel]\nRB=7\n[Percent]\nCmbXfixPercent=5\n[Rename]\nNumberPrefix=0\nRandomPrefix=0\n"
+        "[Watermark]\nRbText=0\nCmbOrigin=0x1\n");
+  StartAndClose([](TfrmMain& w) {
+    EXPECT_TRUE(w.TabSheet5->RbNoScale->isChecked());
+    EXPECT_TRUE(w.TabSheet5->pnlBgColor->isHidden());
+    EXPECT_EQ(w.TabSheet1->CmbXfixPercent->currentIndex(), 1);
+    EXPECT_FALSE(w.TabSheet3->RbRenameNumber->isChecked());
+    EXPECT_FALSE(w.TabSheet3->RbRenameRandom->isChecked());
+    EXPECT_TRUE(w.TabSheet7->RbImgWatermark->isChecked());
+    EXPECT_FALSE(w.TabSheet7->EdtWatermarkPic->isHidden());
+    EXPECT_TRUE(w.TabSheet7->EdtWatermark->isHidden());
+    EXPECT_EQ(w.TabSheet7->CmbOrigin->currentIndex(), 1);
+  });
+  const settings::IniFile ini = Written();
+  EXPECT_EQ(ini.ReadInteger("Pixel", "Rb", -1), 0);
+  EXPECT_EQ(ini.ReadInteger("Percent", "CmbXfixPercent", -1), 1);
+  EXPECT_EQ(ini.ReadInteger("Rename", "NumberPrefix", -1), 0);
+  EXPECT_EQ(ini.ReadInteger("Rename", "RandomPrefix", -1), 0);
+  EXPECT_EQ(ini.ReadInteger("Watermark", "RbText", -1), 0);
+  EXPECT_EQ(ini.ReadInteger("Watermark", "CmbOrigin", -1), 1);
+}
+
+TEST_F(Settings, WatermarkFontRoundTrip) {
+  Write("[Watermark]\nFontName=DejaVu Sans\nFontsize=14\nFontCharset=0x186\nFontColor=255\nFontBold=1\n");
+  StartAndClose([](TfrmMain& w) {
+    EXPECT_EQ(w.TabSheet7->EdtWatermarkFont->text(), "DejaVu Sans [14]");
+    EXPECT_EQ(w.TabSheet7->WatermarkFont().charset, 0x86);
+    EXPECT_EQ(w.TabSheet7->EdtWatermarkFont->palette().color(QPalette::Text), QColor(255, 0, 0));
+  });
+  const settings::IniFile ini = Written();
+  EXPECT_EQ(ini.ReadString("Watermark", "FontName", ""), "DejaVu Sans");
+  EXPECT_EQ(ini.ReadInteger("Watermark", "FontSize", 0), 14);
+  EXPECT_EQ(ini.ReadInteger("Watermark", "FontColor", 0), 255);
+  EXPECT_EQ(ini.ReadInteger("Watermark", "FontBold", 0), 1);
+}
+
+TEST_F(Settings, ConstraintCopiesWhileLoading) {
+  Write("[Percent]\nPWidth=50\n");
+  StartAndClose([](TfrmMain& w) {
+    EXPECT_EQ(w.TabSheet1->lbEdtRWidth->text(), "");
+    EXPECT_EQ(w.TabSheet1->lbEdtRHeight->text(), "");
+    EXPECT_TRUE(w.TabSheet1->Image2->isVisibleTo(w.TabSheet1));
+  });
+  Write("[Percent]\nPConstraint=0\nPWidth=50\n");
+  StartAndClose([](TfrmMain& w) {
+    EXPECT_EQ(w.TabSheet1->lbEdtRWidth->text(), "50");
+    EXPECT_EQ(w.TabSheet1->lbEdtRHeight->text(), "");
+    EXPECT_FALSE(w.TabSheet1->Image2->isVisibleTo(w.TabSheet1));
+  });
+}
+
+TEST_F(Settings, FirstCloseWritesTheSaveListInOrder) {
+  StartAndClose([](TfrmMain&) {});
+  QFile file(Ini());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QStringList sections;
+  for (const QByteArray& line : file.readAll().split('\n'))
+    if (line.startsWith('[')) sections << QString::fromUtf8(line);
+  EXPECT_EQ(sections, QStringList({"[Form]", "[Page]", "[Percent]", "[Pixel]", "[WOrH]", "[Rename]", "[Watermark]",
+                                   "[Crop]", "[TypeChange]"}));
+  EXPECT_EQ(Written().ReadString("WOrH", "Width", "absent"), "absent");
+  EXPECT_EQ(Written().ReadInteger("Watermark", "FontColor", 0), -16777208);
+}
+
+}  // namespace
+}  // namespace vorlanta::gui

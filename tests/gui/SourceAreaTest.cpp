@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "GuiTestSupport.h"
+#include "app/UnitMain.h"
+#include "dialogs/UnitPath.h"
+#include "source/FileListView.h"
+#include "source/FolderTree.h"
+#include "source/PreviewPane.h"
+#include "tabs/PercentTab.h"
+
+namespace vorlanta::gui {
+namespace {
+
+using test::ModalAnswerer;
+
+void Touch(const QString& path) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+}
+
+QStringList Names(const FileListModel& model) {
+  QStringList names;
+  for (const FileEntry& entry : model.Entries()) names << entry.name;
+  return names;
+}
+
+jobs::TypeFilter Only(std::initializer_list<int> ticked) {
+  jobs::TypeFilter types;
+  types.ticked.fill(false);
+  for (int i : ticked) types.ticked[i] = true;
+  return types;
+}
+
+TEST(FileList, AdmissionFoldersFirstAndNoHiddenEntries) {
+  QTemporaryDir dir;
+  for (const char* name : {"a.jpe", "scanjpeg", "a.jfif", "a.jpg.bak", "a.TIFF", "b.png", ".hidden.jpg"})
+    Touch(dir.filePath(name));
+  for (const char* folder : {"photos.zip", "sub", ".cache"}) QDir(dir.path()).mkdir(folder);
+  FileListModel model;
+  const struct {
+    jobs::TypeFilter types;
+    bool subfolders;
+    QStringList expected;
+  } cases[] = {
+      {Only({0}), false, {"a.jpe", "scanjpeg"}},
+      {Only({4}), false, {"a.TIFF"}},
+      {Only({0, 1, 4}), true, {"sub", "a.jpe", "a.TIFF", "b.png", "scanjpeg"}},
+      {Only({}), false, {}},
+      {Only({}), true, {"sub"}},
+  };
+  for (const auto& c : cases) {
+    model.Read(dir.path(), c.types, c.subfolders);
+    EXPECT_EQ(Names(model), c.expected) << c.expected.join(",").toStdString();
+  }
+  const jobs::SourceList list = model.ToSourceList();
+  EXPECT_EQ(list.currentFolder, QDir::cleanPath(dir.path()));
+  ASSERT_EQ(list.items.size(), 1);
+  EXPECT_TRUE(list.items[0].isFolder);
+}
+
+TEST(FileList, RenameInPlaceStaysInItsFolder) {
+  QTemporaryDir dir;
+  Touch(dir.filePath("a.jpg"));
+  Touch(dir.filePath("b.jpg"));
+  FileListModel model;
+  model.Read(dir.path(), jobs::TypeFilter(), false);
+  int failures = 0;
+  QObject::connect(&model, &FileListModel::RenameFailed, [&] { ++failures; });
+  EXPECT_FALSE(model.setData(model.index(0, 0), "b.jpg", Qt::EditRole));  // exists
+  EXPECT_FALSE(model.setData(model.index(0, 0), "../x.jpg", Qt::EditRole));
+  EXPECT_EQ(failures, 2);
+  EXPECT_TRUE(model.setData(model.index(0, 0), "c.jpg", Qt::EditRole));
+  test::WaitUntil([&] { return Names(model) == QStringList({"b.jpg", "c.jpg"}); }, 2000);
+  EXPECT_EQ(Names(model), QStringList({"b.jpg", "c.jpg"}));
+}
+
+class SourceArea : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window_ = std::make_unique<TfrmMain>(ini_.filePath("Vorlanta.ini"));
+    window_->show();
+    Touch(pictures_.filePath("a.jpg"));
+    Touch(pictures_.filePath("b.png"));
+    QDir(pictures_.path()).mkdir("sub");
+    window_->ShellTreeView1->SelectFolder(pictures_.path());
+    ASSERT_TRUE(test::WaitUntil([&] { return window_->listModel->Folder() == QDir::cleanPath(pictures_.path()); }));
+  }
+  TfrmMain& W() { return *window_; }
+  QTemporaryDir ini_, pictures_;
+  std::unique_ptr<TfrmMain> window_;
+};
+
+TEST_F(SourceArea, TypeTicksAndSubFolderBoxRefreshTheList) {
+  EXPECT_EQ(Names(*W().listModel), QStringList({"a.jpg", "b.png"}));
+  W().ClbType->item(0)->setCheckState(Qt::Unchecked);
+  EXPECT_EQ(Names(*W().listModel), QStringList({"b.png"}));
+  W().ChkSubFolder->click();
+  EXPECT_EQ(Names(*W().listModel), QStringList({"sub", "b.png"}));
+  EXPECT_TRUE(W().listModel->ToSourceList().includeSubfolders);
+}
+
+TEST_F(SourceArea, CaptionFollowsTreeClicksOnly) {
+  const QString before = W().GroupBox1->title();
+  W().ShellTreeView1Click();
+  EXPECT_EQ(W().GroupBox1->title(), QStringLiteral(" 源文件指定：%1 ").arg(QDir::cleanPath(pictures_.path())));
+  W().ChkSubFolder->click();
+  QTest::keyClick(W().ShellListView1, Qt::Key_Home);
+  W().ShellListView1->setCurrentIndex(W().listModel->index(0, 0));
+  QTest::keyClick(W().ShellListView1, Qt::Key_Return);  // opens "sub"; the tree follows, the caption stays
+  EXPECT_EQ(W().listModel->Folder(), QDir::cleanPath(pictures_.filePath("sub")));
+  EXPECT_EQ(W().ShellTreeView1->SelectedFolder(), QDir::cleanPath(pictures_.filePath("sub")));
+  EXPECT_NE(W().GroupBox1->title(), QStringLiteral(" 源文件指定：%1 ").arg(pictures_.filePath("sub")));
+  QTest::keyClick(W().ShellListView1, Qt::Key_Backspace);
+  EXPECT_EQ(W().listModel->Folder(), QDir::cleanPath(pictures_.path()));
+  (void)before;
+}
+
+TEST_F(SourceArea, PathMenuItems) {
+  PercentTab& tab = *W().TabSheet1;
+  tab.lbEdtSavePath->setText("old");
+  tab.findChild<QAction*>("mnuCurrentDir")->trigger();
+  EXPECT_EQ(tab.lbEdtSavePath->text(), QDir::cleanPath(pictures_.path()));
+
+  // "选择目录(&B)": cancel leaves the edit alone; OK puts the chooser's folder in.
+  QTemporaryDir chosen;
+  tab.lbEdtSavePath->setText("kept");
+  {
+    ModalAnswerer answerer([](QWidget* modal) {
+      if (auto* path = qobject_cast<TfrmPath*>(modal)) path->BtnCancel->click();
+    });
+    tab.findChild<QAction*>("mnuBrowse")->trigger();
+  }
+  EXPECT_EQ(tab.lbEdtSavePath->text(), "kept");
+  {
+    ModalAnswerer answerer([&](QWidget* modal) {
+      if (auto* path = qobject_cast<TfrmPath*>(modal)) {
+        EXPECT_TRUE(path->ChosenPath.isEmpty());
+        path->ShellTreeView1->SelectFolder(chosen.path());
+        EXPECT_TRUE(path->BtnOK->isEnabled());
+        path->BtnOK->click();
+      }
+    });
+    tab.findChild<QAction*>("mnuBrowse")->trigger();
+  }
+  EXPECT_EQ(tab.lbEdtSavePath->text(), QDir::cleanPath(chosen.path()));
+}
+
+TEST_F(SourceArea, PathButtonOpensItsMenuWhereAnyButtonIsPressed) {
+  PercentTab& tab = *W().TabSheet1;
+  auto* button = tab.findChild<QWidget*>("SpeedButton1");
+  auto* menu = tab.findChild<QMenu*>("PopupMenu1");
+  ASSERT_TRUE(button && menu);
+  ASSERT_EQ(menu->actions().size(), 2);
+  EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("当前路径(&C)"));
+  EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("选择目录(&B)"));
+  for (Qt::MouseButton mouse : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+    QTest::mousePress(button, mouse, Qt::NoModifier, QPoint(3, 4));
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->pos(), button->mapToGlobal(QPoint(3, 4)));
+    menu->hide();
+    QTest::mouseRelease(button, mouse, Qt::NoModifier, QPoint(3, 4));
+  }
+}
+
+TEST_F(SourceArea, PreviewModesAndFailures) {
+  QImage red(8, 4, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  ASSERT_TRUE(red.save(pictures_.filePath("a.jpg"), "JPEG"));
+  ASSERT_TRUE(red.save(pictures_.filePath("b.png"), "PNG"));
+  Touch(pictures_.filePath("c.jpg"));  // no picture inside
+  W().RefreshList();
+  PreviewPane& pane = *W().Panel1;
+  auto select = [&](const QString& name) {
+    const int row = Names(*W().listModel).indexOf(name);
+    W().ShellListView1->setCurrentIndex(W().listModel->index(row, 0));
+    W().ShellListView1Click();
+  };
+  select("a.jpg");
+  EXPECT_EQ(pane.Image1->Picture().size(), QSize(8, 4));
+  select("c.jpg");  // not a JPEG: the former picture stays and the list is read again
+  EXPECT_EQ(pane.Image1->Picture().size(), QSize(8, 4));
+  EXPECT_EQ(W().ShellListView1->FirstSelected(), -1);
+  select("b.png");  // other types: drawn into a bitmap of the pane's size
+  EXPECT_EQ(pane.Image1->Picture().size(), pane.Image1->size());
+  EXPECT_EQ(QColor(pane.Image1->Picture().pixel(0, 0)), QColor(Qt::red));
+  pane.RbWeb->click();
+  EXPECT_TRUE(pane.Image1->isHidden());
+  EXPECT_EQ(pane.actualSize->pixmap().size(), QSize(8, 4));
+  pane.RbImage->click();
+  EXPECT_TRUE(pane.PnlWeb->isHidden());
+}
+
+}  // namespace
+}  // namespace vorlanta::gui

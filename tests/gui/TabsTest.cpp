@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/UnitMain.h"
+#include "tabs/CropTab.h"
+#include "tabs/PercentTab.h"
+#include "tabs/PixelTab.h"
+#include "tabs/WOrHTab.h"
+#include "tabs/WatermarkTab.h"
+
+namespace vorlanta::gui {
+namespace {
+
+class Tabs : public ::testing::Test {
+ protected:
+  Tabs() : window_(ini_.filePath("Vorlanta.ini")) { window_.show(); }
+  QTemporaryDir ini_;
+  TfrmMain window_;
+};
+
+TEST_F(Tabs, DigitFilterSwallowsEveryOtherCharacter) {
+  const char* edits[] = {"lbEdtRWidth", "lbEdtWidth",    "EdtLeft",          "EdtBottom", "EdtWOnly",
+                         "EdtHOnly",    "EdtWatermarkX", "EdtWatermarkOpacity", "EdtMinWidth"};
+  for (const char* name : edits) {
+    auto* edit = window_.findChild<QLineEdit*>(name);
+    ASSERT_NE(edit, nullptr) << name;
+    edit->clear();
+    QTest::keyClicks(edit, "1a-2 .3");
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit->text(), "12") << name;
+    edit->insert("x");  // pasting is not filtered
+    EXPECT_EQ(edit->text(), "12x") << name;
+  }
+  EXPECT_EQ(window_.TabSheet1->lbEdtRWidth->maxLength(), 3);
+  EXPECT_EQ(window_.TabSheet4->EdtBottom->maxLength(), 4);
+}
+
+TEST_F(Tabs, PercentConstraintCopiesBetweenTheEdits) {
+  PercentTab& t = *window_.TabSheet1;
+  t.lbEdtRWidth->clear();
+  QTest::keyClicks(t.lbEdtRWidth, "4");
+  QTest::keyClicks(t.lbEdtRWidth, "0");
+  EXPECT_EQ(t.lbEdtRHeight->text(), "40");
+  t.ChkConstraint->click();  // off
+  EXPECT_FALSE(t.Image2->isVisible());
+  t.lbEdtRHeight->setText("60");
+  EXPECT_EQ(t.lbEdtRWidth->text(), "40");
+  t.ChkConstraint->click();  // on again: the height takes the width
+  EXPECT_TRUE(t.Image2->isVisible());
+  EXPECT_EQ(t.lbEdtRHeight->text(), "40");
+  const jobs::PercentValues v = t.Values();
+  EXPECT_EQ(v.width, "40");
+  EXPECT_FALSE(v.fast);
+  EXPECT_EQ(v.output.affix, "_s");
+}
+
+TEST_F(Tabs, ModeButtonsShowTheirControls) {
+  PixelTab& p = *window_.TabSheet5;
+  window_.PageControl1->SetActivePageIndex(1);
+  EXPECT_FALSE(p.pnlBgColor->isVisible());
+  p.RbScale->click();
+  EXPECT_TRUE(p.pnlBgColor->isVisible());
+  EXPECT_EQ(p.Values().mode, jobs::PixelMode::Fill);
+  EXPECT_EQ(p.Values().fill, 0xFFFFFFFFu);
+  p.RbScaleCut->click();
+  EXPECT_FALSE(p.pnlBgColor->isVisible());
+
+  WOrHTab& o = *window_.TabSheet6;
+  window_.PageControl1->SetActivePageIndex(2);
+  EXPECT_TRUE(o.EdtWOnly->isVisible() && o.EdtHOnly->isVisible());
+  o.RbHOnly->click();
+  EXPECT_FALSE(o.EdtWOnly->isVisible());
+  EXPECT_FALSE(o.EdtWOnly->Label()->isVisible());
+  EXPECT_TRUE(o.EdtHOnly->isVisible());
+  EXPECT_EQ(o.ChkSkipSmaller->text(), QStringLiteral("当源文件高度已经小于缩略目标值时则不作处理"));
+  o.RbWOnly->click();
+  EXPECT_EQ(o.ChkSkipSmaller->text(), QStringLiteral("当源文件宽度已经小于缩略目标值时则不作处理"));
+  EXPECT_EQ(o.Values().direction, jobs::Direction::Width);
+
+  WatermarkTab& m = *window_.TabSheet7;
+  window_.PageControl1->SetActivePageIndex(6);
+  EXPECT_TRUE(m.EdtWatermark->isVisible() && m.EdtWatermarkFont->isVisible());
+  EXPECT_FALSE(m.EdtWatermarkPic->isVisible());
+  m.RbImgWatermark->click();
+  EXPECT_FALSE(m.EdtWatermark->isVisible() || m.BtnWatermarkFont->isVisible());
+  EXPECT_TRUE(m.EdtWatermarkPic->isVisible() && m.BtnWatermarkPicPath->isVisible());
+  EXPECT_EQ(m.EdtWatermarkFont->text(), "MS Sans Serif [8]");
+  EXPECT_FALSE(m.Values().textMode);
+}
+
+TEST_F(Tabs, CropMarginsMayBeEmpty) {
+  CropTab& c = *window_.TabSheet4;
+  EXPECT_EQ(c.EdtLeft->text(), "0");
+  EXPECT_EQ(c.EdtBottom->text(), "");
+  for (QWidget* w : {static_cast<QWidget*>(c.EdtLeft), static_cast<QWidget*>(c.Label3),
+                     static_cast<QWidget*>(c.EdtCutSave)})
+    EXPECT_EQ(w->toolTip(), QStringLiteral("可以为空"));
+  EXPECT_EQ(c.Values().output.affix, "_c");
+}
+
+}  // namespace
+}  // namespace vorlanta::gui
