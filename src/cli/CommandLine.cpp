@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -88,8 +89,10 @@ void TerminalUi::AddResultLine(const QString& line) { PrintLine(stdout, line); }
 
 bool TerminalUi::StopRequested() { return interrupted != 0; }
 
-CommandLine::CommandLine(const QString& job, const QString& description, const QString& syntax)
+CommandLine::CommandLine(const QString& job, const QString& description, const QString& syntax,
+                         Outputs outputs)
     : job_(job),
+      outputs_(outputs),
       types_(QStringLiteral("types"),
              QStringLiteral("Picture types that take part, a comma list of "
                             "jpeg,png,bmp,gif,tiff (default: all five)."),
@@ -113,8 +116,9 @@ CommandLine::CommandLine(const QString& job, const QString& description, const Q
       help_(QStringList{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")) {
   parser_.setApplicationDescription(description);
   parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-  parser_.addOptions(
-      {types_, subfolders_, out_, createOutput_, affix_, prefix_, overwrite_, threads_, help_});
+  parser_.addOptions({types_, subfolders_});
+  if (outputs_ == Outputs::NewFiles) parser_.addOptions({out_, createOutput_, affix_, prefix_, overwrite_});
+  parser_.addOptions({threads_, help_});
   parser_.addPositionalArgument(QStringLiteral("SOURCE_FOLDER"),
                                 QStringLiteral("The folder whose pictures (and, with --subfolders, "
                                                "folders) are processed."));
@@ -147,7 +151,7 @@ std::optional<int> CommandLine::Parse(const QStringList& arguments) {
     types = *parsed;
   }
 
-  const QString policy = parser_.value(overwrite_);
+  const QString policy = outputs_ == Outputs::NewFiles ? parser_.value(overwrite_) : QStringLiteral("no");
   OverwritePolicy overwrite = OverwritePolicy::No;
   if (policy == QLatin1String("ask")) {
     overwrite = OverwritePolicy::Ask;
@@ -165,7 +169,7 @@ std::optional<int> CommandLine::Parse(const QStringList& arguments) {
   }
 
   list_ = jobs::ReadSourceList(positional[0], types, parser_.isSet(subfolders_));
-  ui_.emplace(parser_.isSet(createOutput_), overwrite);
+  ui_.emplace(outputs_ == Outputs::NewFiles && parser_.isSet(createOutput_), overwrite);
   return std::nullopt;
 }
 
@@ -179,6 +183,21 @@ int CommandLine::Finish(jobs::JobOutcome outcome) const {
   if (outcome != jobs::JobOutcome::Finished) return kNotRun;
   if (interrupted) return kInterrupted;
   return ui_->AllSucceeded() ? kAllSucceeded : kSomeFailed;
+}
+
+std::optional<QRgb> ParseRgb(const QString& text) {
+  const QString digits = text.startsWith(QLatin1Char('#')) ? text.mid(1) : text;
+  if (digits.size() != 6) return std::nullopt;
+  for (QChar c : digits) {
+    if (!std::isxdigit(c.unicode() < 128 ? c.toLatin1() : 'x')) return std::nullopt;
+  }
+  return QRgb(0xFF000000u | digits.toUInt(nullptr, 16));
+}
+
+std::optional<int> ParseChoice(const QString& text, const QStringList& names) {
+  const qsizetype index = names.indexOf(text);
+  if (index < 0) return std::nullopt;
+  return int(index);
 }
 
 }  // namespace vorlanta::cli

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QCommandLineParser>
+#include <QRgb>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -42,10 +43,14 @@ class TerminalUi : public jobs::JobUi {
   bool ended_ = false;
 };
 
+// A job that renames in place has no output folder, affix or overwrite options.
+enum class Outputs { NewFiles, InPlace };
+
 class CommandLine {
  public:
   // job: the subcommand's name; syntax: its own options for the usage line.
-  CommandLine(const QString& job, const QString& description, const QString& syntax);
+  CommandLine(const QString& job, const QString& description, const QString& syntax,
+              Outputs outputs = Outputs::NewFiles);
 
   // Add the job's own options here before Parse.
   QCommandLineParser& Parser() { return parser_; }
@@ -70,6 +75,7 @@ class CommandLine {
  private:
   QString job_;
   QString usage_;
+  Outputs outputs_;
   QCommandLineParser parser_;
   QCommandLineOption types_;
   QCommandLineOption subfolders_;
@@ -84,6 +90,12 @@ class CommandLine {
   jobs::RunOptions options_;
   std::optional<TerminalUi> ui_;
 };
+
+// A colour written RRGGBB (hexadecimal, an optional leading "#"), as opaque ARGB.
+std::optional<QRgb> ParseRgb(const QString& text);
+
+// The index of text among names; nothing when it is none of them.
+std::optional<int> ParseChoice(const QString& text, const QStringList& names);
 
 // Text to standard output or standard error, as UTF-8, one line each.
 void PrintLine(FILE* stream, const QString& text);

@@ -7,5 +7,11 @@
 namespace vorlanta::cli {
 
 int RunPercentCommand(const QStringList& arguments);
+int RunPixelCommand(const QStringList& arguments);
+int RunWOrHCommand(const QStringList& arguments);
+int RunRenameCommand(const QStringList& arguments);
+int RunConvertCommand(const QStringList& arguments);
+int RunCropCommand(const QStringList& arguments);
+int RunWatermarkCommand(const QStringList& arguments);
 
 }  // namespace vorlanta::cli

@@ -15,6 +15,12 @@ struct Command {
 
 const Command kCommands[] = {
     {"percent", "thumbnails scaled by a width and a height percentage", vorlanta::cli::RunPercentCommand},
+    {"pixel", "thumbnails of a fixed width and height", vorlanta::cli::RunPixelCommand},
+    {"worh", "thumbnails of a fixed width or height", vorlanta::cli::RunWOrHCommand},
+    {"rename", "new names in place: a prefix and a number or random tag", vorlanta::cli::RunRenameCommand},
+    {"convert", "conversion to another picture type", vorlanta::cli::RunConvertCommand},
+    {"crop", "fixed margins cut off", vorlanta::cli::RunCropCommand},
+    {"watermark", "a text or picture watermark", vorlanta::cli::RunWatermarkCommand},
 };
 
 void PrintUsage(FILE* stream) {

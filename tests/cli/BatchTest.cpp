@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
+#include "support/Batch.h"
 #include "support/TestPictures.h"
 
 namespace vorlanta {
@@ -15,23 +15,8 @@ using testing::ReadBytes;
 using testing::WriteBytes;
 using testing::WritePicture;
 
-struct Result {
-  int exitCode = -1;
-  QString out;
-  QString err;
-};
-
-Result Batch(const QStringList& arguments) {
-  QProcess process;
-  process.setProgram(QStringLiteral(VORLANTA_BATCH));
-  process.setArguments(arguments);
-  process.setStandardInputFile(QProcess::nullDevice());
-  process.start();
-  process.waitForFinished(120000);
-  return Result{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
-}
+using Result = testing::BatchResult;
+using testing::Batch;
 
 class BatchTest : public ::testing::Test {
  protected:
