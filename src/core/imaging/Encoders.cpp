@@ -20,7 +20,7 @@ QByteArray EncodeWithQt(const QImage& image, const char* format, int compression
   if (!buffer.open(QIODevice::WriteOnly)) return {};
   QImageWriter writer(&buffer, format);
   if (compression >= 0) writer.setCompression(compression);
-  if (!writer.write(ToWorkingFormat(image))) return {};
+  if (!writer.write(DropOpaqueAlpha(image))) return {};
   buffer.close();
   return bytes;
 }

@@ -24,6 +24,12 @@ bool HasTransparency(const QImage& image) {
   return false;
 }
 
+QImage DropOpaqueAlpha(const QImage& image) {
+  const QImage working = ToWorkingFormat(image);
+  if (working.format() == QImage::Format_RGB32 || HasTransparency(working)) return working;
+  return working.convertToFormat(QImage::Format_RGB32);
+}
+
 QImage FlattenOntoWhite(const QImage& image) {
   const QImage source = ToWorkingFormat(image);
   if (source.isNull() || source.format() == QImage::Format_RGB32) return source;

@@ -100,6 +100,20 @@ TEST(CodecDetails, BmpIs24BitUnlessTransparent) {
   }
 }
 
+TEST(CodecDetails, OpaquePicturesAreStoredWithoutAlpha) {
+  // A canvas is premultiplied ARGB even when everything on it is opaque.
+  QImage canvas = NewBitmap({6, 4});
+  canvas.fill(qRgb(10, 20, 30));
+  QTemporaryDir dir;
+  for (const char* mime : {"image/png", "image/tiff"}) {
+    const QString path = dir.filePath("x");
+    ASSERT_EQ(Save(canvas, path, mime), SaveStatus::Ok);
+    const QImage back = Load(path).Pixels();
+    EXPECT_FALSE(back.hasAlphaChannel()) << mime;
+    EXPECT_EQ(back.pixel(3, 2), qRgb(10, 20, 30)) << mime;
+  }
+}
+
 TEST(CodecDetails, TiffIsLzwCompressed) {
   QTemporaryDir dir;
   const QString path = dir.filePath("x.tif");
