@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -101,6 +102,24 @@ TEST_F(JobRun, LockedWhileRunningAndStoppable) {
   EXPECT_EQ(window_.TabSheet1->ResultLog()->document()->blockCount(), files.load());
   EXPECT_TRUE(window_.GroupBox1->isEnabled());
   EXPECT_EQ(window_.TabSheet1->StartButton()->text(), QStringLiteral("创建缩略图(&C)"));
+}
+
+TEST_F(JobRun, CloseDuringAJobWritesSettingsAndEndsAfterIt) {
+  std::atomic<bool> release{false};
+  window_.StartJob(window_.TabSheet1,
+                   [&](const jobs::SourceList&, jobs::JobUi& ui) {
+                     while (!release) QThread::msleep(5);
+                     ui.AddResultLine("last");
+                     return jobs::JobOutcome::Finished;
+                   },
+                   [](jobs::JobOutcome) {});
+  window_.close();
+  EXPECT_TRUE(QFileInfo::exists(ini_.filePath("Vorlanta.ini")));
+  EXPECT_TRUE(window_.isVisible());
+  release = true;
+  ASSERT_TRUE(test::WaitUntil([&] { return !window_.JobRunning(); }));
+  EXPECT_FALSE(window_.isVisible());
+  EXPECT_EQ(window_.TabSheet1->ResultLog()->toPlainText(), "last");
 }
 
 TEST_F(JobRun, PercentJobFromTheWindow) {

@@ -7,6 +7,7 @@
 
 #include "AppInfo.h"
 #include "Pictures.h"
+#include "dialogs/Messages.h"
 
 namespace vorlanta::gui {
 
@@ -29,6 +30,21 @@ void SetUpApplication(QApplication& app) {
     app.installTranslator(translator);
   // Previews of large pictures are decoded reduced; the limit only guards against absurd sizes.
   QImageReader::setAllocationLimit(1024);
+}
+
+QString ErrorText(const std::exception& error) {
+  QString text = QString::fromLocal8Bit(error.what());
+  if (!text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
+  return text;
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& error) {
+    ShowError(activeWindow(), ErrorText(error));
+  }
+  return false;
 }
 
 }  // namespace vorlanta::gui

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
+#include "AppSetup.h"
 #include "tabs/JobTab.h"
 
 namespace vorlanta::gui {
@@ -20,7 +21,15 @@ void JobRunner::Start(JobTab* tab, const jobs::SourceList& list, JobFunction job
   done_ = std::move(done);
   ui_ = std::make_unique<WindowJobUi>(window_, tab, rewrite_);
   WindowJobUi* ui = ui_.get();
-  thread_ = QThread::create([this, ui, list, job = std::move(job)] { outcome_ = job(list, *ui); });
+  thread_ = QThread::create([this, ui, list, job = std::move(job)] {
+    try {
+      outcome_ = job(list, *ui);
+    } catch (const std::exception& error) {
+      // What the engine does not catch ends the job with an error box, not the program.
+      ui->ShowMessage(ErrorText(error), jobs::MessageIcon::Error, QString());
+      outcome_ = jobs::JobOutcome::Finished;
+    }
+  });
   connect(thread_, &QThread::finished, this, &JobRunner::Finished);
   emit RunningChanged(true);
   thread_->start();

@@ -62,6 +62,9 @@ TfrmMain::TfrmMain(const QString& iniPath, QWidget* parent) : QMainWindow(parent
   Splitter2->setStretchFactor(0, 1);
   Splitter2->setStretchFactor(1, 0);
   layout->addWidget(Splitter2);
+  // A pane dragged below 30 pixels snaps shut.
+  for (QWidget* pane : {static_cast<QWidget*>(GroupBox1), static_cast<QWidget*>(PageControl1), pnlSelSource})
+    pane->setMinimumSize(30, 30);
   setCentralWidget(central);
 
   frmRewrite = new TfrmRewrite(this);

@@ -17,12 +17,17 @@ void SaveScreenshots(vorlanta::gui::TfrmMain& window, const QString& folder) {
     QCoreApplication::processEvents();
     window.grab().save(QDir(folder).filePath(QStringLiteral("tab%1.png").arg(i)));
   }
+  // A narrow window: the tab strip wraps into rows.
+  window.PageControl1->SetActivePageIndex(0);
+  window.resize(560, window.height());
+  QCoreApplication::processEvents();
+  window.grab().save(QDir(folder).filePath(QStringLiteral("narrow.png")));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  vorlanta::gui::Application app(argc, argv);
   vorlanta::gui::SetUpApplication(app);
   vorlanta::gui::TfrmMain window(vorlanta::gui::TfrmMain::DefaultIniPath());
   window.ShowCentred();

@@ -111,7 +111,10 @@ void PixelTab::RbScaleClick() { pnlBgColor->setVisible(RbScale->isChecked()); }
 
 // The dialog starts from the colour it returned last, not from the swatch.
 void PixelTab::pnlBgColorClick() {
-  if (ColorDialog1->exec() == QDialog::Accepted) SetFillColor(ColorDialog1->selectedColor().rgb());
+  ColorDialog1->setCurrentColor(dialogColor_);
+  if (ColorDialog1->exec() != QDialog::Accepted) return;
+  dialogColor_ = ColorDialog1->selectedColor();
+  SetFillColor(dialogColor_.rgb());
 }
 
 void PixelTab::BtnPixelClick() {

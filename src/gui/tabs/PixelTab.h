@@ -42,6 +42,7 @@ class PixelTab : public JobTab {
 
  private:
   QRgb fill_;
+  QColor dialogColor_ = Qt::black;  // what the colour dialog returned last
 };
 
 }  // namespace vorlanta::gui
