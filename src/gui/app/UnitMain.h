@@ -52,6 +52,7 @@ class TfrmMain : public QMainWindow, public JobHost {
 
   QString SourceCaption() const;
   void RefreshList();  // reads the list's folder again with the filter as it stands
+  void RefreshFileList() override { RefreshList(); }
   void Preview();      // shows the first selected entry of the list
 
   void ClbTypeClick();

@@ -66,7 +66,8 @@ jobs::ConvertValues ConvertTab::Values() const {
 
 void ConvertTab::BtnConvertClick() {
   if (StopIfRunning()) return;
-  ShowNotAvailable();
+  StartJob<jobs::ConvertValues>(Values(), &jobs::RunConvertJob,
+                                [this](const jobs::ConvertValues& v) { lbEdtSavePath2->setText(v.output.folder); });
 }
 
 void ConvertTab::BtnGoodClick() { OpenWebPage(); }

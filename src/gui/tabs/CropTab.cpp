@@ -88,7 +88,8 @@ jobs::CropValues CropTab::Values() const {
 
 void CropTab::BtnCutClick() {
   if (StopIfRunning()) return;
-  ShowNotAvailable();
+  StartJob<jobs::CropValues>(Values(), &jobs::RunCropJob,
+                             [this](const jobs::CropValues& v) { EdtCutSave->setText(v.output.folder); });
 }
 
 }  // namespace vorlanta::gui

@@ -27,6 +27,8 @@ class JobHost {
   virtual void StartJob(JobTab* tab, JobFunction job, JobDone done) = 0;
   virtual void StopJob() = 0;
   virtual bool JobRunning() const = 0;
+  // Reads the file list's folder again (after a job that renamed files).
+  virtual void RefreshFileList() {}
 };
 
 }  // namespace vorlanta::gui

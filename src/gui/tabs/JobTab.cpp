@@ -12,7 +12,6 @@ const QString kResultCaption = QStringLiteral("执行结果");
 const QString kStopCaption = QStringLiteral("停止(&S)");
 const QString kFast = QStringLiteral("快速创建");
 const QString kQuality = QStringLiteral("高质量创建");
-const QString kNotAvailable = QStringLiteral("此功能尚未完成，暂不可用。");
 
 }  // namespace
 
@@ -105,7 +104,5 @@ bool JobTab::StopIfRunning() {
   host_->StopJob();
   return true;
 }
-
-void JobTab::ShowNotAvailable() { ShowInformation(window(), kNotAvailable); }
 
 }  // namespace vorlanta::gui

@@ -57,8 +57,6 @@ class JobTab : public QWidget {
   }
   // A start press while this tab's job runs stops it; returns true when it did.
   bool StopIfRunning();
-  // For a tab whose job is not built yet.
-  void ShowNotAvailable();
 
   JobHost* host_ = nullptr;
 

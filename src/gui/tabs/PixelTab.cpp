@@ -119,7 +119,8 @@ void PixelTab::pnlBgColorClick() {
 
 void PixelTab::BtnPixelClick() {
   if (StopIfRunning()) return;
-  ShowNotAvailable();
+  StartJob<jobs::PixelValues>(Values(), &jobs::RunPixelJob,
+                              [this](const jobs::PixelValues& v) { EdtSavePixel->setText(v.output.folder); });
 }
 
 }  // namespace vorlanta::gui

@@ -48,7 +48,10 @@ jobs::RenameValues RenameTab::Values() const {
 
 void RenameTab::BtnRenameClick() {
   if (StopIfRunning()) return;
-  ShowNotAvailable();
+  // The list shows the new names afterwards.
+  StartJob<jobs::RenameValues>(Values(), &jobs::RunRenameJob, [this](const jobs::RenameValues&) {
+    if (host_) host_->RefreshFileList();
+  });
 }
 
 }  // namespace vorlanta::gui

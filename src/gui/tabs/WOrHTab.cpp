@@ -91,7 +91,8 @@ void WOrHTab::RbHOnlyClick() { ShowDirection(false); }
 
 void WOrHTab::BtnWOrHClick() {
   if (StopIfRunning()) return;
-  ShowNotAvailable();
+  StartJob<jobs::WOrHValues>(Values(), &jobs::RunWOrHJob,
+                             [this](const jobs::WOrHValues& v) { EdtWOrHPath->setText(v.output.folder); });
 }
 
 }  // namespace vorlanta::gui

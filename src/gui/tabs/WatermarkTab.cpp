@@ -216,7 +216,10 @@ bool WatermarkTab::eventFilter(QObject* watched, QEvent* event) {
 
 void WatermarkTab::BtnWaterMarkClick() {
   if (StopIfRunning()) return;
-  ShowNotAvailable();
+  StartJob<jobs::WatermarkValues>(Values(), &jobs::RunWatermarkJob, [this](const jobs::WatermarkValues& v) {
+    EdtWatermarkSave->setText(v.output.folder);
+    EdtWatermarkOpacity->setText(v.opacity);  // an empty or refused opacity reads "100" again
+  });
 }
 
 }  // namespace vorlanta::gui

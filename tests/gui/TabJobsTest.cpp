@@ -1,0 +1,145 @@
+// Each job tab run from the window through its real start button, its controls found by name.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include "GuiTestSupport.h"
+#include "app/UnitMain.h"
+#include "source/FileListModel.h"
+#include "source/FolderTree.h"
+
+namespace vorlanta::gui {
+namespace {
+
+using test::ModalAnswerer;
+
+class TabJobs : public ::testing::Test {
+ protected:
+  TabJobs() : window_(ini_.filePath("Vorlanta.ini")) { window_.show(); }
+
+  // Pictures of the given sizes, each half red, half blue, in the source folder shown in the list.
+  void ShowSource(const std::vector<std::pair<QString, QSize>>& pictures) {
+    for (const auto& [name, size] : pictures) {
+      QImage image(size, QImage::Format_RGB32);
+      image.fill(Qt::red);
+      for (int y = 0; y < size.height(); ++y)
+        for (int x = size.width() / 2; x < size.width(); ++x) image.setPixel(x, y, qRgb(0, 0, 255));
+      ASSERT_TRUE(image.save(source_.filePath(name)));
+    }
+    window_.ShellTreeView1->SelectFolder(source_.path());
+    ASSERT_TRUE(test::WaitUntil([&] { return window_.listModel->Entries().size() == int(pictures.size()); }));
+  }
+  template <typename T>
+  T* Find(const char* name) {
+    T* control = window_.findChild<T*>(QLatin1String(name));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+  }
+  void SetText(const char* edit, const QString& text) { Find<QLineEdit>(edit)->setText(text); }
+  // Presses the start button and answers every box with OK or Yes; the lines of the result box.
+  QStringList Start(const char* button, const char* log, const QString& closing = QStringLiteral("处理完成！")) {
+    QPushButton* start = Find<QPushButton>(button);
+    for (int i = 0; i < window_.PageControl1->count(); ++i) {
+      if (window_.PageControl1->Page(i)->isAncestorOf(start)) window_.PageControl1->SetActivePageIndex(i);
+    }
+    ModalAnswerer answerer(ModalAnswerer::Accept);
+    start->click();
+    EXPECT_TRUE(test::WaitUntil([&] { return !window_.JobRunning() && !answerer.boxes.empty(); }));
+    EXPECT_TRUE(test::WaitUntil([&] { return QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_FALSE(answerer.boxes.empty());
+    if (!answerer.boxes.empty()) {
+      EXPECT_EQ(answerer.boxes.back().text, closing);
+    }
+    auto* memo = Find<QPlainTextEdit>(log);
+    EXPECT_TRUE(memo->isVisible());
+    return memo->toPlainText().split('\n', Qt::SkipEmptyParts);
+  }
+  QString Src(const QString& name) const { return QDir::cleanPath(source_.filePath(name)); }
+  QString Out(const QString& name) const { return output_.filePath(name); }
+
+  QTemporaryDir ini_, source_, output_;
+  TfrmMain window_;
+};
+
+TEST_F(TabJobs, PixelFillsAroundTheFittedPicture) {
+  ShowSource({{"a.png", {300, 200}}});
+  SetText("lbEdtWidth", "100");
+  SetText("lbEdtHeight", "100");
+  Find<QRadioButton>("RbScale")->click();
+  SetText("EdtSavePixel", output_.path());
+  EXPECT_EQ(Start("BtnPixel", "MmPixel"), QStringList{Src("a.png") + "创建缩略图成功！"});
+  const QImage out(Out("a_s.png"));
+  ASSERT_EQ(out.size(), QSize(100, 100));
+  EXPECT_EQ(out.pixel(50, 5), qRgb(255, 255, 255));  // the white fill band
+  EXPECT_EQ(qRed(out.pixel(10, 50)), 255);
+  EXPECT_EQ(qBlue(out.pixel(90, 50)), 255);
+}
+
+TEST_F(TabJobs, WOrHScalesToTheWidth) {
+  ShowSource({{"a.png", {1024, 768}}});
+  Find<QRadioButton>("RbWOnly")->click();
+  SetText("EdtWOnly", "100");
+  SetText("EdtWOrHPath", output_.path());
+  EXPECT_EQ(Start("BtnWOrH", "MmWORH"), QStringList{Src("a.png") + "创建缩略图成功。"});
+  EXPECT_EQ(QImageReader(Out("a_s.png")).size(), QSize(100, 75));
+  EXPECT_TRUE(Find<QLineEdit>("EdtWOrHPath")->text().endsWith('/'));
+}
+
+TEST_F(TabJobs, RenameRefreshesTheList) {
+  ShowSource({{"a.png", {4, 4}}, {"b.jpg", {4, 4}}});
+  SetText("EdtNewName", "trip_");
+  EXPECT_EQ(Start("BtnRename", "Memo3"), (QStringList{Src("a.png") + "重命名成功！", Src("b.jpg") + "重命名成功！"}));
+  EXPECT_EQ(QDir(source_.path()).entryList(QDir::Files, QDir::Name), (QStringList{"trip_0.png", "trip_1.jpg"}));
+  ASSERT_TRUE(test::WaitUntil([&] {
+    const auto& entries = window_.listModel->Entries();
+    return entries.size() == 2 && entries[0].name == "trip_0.png" && entries[1].name == "trip_1.jpg";
+  }));
+}
+
+TEST_F(TabJobs, ConvertWritesTheChosenType) {
+  ShowSource({{"a.jpg", {40, 30}}});
+  Find<QComboBox>("CmbD")->setCurrentIndex(3);  // PNG
+  SetText("lbEdtSavePath2", output_.path());
+  EXPECT_EQ(Start("BtnConvert", "Memo2"), QStringList{Src("a.jpg") + "类型转换成功！"});
+  QImageReader reader(Out("a.png"));
+  EXPECT_EQ(reader.format(), "png");
+  EXPECT_EQ(reader.size(), QSize(40, 30));
+}
+
+TEST_F(TabJobs, CropCutsTheMargins) {
+  ShowSource({{"a.png", {800, 600}}});
+  SetText("EdtLeft", "10");
+  SetText("EdtTop", "20");
+  SetText("EdtRight", "30");
+  SetText("EdtBottom", "40");
+  SetText("EdtCutSave", output_.path());
+  EXPECT_EQ(Start("BtnCut", "Memo4"), QStringList{Src("a.png") + "剪裁完成！"});
+  EXPECT_EQ(QImageReader(Out("a_c.png")).size(), QSize(760, 540));
+}
+
+TEST_F(TabJobs, WatermarkFillsAnEmptyOpacityAndEndsWithItsOwnMessage) {
+  ShowSource({{"a.png", {120, 80}}});
+  SetText("EdtWatermarkX", "0");
+  SetText("EdtWatermarkY", "0");
+  SetText("EdtWatermarkOpacity", "");
+  SetText("EdtWatermark", "WM");
+  Find<QComboBox>("CmbOrigin")->setCurrentIndex(1);  // top-left
+  const QString folder = output_.filePath("new");    // created on the way
+  SetText("EdtWatermarkSave", folder);
+  EXPECT_EQ(Start("BtnWaterMark", "MmWaterMark", "水印添加完成！"), QStringList{Src("a.png") + "增加水印标签完成！"});
+  EXPECT_EQ(Find<QLineEdit>("EdtWatermarkOpacity")->text(), "100");
+  const QImage marked(folder + "/a_w.png");
+  ASSERT_EQ(marked.size(), QSize(120, 80));
+  EXPECT_NE(marked.copy(0, 0, 30, 20), QImage(Src("a.png")).convertToFormat(marked.format()).copy(0, 0, 30, 20));
+}
+
+}  // namespace
+}  // namespace vorlanta::gui
