@@ -7,6 +7,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "jobs/UiColor.h"
+#include "jobs/WatermarkJob.h"
+
 namespace vorlanta::gui {
 namespace {
 
@@ -15,30 +18,16 @@ const QString kColor = QStringLiteral("颜色：");
 
 }  // namespace
 
+// The watermark's own font, falling back to the interface fonts for glyphs its face lacks.
 QFont DisplayFont(const jobs::FontValues& font) {
-  QFont display = QApplication::font();
-  display.setFamilies(QStringList{font.family} + display.families());
-  display.setPointSize(qMax(1, font.pointSize));
-  display.setBold(font.bold);
-  display.setItalic(font.italic);
-  display.setUnderline(font.underline);
-  display.setStrikeOut(font.strikeOut);
+  QFont display = jobs::WatermarkFont(font);
+  display.setFamilies(QStringList{font.family} + QApplication::font().families());
   return display;
 }
 
-QColor DisplayColor(jobs::UiColor color) {
-  const quint32 bits = static_cast<quint32>(color);
-  if ((bits >> 24) == 0xFF) {
-    // Only the window-text colour is a default of ours; other system colours read as text too.
-    return QApplication::palette().color(QPalette::WindowText);
-  }
-  return QColor(bits & 0xFF, (bits >> 8) & 0xFF, (bits >> 16) & 0xFF);
-}
+QColor DisplayColor(jobs::UiColor color) { return QColor::fromRgb(jobs::UiColorToRgb(color)); }
 
-jobs::UiColor StoredColor(const QColor& color) {
-  return static_cast<jobs::UiColor>(static_cast<quint32>(color.red()) | (static_cast<quint32>(color.green()) << 8) |
-                                    (static_cast<quint32>(color.blue()) << 16));
-}
+jobs::UiColor StoredColor(const QColor& color) { return jobs::RgbToUiColor(color.rgb()); }
 
 FontColorDialog::FontColorDialog(QWidget* parent)
     : QDialog(parent), fonts_(new QFontDialog(this)), colorButton_(new QToolButton(this)) {
