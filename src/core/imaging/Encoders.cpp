@@ -7,27 +7,24 @@
 #include "imaging/Imaging.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/PixelFormat.h"
+#include "imaging/TiffEncoder.h"
 
 namespace vorlanta::imaging {
 namespace {
 
 constexpr int kJpegQuality = 75;
-constexpr int kTiffLzw = 1;  // the compression value of Qt's TIFF writer for LZW
 
-QByteArray EncodeWithQt(const QImage& image, const char* format, int compression) {
+QByteArray EncodePng(const QImage& image) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   if (!buffer.open(QIODevice::WriteOnly)) return {};
-  QImageWriter writer(&buffer, format);
-  if (compression >= 0) writer.setCompression(compression);
+  QImageWriter writer(&buffer, "png");
   if (!writer.write(DropOpaqueAlpha(image))) return {};
   buffer.close();
   return bytes;
 }
 
 QByteArray EncodeJpegDefault(const QImage& image) { return EncodeJpeg(image, kJpegQuality); }
-QByteArray EncodePng(const QImage& image) { return EncodeWithQt(image, "png", -1); }
-QByteArray EncodeTiff(const QImage& image) { return EncodeWithQt(image, "tiff", kTiffLzw); }
 
 struct Encoder {
   const char* mime;

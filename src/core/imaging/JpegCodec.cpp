@@ -7,8 +7,8 @@
 #include "imaging/PixelFormat.h"
 
 extern "C" {
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 }
 
 namespace vorlanta::imaging {

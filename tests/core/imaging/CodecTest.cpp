@@ -20,16 +20,17 @@ struct CodecCase {
   const char* mime;
   Format kind;
   QByteArray signature;
-  double maxRms;    // against the original
-  bool keepsAlpha;  // transparent pixels stay transparent
+  double maxRms;      // against the original
+  bool keepsAlpha;    // transparent pixels stay transparent
+  bool keepsPartial;  // and half-transparent ones half transparent
 };
 
 const CodecCase kCodecs[] = {
-    {"image/jpeg", Format::Jpeg, QByteArray("\xFF\xD8\xFF", 3), 6.0, false},
-    {"image/png", Format::Png, QByteArray("\x89PNG\r\n\x1A\n", 8), 0.0, true},
-    {"image/bmp", Format::Bmp, QByteArray("BM"), 0.0, true},
-    {"image/gif", Format::Gif, QByteArray("GIF89a"), 6.0, true},
-    {"image/tiff", Format::Tiff, QByteArray("II*\0", 4), 0.0, true},
+    {"image/jpeg", Format::Jpeg, QByteArray("\xFF\xD8\xFF", 3), 6.0, false, false},
+    {"image/png", Format::Png, QByteArray("\x89PNG\r\n\x1A\n", 8), 0.0, true, true},
+    {"image/bmp", Format::Bmp, QByteArray("BM"), 0.0, true, true},
+    {"image/gif", Format::Gif, QByteArray("GIF89a"), 6.0, true, false},
+    {"image/tiff", Format::Tiff, QByteArray("II*\0", 4), 0.0, true, true},
 };
 
 void PrintTo(const CodecCase& c, std::ostream* os) { *os << c.mime; }
@@ -74,6 +75,12 @@ TEST_P(Codec, TransparencyIsKeptOrFlattenedOntoWhite) {
     EXPECT_GE(qGreen(hole), 245);
     EXPECT_GE(qBlue(hole), 245);
   }
+  const QRgb band = back.Pixels().pixelColor(5, 35).rgba();  // red at alpha 128
+  if (c.keepsPartial) {
+    EXPECT_NEAR(qAlpha(band), 128, 1);
+    EXPECT_GE(qRed(band), 250);
+    EXPECT_LE(qGreen(band), 3);
+  }
   // Opaque parts survive in every format.
   const QRgb solid = back.Pixels().pixel(5, 5);
   EXPECT_EQ(qAlpha(solid), 255);
@@ -114,20 +121,24 @@ TEST(CodecDetails, OpaquePicturesAreStoredWithoutAlpha) {
   }
 }
 
-TEST(CodecDetails, TiffIsLzwCompressed) {
+TEST(CodecDetails, TiffIsLzwWithDifferencing) {
   QTemporaryDir dir;
   const QString path = dir.filePath("x.tif");
-  ASSERT_EQ(Save(Ramp(30, 20), path, "image/tiff"), SaveStatus::Ok);
+  ASSERT_EQ(Save(Ramp(300, 200), path, "image/tiff"), SaveStatus::Ok);
   const QByteArray b = test::ReadAll(path);
   ASSERT_TRUE(b.startsWith(QByteArray("II*\0", 4)));
   const quint32 ifd = qFromLittleEndian<quint32>(b.constData() + 4);
   const quint16 count = qFromLittleEndian<quint16>(b.constData() + ifd);
-  int compression = -1;
+  int compression = -1, predictor = 1;
   for (int i = 0; i < count; ++i) {
     const char* entry = b.constData() + ifd + 2 + 12 * i;
-    if (qFromLittleEndian<quint16>(entry) == 259) compression = qFromLittleEndian<quint16>(entry + 8);
+    const quint16 tag = qFromLittleEndian<quint16>(entry);
+    if (tag == 259) compression = qFromLittleEndian<quint16>(entry + 8);
+    if (tag == 317) predictor = qFromLittleEndian<quint16>(entry + 8);
   }
-  EXPECT_EQ(compression, 5);  // LZW
+  EXPECT_EQ(compression, 5);               // LZW
+  EXPECT_EQ(predictor, 2);                 // horizontal differencing
+  EXPECT_LT(b.size(), 300 * 200 * 3 / 4);  // a smooth picture shrinks to a fraction
 }
 
 TEST(CodecDetails, GifPaletteIsAPowerOfTwoAndSmallPicturesStaySmall) {

@@ -1,0 +1,13 @@
+// TIFF writing through libtiff: LZW with horizontal differencing, RGB or RGB with alpha.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+namespace vorlanta::imaging {
+
+// One page, 8 bits a sample; alpha (unassociated) only when some pixel is transparent.
+// Empty on failure.
+QByteArray EncodeTiff(const QImage& image);
+
+}  // namespace vorlanta::imaging

@@ -1,0 +1,21 @@
+// libtiff over bytes in memory, for reading a file already loaded and for encoding before a save.
+#pragma once
+
+#include <tiffio.h>
+
+#include <QByteArray>
+
+namespace vorlanta::imaging {
+
+// The bytes and the position that libtiff's callbacks work on; it must outlive the TIFF handle.
+// Reading shares the caller's bytes without a copy; writing leaves the file in bytes.
+struct TiffStream {
+  QByteArray bytes;
+  toff_t at = 0;
+};
+
+// Opens the stream with libtiff ("r" or "w" modes); warnings and errors stay quiet and reach
+// the caller as failed calls. Null on failure.
+TIFF* OpenTiff(TiffStream* stream, const char* mode);
+
+}  // namespace vorlanta::imaging
