@@ -1,7 +1,6 @@
 #include "AppSetup.h"
 
 #include <QFont>
-#include <QImageReader>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -28,8 +27,6 @@ void SetUpApplication(QApplication& app) {
   if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     app.installTranslator(translator);
-  // Previews of large pictures are decoded reduced; the limit only guards against absurd sizes.
-  QImageReader::setAllocationLimit(1024);
 }
 
 QString ErrorText(const std::exception& error) {

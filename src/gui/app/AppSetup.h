@@ -1,5 +1,5 @@
 // What the program sets up once for the whole application: the interface font with its Chinese
-// fallbacks, Qt's own Chinese texts for the standard buttons, and the picture size limit.
+// fallbacks and Qt's own Chinese texts for the standard buttons.
 #pragma once
 
 #include <QApplication>

@@ -2,26 +2,18 @@
 
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include "imaging/Imaging.h"
 
 namespace vorlanta::gui {
 namespace {
 
 const QString kActualSize = QStringLiteral("实际大小查看(&T)");
 const QString kStretched = QStringLiteral("缩略预览(&S)");
-// The stretched picture never needs more pixels than a large screen; decoding a huge picture
-// smaller keeps the window quick and the memory small.
-constexpr int kMaxStretchedSide = 2048;
-
-QImageReader* Reader(QImageReader& reader) {
-  reader.setAutoTransform(false);
-  const QSize size = reader.size();
-  if (size.isValid() && (size.width() > kMaxStretchedSide || size.height() > kMaxStretchedSide))
-    reader.setScaledSize(size.scaled(kMaxStretchedSide, kMaxStretchedSide, Qt::KeepAspectRatio));
-  return &reader;
-}
+// The stretched picture never needs more pixels than a large screen: a JPEG decodes reduced.
+const QSize kStretchedAtLeast(2048, 2048);
 
 }  // namespace
 
@@ -95,37 +87,32 @@ bool PreviewPane::Show(const QString& path) { return RbWeb->isChecked() ? ShowAc
 
 bool PreviewPane::ShowStretched(const QString& path) {
   const QString ext = QFileInfo(path).suffix().toLower();
+  const imaging::Source source = imaging::Source::FromFile(path);
   if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg") || ext == QLatin1String("bmp")) {
-    // The JPEG and BMP reader: a file that is no such picture is an error and the pane keeps
+    // The JPEG and BMP reader: a file that is no such picture is an error, and the pane keeps
     // its former picture.
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    const QByteArray format = reader.format();
-    if (format != "jpeg" && format != "bmp") return false;
-    const QImage picture = Reader(reader)->read();
-    if (picture.isNull()) return false;
-    Image1->SetPicture(picture);
+    if (source.Kind() != imaging::Format::Jpeg && source.Kind() != imaging::Format::Bmp) return false;
+    const imaging::Picture picture = source.Decode(kStretchedAtLeast);
+    if (picture.IsNull()) return false;
+    Image1->SetPicture(picture.Pixels());
     return true;
   }
   // Any other type: a blank bitmap of the pane's size with the picture drawn stretched into it;
   // a picture that cannot be read leaves the bitmap blank.
   QImage bitmap(Image1->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
   bitmap.fill(Qt::white);
-  QImageReader reader(path);
-  const QImage picture = Reader(reader)->read();
-  if (!picture.isNull()) {
+  const imaging::Picture picture = source.Decode(bitmap.size());
+  if (!picture.IsNull()) {
     QPainter painter(&bitmap);
-    painter.drawImage(bitmap.rect(), picture);
+    painter.drawImage(bitmap.rect(), picture.Pixels());
   }
   Image1->SetPicture(bitmap);
   return true;
 }
 
 bool PreviewPane::ShowActualSize(const QString& path) {
-  QImageReader reader(path);
-  reader.setAutoTransform(false);
-  const QImage picture = reader.read();
-  actualSize->setPixmap(QPixmap::fromImage(picture));
+  const imaging::Picture picture = imaging::Load(path);
+  actualSize->setPixmap(QPixmap::fromImage(picture.Pixels()));
   actualSize->adjustSize();
   return true;
 }
