@@ -2,9 +2,9 @@
 
 #include <climits>
 
+#include "Redraw.h"
 #include "RenderSkeleton.h"
 #include "SelectEncoder.h"
-#include "imaging/Imaging.h"
 
 namespace vorlanta::render {
 
@@ -21,15 +21,7 @@ bool CropPicture(const QString& source, const QString& output, const Margins& m,
   const auto make = [&](const imaging::Source& loaded) {
     const std::optional<QRect> part = CropRect(loaded.Size(), m);
     if (!part) return QImage();
-    const imaging::Picture picture = loaded.Decode();
-    QImage canvas = imaging::NewBitmap(part->size());
-    if (picture.IsNull() || canvas.isNull()) return QImage();
-    {
-      imaging::Canvas painter(canvas);
-      painter.SetInterpolation(imaging::Interpolation::HighQualityBicubic);
-      painter.DrawImage(picture, QRectF(*part), QRectF(QPointF(0, 0), QSizeF(part->size())));
-    }
-    return canvas;
+    return Redraw(loaded, QRectF(*part), part->size(), QRectF(QPointF(0, 0), QSizeF(part->size())));
   };
   return RenderSkeleton(source, output, allowOverwrite, make, SelectEncoder(source));
 }

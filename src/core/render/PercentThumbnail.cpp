@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "Redraw.h"
 #include "RenderSkeleton.h"
 #include "SelectEncoder.h"
 #include "imaging/Imaging.h"
@@ -26,20 +27,7 @@ bool ThumbPercentFast(const QString& source, const QString& output, int widthPer
 bool ThumbPercentQuality(const QString& source, const QString& output, int widthPercent, int heightPercent,
                          bool allowOverwrite) {
   return RenderSkeleton(source, output, allowOverwrite, [&](const imaging::Source& loaded) {
-    const QSize size = PercentSize(loaded.Size(), widthPercent, heightPercent);
-    const imaging::Picture picture = loaded.DecodeForQuality(size);
-    if (picture.IsNull()) return QImage();
-    QImage bitmap = imaging::NewBitmap(size);
-    if (bitmap.isNull()) return QImage();
-    {
-      // The canvas must be gone before the bitmap leaves: it paints on the bitmap's pixels.
-      imaging::Canvas canvas(bitmap);
-      if (!canvas.IsValid()) return QImage();
-      canvas.SetInterpolation(imaging::Interpolation::HighQualityBicubic);
-      canvas.DrawImage(picture, QRectF(QPointF(0, 0), QSizeF(picture.Size())),
-                       QRectF(QPointF(0, 0), QSizeF(size)));
-    }
-    return bitmap;
+    return RedrawWhole(loaded, PercentSize(loaded.Size(), widthPercent, heightPercent));
   });
 }
 

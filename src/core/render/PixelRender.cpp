@@ -1,5 +1,6 @@
 #include "PixelRender.h"
 
+#include "Redraw.h"
 #include "RenderSkeleton.h"
 #include "Rounding.h"
 #include "imaging/Imaging.h"
@@ -22,23 +23,6 @@ bool Valid(QSize source, QSize target) {
 }
 
 int Rounded(double value) { return int(RoundHalfEven(value)); }
-
-// The high-quality routines: part of the picture drawn bicubic into dest on a new canvas of the
-// target size, filled first when a fill colour is given.
-QImage Redraw(const imaging::Picture& picture, const QRectF& part, QSize target, const QRect& dest,
-              std::optional<QRgb> fill = std::nullopt) {
-  QImage canvas = imaging::NewBitmap(target);
-  if (canvas.isNull()) return QImage();
-  {
-    imaging::Canvas painter(canvas);
-    painter.SetInterpolation(imaging::Interpolation::HighQualityBicubic);
-    if (fill) painter.FillRect(QRect(QPoint(0, 0), target), *fill);
-    painter.DrawImage(picture, part, QRectF(dest));
-  }
-  return canvas;
-}
-
-QRectF Whole(const imaging::Picture& picture) { return QRectF(QPointF(0, 0), QSizeF(picture.Size())); }
 
 }  // namespace
 
@@ -87,10 +71,7 @@ bool ThumbNoScaleFast(const QString& source, const QString& output, int width, i
 bool ThumbNoScaleQuality(const QString& source, const QString& output, int width, int height,
                          bool allowOverwrite) {
   return RenderSkeleton(source, output, allowOverwrite, [&](const imaging::Source& loaded) {
-    const imaging::Picture picture = loaded.Decode();
-    if (picture.IsNull()) return QImage();
-    const QSize target(width, height);
-    return Redraw(picture, Whole(picture), target, QRect(QPoint(0, 0), target));
+    return RedrawWhole(loaded, QSize(width, height));
   });
 }
 
@@ -117,9 +98,7 @@ bool ThumbScaleQuality(const QString& source, const QString& output, int width, 
     const QSize target(width, height);
     const std::optional<QRect> placed = FitRect(loaded.Size(), target);
     if (!placed) return QImage();
-    const imaging::Picture picture = loaded.Decode();
-    if (picture.IsNull()) return QImage();
-    return Redraw(picture, Whole(picture), target, *placed, fill);
+    return Redraw(loaded, QRectF(QPointF(0, 0), QSizeF(loaded.Size())), target, QRectF(*placed), fill);
   });
 }
 
@@ -148,9 +127,7 @@ bool ThumbScaleCutQuality(const QString& source, const QString& output, int widt
     const QSize target(width, height);
     const std::optional<QRect> part = CropSourceRect(loaded.Size(), target);
     if (!part) return QImage();
-    const imaging::Picture picture = loaded.Decode();
-    if (picture.IsNull()) return QImage();
-    return Redraw(picture, QRectF(*part), target, QRect(QPoint(0, 0), target));
+    return Redraw(loaded, QRectF(*part), target, QRectF(QPointF(0, 0), QSizeF(target)));
   });
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 
+#include "Redraw.h"
 #include "RenderSkeleton.h"
 #include "SameFile.h"
 #include "SelectEncoder.h"
@@ -49,19 +50,7 @@ bool ThumbWOrHFast(const QString& source, const QString& output, Side side, int 
 
 bool ThumbWOrHQuality(const QString& source, const QString& output, Side side, int size, bool allowOverwrite,
                       bool skipSmaller) {
-  return ThumbWOrH(source, output, side, size, allowOverwrite, skipSmaller,
-                   [](const imaging::Source& file, QSize target) {
-                     const imaging::Picture picture = file.Decode();
-                     QImage canvas = imaging::NewBitmap(target);
-                     if (picture.IsNull() || canvas.isNull()) return QImage();
-                     {
-                       imaging::Canvas painter(canvas);
-                       painter.SetInterpolation(imaging::Interpolation::HighQualityBicubic);
-                       painter.DrawImage(picture, QRectF(QPointF(0, 0), QSizeF(picture.Size())),
-                                         QRectF(QPointF(0, 0), QSizeF(target)));
-                     }
-                     return canvas;
-                   });
+  return ThumbWOrH(source, output, side, size, allowOverwrite, skipSmaller, RedrawWhole);
 }
 
 }  // namespace vorlanta::render
