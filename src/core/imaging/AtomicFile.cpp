@@ -16,6 +16,18 @@ namespace vorlanta::imaging {
 namespace {
 
 constexpr int kNameAttempts = 100;
+// File names may have 255 bytes; the temporary name adds 12 to the part of the target's name
+// that it keeps, so a long name is cut (at a character boundary) to leave room.
+constexpr qsizetype kKeptNameBytes = 240;
+
+QString TemporaryStem(const QString& fileName) {
+  QString stem = fileName;
+  while (QFile::encodeName(stem).size() > kKeptNameBytes) {
+    stem.chop(1);
+    if (!stem.isEmpty() && stem.back().isLowSurrogate()) stem.chop(1);
+  }
+  return stem;
+}
 
 QString RandomTag() {
   static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -63,11 +75,12 @@ bool ReplaceAtomically(const QString& path, Fill fill) {
 
   struct stat existing {};
   const bool replacing = ::stat(finalPath.constData(), &existing) == 0;
+  const QString stem = TemporaryStem(target.fileName());
   QByteArray tempPath;
   int fd = -1;
   for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
-    tempPath = QFile::encodeName(target.absolutePath() + QLatin1String("/.") + target.fileName() +
-                                 QLatin1Char('.') + RandomTag() + QLatin1String(".tmp"));
+    tempPath = QFile::encodeName(target.absolutePath() + QLatin1String("/.") + stem + QLatin1Char('.') +
+                                 RandomTag() + QLatin1String(".tmp"));
     // O_EXCL: never write through a name someone else made; 0666 lets the umask decide.
     fd = ::open(tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) return false;

@@ -80,6 +80,17 @@ TEST(Save, ReplacedFileKeepsItsPermissionsAndNewOnesFollowTheUmask) {
   EXPECT_TRUE(Leftovers(dir.path()).isEmpty());
 }
 
+TEST(Save, NamesUpToTheSystemLimitCanBeSaved) {
+  QTemporaryDir dir;
+  // 255 bytes: 245 times 'a', two three-byte characters and ".jpg".
+  const QString name = QString(245, QLatin1Char('a')) + QStringLiteral("图片.jpg");
+  ASSERT_EQ(QFile::encodeName(name).size(), 255);
+  EXPECT_EQ(Save(test::Ramp(4, 4), dir.filePath(name), "image/jpeg"), SaveStatus::Ok);
+  EXPECT_EQ(Load(dir.filePath(name)).Size(), QSize(4, 4));
+  EXPECT_TRUE(CopyFile(dir.filePath(name), dir.filePath(name)));
+  EXPECT_TRUE(Leftovers(dir.path()).isEmpty());
+}
+
 TEST(Save, TargetThatIsAFolderFails) {
   QTemporaryDir dir;
   QDir(dir.path()).mkdir("sub");
