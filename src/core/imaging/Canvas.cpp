@@ -95,13 +95,14 @@ void Canvas::DrawImage(const Picture& source, const QRectF& sourceRect, const QR
                     sourceRect.top() * toPixelsY + (visible.top() - dest.top()) * perDestY,
                     visible.width() * perDestX, visible.height() * perDestY);
 
-  QImage drawn;
-  if (perDestX == 1.0 && perDestY == 1.0 && IsWhole(part.left()) && IsWhole(part.top()) &&
-      pixels.rect().contains(part.toRect())) {
-    drawn = pixels.copy(part.toRect());  // one to one: no filtering, exact pixels
-  } else {
-    drawn = Resample(pixels, part, visible.size(), state_->interpolation);
+  const bool oneToOne = perDestX == 1.0 && perDestY == 1.0 && IsWhole(part.left()) && IsWhole(part.top()) &&
+                        pixels.rect().contains(part.toRect());
+  if (oneToOne && !matrix) {
+    // Exact pixels straight from the source: a copy of a whole photograph costs as much as the draw.
+    state_->painter.drawImage(visible.topLeft(), pixels, part.toRect());
+    return;
   }
+  QImage drawn = oneToOne ? pixels.copy(part.toRect()) : Resample(pixels, part, visible.size(), state_->interpolation);
   if (drawn.isNull()) return;
   if (matrix) ApplyColorMatrix(drawn, *matrix);
   state_->painter.drawImage(visible.topLeft(), drawn);

@@ -3,6 +3,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "imaging/PixelFormat.h"
 
@@ -127,7 +128,8 @@ struct Encoder {
   unsigned long size = 0;
 };
 
-bool Compress(Encoder* e, const QImage* image, int quality) {
+// image is in a layout FlattenRowOntoWhite takes; row holds one row of it.
+bool Compress(Encoder* e, const QImage* image, int quality, QRgb* row) {
   InstallErrors(reinterpret_cast<jpeg_common_struct*>(&e->info), &e->errors);
   jpeg_create_compress(&e->info);
   if (setjmp(e->errors.jump)) return false;
@@ -144,8 +146,11 @@ bool Compress(Encoder* e, const QImage* image, int quality) {
   info.Y_density = 96;
   jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < info.image_height) {
-    JSAMPROW row = const_cast<JSAMPLE*>(image->constScanLine(int(info.next_scanline)));
-    jpeg_write_scanlines(&info, &row, 1);
+    // Rows are flattened one at a time: a flattened copy of a whole photograph costs as much as
+    // the encoding.
+    const QRgb* flat = FlattenRowOntoWhite(*image, int(info.next_scanline), row);
+    JSAMPROW samples = reinterpret_cast<JSAMPROW>(const_cast<QRgb*>(flat));
+    jpeg_write_scanlines(&info, &samples, 1);
   }
   jpeg_finish_compress(&info);
   return true;
@@ -165,7 +170,7 @@ QImage DecodeJpeg(const QByteArray& bytes, QSize atLeast) {
   Decoder d;
   QImage image;
   if (ReadHeader(&d, bytes) && Prepare(&d, atLeast)) {
-    image = QImage(int(d.info.output_width), int(d.info.output_height), QImage::Format_RGB32);
+    image = NewImage(QSize(int(d.info.output_width), int(d.info.output_height)), QImage::Format_RGB32);
     if (!image.isNull() && !Run(&d, &image)) image = QImage();
   }
   jpeg_destroy_decompress(&d.info);
@@ -173,11 +178,12 @@ QImage DecodeJpeg(const QByteArray& bytes, QSize atLeast) {
 }
 
 QByteArray EncodeJpeg(const QImage& image, int quality) {
-  const QImage opaque = FlattenOntoWhite(image);
-  if (opaque.isNull()) return {};
+  const QImage source = IsFlattenable(image.format()) ? image : ToWorkingFormat(image);
+  if (source.isNull()) return {};
+  std::vector<QRgb> row(size_t(source.width()));
   Encoder e;
   QByteArray bytes;
-  if (Compress(&e, &opaque, quality))
+  if (Compress(&e, &source, quality, row.data()))
     bytes = QByteArray(reinterpret_cast<const char*>(e.buffer), qsizetype(e.size));
   jpeg_destroy_compress(&e.info);
   std::free(e.buffer);

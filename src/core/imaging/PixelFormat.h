@@ -5,6 +5,10 @@
 
 namespace vorlanta::imaging {
 
+// A new image with uninitialised pixels. Large ones get memory the kernel may back with huge
+// pages: mapping a photograph 4 KB at a time cost more than decoding it, with many workers.
+QImage NewImage(QSize size, QImage::Format format);
+
 // RGB32 when the picture is opaque, premultiplied ARGB32 otherwise: the layouts that the painter
 // and the resampler handle natively.
 QImage ToWorkingFormat(QImage image);
@@ -17,5 +21,12 @@ QImage DropOpaqueAlpha(const QImage& image);
 
 // An opaque RGB32 copy with every pixel composited onto white (for formats without alpha).
 QImage FlattenOntoWhite(const QImage& image);
+
+// Row y of image composited onto white into out (image.width() pixels). image must be RGB32,
+// ARGB32 or premultiplied ARGB32. Returns the row itself, without copying, when it is RGB32.
+const QRgb* FlattenRowOntoWhite(const QImage& image, int y, QRgb* out);
+
+// The layouts FlattenRowOntoWhite takes.
+bool IsFlattenable(QImage::Format format);
 
 }  // namespace vorlanta::imaging

@@ -41,7 +41,7 @@ pixman_image_t* Wrap(const QImage& image, int top, int height) {
 QImage BoxShrink(const QImage& image, const QRect& region, int kx, int ky) {
   const int outW = (region.width() + kx - 1) / kx;
   const int outH = (region.height() + ky - 1) / ky;
-  QImage out(outW, outH, image.format());
+  QImage out = NewImage(QSize(outW, outH), image.format());
   if (out.isNull()) return out;
   std::vector<quint32> sums(size_t(outW) * 4);
   for (int oy = 0; oy < outH; ++oy) {
@@ -171,11 +171,11 @@ QImage Resample(const QImage& input, const QRectF& source, QSize size, Interpola
   const double reachY = 2.0 * std::max(fy, 1.0) + 2.0;
   const int top = std::clamp(int(std::floor(src.top() - reachY)), 0, image.height() - 1);
   const int bottom = std::clamp(int(std::ceil(src.bottom() + reachY)), top + 1, image.height());
-  QImage rows(size.width(), bottom - top, QImage::Format_ARGB32_Premultiplied);
+  QImage rows = NewImage(QSize(size.width(), bottom - top), QImage::Format_ARGB32_Premultiplied);
   if (rows.isNull()) return {};
   if (!Pass(image, top, bottom - top, rows, kx, identity, fx, 1.0, src.left(), 0.0)) return {};
 
-  QImage out(size, QImage::Format_ARGB32_Premultiplied);
+  QImage out = NewImage(size, QImage::Format_ARGB32_Premultiplied);
   if (out.isNull() || !Pass(rows, 0, rows.height(), out, identity, ky, 1.0, fy, 0.0, src.top() - top))
     return {};
   Repair(out, opaque);
