@@ -1,9 +1,11 @@
 #include "imaging/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -86,6 +88,9 @@ bool ReplaceAtomically(const QString& path, Fill fill) {
     if (fd < 0 && errno != EEXIST) return false;
   }
   if (fd < 0) return false;
+  // Held until the descriptor closes (or the process dies): tells RemoveStaleTemporaries that
+  // this file is still being written.
+  (void)::flock(fd, LOCK_EX | LOCK_NB);
   bool ok = fill(fd);
   if (ok && replacing) ok = ::fchmod(fd, existing.st_mode & 07777) == 0;
   if (::close(fd) != 0) ok = false;
@@ -130,6 +135,20 @@ bool IsTemporaryName(const QString& fileName) {
     if (c.unicode() > 127 || !c.isLetterOrNumber()) return false;
   }
   return true;
+}
+
+int RemoveStaleTemporaries(const QString& folder) {
+  int removed = 0;
+  const QStringList names = QDir(folder).entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden);
+  for (const QString& name : names) {
+    if (!IsTemporaryName(name)) continue;
+    const QByteArray path = QFile::encodeName(QDir(folder).filePath(name));
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.constData()) == 0) ++removed;
+    ::close(fd);
+  }
+  return removed;
 }
 
 }  // namespace vorlanta::imaging

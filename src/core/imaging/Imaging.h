@@ -124,4 +124,8 @@ void MakeWritable(const QString& path);
 // True for the hidden temporary names that Save and CopyFile use.
 bool IsTemporaryName(const QString& fileName);
 
+// Removes the temporary files that interrupted saves left in the folder (a save in progress
+// holds a lock on its file and is left alone). Returns how many were removed.
+int RemoveStaleTemporaries(const QString& folder);
+
 }  // namespace vorlanta::imaging

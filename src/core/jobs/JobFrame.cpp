@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "OutputNaming.h"
+#include "imaging/Imaging.h"
 #include "TextRules.h"
 #include "render/RenderSkeleton.h"
 
@@ -147,6 +148,12 @@ void JobFrame::ProcessFile(const FileTask& task, const QString& linePrefix) {
     executor_->Submit(
         {}, 0, [decided] { return decided; }, report);
     return;
+  }
+  // An interrupted earlier run may have left its hidden temporary files where this job writes.
+  const QString outputFolder = QFileInfo(plan.output).absolutePath();
+  if (!swept_.contains(outputFolder)) {
+    swept_.insert(outputFolder);
+    imaging::RemoveStaleTemporaries(outputFolder);
   }
   // The existence test must see what the earlier calls did to this path.
   executor_->Settle(plan.output);

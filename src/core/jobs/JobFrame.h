@@ -3,6 +3,7 @@
 // only a JobDefinition: its texts, its checks and what it makes of one file.
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -120,6 +121,7 @@ class JobFrame {
   bool skipPrompt_ = false;     // SkipPrompt
   bool allowOverwrite_ = true;  // AllowOverwrite
   bool stopped_ = false;
+  QSet<QString> swept_;  // output folders already cleared of stale temporary files
   int known_ = 0;
   int done_ = 0;
 };
