@@ -1,0 +1,212 @@
+// Every job over pictures nobody curated: the codecs' own test files and damaged or forged files
+// made here. Sound pictures give complete outputs of the right size; the rest give the job's
+// failure line and no output; nothing crashes, hangs or leaves a partial or temporary file.
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+#include "BatchRunner.h"
+#include "HostileFiles.h"
+#include "JobHarness.h"
+#include "SharedTestdata.h"
+#include "imaging/Imaging.h"
+
+namespace imaging = vorlanta::imaging;
+using namespace vorlanta::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The pictures of a source tree, by full path, and whether each must be refused.
+using Expectations = QHash<QString, bool>;
+
+void Write(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
+  file.write(bytes);
+}
+
+QByteArray Read(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Copies the shared test pictures below src, one folder per suite. Names that would share an
+// output name after a type conversion get their extension into the name.
+Expectations CopySharedTestdata(const QString& src) {
+  Expectations expected;
+  const QString root = SharedTestdataDir();
+  QSet<QString> bases;
+  for (const QString& from : SharedPictures()) {
+    const QFileInfo info(from);
+    const QString folder = src + '/' + info.dir().dirName();
+    QString name = info.fileName();
+    if (bases.contains(folder + '/' + info.completeBaseName()))
+      name = info.completeBaseName() + '_' + info.suffix() + '.' + info.suffix();
+    bases.insert(folder + '/' + QFileInfo(name).completeBaseName());
+    Write(folder + '/' + name, Read(from));
+    expected.insert(folder + '/' + name, ExpectedRefused(from));
+  }
+  return expected;
+}
+
+Expectations MakeHostileFolder(const QString& src) {
+  const QImage pattern = Pattern(48, 36);
+  const QByteArray jpg = Encode(pattern, "jpg"), png = Encode(pattern, "png"), bmp = Encode(pattern, "bmp"),
+                   tif = Encode(pattern, "tiff");
+  const QByteArray gif = ManyFrameGif(2, 48, 36);
+  struct File {
+    const char* name;
+    QByteArray bytes;
+    bool refused;
+  };
+  const File files[] = {
+      {"empty.jpg", {}, true},
+      {"text_jpg.jpg", "Not a picture at all.\n", true},
+      {"text_png.png", "\x89PNG but then nothing of the sort", true},
+      {"huge_png.png", ForgedPng(100000, 100000), true},
+      {"huge_jpg.jpg", ForgedJpeg(65535, 65535), true},
+      {"huge_bmp.bmp", ForgedBmp(100000, 100000), true},
+      {"huge_gif.gif", ForgedGif(65535, 65535), true},
+      {"huge_tif.tif", ForgedTiff(100000, 100000), true},
+      {"over_limit.png", LargeBlackPng(20001, 10000), true},
+      {"cut_jpg.jpg", jpg.left(jpg.size() / 2), true},
+      {"cut_png.png", png.left(png.size() * 3 / 4), true},
+      {"cut_bmp.bmp", bmp.left(bmp.size() - 1), true},
+      {"cut_gif.gif", gif.left(gif.size() / 2), true},
+      {"cut_tif.tif", tif.left(tif.size() / 2), true},
+      {"scans.jpg", ManyScanJpeg(Pattern(64, 64), 5000), true},
+      {"frames.gif", ManyFrameGif(20000, 48, 36), false},
+      {"folder.jpg/inner.png", png, false},
+      {"zz_good.png", png, false},
+  };
+  Expectations expected;
+  for (const File& f : files) {
+    Write(src + '/' + f.name, f.bytes);
+    expected.insert(src + '/' + f.name, f.refused);
+  }
+  return expected;
+}
+
+QByteArray Hash(const QString& path) {
+  return QCryptographicHash::hash(Read(path), QCryptographicHash::Sha1);
+}
+
+QStringList HashesBelow(const QString& dir) {
+  QStringList hashes;
+  for (const QString& f : FilesBelow(dir)) hashes << QString::fromLatin1(Hash(dir + '/' + f).toHex());
+  hashes.sort();
+  return hashes;
+}
+
+void RunAndCheck(const JobCase& job, const QString& src, const QString& out, const Expectations& expected) {
+  const QStringList before = job.inPlace ? HashesBelow(src) : QStringList();
+  QHash<QString, QSize> sizes;
+  for (auto it = expected.begin(); it != expected.end(); ++it)
+    sizes.insert(it.key(), imaging::Source::FromFile(it.key()).Size());
+
+  ScriptedUi ui;
+  vorlanta::jobs::JobOutcome outcome{};
+  RunBounded(job.name, 900s, [&] { outcome = job.run(ListWithSubfolders(src), out, ui); });
+  ASSERT_EQ(outcome, vorlanta::jobs::JobOutcome::Finished) << qPrintable(ui.messages.join('\n'));
+  ASSERT_EQ(ui.messages.size(), 1) << qPrintable(ui.messages.join('\n'));  // the closing message only
+
+  QHash<QString, bool> results;
+  for (const QString& line : ui.lines) {
+    const auto parsed = ParseLine(job, line);
+    ASSERT_TRUE(parsed) << "not a result line: " << qPrintable(line);
+    const QString path = QDir::cleanPath(parsed->path);
+    EXPECT_FALSE(results.contains(path)) << "two lines for " << qPrintable(path);
+    results.insert(path, parsed->succeeded);
+  }
+  EXPECT_EQ(results.size(), expected.size());
+
+  int tried = 0, processed = 0, refused = 0, written = 0;
+  QSet<QString> copiedDamaged;  // copies of damaged sources, as damaged as they are
+  for (auto it = expected.begin(); it != expected.end(); ++it) {
+    const QString& source = it.key();
+    ++tried;
+    ASSERT_TRUE(results.contains(source)) << "no line for " << qPrintable(source);
+    const bool succeeded = results.value(source);
+    const std::optional<QSize> size = it.value() ? std::nullopt : job.outputSize(sizes.value(source));
+    processed += succeeded;
+    refused += !succeeded;
+    if (job.inPlace) {
+      EXPECT_TRUE(succeeded) << qPrintable(source);
+      continue;
+    }
+    const QFileInfo info(source);
+    const QString output =
+        QDir(out).filePath(QDir(src).relativeFilePath(info.absolutePath()) + '/' + job.outputName(info.fileName()));
+    if (const std::optional<bool> copied = job.copies ? job.copies(info.fileName(), sizes.value(source))
+                                                        : std::nullopt) {
+      EXPECT_EQ(succeeded, *copied) << qPrintable(source);
+      ++written;
+      EXPECT_EQ(Hash(output), Hash(source)) << "not a copy: " << qPrintable(output);
+      if (it.value()) copiedDamaged.insert(QDir::cleanPath(output));
+      continue;
+    }
+    if (!size) {
+      EXPECT_FALSE(succeeded) << "a success line for " << qPrintable(source);
+      EXPECT_FALSE(QFileInfo::exists(output)) << "an output for " << qPrintable(source);
+      continue;
+    }
+    EXPECT_TRUE(succeeded) << "a failure line for " << qPrintable(source);
+    ++written;
+    const imaging::Picture made = imaging::Load(output);
+    EXPECT_FALSE(made.IsNull()) << "no whole output for " << qPrintable(source);
+    EXPECT_EQ(made.Size(), *size) << qPrintable(output);
+  }
+  std::printf("%s: files tried %d, processed %d, refused cleanly %d\n", job.name, tried, processed, refused);
+
+  if (job.inPlace) {
+    EXPECT_EQ(HashesBelow(src), before) << "the rename lost or changed a file";
+    EXPECT_TRUE(TemporariesBelow(src).isEmpty());
+    return;
+  }
+  EXPECT_EQ(FilesBelow(out).size(), written) << qPrintable(FilesBelow(out).join('\n'));
+  EXPECT_EQ(TemporariesBelow(out), QStringList());
+  QStringList damaged;
+  for (const QString& file : DamagedPicturesBelow(out))
+    if (!copiedDamaged.contains(QDir(out).filePath(file))) damaged << file;
+  EXPECT_EQ(damaged, QStringList());
+}
+
+class EveryJob : public ::testing::TestWithParam<const char*> {};
+
+std::vector<const char*> JobNames() {
+  std::vector<const char*> names;
+  for (const JobCase& job : AllJobs()) names.push_back(job.name);
+  return names;
+}
+
+}  // namespace
+
+TEST_P(EveryJob, CodecTestFiles) {
+  if (SharedTestdataDir().isEmpty()) GTEST_SKIP() << "no ../shared/testdata";
+  QTemporaryDir dir;
+  const QString src = dir.filePath("src"), out = dir.filePath("out");
+  QDir().mkpath(out);
+  const Expectations expected = CopySharedTestdata(src);
+  RunAndCheck(JobNamed(GetParam()), src, out, expected);
+}
+
+TEST_P(EveryJob, DamagedAndForgedFiles) {
+  QTemporaryDir dir;
+  const QString src = dir.filePath("src"), out = dir.filePath("out");
+  QDir().mkpath(out);
+  const Expectations expected = MakeHostileFolder(src);
+  RunAndCheck(JobNamed(GetParam()), src, out, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Robust, EveryJob, ::testing::ValuesIn(JobNames()),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return info.param; });
