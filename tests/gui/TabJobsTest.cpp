@@ -3,6 +3,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QLineEdit>
@@ -93,15 +94,21 @@ TEST_F(TabJobs, WOrHScalesToTheWidth) {
   EXPECT_TRUE(Find<QLineEdit>("EdtWOrHPath")->text().endsWith('/'));
 }
 
-TEST_F(TabJobs, RenameRefreshesTheList) {
+TEST_F(TabJobs, RenameRefreshesTheListAndKeepsEarlierLines) {
   ShowSource({{"a.png", {4, 4}}, {"b.jpg", {4, 4}}});
   SetText("EdtNewName", "trip_");
-  EXPECT_EQ(Start("BtnRename", "Memo3"), (QStringList{Src("a.png") + "重命名成功！", Src("b.jpg") + "重命名成功！"}));
+  const QStringList first{Src("a.png") + "重命名成功！", Src("b.jpg") + "重命名成功！"};
+  EXPECT_EQ(Start("BtnRename", "Memo3"), first);
   EXPECT_EQ(QDir(source_.path()).entryList(QDir::Files, QDir::Name), (QStringList{"trip_0.png", "trip_1.jpg"}));
   ASSERT_TRUE(test::WaitUntil([&] {
     const auto& entries = window_.listModel->Entries();
     return entries.size() == 2 && entries[0].name == "trip_0.png" && entries[1].name == "trip_1.jpg";
   }));
+  // The second job renames what the list shows now, and its lines follow those of the first.
+  SetText("EdtNewName", "x");
+  const QStringList second{Src("trip_0.png") + "重命名成功！", Src("trip_1.jpg") + "重命名成功！"};
+  EXPECT_EQ(Start("BtnRename", "Memo3"), first + second);
+  EXPECT_TRUE(QFile::exists(Src("x1.jpg")));
 }
 
 TEST_F(TabJobs, ConvertWritesTheChosenType) {
