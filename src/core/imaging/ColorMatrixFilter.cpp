@@ -32,7 +32,7 @@ void ApplyColorMatrix(QImage& image, const ColorMatrix& matrix) {
     for (int v = 0; v < 256; ++v) table[v] = int(std::lround(v * double(factor)));
     for (int y = 0; y < image.height(); ++y) {
       QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-      for (int x = 0; x < image.width(); ++x) {
+      for (int x = 0, width = image.width(); x < width; ++x) {
         const QRgb p = line[x];
         line[x] = qRgba(table[qRed(p)], table[qGreen(p)], table[qBlue(p)], table[qAlpha(p)]);
       }
@@ -42,7 +42,7 @@ void ApplyColorMatrix(QImage& image, const ColorMatrix& matrix) {
   if (image.format() == QImage::Format_RGB32) image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
   for (int y = 0; y < image.height(); ++y) {
     QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
+    for (int x = 0, width = image.width(); x < width; ++x) {
       const QRgb u = qUnpremultiply(line[x]);
       const float in[5] = {qRed(u) / 255.0f, qGreen(u) / 255.0f, qBlue(u) / 255.0f, qAlpha(u) / 255.0f, 1.0f};
       float out[4];

@@ -45,7 +45,7 @@ bool HasTransparency(const QImage& image) {
   const QImage argb = ToWorkingFormat(image);
   for (int y = 0; y < argb.height(); ++y) {
     const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-    for (int x = 0; x < argb.width(); ++x) {
+    for (int x = 0, width = argb.width(); x < width; ++x) {
       if (qAlpha(line[x]) != 255) return true;
     }
   }

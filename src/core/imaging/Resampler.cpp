@@ -119,7 +119,7 @@ bool Pass(const QImage& in, int top, int height, QImage& out, const AxisKernel& 
 void Repair(QImage& image, bool opaque) {
   for (int y = 0; y < image.height(); ++y) {
     QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
+    for (int x = 0, width = image.width(); x < width; ++x) {
       const QRgb p = line[x];
       if (opaque) {
         line[x] = p | 0xff000000u;

@@ -39,7 +39,7 @@ QByteArray EncodeTiff(const QImage& input) {
   for (int y = 0; ok && y < image.height(); ++y) {
     const QRgb* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
     uchar* out = row.data();
-    for (int x = 0; x < image.width(); ++x) {
+    for (int x = 0, width = image.width(); x < width; ++x) {
       *out++ = uchar(qRed(in[x]));
       *out++ = uchar(qGreen(in[x]));
       *out++ = uchar(qBlue(in[x]));
