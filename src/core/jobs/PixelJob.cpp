@@ -1,4 +1,6 @@
 // The fixed-size thumbnail job (BtnPixelClick without the window).
+#include "PixelJob.h"
+
 #include "JobFrame.h"
 #include "ThumbnailRules.h"
 #include "render/PixelRender.h"
@@ -29,7 +31,7 @@ class PixelJob : public JobDefinition {
     const int w = width_;
     const int h = height_;
     const QRgb fill = values_.fill | 0xFF000000u;  // the fill is always opaque
-    const bool fast = values_.fast;
+    const bool fast = PixelUsesFastRoutine(values_.mode, values_.fast, task.source);
     if (values_.mode == PixelMode::Fill) {
       const auto routine = fast ? render::ThumbScaleFast : render::ThumbScaleQuality;
       return FilePlan::RenderNamed(task, values_.output,
@@ -37,11 +39,9 @@ class PixelJob : public JobDefinition {
                                      return routine(source, target, w, h, fill, allow);
                                    });
     }
-    // Only the crop mode sends TIFF sources to the high-quality routine.
-    const bool tiff = render::HasExtension(task.source, {".tif", ".tiff"});
     const auto routine = values_.mode == PixelMode::Strict
                              ? (fast ? render::ThumbNoScaleFast : render::ThumbNoScaleQuality)
-                             : (fast && !tiff ? render::ThumbScaleCutFast : render::ThumbScaleCutQuality);
+                             : (fast ? render::ThumbScaleCutFast : render::ThumbScaleCutQuality);
     return FilePlan::RenderNamed(task, values_.output,
                                  [=](const QString& source, const QString& target, bool allow) {
                                    return routine(source, target, w, h, allow);
@@ -55,6 +55,10 @@ class PixelJob : public JobDefinition {
 };
 
 }  // namespace
+
+bool PixelUsesFastRoutine(PixelMode mode, bool fastSelected, const QString& source) {
+  return fastSelected && !(mode == PixelMode::Crop && render::HasExtension(source, {".tif", ".tiff"}));
+}
 
 JobOutcome RunPixelJob(const SourceList& list, PixelValues& values, JobUi& ui, const RunOptions& options) {
   PixelJob job(values);

@@ -1,4 +1,6 @@
 // The width-or-height thumbnail job (BtnWOrHClick without the window).
+#include "WOrHJob.h"
+
 #include <limits>
 
 #include "JobFrame.h"
@@ -43,8 +45,7 @@ class WOrHJob : public JobDefinition {
 
   FilePlan PlanFile(const FileTask& task) override {
     const bool width = values_.direction == Direction::Width;
-    // TIFF sources take the high-quality routine only when scaled to a width.
-    const bool fast = values_.fast && !(width && render::HasExtension(task.source, {".tif", ".tiff"}));
+    const bool fast = WOrHUsesFastRoutine(values_.direction, values_.fast, task.source);
     const auto routine = fast ? render::ThumbWOrHFast : render::ThumbWOrHQuality;
     const render::Side side = width ? render::Side::Width : render::Side::Height;
     const int size = size_;
@@ -61,6 +62,10 @@ class WOrHJob : public JobDefinition {
 };
 
 }  // namespace
+
+bool WOrHUsesFastRoutine(Direction direction, bool fastSelected, const QString& source) {
+  return fastSelected && !(direction == Direction::Width && render::HasExtension(source, {".tif", ".tiff"}));
+}
 
 JobOutcome RunWOrHJob(const SourceList& list, WOrHValues& values, JobUi& ui, const RunOptions& options) {
   WOrHJob job(values);

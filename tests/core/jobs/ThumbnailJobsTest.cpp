@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 
 #include "jobs/Jobs.h"
+#include "jobs/PixelJob.h"
+#include "jobs/WOrHJob.h"
 #include "support/ScriptedUi.h"
 #include "support/TestPictures.h"
 
@@ -18,6 +20,20 @@ using testing::Signature;
 using testing::WritePicture;
 
 const QString kRule = QStringLiteral("请正确设置缩略图创建规则！");
+
+TEST(RoutineChoice, TiffIsForcedToHighQualityOnlyInCropModeAndWhenScaledToAWidth) {
+  for (const char* source : {"/p/a.tif", "/p/a.TIFF", "/p/a.jpg"}) {
+    const bool tiff = QString(source).contains("tif", Qt::CaseInsensitive);
+    SCOPED_TRACE(source);
+    EXPECT_TRUE(PixelUsesFastRoutine(PixelMode::Strict, true, source));
+    EXPECT_TRUE(PixelUsesFastRoutine(PixelMode::Fill, true, source));
+    EXPECT_EQ(PixelUsesFastRoutine(PixelMode::Crop, true, source), !tiff);
+    EXPECT_EQ(WOrHUsesFastRoutine(Direction::Width, true, source), !tiff);
+    EXPECT_TRUE(WOrHUsesFastRoutine(Direction::Height, true, source));
+    EXPECT_FALSE(PixelUsesFastRoutine(PixelMode::Strict, false, source));
+    EXPECT_FALSE(WOrHUsesFastRoutine(Direction::Height, false, source));
+  }
+}
 
 class ThumbnailJobsTest : public ::testing::Test {
  protected:
