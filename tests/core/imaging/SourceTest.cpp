@@ -152,6 +152,15 @@ TEST(ReducedJpegDecode, ExifOrientationIsNotApplied) {
 }
 
 // A real file of the format with its header's size replaced.
+quint32 Crc32(const char* data, int size) {
+  quint32 crc = 0xffffffffu;
+  for (int i = 0; i < size; ++i) {
+    crc ^= uchar(data[i]);
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
 QByteArray Forged(const char* mime, int width, int height) {
   QByteArray b = Encoded(test::Ramp(16, 16), mime);
   if (QByteArray(mime) == "image/jpeg") {
@@ -164,13 +173,30 @@ QByteArray Forged(const char* mime, int width, int height) {
   } else if (QByteArray(mime) == "image/gif") {
     qToLittleEndian<quint16>(quint16(width), b.data() + 6);
     qToLittleEndian<quint16>(quint16(height), b.data() + 8);
+    qToLittleEndian<quint16>(quint16(width), b.data() + b.indexOf(',', 13) + 5);  // image descriptor
+    qToLittleEndian<quint16>(quint16(height), b.data() + b.indexOf(',', 13) + 7);
+  } else if (QByteArray(mime) == "image/png") {
+    qToBigEndian<quint32>(quint32(width), b.data() + 16);  // IHDR, with its checksum made good
+    qToBigEndian<quint32>(quint32(height), b.data() + 20);
+    qToBigEndian<quint32>(Crc32(b.constData() + 12, 17), b.data() + 29);
+  } else if (QByteArray(mime) == "image/tiff") {
+    const quint32 ifd = qFromLittleEndian<quint32>(b.constData() + 4);
+    for (int i = 0; i < qFromLittleEndian<quint16>(b.constData() + ifd); ++i) {
+      char* entry = b.data() + ifd + 2 + 12 * i;
+      const quint16 tag = qFromLittleEndian<quint16>(entry);
+      if (tag != 256 && tag != 257) continue;
+      qToLittleEndian<quint16>(4, entry + 2);  // LONG
+      qToLittleEndian<quint32>(quint32(tag == 256 ? width : height), entry + 8);
+    }
   }
   return b;
 }
 
 TEST(Limits, HeadersClaimingMoreThanTheLimitAreRefused) {
-  for (const char* mime : {"image/jpeg", "image/bmp"}) {
-    const Source source = Source::FromMemory(Forged(mime, 60000, 60000));
+  for (const char* mime : {"image/jpeg", "image/bmp", "image/gif", "image/png", "image/tiff"}) {
+    const QByteArray forged = Forged(mime, 60000, 60000);
+    EXPECT_EQ(Source::FromMemory(Forged(mime, 300, 200)).Size(), QSize(300, 200)) << mime;  // forged well
+    const Source source = Source::FromMemory(forged);
     EXPECT_FALSE(source.IsReadable()) << mime;
     EXPECT_EQ(source.Size(), QSize(0, 0)) << mime;
     EXPECT_TRUE(source.Decode().IsNull()) << mime;
@@ -182,7 +208,11 @@ TEST(Limits, PicturesAboveQtsDefaultAllocationLimitLoad) {
   // 6000 x 6000 decodes to 144 MB of ARGB: more than Qt allows by default.
   QImage big(6000, 6000, QImage::Format_Grayscale8);
   big.fill(90);
-  const Picture picture = Source::FromMemory(Encoded(big, "image/png")).Decode();
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(QImageWriter(&buffer, "png").write(big));  // a small grey file
+  const Picture picture = Source::FromMemory(png).Decode();
   ASSERT_FALSE(picture.IsNull());
   EXPECT_EQ(picture.Size(), QSize(6000, 6000));
   EXPECT_EQ(picture.Pixels().pixel(5999, 5999), qRgb(90, 90, 90));
