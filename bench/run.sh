@@ -6,7 +6,7 @@
 # Usage: bash bench/run.sh                 (builds build/ and the corpus when missing)
 #        BENCH_QUICK=1 bash bench/run.sh   (a few files, one run each: checks that the script works)
 # Environment (all optional):
-#   TASKS="T1f T1h T2 T3 T4a T4b T5 T6 R2"   PEERS="ours im imhint gm vips djpeg"   MODES="all one"
+#   TASKS="T1f T1h T2 T2h T3 T3h T4a T4b T5 T6 R2"   PEERS="ours im imhint gm vips djpeg"   MODES="all one"
 #   RUNS=3 (timed runs per configuration; the median is reported)   ONE_CORE=0
 #   BATCH=path of vorlanta-batch (default build/vorlanta-batch)     CORPUS=dir   RESULTS=dir
 #
@@ -16,12 +16,14 @@
 #        one after another.
 # Tasks (every JPEG output at quality 75, our encoder's default):
 #   T1f percent thumbnail 10 % x 10 %, fast route      T1h the same, high-quality route
-#   T2  200x200 fit on a white fill                     T3  200x200 fit-and-crop
+#   T2  200x200 fit on a white fill, fast route         T2h the same, high-quality route
+#   T3  200x200 fit-and-crop, fast route                T3h the same, high-quality route
 #   T4a PNG set -> JPEG                                 T4b moderate JPEG set -> PNG
 #   T5  crop margins left 10, top 20, right 30, bottom 40
 #   T6  text watermark "© 2026 Sample", DejaVu Sans 24 px, white at 50 %, 10 px from bottom-right
 #   R2  djpeg -scale 1/8 of the JPEG set: the decode floor of a percent thumbnail
-# Peers have one T1 (the thumbnail they do); T1f and T1h of ours are compared with it.
+# Peers have one thumbnail of each kind (timed under T1f, T2, T3); ours of both routes are compared
+# with it.
 set -euo pipefail
 
 SELF=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
@@ -31,7 +33,7 @@ QUICK=${BENCH_QUICK:-0}
 CORPUS=${CORPUS:-$HERE/corpus}
 RES=${RESULTS:-$HERE/results}
 RUNS=${RUNS:-$([ "$QUICK" = 1 ] && echo 1 || echo 3)}
-TASKS=${TASKS:-"T1f T1h T2 T3 T4a T4b T5 T6 R2"}
+TASKS=${TASKS:-"T1f T1h T2 T2h T3 T3h T4a T4b T5 T6 R2"}
 PEERS=${PEERS:-"ours im imhint gm vips djpeg"}
 MODES=${MODES:-"all one"}
 ONE_CORE=${ONE_CORE:-0}
@@ -47,7 +49,7 @@ PEER_PACKAGES="imagemagick graphicsmagick libvips-tools libjpeg-turbo-progs time
 task_dir() { case $1 in T4a|T4b) echo fmt ;; *) echo jpeg ;; esac; }
 task_glob() { case $1 in T4a) echo '*.png' ;; *) echo '*.jpg' ;; esac; }
 task_types() { case $1 in T4a) echo png ;; *) echo jpeg ;; esac; }
-peer_task() { case $1 in T1f|T1h) echo T1 ;; *) echo "$1" ;; esac; }  # the peers' name of a task
+peer_task() { case $1 in T1f|T1h) echo T1 ;; T2h) echo T2 ;; T3h) echo T3 ;; *) echo "$1" ;; esac; }  # the peers' name
 has_impl() { declare -F "run_$(peer_task "$1")_$2" > /dev/null; }
 
 declare -A W H
@@ -69,8 +71,10 @@ batch_job() {  # the subcommand of a task, or nothing when vorlanta-batch does n
   case $1 in
     T1f) echo "percent --width 10 --height 10 --fast" ;;
     T1h) echo "percent --width 10 --height 10" ;;
-    T2) echo "pixel --width 200 --height 200 --mode fill --fill FFFFFF" ;;
-    T3) echo "pixel --width 200 --height 200 --mode crop" ;;
+    T2) echo "pixel --width 200 --height 200 --mode fill --fill FFFFFF --fast" ;;
+    T2h) echo "pixel --width 200 --height 200 --mode fill --fill FFFFFF" ;;
+    T3) echo "pixel --width 200 --height 200 --mode crop --fast" ;;
+    T3h) echo "pixel --width 200 --height 200 --mode crop" ;;
     T4a) echo "convert --to jpg" ;;
     T4b) echo "convert --to png" ;;
     T5) echo "crop --left 10 --top 20 --right 30 --bottom 40" ;;
@@ -153,7 +157,7 @@ check_outputs() {  # TASK OUTD -> "ok" or what is wrong
     ow=$(vipsheader -f width "$o"); oh=$(vipsheader -f height "$o")
     case $task in
       T1f|T1h) ew=$(( (SW[$f] + 5) / 10 )); eh=$(( (SH[$f] + 5) / 10 )) ;;
-      T2|T3) ew=200; eh=200 ;;
+      T2|T2h|T3|T3h) ew=200; eh=200 ;;
       T5) ew=$(( SW[$f] - 40 )); eh=$(( SH[$f] - 60 )) ;;
       *) ew=${SW[$f]}; eh=${SH[$f]} ;;
     esac
@@ -161,7 +165,7 @@ check_outputs() {  # TASK OUTD -> "ok" or what is wrong
     if [ $(( ow > ew ? ow - ew : ew - ow )) -gt 1 ] || [ $(( oh > eh ? oh - eh : eh - oh )) -gt 1 ]; then
       echo "$(basename "$o") is ${ow}x$oh, expected ${ew}x$eh"; return
     fi
-    if [ "$task" = T2 ]; then  # the corner of a non-square photo lies in the white bar
+    if [ "$task" = T2 ] || [ "$task" = T2h ]; then  # the corner of a non-square photo lies in the white bar
       local px; px=$(vips getpoint "$o" 1 1)
       awk -v p="$px" 'BEGIN{n=split(p,a," "); for(i=1;i<=n;i++) if (a[i] < 235) exit 1}' \
         || { echo "$(basename "$o") corner is '$px', not white"; return; }
@@ -262,18 +266,19 @@ report() {
       if ($9 != "ok") { ips[k, $3] = "FAIL"; next }
       v = $4 / $5; ips[k, $3] = sprintf("%.1f", v)
       if ($3 == "all") { rss[k] = sprintf("%d", $7 / 1024); mb[k] = sprintf("%.1f", $8 / 1e6)
-        pt = (t == "T1f" || t == "T1h") ? "T1" : t
+        pt = Peer(t)
         if (p != "ours" && p != "djpeg" && v > best[pt]) { best[pt] = v; bestp[pt] = p }
         if (p == "djpeg") floor_ = v
         if (p == "ours") oursv[t] = v } }
     END {
       printf "%-4s %-7s %10s %10s %9s %8s %16s %9s\n", "task", "tool", "img/s all", "img/s 1c", "RSS MB", "out MB", "ours/best peer", "ours/floor"
       for (i = 1; i <= n; i++) { k = order[i]; split(k, a, SUBSEP); t = a[1]; p = a[2]
-        pt = (t == "T1f" || t == "T1h") ? "T1" : t; r = "-"; f = "-"
+        pt = Peer(t); r = "-"; f = "-"
         if (p == "ours" && (t in oursv) && best[pt] > 0) r = sprintf("%.2f (%s)", oursv[t] / best[pt], bestp[pt])
         if (p == "ours" && (t in oursv) && pt == "T1" && floor_ > 0) f = sprintf("%.2f", oursv[t] / floor_)
         printf "%-4s %-7s %10s %10s %9s %8s %16s %9s\n", t, p, z(ips[k, "all"]), z(ips[k, "one"]), z(rss[k]), z(mb[k]), r, f } }
-    function z(x) { return x == "" ? "-" : x }' "$RES/results.tsv"
+    function z(x) { return x == "" ? "-" : x }
+    function Peer(t) { return t ~ /^T[123][fh]?$/ ? substr(t, 1, 2) : t }' "$RES/results.tsv"
 }
 
 case ${1:-} in
@@ -292,8 +297,8 @@ for task in $TASKS; do
       ours_supports "$task" || { echo "$task ours: vorlanta-batch has no such job yet, skipped"; continue; }
     else
       has_impl "$task" "$peer" || continue
-      # peers have one percent thumbnail; it is timed once, under T1f
-      [ "$task" = T1h ] && continue
+      # peers have one thumbnail of each kind; it is timed once, under the fast task
+      case $task in T1h|T2h|T3h) continue ;; esac
     fi
     for mode in $MODES; do measure "$task" "$peer" "$mode"; done
   done

@@ -1,28 +1,16 @@
-#include <QBuffer>
-#include <QImageWriter>
-
 #include "imaging/AtomicFile.h"
 #include "imaging/BmpEncoder.h"
 #include "imaging/GifEncoder.h"
 #include "imaging/Imaging.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/PixelFormat.h"
+#include "imaging/PngEncoder.h"
 #include "imaging/TiffEncoder.h"
 
 namespace vorlanta::imaging {
 namespace {
 
 constexpr int kJpegQuality = 75;
-
-QByteArray EncodePng(const QImage& image) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  if (!buffer.open(QIODevice::WriteOnly)) return {};
-  QImageWriter writer(&buffer, "png");
-  if (!writer.write(DropOpaqueAlpha(image))) return {};
-  buffer.close();
-  return bytes;
-}
 
 QByteArray EncodeJpegDefault(const QImage& image) { return EncodeJpeg(image, kJpegQuality); }
 

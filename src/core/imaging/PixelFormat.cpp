@@ -52,12 +52,6 @@ bool HasTransparency(const QImage& image) {
   return false;
 }
 
-QImage DropOpaqueAlpha(const QImage& image) {
-  const QImage working = ToWorkingFormat(image);
-  if (working.format() == QImage::Format_RGB32 || HasTransparency(working)) return working;
-  return working.convertToFormat(QImage::Format_RGB32);
-}
-
 bool IsFlattenable(QImage::Format format) {
   return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
          format == QImage::Format_ARGB32_Premultiplied;

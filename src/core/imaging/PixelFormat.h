@@ -16,9 +16,6 @@ QImage ToWorkingFormat(QImage image);
 // True when some pixel is not fully opaque (a format with an alpha channel can still be opaque).
 bool HasTransparency(const QImage& image);
 
-// The working format, as RGB32 when no pixel is transparent: encoders then store no alpha channel.
-QImage DropOpaqueAlpha(const QImage& image);
-
 // An opaque RGB32 copy with every pixel composited onto white (for formats without alpha).
 QImage FlattenOntoWhite(const QImage& image);
 

@@ -1,0 +1,12 @@
+// PNG through libpng, tuned for photographs: the Paeth filter and run-length deflate.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+namespace vorlanta::imaging {
+
+// RGB for opaque pictures, RGBA otherwise. Empty on failure.
+QByteArray EncodePng(const QImage& image);
+
+}  // namespace vorlanta::imaging
