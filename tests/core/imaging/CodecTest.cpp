@@ -87,6 +87,20 @@ TEST_P(Codec, TransparencyIsKeptOrFlattenedOntoWhite) {
   EXPECT_NEAR(qRed(solid), qRed(original.pixel(5, 5)), 12);
 }
 
+TEST_P(Codec, TinyAndThinPictures) {
+  const CodecCase& c = GetParam();
+  for (QSize size : {QSize(1, 1), QSize(1, 9), QSize(9, 1), QSize(3, 2)}) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(qRgb(200, 40, 90));
+    const QString path = PathFor("tiny");
+    ASSERT_EQ(Save(image, path, QString::fromLatin1(c.mime)), SaveStatus::Ok)
+        << size.width() << "x" << size.height();
+    const Picture back = Load(path);
+    ASSERT_EQ(back.Size(), size);
+    EXPECT_LE(MaxChannelDifference(back.Pixels(), image), c.maxRms == 0.0 ? 0 : 12);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllEncoders, Codec, ::testing::ValuesIn(kCodecs),
                          [](const auto& info) { return std::string(info.param.mime).substr(6); });
 
