@@ -16,22 +16,6 @@
 
 namespace vorlanta::testing {
 
-class ScriptedUi : public jobs::JobUi {
- public:
-  bool overwrite = true;  // the answer to every overwrite prompt (with "不再提示")
-  QStringList lines;
-  QStringList messages;
-
-  void ShowMessage(const QString& text, jobs::MessageIcon, const QString&) override { messages << text; }
-  bool AskYesNo(const QString&) override { return true; }
-  bool AskOverwrite(const QString&, bool& noHint) override {
-    noHint = true;
-    return overwrite;
-  }
-  void BeginResults(bool) override {}
-  void AddResultLine(const QString& line) override { lines << line; }
-};
-
 struct JobCase {
   const char* name;
   QString success;

@@ -13,7 +13,9 @@
 
 #include <algorithm>
 
-#include "BatchRunner.h"
+#include "OutputChecks.h"
+#include "support/Batch.h"
+#include "support/ScriptedUi.h"
 #include "HostileFiles.h"
 #include "JobHarness.h"
 #include "SharedTestdata.h"
@@ -115,10 +117,11 @@ void RunAndCheck(const JobCase& job, const QString& src, const QString& out, con
     sizes.insert(it.key(), imaging::Source::FromFile(it.key()).Size());
 
   ScriptedUi ui;
+  ui.overwrite = {{true, true}};
   vorlanta::jobs::JobOutcome outcome{};
   RunBounded(job.name, 900s, [&] { outcome = job.run(ListWithSubfolders(src), out, ui); });
-  ASSERT_EQ(outcome, vorlanta::jobs::JobOutcome::Finished) << qPrintable(ui.messages.join('\n'));
-  ASSERT_EQ(ui.messages.size(), 1) << qPrintable(ui.messages.join('\n'));  // the closing message only
+  ASSERT_EQ(outcome, vorlanta::jobs::JobOutcome::Finished) << qPrintable(ui.MessageTexts().join('\n'));
+  ASSERT_EQ(ui.messages.size(), 1u) << qPrintable(ui.MessageTexts().join('\n'));  // the closing message only
 
   QHash<QString, bool> results;
   for (const QString& line : ui.lines) {
