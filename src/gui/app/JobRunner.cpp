@@ -8,7 +8,9 @@
 
 namespace vorlanta::gui {
 
-JobRunner::JobRunner(QWidget* window, TfrmRewrite* rewrite) : window_(window), rewrite_(rewrite) {}
+// Owned by the window, so it goes (and waits for its job) when the window does.
+JobRunner::JobRunner(QWidget* window, TfrmRewrite* rewrite)
+    : QObject(window), window_(window), rewrite_(rewrite) {}
 
 JobRunner::~JobRunner() {
   Stop();
