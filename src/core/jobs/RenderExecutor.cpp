@@ -32,7 +32,10 @@ class SequentialExecutor : public RenderExecutor {
 
 class PoolExecutor : public RenderExecutor {
  public:
-  explicit PoolExecutor(int threads) : maxInFlight_(size_t(threads) * 2) {
+  // The reorder window holds calls that wait for a worker or for their turn to report: they hold
+  // no pictures, only the running ones do, so it may be wide enough that one slow picture at the
+  // front does not leave the other workers idle.
+  explicit PoolExecutor(int threads) : maxInFlight_(size_t(threads) * 4) {
     for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
   }
 
@@ -52,14 +55,9 @@ class PoolExecutor : public RenderExecutor {
       keys.push_back(SameFileKey(path));
       Settle(path);
     }
-    // A call larger than the whole budget runs once nothing else is running.
-    WaitWhile([&] {
-      return order_.size() >= maxInFlight_ || (running_ > 0 && memoryInUse_ + memory > kRenderMemoryBudget);
-    });
+    WaitWhile([&] { return order_.size() >= maxInFlight_; });
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      ++running_;
-      memoryInUse_ += memory;
       auto task = std::make_shared<Task>(Task{keys, memory, std::move(call), std::move(done)});
       order_.push_back(task);
       queue_.push_back(task);
@@ -134,10 +132,12 @@ class PoolExecutor : public RenderExecutor {
       std::shared_ptr<Task> task;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        workCv_.wait(lock, [this] { return quit_ || !queue_.empty(); });
+        workCv_.wait(lock, [this] { return quit_ || CanStartNext(); });
         if (queue_.empty()) return;
         task = queue_.front();
         queue_.pop_front();
+        ++running_;
+        memoryInUse_ += task->memory;
       }
       const bool result = RunGuarded(task->call);
       {
@@ -148,11 +148,18 @@ class PoolExecutor : public RenderExecutor {
         memoryInUse_ -= task->memory;
       }
       doneCv_.notify_all();
+      workCv_.notify_all();  // the memory given back may let the next call start
     }
   }
 
+  // Calls start in submission order, as long as the memory of the running ones stays within the
+  // budget; a call larger than the whole budget starts once nothing else runs.
+  bool CanStartNext() const {
+    return !queue_.empty() && (running_ == 0 || memoryInUse_ + queue_.front()->memory <= kRenderMemoryBudget);
+  }
+
   const size_t maxInFlight_;
-  int running_ = 0;  // submitted and not finished
+  int running_ = 0;  // taken by a worker and not finished
   qint64 memoryInUse_ = 0;
   std::mutex mutex_;
   std::condition_variable workCv_;
