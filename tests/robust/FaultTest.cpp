@@ -241,43 +241,47 @@ TEST(Faults, FullDiskKeepsOldFilesAndLeavesNoPartialOnes) {
   EXPECT_EQ(DamagedPicturesBelow(out), QStringList());
 }
 
-// A read-only output folder: every file fails, what was there stays as it was, nothing is added.
-TEST(Faults, ReadOnlyOutputFolder) {
+// A source folder with a.png and a second picture, an empty output folder, and the percent job
+// run over them by the command line without the super-user's power over file modes.
+struct TwoPictures {
+  explicit TwoPictures(const char* second) {
+    QDir().mkpath(src);
+    QDir().mkpath(out);
+    Pattern(40, 30).save(QDir(src).filePath("a.png"));
+    Pattern(40, 30).save(QDir(src).filePath(second));
+  }
+  BatchResult Percent(const QStringList& options) const {
+    return Batch(QStringList{"percent", "--width", "50", "--height", "50", "--out", out} + options + QStringList{src},
+                 BatchOptions{120, true});
+  }
   QTemporaryDir dir;
   const QString src = dir.filePath("src"), out = dir.filePath("out");
-  QDir().mkpath(src);
-  QDir().mkpath(out);
-  Pattern(40, 30).save(QDir(src).filePath("a.png"));
-  Pattern(40, 30).save(QDir(src).filePath("b.jpg"));
-  Pattern(8, 8).save(QDir(out).filePath("a_s.png"));
-  const QByteArray oldBytes = Read(QDir(out).filePath("a_s.png"));
-  QFile::setPermissions(out, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
+};
 
-  const BatchResult run = Batch({"percent", "--width", "50", "--height", "50", "--out", out, "--overwrite", "yes", src},
-                                BatchOptions{120, true});
-  QFile::setPermissions(out, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+// A read-only output folder: every file fails, what was there stays as it was, nothing is added.
+TEST(Faults, ReadOnlyOutputFolder) {
+  const TwoPictures t("b.jpg");
+  Pattern(8, 8).save(QDir(t.out).filePath("a_s.png"));
+  const QByteArray oldBytes = Read(QDir(t.out).filePath("a_s.png"));
+  QFile::setPermissions(t.out, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
+  const BatchResult run = t.Percent({"--overwrite", "yes"});
+  QFile::setPermissions(t.out, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   EXPECT_EQ(run.exitCode, 1) << qPrintable(run.out + run.err);
   EXPECT_EQ(run.Lines().filter(kNotMade).size(), 2) << qPrintable(run.out);
-  EXPECT_EQ(Read(QDir(out).filePath("a_s.png")), oldBytes);
-  EXPECT_EQ(FilesBelow(out), QStringList{"a_s.png"});
+  EXPECT_EQ(Read(QDir(t.out).filePath("a_s.png")), oldBytes);
+  EXPECT_EQ(FilesBelow(t.out), QStringList{"a_s.png"});
 }
 
 // A source nobody may read fails with its line; the others are made.
 TEST(Faults, UnreadableSourceFailsAlone) {
-  QTemporaryDir dir;
-  const QString src = dir.filePath("src"), out = dir.filePath("out");
-  QDir().mkpath(src);
-  QDir().mkpath(out);
-  Pattern(40, 30).save(QDir(src).filePath("a.png"));
-  Pattern(40, 30).save(QDir(src).filePath("b.png"));
-  QFile::setPermissions(QDir(src).filePath("a.png"), {});
-
-  const BatchResult run =
-      Batch({"percent", "--width", "50", "--height", "50", "--out", out, src}, BatchOptions{120, true});
+  const TwoPictures t("b.png");
+  QFile::setPermissions(QDir(t.src).filePath("a.png"), {});
+  const BatchResult run = t.Percent({});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.Lines().filter(QRegularExpression(kResultLine)), (QStringList{QDir(src).filePath("a.png") + kNotMade, QDir(src).filePath("b.png") + kMade}));
-  EXPECT_EQ(FilesBelow(out), QStringList{"b_s.png"});
-  EXPECT_EQ(imaging::Load(QDir(out).filePath("b_s.png")).Size(), QSize(20, 15));
+  EXPECT_EQ(run.Lines().filter(QRegularExpression(kResultLine)),
+            (QStringList{QDir(t.src).filePath("a.png") + kNotMade, QDir(t.src).filePath("b.png") + kMade}));
+  EXPECT_EQ(FilesBelow(t.out), QStringList{"b_s.png"});
+  EXPECT_EQ(imaging::Load(QDir(t.out).filePath("b_s.png")).Size(), QSize(20, 15));
 }
 
 // The output folder removed while a walk writes into it: the job goes on to its end with a line
