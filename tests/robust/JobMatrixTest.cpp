@@ -211,5 +211,46 @@ TEST_P(EveryJob, DamagedAndForgedFiles) {
   RunAndCheck(JobNamed(GetParam()), src, out, expected);
 }
 
+// The same files through each subcommand of vorlanta-batch: the process ends by itself with a line
+// per picture, and leaves no temporary file and no damaged picture that is not a byte copy of a
+// damaged source.
+TEST(CommandLine, EverySubcommandOverCodecTestFiles) {
+  if (SharedTestdataDir().isEmpty()) GTEST_SKIP() << "no ../shared/testdata";
+  struct Case {
+    const char* job;  // whose texts the lines carry
+    QStringList arguments;
+  };
+  const Case cases[] = {
+      {"PercentFast", {"percent", "--width", "30", "--height", "40", "--fast"}},
+      {"PixelFill", {"pixel", "--width", "33", "--height", "21", "--mode", "fill"}},
+      {"WidthOrHeight", {"worh", "--height", "17"}},
+      {"ConvertGif", {"convert", "--to", "gif"}},
+      {"Crop", {"crop", "--left", "3", "--bottom", "2"}},
+      {"WatermarkText", {"watermark", "--text", "Vorlanta", "--x", "1", "--y", "1", "--opacity", "50"}},
+      {"Rename", {"rename", "--name", "n", "--random"}},
+  };
+  for (const Case& c : cases) {
+    QTemporaryDir dir;
+    const QString src = dir.filePath("src"), out = dir.filePath("out");
+    QDir().mkpath(out);
+    const Expectations expected = CopySharedTestdata(src);
+    QSet<QByteArray> sourceHashes;
+    for (auto it = expected.begin(); it != expected.end(); ++it) sourceHashes.insert(Hash(it.key()));
+    QStringList arguments = c.arguments + QStringList{"--subfolders"};
+    if (c.arguments.first() != "rename") arguments << "--out" << out;
+    const BatchResult run = Batch(arguments << src, BatchOptions{900});
+    EXPECT_FALSE(run.crashed || run.timedOut) << c.job;
+    EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1) << c.job << ": " << qPrintable(run.err);
+    const JobCase& job = JobNamed(c.job);
+    int lines = 0;
+    for (const QString& line : run.Lines()) lines += ParseLine(job, line).has_value();
+    EXPECT_EQ(lines, expected.size()) << c.job;
+    const QString written = c.arguments.first() == "rename" ? src : out;
+    EXPECT_EQ(TemporariesBelow(written), QStringList()) << c.job;
+    for (const QString& file : DamagedPicturesBelow(written))
+      EXPECT_TRUE(sourceHashes.contains(Hash(QDir(written).filePath(file)))) << c.job << ": " << qPrintable(file);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Robust, EveryJob, ::testing::ValuesIn(JobNames()),
                          [](const ::testing::TestParamInfo<const char*>& info) { return info.param; });
