@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLANTA_SANITIZE=ON -DVORLANTA_FUZZ=ON \
-  -DVORLANTA_GUI=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+  -DVORLANTA_GUI=OFF -DVORLANTA_BENCH=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 cmake --build build-asan --parallel "$(nproc)"
 [ "${VORLANTA_BUILD_ONLY:-0}" = 1 ] && exit 0
 export QT_QPA_PLATFORM=offscreen
