@@ -111,6 +111,7 @@ JobOutcome JobFrame::Run(JobDefinition& job) {
     }
     ProcessFile(FileTask{item.path, QFileInfo(item.path).fileName(), outputFolder, i}, item.path);
   }
+  if (stopped_) executor_->DropWaiting();  // only the files in hand are finished
   executor_->Drain();
   executor_.reset();
   job.End();

@@ -28,6 +28,7 @@ class SequentialExecutor : public RenderExecutor {
   void Settle(const QString&) override {}
   void Drain() override {}
   void Flush() override {}
+  void DropWaiting() override {}
 };
 
 class PoolExecutor : public RenderExecutor {
@@ -93,6 +94,13 @@ class PoolExecutor : public RenderExecutor {
   void Flush() override {
     std::unique_lock<std::mutex> lock(mutex_);
     FlushLocked(lock);
+  }
+
+  void DropWaiting() override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // The waiting calls are the last ones submitted.
+    order_.erase(order_.end() - std::ptrdiff_t(queue_.size()), order_.end());
+    queue_.clear();
   }
 
  private:

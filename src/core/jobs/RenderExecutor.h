@@ -26,6 +26,9 @@ class RenderExecutor {
   virtual void Drain() = 0;
   // Runs done for the calls finished so far, in order, without waiting.
   virtual void Flush() = 0;
+  // Forgets the calls that no worker has started; their done never runs. Calls start in
+  // submission order, so what remains is what a sequential run stopped at that point would do.
+  virtual void DropWaiting() = 0;
 };
 
 // Memory that the calls running side by side may take together: a few huge pictures on many

@@ -83,6 +83,31 @@ TEST(RenderExecutor, SettleWaitsForTheCallsOnAPath) {
   EXPECT_TRUE(reported);
 }
 
+TEST(RenderExecutor, DroppingTheWaitingCallsLeavesAPrefix) {
+  // A stopped job: some calls submitted, then the waiting ones dropped.
+  const std::unique_ptr<RenderExecutor> executor = MakeExecutor(2);
+  constexpr int kCalls = 12;
+  std::atomic<bool> ran[kCalls] = {};
+  std::vector<int> reported;
+  for (int i = 0; i < kCalls; ++i) {
+    executor->Submit(
+        {}, 0,
+        [&, i] {
+          ran[i] = true;
+          QThread::usleep(3000);
+          return true;
+        },
+        [&, i](bool) { reported.push_back(i); });
+  }
+  executor->DropWaiting();
+  executor->Drain();
+  // What ran is what was reported, and it is the first calls, without gaps.
+  ASSERT_FALSE(reported.empty());
+  EXPECT_LT(reported.size(), size_t(kCalls));
+  for (size_t i = 0; i < reported.size(); ++i) EXPECT_EQ(reported[i], int(i));
+  for (int i = 0; i < kCalls; ++i) EXPECT_EQ(ran[i].load(), i < int(reported.size())) << i;
+}
+
 TEST(RenderExecutor, AThrowingCallFailsItsFileOnly) {
   const std::unique_ptr<RenderExecutor> executor = MakeExecutor(2);
   std::vector<bool> results;
