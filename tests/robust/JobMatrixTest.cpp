@@ -90,6 +90,9 @@ Expectations MakeHostileFolder(const QString& src) {
       {"frames.gif", ManyFrameGif(20000, 48, 36), false},
       {"folder.jpg/inner.png", png, false},
       {"zz_good.png", png, false},
+      {"tall.png", Encode(Pattern(1, 3000), "png"), false},  // extreme sides for every size rule
+      {"wide.jpg", Encode(Pattern(3000, 1), "jpg"), false},
+      {"dot.bmp", Encode(Pattern(1, 1), "bmp"), false},
   };
   Expectations expected;
   for (const File& f : files) {
