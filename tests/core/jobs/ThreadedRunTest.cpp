@@ -45,6 +45,10 @@ class RecordingUi : public JobUi {
   QMap<QString, bool> answers_;
 };
 
+// Large pictures make a careless pool's races show: their calls are still running when later
+// calls on the same paths come.
+constexpr int kLargeScale = 8;
+
 // A small picture whose content and size depend on n, so that the render calls take unequal
 // times and finish out of order.
 QImage MakePicture(int n, int scale = 1) {
@@ -107,6 +111,27 @@ JobOutcome Percent(const SourceList& list, const QString& output, JobUi& ui, con
   return RunPercentJob(list, values, ui, options);
 }
 
+JobOutcome ConvertToJpg(const SourceList& list, const QString& output, JobUi& ui, const RunOptions& options) {
+  ConvertValues values;
+  values.target = 0;  // jpg
+  values.output.folder = output;
+  return RunConvertJob(list, values, ui, options);
+}
+
+// Pictures whose outputs collide: a.jpg and a.png both become out/a.jpg, in list order, so the
+// second meets the first one's output at the prompt. The same in a sub-folder, answered "否".
+void BuildCollisions(const QString& root, QString& source, QString& output) {
+  source = root + "/pics";
+  output = root + "/out";
+  for (int i = 0; i < 16; ++i) Write(QString("%1/k%2.png").arg(source).arg(i, 2, 10, QChar('0')), i);
+  Write(source + "/a.jpg", 60, kLargeScale);
+  Write(source + "/a.png", 61);
+  Write(source + "/trip/b.jpg", 62);
+  Write(source + "/trip/b.png", 63, kLargeScale);
+  Write(source + "/trip/c.bmp", 64);
+  Write(output + "/k05.jpg", 65);  // existing before the job, answered "是"
+}
+
 // Many pictures at the top, a tree of sub-folders, and existing outputs that bring up the prompt.
 void BuildTree(const QString& root, QString& source, QString& output) {
   source = root + "/pics";
@@ -125,7 +150,6 @@ void BuildTree(const QString& root, QString& source, QString& output) {
 // The output folder is the source folder: a.jpg writes a_s.jpg, which is itself an item read
 // later in the list (a_s.jpg -> a_s_s.jpg); that read must see the new file, not the old one.
 // a.jpg is large, so that a careless pool would read a_s.jpg before it is replaced.
-constexpr int kLargeScale = 8;
 void BuildInPlace(const QString& root, QString& source, QString& output) {
   source = output = root + "/pics";
   for (int i = 0; i < 12; ++i) Write(QString("%1/q%2.jpg").arg(source).arg(i, 2, 10, QChar('0')), i);
@@ -136,8 +160,9 @@ void BuildInPlace(const QString& root, QString& source, QString& output) {
 
 TEST(ThreadedRun, ManyThreadsWriteAndReportExactlyAsOne) {
   const Scenario scenarios[] = {
-      {"tree", BuildTree, true, {{"out/p07_s.jpg", false}}, Percent},
+      {"tree", BuildTree, true, {{"~/out/p07_s.jpg", false}}, Percent},
       {"in place", BuildInPlace, false, {}, Percent},
+      {"colliding outputs", BuildCollisions, true, {{"~/out/trip/b.jpg", false}}, ConvertToJpg},
   };
   for (const Scenario& s : scenarios) {
     SCOPED_TRACE(s.name);
@@ -148,6 +173,13 @@ TEST(ThreadedRun, ManyThreadsWriteAndReportExactlyAsOne) {
     for (auto it = one.files.cbegin(); it != one.files.cend(); ++it)
       EXPECT_TRUE(many.files.value(it.key()) == it.value()) << it.key().toStdString() << " differs";
     EXPECT_GT(one.seen.filter("overwrite? ").size(), 0);
+    // Each scripted "否" was met, and the line of its file reports the failure.
+    for (auto it = s.answers.cbegin(); it != s.answers.cend(); ++it) {
+      const int prompt = int(one.seen.indexOf("overwrite? " + it.key()));
+      ASSERT_GE(prompt, 0) << it.key().toStdString();
+      ASSERT_LT(prompt + 1, one.seen.size());
+      EXPECT_FALSE(one.seen[prompt + 1].endsWith(QStringLiteral("成功！"))) << one.seen[prompt + 1].toStdString();
+    }
   }
 }
 
