@@ -1,12 +1,11 @@
 // libFuzzer target for the settings file: any bytes must read without a crash, and a value the
 // program writes must read back unchanged after a save and a reload, whatever else the file holds.
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QString>
-
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 
@@ -46,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ini.WriteInteger(QStringLiteral("Main"), QStringLiteral("Width"), -16777208);
   if (!ini.Save()) return 0;
   settings::IniFile again(g_path);
-  if (again.ReadString(QStringLiteral("percent"), QStringLiteral("savepath"), QString()) != value) __builtin_trap();
+  if (again.ReadString(QStringLiteral("percent"), QStringLiteral("savepath"), QString()) != value)
+    __builtin_trap();
   if (again.ReadInteger(QStringLiteral("MAIN"), QStringLiteral("WIDTH"), 0) != -16777208) __builtin_trap();
   QFile::remove(g_path);
   return 0;

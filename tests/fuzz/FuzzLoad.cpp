@@ -2,7 +2,6 @@
 // must end without a crash, a hang or an allocation beyond the pixel limit.
 #include <QByteArray>
 #include <QGuiApplication>
-
 #include <cstddef>
 #include <cstdint>
 
@@ -30,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A reduced decode must never come out below what was asked.
   const QSize atLeast(qMax(1, stored.width() / 5), qMax(1, stored.height() / 5));
   const imaging::Picture reduced = source.Decode(atLeast);
-  if (!reduced.IsNull() && (reduced.Pixels().width() < atLeast.width() ||
-                            reduced.Pixels().height() < atLeast.height()))
+  if (!reduced.IsNull() &&
+      (reduced.Pixels().width() < atLeast.width() || reduced.Pixels().height() < atLeast.height()))
     __builtin_trap();
   const QImage thumb = imaging::Thumbnail(source, QSize(37, 23));
   if (!thumb.isNull() && thumb.size() != QSize(37, 23)) __builtin_trap();

@@ -2,7 +2,11 @@
 // folder, an output folder removed in the middle of a walk, a source nobody may read, and the
 // temporary files that an interrupted run leaves behind. Whatever happens, every picture is
 // either its old self or a complete new one.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -15,18 +19,13 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <sys/file.h>
-#include <sys/mount.h>
-#include <fcntl.h>
-#include <unistd.h>
-
-#include "OutputChecks.h"
-#include "support/Batch.h"
-#include "support/ScriptedUi.h"
 #include "HostileFiles.h"
 #include "JobHarness.h"
+#include "OutputChecks.h"
 #include "imaging/Imaging.h"
 #include "jobs/TypeFilter.h"
+#include "support/Batch.h"
+#include "support/ScriptedUi.h"
 
 namespace imaging = vorlanta::imaging;
 namespace jobs = vorlanta::jobs;
@@ -76,9 +75,17 @@ QStringList MakePictures(const QString& dir, int count, QSize size) {
 }
 
 QStringList PercentInPlace(const QString& dir) {
-  return {QStringLiteral("percent"), QStringLiteral("--width"), QStringLiteral("50"), QStringLiteral("--height"),
-          QStringLiteral("50"),      QStringLiteral("--affix="), QStringLiteral("--out"), dir,
-          QStringLiteral("--overwrite"), QStringLiteral("yes"),  dir};
+  return {QStringLiteral("percent"),
+          QStringLiteral("--width"),
+          QStringLiteral("50"),
+          QStringLiteral("--height"),
+          QStringLiteral("50"),
+          QStringLiteral("--affix="),
+          QStringLiteral("--out"),
+          dir,
+          QStringLiteral("--overwrite"),
+          QStringLiteral("yes"),
+          dir};
 }
 
 void CopyFolder(const QString& from, const QString& to) {
@@ -137,8 +144,12 @@ TEST(Faults, KilledInPlaceJobLosesNoPicture) {
     const QString work = dir.filePath(QStringLiteral("round%1").arg(round));
     CopyFolder(pristine, work);
     const int delay = int(random.bounded(quint32(qMax<qint64>(duration, 1) * 11 / 10 + 1)));
-    SCOPED_TRACE(QStringLiteral("seed %1, round %2, killed after %3 ms of about %4").arg(seed).arg(round).arg(delay)
-                     .arg(duration).toStdString());
+    SCOPED_TRACE(QStringLiteral("seed %1, round %2, killed after %3 ms of about %4")
+                     .arg(seed)
+                     .arg(round)
+                     .arg(delay)
+                     .arg(duration)
+                     .toStdString());
     QProcess process;
     process.start(QStringLiteral(VORLANTA_BATCH), PercentInPlace(work));
     ASSERT_TRUE(process.waitForStarted());
@@ -169,8 +180,8 @@ TEST(Faults, KilledInPlaceJobLosesNoPicture) {
     EXPECT_EQ(TemporariesBelow(work), QStringList());
     EXPECT_EQ(DamagedPicturesBelow(work), QStringList());
   }
-  std::printf("%d kills (seed %u): %d sources already replaced, %d temporary files left and cleared\n", kRounds, seed,
-              replaced, leftTemporaries);
+  std::printf("%d kills (seed %u): %d sources already replaced, %d temporary files left and cleared\n",
+              kRounds, seed, replaced, leftTemporaries);
 }
 
 // Temporary files of an interrupted run are removed by the next job that writes into their folder;
@@ -192,12 +203,15 @@ TEST(Faults, StaleTemporariesAreClearedWhereAJobWrites) {
   jobs::PercentValues values;
   values.width = values.height = QStringLiteral("50");
   values.output.folder = src;
-  ASSERT_EQ(jobs::RunPercentJob(jobs::ReadSourceList(src, {}, false), values, ui), jobs::JobOutcome::Finished);
+  ASSERT_EQ(jobs::RunPercentJob(jobs::ReadSourceList(src, {}, false), values, ui),
+            jobs::JobOutcome::Finished);
   ::close(held);
 
   EXPECT_EQ(ui.lines, QStringList{QDir(src).filePath("a.png") + kMade});
-  for (const QString& name : stale) EXPECT_FALSE(QFileInfo::exists(QDir(src).filePath(name))) << qPrintable(name);
-  for (const QString& name : kept) EXPECT_TRUE(QFileInfo::exists(QDir(src).filePath(name))) << qPrintable(name);
+  for (const QString& name : stale)
+    EXPECT_FALSE(QFileInfo::exists(QDir(src).filePath(name))) << qPrintable(name);
+  for (const QString& name : kept)
+    EXPECT_TRUE(QFileInfo::exists(QDir(src).filePath(name))) << qPrintable(name);
 }
 
 // A disk that runs full: the files that fit are whole, the others fail, an old output that could
@@ -208,7 +222,8 @@ TEST(Faults, FullDiskKeepsOldFilesAndLeavesNoPartialOnes) {
   QDir().mkpath(src);
   SmallDisk disk(out, 256);
   if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a small file system here (needs root)";
-  for (int i = 0; i < 5; ++i) Noise(160, 160, quint32(i + 7)).save(QDir(src).filePath(QStringLiteral("n%1.png").arg(i)));
+  for (int i = 0; i < 5; ++i)
+    Noise(160, 160, quint32(i + 7)).save(QDir(src).filePath(QStringLiteral("n%1.png").arg(i)));
   const QString old = QDir(out).filePath("n4_s.png");
   Pattern(8, 8).save(old);
   const QByteArray oldBytes = Read(old);
@@ -219,7 +234,8 @@ TEST(Faults, FullDiskKeepsOldFilesAndLeavesNoPartialOnes) {
   values.width = values.height = QStringLiteral("100");
   values.output.folder = out;
   RunBounded("full disk job", 300s, [&] {
-    EXPECT_EQ(jobs::RunPercentJob(jobs::ReadSourceList(src, {}, false), values, ui), jobs::JobOutcome::Finished);
+    EXPECT_EQ(jobs::RunPercentJob(jobs::ReadSourceList(src, {}, false), values, ui),
+              jobs::JobOutcome::Finished);
   });
   ASSERT_EQ(ui.lines.size(), 5);
   int made = 0;
@@ -251,8 +267,9 @@ struct TwoPictures {
     Pattern(40, 30).save(QDir(src).filePath(second));
   }
   BatchResult Percent(const QStringList& options) const {
-    return Batch(QStringList{"percent", "--width", "50", "--height", "50", "--out", out} + options + QStringList{src},
-                 BatchOptions{120, true});
+    return Batch(
+        QStringList{"percent", "--width", "50", "--height", "50", "--out", out} + options + QStringList{src},
+        BatchOptions{120, true});
   }
   QTemporaryDir dir;
   const QString src = dir.filePath("src"), out = dir.filePath("out");
@@ -296,8 +313,8 @@ TEST(Faults, OutputFolderRemovedMidWalk) {
   }
   QDir().mkpath(out);
   QProcess process;
-  process.start(QStringLiteral(VORLANTA_BATCH),
-                {"percent", "--width", "50", "--height", "50", "--subfolders", "--threads", "1", "--out", out, src});
+  process.start(QStringLiteral(VORLANTA_BATCH), {"percent", "--width", "50", "--height", "50", "--subfolders",
+                                                 "--threads", "1", "--out", out, src});
   ASSERT_TRUE(process.waitForStarted());
   QElapsedTimer clock;
   clock.start();
@@ -306,7 +323,8 @@ TEST(Faults, OutputFolderRemovedMidWalk) {
   EXPECT_TRUE(QDir(out).removeRecursively());
   ASSERT_TRUE(process.waitForFinished(300000));
   EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-  const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+  const QStringList lines =
+      QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
   EXPECT_EQ(lines.filter(kMade).size() + lines.filter(kNotMade).size(), 24) << qPrintable(lines.join('\n'));
   if (QFileInfo::exists(out)) {
     EXPECT_EQ(TemporariesBelow(out), QStringList());

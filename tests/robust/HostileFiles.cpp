@@ -1,14 +1,13 @@
 #include "HostileFiles.h"
 
+#include <sys/resource.h>
+#include <zlib.h>
+
 #include <QBuffer>
 #include <QColor>
 #include <QImageWriter>
 #include <QPainter>
 #include <QtEndian>
-
-#include <sys/resource.h>
-#include <zlib.h>
-
 #include <future>
 #include <thread>
 
@@ -68,9 +67,7 @@ int FindMarker(const QByteArray& jpeg, uchar marker, int from = 2) {
 
 }  // namespace
 
-QByteArray ForgedPng(quint32 width, quint32 height) {
-  return Png(width, height, 8, 2, QByteArray(64, '\0'));
-}
+QByteArray ForgedPng(quint32 width, quint32 height) { return Png(width, height, 8, 2, QByteArray(64, '\0')); }
 
 QByteArray ForgedJpeg(quint16 width, quint16 height) {
   QByteArray jpeg = Encode(Pattern(8, 8), "jpg");
@@ -100,7 +97,7 @@ QByteArray ForgedGif(quint16 width, quint16 height) {
   QByteArray out("GIF89a");
   PutLe16(out, width);
   PutLe16(out, height);
-  out.append("\x80\x00\x00", 3);                   // a global table of two colours
+  out.append("\x80\x00\x00", 3);  // a global table of two colours
   out.append("\x00\x00\x00\xff\xff\xff", 6);
   out.append('\x2c');
   PutLe16(out, 0);
@@ -117,9 +114,8 @@ QByteArray ForgedTiff(quint32 width, quint32 height) {
     quint32 value;
   };
   const quint32 dataOffset = 8 + 2 + 9 * 12 + 4;
-  const Entry entries[] = {{256, 4, width}, {257, 4, height}, {258, 3, 8},         {259, 3, 1},
-                           {262, 3, 1},     {273, 4, dataOffset}, {277, 3, 1}, {278, 4, height},
-                           {279, 4, 16}};
+  const Entry entries[] = {{256, 4, width},      {257, 4, height}, {258, 3, 8},      {259, 3, 1}, {262, 3, 1},
+                           {273, 4, dataOffset}, {277, 3, 1},      {278, 4, height}, {279, 4, 16}};
   QByteArray out("II*\0", 4);
   PutLe32(out, 8);
   PutLe16(out, 9);
@@ -198,7 +194,8 @@ QByteArray Encode(const QImage& image, const char* format) {
 
 QVector<int> CutLengths(int size) {
   QVector<int> cuts;
-  for (int n : {0, 1, 2, 4, 8, 13, 16, 33, 64, size / 4, size / 2, 3 * size / 4, size - 16, size - 2, size - 1})
+  for (int n :
+       {0, 1, 2, 4, 8, 13, 16, 33, 64, size / 4, size / 2, 3 * size / 4, size - 16, size - 2, size - 1})
     if (n >= 0 && n < size && !cuts.contains(n)) cuts.append(n);
   std::sort(cuts.begin(), cuts.end());
   return cuts;
@@ -209,10 +206,10 @@ QImage Pattern(int width, int height, bool alpha) {
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const bool right = x >= width / 2, bottom = y >= height / 2;
-      QColor c = !right && !bottom ? QColor(220, 30, 30)
+      QColor c = !right && !bottom  ? QColor(220, 30, 30)
                  : right && !bottom ? QColor(30, 200, 40)
-                 : !right          ? QColor(40, 50, 210)
-                                   : QColor(240, 240, 240);
+                 : !right           ? QColor(40, 50, 210)
+                                    : QColor(240, 240, 240);
       if (alpha) c.setAlpha(55 + 200 * x / qMax(1, width - 1));
       image.setPixel(x, y, c.rgba());
     }

@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QString>
 #include <QVector>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

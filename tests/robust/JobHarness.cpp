@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-
 #include <cmath>
 
 namespace vorlanta::testing {
@@ -26,7 +25,8 @@ std::optional<QSize> Same(QSize s) { return s; }
 // A small picture for the picture watermark, made once per process.
 QString WatermarkPicture() {
   static const QString path = [] {
-    const QString p = QDir::temp().filePath(QStringLiteral("vorlanta-robust-mark-%1.png").arg(QCoreApplication::applicationPid()));
+    const QString p = QDir::temp().filePath(
+        QStringLiteral("vorlanta-robust-mark-%1.png").arg(QCoreApplication::applicationPid()));
     QImage mark(6, 4, QImage::Format_ARGB32);
     mark.fill(qRgba(255, 0, 0, 128));
     mark.save(p);
@@ -53,21 +53,21 @@ std::vector<JobCase> MakeJobs() {
   std::vector<JobCase> jobsList;
 
   for (bool fast : {false, true}) {
-    jobsList.push_back(
-        {fast ? "PercentFast" : "PercentQuality", thumbOk, thumbFail,
-         [fast](const SourceList& list, const QString& out, JobUi& ui) {
-           PercentValues v;
-           v.width = v.height = QStringLiteral("50");
-           v.constraint = false;
-           v.fast = fast;
-           return WithOutput(v, out, &RunPercentJob, list, ui);
-         },
-         suffix("_s"),
-         [](QSize s) -> std::optional<QSize> {
-           const QSize half(int(qint64(s.width()) * 50 / 100), int(qint64(s.height()) * 50 / 100));
-           if (half.isEmpty()) return std::nullopt;
-           return half;
-         }});
+    jobsList.push_back({fast ? "PercentFast" : "PercentQuality", thumbOk, thumbFail,
+                        [fast](const SourceList& list, const QString& out, JobUi& ui) {
+                          PercentValues v;
+                          v.width = v.height = QStringLiteral("50");
+                          v.constraint = false;
+                          v.fast = fast;
+                          return WithOutput(v, out, &RunPercentJob, list, ui);
+                        },
+                        suffix("_s"),
+                        [](QSize s) -> std::optional<QSize> {
+                          const QSize half(int(qint64(s.width()) * 50 / 100),
+                                           int(qint64(s.height()) * 50 / 100));
+                          if (half.isEmpty()) return std::nullopt;
+                          return half;
+                        }});
   }
   for (PixelMode mode : {PixelMode::Strict, PixelMode::Fill, PixelMode::Crop}) {
     static const char* names[] = {"PixelStrict", "PixelFill", "PixelCrop"};
@@ -95,7 +95,8 @@ std::vector<JobCase> MakeJobs() {
                         if (h <= 0) return std::nullopt;
                         return QSize(32, h);
                       },
-                      false, [](const QString&, QSize header) -> std::optional<bool> {
+                      false,
+                      [](const QString&, QSize header) -> std::optional<bool> {
                         if (header.width() == 32 || header.width() == 0) return header.width() == 32;
                         return std::nullopt;
                       }});
@@ -103,18 +104,19 @@ std::vector<JobCase> MakeJobs() {
   static const char* convertNames[] = {"ConvertJpg", "ConvertBmp", "ConvertGif", "ConvertPng", "ConvertTif"};
   static const QStringList copied[] = {{".jpg", ".jpeg"}, {".bmp"}, {".gif"}, {".png"}, {".tif", ".tiff"}};
   for (int target = 0; target < 5; ++target) {
-    jobsList.push_back({convertNames[target], QStringLiteral("类型转换成功！"), QStringLiteral("没有进行类型转换！"),
-                        [target](const SourceList& list, const QString& out, JobUi& ui) {
-                          ConvertValues v;
-                          v.target = target;
-                          return WithOutput(v, out, &RunConvertJob, list, ui);
-                        },
-                        [target](const QString& n) { return WithExtension(n, extensions[target]); }, &Same,
-                        false, [target](const QString& n, QSize) -> std::optional<bool> {
-                          const QString ext = n.mid(n.lastIndexOf('.')).toLower();
-                          if (n.contains('.') && copied[target].contains(ext)) return true;
-                          return std::nullopt;
-                        }});
+    jobsList.push_back(
+        {convertNames[target], QStringLiteral("类型转换成功！"), QStringLiteral("没有进行类型转换！"),
+         [target](const SourceList& list, const QString& out, JobUi& ui) {
+           ConvertValues v;
+           v.target = target;
+           return WithOutput(v, out, &RunConvertJob, list, ui);
+         },
+         [target](const QString& n) { return WithExtension(n, extensions[target]); }, &Same, false,
+         [target](const QString& n, QSize) -> std::optional<bool> {
+           const QString ext = n.mid(n.lastIndexOf('.')).toLower();
+           if (n.contains('.') && copied[target].contains(ext)) return true;
+           return std::nullopt;
+         }});
   }
   jobsList.push_back({"Crop", QStringLiteral("剪裁完成！"), QStringLiteral("剪裁失败！"),
                       [](const SourceList& list, const QString& out, JobUi& ui) {
@@ -122,7 +124,8 @@ std::vector<JobCase> MakeJobs() {
                         v.left = v.top = v.right = v.bottom = QStringLiteral("1");
                         return WithOutput(v, out, &RunCropJob, list, ui);
                       },
-                      suffix("_c"), [](QSize s) -> std::optional<QSize> {
+                      suffix("_c"),
+                      [](QSize s) -> std::optional<QSize> {
                         if (s.width() <= 2 || s.height() <= 2) return std::nullopt;
                         return QSize(s.width() - 2, s.height() - 2);
                       }});

@@ -10,16 +10,15 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QTemporaryDir>
-
 #include <algorithm>
 
-#include "OutputChecks.h"
-#include "support/Batch.h"
-#include "support/ScriptedUi.h"
 #include "HostileFiles.h"
 #include "JobHarness.h"
+#include "OutputChecks.h"
 #include "SharedTestdata.h"
 #include "imaging/Imaging.h"
+#include "support/Batch.h"
+#include "support/ScriptedUi.h"
 
 namespace imaging = vorlanta::imaging;
 using namespace vorlanta::testing;
@@ -151,10 +150,10 @@ void RunAndCheck(const JobCase& job, const QString& src, const QString& out, con
       continue;
     }
     const QFileInfo info(source);
-    const QString output =
-        QDir(out).filePath(QDir(src).relativeFilePath(info.absolutePath()) + '/' + job.outputName(info.fileName()));
-    if (const std::optional<bool> copied = job.copies ? job.copies(info.fileName(), sizes.value(source))
-                                                        : std::nullopt) {
+    const QString output = QDir(out).filePath(QDir(src).relativeFilePath(info.absolutePath()) + '/' +
+                                              job.outputName(info.fileName()));
+    if (const std::optional<bool> copied =
+            job.copies ? job.copies(info.fileName(), sizes.value(source)) : std::nullopt) {
       EXPECT_EQ(succeeded, *copied) << qPrintable(source);
       ++written;
       EXPECT_EQ(Hash(output), Hash(source)) << "not a copy: " << qPrintable(output);
@@ -251,7 +250,8 @@ TEST(CommandLine, EverySubcommandOverCodecTestFiles) {
     const QString written = c.arguments.first() == "rename" ? src : out;
     EXPECT_EQ(TemporariesBelow(written), QStringList()) << c.job;
     for (const QString& file : DamagedPicturesBelow(written))
-      EXPECT_TRUE(sourceHashes.contains(Hash(QDir(written).filePath(file)))) << c.job << ": " << qPrintable(file);
+      EXPECT_TRUE(sourceHashes.contains(Hash(QDir(written).filePath(file))))
+          << c.job << ": " << qPrintable(file);
   }
 }
 

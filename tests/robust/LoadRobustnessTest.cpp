@@ -111,18 +111,18 @@ TEST(SharedTestdata, PixelsAgreeWithASecondDecoder) {
     double meanDiff;
   };
   const Case cases[] = {
-      {"pngsuite/basn0g16.png", 1, 0.5},   // 16-bit grey
-      {"pngsuite/basn2c16.png", 1, 0.5},   // 16-bit RGB
-      {"pngsuite/basn6a16.png", 2, 0.5},   // 16-bit RGBA
-      {"pngsuite/basn4a08.png", 2, 0.5},   // grey with alpha
-      {"pngsuite/basn4a16.png", 2, 0.5},   // 16-bit grey with alpha
-      {"pngsuite/tbrn2c08.png", 1, 0.5},   // RGB with a transparent colour
-      {"pngsuite/tp1n3p08.png", 1, 0.5},   // palette with transparency
-      {"pngsuite/tm3n3p02.png", 1, 0.5},   // palette with partial transparency
-      {"pngsuite/basi3p04.png", 0, 0.0},   // interlaced palette
-      {"pngsuite/basi6a08.png", 2, 0.5},   // interlaced RGBA
-      {"pngsuite/basn0g01.png", 0, 0.0},   // 1-bit grey
-      {"pngsuite/s01i3p01.png", 0, 0.0},   // 1 x 1 interlaced
+      {"pngsuite/basn0g16.png", 1, 0.5},       // 16-bit grey
+      {"pngsuite/basn2c16.png", 1, 0.5},       // 16-bit RGB
+      {"pngsuite/basn6a16.png", 2, 0.5},       // 16-bit RGBA
+      {"pngsuite/basn4a08.png", 2, 0.5},       // grey with alpha
+      {"pngsuite/basn4a16.png", 2, 0.5},       // 16-bit grey with alpha
+      {"pngsuite/tbrn2c08.png", 1, 0.5},       // RGB with a transparent colour
+      {"pngsuite/tp1n3p08.png", 1, 0.5},       // palette with transparency
+      {"pngsuite/tm3n3p02.png", 1, 0.5},       // palette with partial transparency
+      {"pngsuite/basi3p04.png", 0, 0.0},       // interlaced palette
+      {"pngsuite/basi6a08.png", 2, 0.5},       // interlaced RGBA
+      {"pngsuite/basn0g01.png", 0, 0.0},       // 1-bit grey
+      {"pngsuite/s01i3p01.png", 0, 0.0},       // 1 x 1 interlaced
       {"tiff/miniswhite-1c-1b.tiff", 0, 0.0},  // 1-bit, white is zero
       {"tiff/testfax4.tiff", 0, 0.0},          // group 4 fax
       {"tiff/palette-1c-4b.tiff", 1, 0.5},
@@ -130,11 +130,11 @@ TEST(SharedTestdata, PixelsAgreeWithASecondDecoder) {
       {"tiff/minisblack-2c-8b-alpha.tiff", 2, 0.5},
       {"tiff/rgb-3c-16b.tiff", 1, 0.5},
       {"tiff/32bpp-None.tiff", 2, 0.5},
-      {"tiff/quad-tile.jpg.tiff", 12, 1.5},                      // JPEG in tiles
+      {"tiff/quad-tile.jpg.tiff", 12, 1.5},                            // JPEG in tiles
       {"tiff/ojpeg_zackthecat_subsamp22_single_strip.tiff", 12, 1.5},  // old-style JPEG
-      {"jpeg/testimgari.jpg", 12, 1.5},                          // arithmetic coding
-      {"jpeg/testimgint.jpg", 12, 1.5},                          // progressive
-      {"jpeg/shira_bird8.bmp", 0, 0.0},                          // 8-bit palette BMP
+      {"jpeg/testimgari.jpg", 12, 1.5},                                // arithmetic coding
+      {"jpeg/testimgint.jpg", 12, 1.5},                                // progressive
+      {"jpeg/shira_bird8.bmp", 0, 0.0},                                // 8-bit palette BMP
   };
   for (const Case& c : cases) {
     const QString path = SharedTestdataDir() + '/' + c.file;
@@ -186,7 +186,8 @@ TEST(DamagedFiles, CutFilesAreRefusedOrComplete) {
     const Outcome whole = ExamineBytes(f.name, f.bytes);
     ExpectDecoded(whole, f.name);
     for (int cut : CutLengths(f.bytes.size())) {
-      const QString what = QStringLiteral("%1 cut to %2 of %3 bytes").arg(f.name).arg(cut).arg(f.bytes.size());
+      const QString what =
+          QStringLiteral("%1 cut to %2 of %3 bytes").arg(f.name).arg(cut).arg(f.bytes.size());
       const Outcome o = ExamineBytes(what, f.bytes.left(cut));
       if (o.picture.IsNull()) {
         ExpectNoPixels(o, what);
@@ -256,9 +257,8 @@ TEST(PixelLimit, JustUnderLoadsJustOverIsRefused) {
   EXPECT_LT(PeakMemoryMb(), 512) << "the refused picture was allocated";
 
   imaging::Picture under;
-  RunBounded("at the limit", kLimit, [&] {
-    under = imaging::Source::FromMemory(LargeBlackPng(width, height)).Decode();
-  });
+  RunBounded("at the limit", kLimit,
+             [&] { under = imaging::Source::FromMemory(LargeBlackPng(width, height)).Decode(); });
   ASSERT_FALSE(under.IsNull());
   EXPECT_EQ(under.Size(), QSize(int(width), int(height)));
   const QImage& px = under.Pixels();

@@ -1,18 +1,16 @@
 // File and folder names in any language and with any bytes Linux allows: each picture is
 // processed under its own name or fails with its line, nothing is written under a name the job
 // did not decide, affixes never move a file out of its folder, and a looping link is walked once.
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <set>
 
 #include "HostileFiles.h"
@@ -72,9 +70,9 @@ jobs::JobOutcome Percent(const QString& src, const QString& out, ScriptedUi& ui,
 }
 
 const char* const kNames[] = {
-    "中文 图片.png",   "space name.png", "quote'single.png", "quote\"double.png", "100%.png",
-    "%s%n%x.png",      "new\nline.png",  "-leading.png",     "--help.png",        "tab\tname.png",
-    "😀.png",          "name.with.dots.png", " leading space.png", "back\\slash.png", "日本語/子.png",
+    "中文 图片.png",   "space name.png",       "quote'single.png",   "quote\"double.png", "100%.png",
+    "%s%n%x.png",      "new\nline.png",        "-leading.png",       "--help.png",        "tab\tname.png",
+    "😀.png",           "name.with.dots.png",   " leading space.png", "back\\slash.png",   "日本語/子.png",
     "x.jpg/inner.png", "-dash folder/a b.png",
 };
 // Not valid UTF-8: Qt's folder listing passes over such a name, so the job never meets the file.
@@ -162,8 +160,10 @@ TEST(Names, AffixesWithSeparatorsNeverLeaveTheFolder) {
     const char* affix;
     jobs::AffixPosition position;
   };
-  const Case cases[] = {{"../up", jobs::AffixPosition::Suffix}, {"../up", jobs::AffixPosition::Prefix},
-                        {"a/b", jobs::AffixPosition::Suffix},   {"/abs", jobs::AffixPosition::Prefix},
+  const Case cases[] = {{"../up", jobs::AffixPosition::Suffix},
+                        {"../up", jobs::AffixPosition::Prefix},
+                        {"a/b", jobs::AffixPosition::Suffix},
+                        {"/abs", jobs::AffixPosition::Prefix},
                         {"..//", jobs::AffixPosition::Prefix}};
   for (const Case& c : cases) {
     QTemporaryDir dir;
@@ -184,7 +184,8 @@ TEST(Names, AffixesWithSeparatorsNeverLeaveTheFolder) {
     ScriptedUi ui;
     jobs::RenameValues values;
     values.prefix = QString::fromUtf8(prefix);
-    ASSERT_EQ(jobs::RunRenameJob(jobs::ReadSourceList(src, {}, false), values, ui), jobs::JobOutcome::Finished);
+    ASSERT_EQ(jobs::RunRenameJob(jobs::ReadSourceList(src, {}, false), values, ui),
+              jobs::JobOutcome::Finished);
     EXPECT_EQ(ui.lines, QStringList{src + "/a.png" + QStringLiteral("重命名失败！")}) << prefix;
     EXPECT_EQ(FilesBelow(dir.path()), QStringList{"src/a.png"}) << prefix;
   }
@@ -211,7 +212,8 @@ TEST(Names, LoopingFolderLinksAreWalkedOnce) {
   for (QString& line : made) line = QFileInfo(line.chopped(kMade.size())).fileName();
   made.sort();
   EXPECT_EQ(made, (QStringList{"p.png", "q.png"})) << qPrintable(ui.lines.join('\n'));
-  for (const QString& f : FilesBelow(out)) EXPECT_TRUE(f == "a/p_s.png" || f == "a/deep/q_s.png") << qPrintable(f);
+  for (const QString& f : FilesBelow(out))
+    EXPECT_TRUE(f == "a/p_s.png" || f == "a/deep/q_s.png") << qPrintable(f);
 }
 
 // Through the command line: a Chinese folder, names that look like options, and a source folder
@@ -221,7 +223,8 @@ TEST(Names, CommandLineTakesAnyFolderName) {
   const QString src = dir.filePath("-图 片"), out = dir.filePath("输出");
   QDir().mkpath(src);
   QDir().mkpath(out);
-  for (const char* name : {"-x.png", "--help.png", "--out=.png"}) Pattern(20, 10).save(src + '/' + QString::fromUtf8(name));
+  for (const char* name : {"-x.png", "--help.png", "--out=.png"})
+    Pattern(20, 10).save(src + '/' + QString::fromUtf8(name));
   const BatchResult run = Batch({"percent", "--width", "50", "--height", "50", "--out", out, "--", src});
   EXPECT_EQ(run.exitCode, 0) << qPrintable(run.out + run.err);
   EXPECT_EQ(FilesBelow(out), (QStringList{"--help_s.png", "--out=_s.png", "-x_s.png"}));

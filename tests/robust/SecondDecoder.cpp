@@ -1,11 +1,10 @@
 #include "SecondDecoder.h"
 
+#include <tiffio.h>
+
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-
-#include <tiffio.h>
-
 #include <cstdlib>
 
 namespace vorlanta::testing {
@@ -53,8 +52,7 @@ QImage DecodeWithSecondDecoder(const QString& path) {
     return DecodeTiff(path);
   const QString first = path + QStringLiteral("[0]");
   const QList<QByteArray> size =
-      Run(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%w %h"), first})
-          .split(' ');
+      Run(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%w %h"), first}).split(' ');
   if (size.size() != 2) return {};
   const int width = size[0].toInt(), height = size[1].toInt();
   // The samples as stored: no gamma or colour-space conversion (which the program does not do).
@@ -65,7 +63,8 @@ QImage DecodeWithSecondDecoder(const QString& path) {
   const QByteArray rgba = Run(QStringLiteral("convert"), args);
   if (width <= 0 || height <= 0 || rgba.size() != qint64(width) * height * 4) return {};
   QImage image(width, height, QImage::Format_RGBA8888);
-  for (int y = 0; y < height; ++y) memcpy(image.scanLine(y), rgba.constData() + qint64(y) * width * 4, width * 4);
+  for (int y = 0; y < height; ++y)
+    memcpy(image.scanLine(y), rgba.constData() + qint64(y) * width * 4, width * 4);
   return image;
 }
 

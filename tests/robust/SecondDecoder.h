@@ -13,10 +13,10 @@ bool HaveSecondDecoder();
 QImage DecodeWithSecondDecoder(const QString& path);
 
 struct PixelDifference {
-  int maxDiff = 0;       // largest difference of one channel (premultiplied), 0..255
-  double meanDiff = 0;   // mean over all channels
+  int maxDiff = 0;      // largest difference of one channel (premultiplied), 0..255
+  double meanDiff = 0;  // mean over all channels
   bool sizesDiffer = false;
-  QPoint worst;           // where the largest difference is
+  QPoint worst;               // where the largest difference is
   QRgb ours = 0, theirs = 0;  // the two pixels there (premultiplied)
 };
 // Compares two pictures as premultiplied ARGB, so that colours under full transparency count not.
