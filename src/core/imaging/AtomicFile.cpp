@@ -106,7 +106,9 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes) {
 }
 
 bool CopyFile(const QString& from, const QString& to) {
-  const int source = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: a named pipe opens at once (and then fails the regular-file test) instead of
+  // waiting for a writer; for regular files it changes nothing.
+  const int source = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (source < 0) return false;
   struct stat info {};
   bool ok = ::fstat(source, &info) == 0 && S_ISREG(info.st_mode);

@@ -1,5 +1,6 @@
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <cstring>
 
@@ -82,6 +83,9 @@ QImage DecodeWithQt(const QByteArray& bytes, Format kind) {
 }  // namespace
 
 Source Source::FromFile(const QString& path) {
+  // Only regular files: opening a named pipe would wait for a writer forever, and a link to a
+  // device such as /dev/zero would never end.
+  if (!QFileInfo(path).isFile()) return {};
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes) return {};
   return FromMemory(file.readAll());
