@@ -326,6 +326,8 @@ TEST(Faults, OutputFolderRemovedMidWalk) {
   const QStringList lines =
       QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
   EXPECT_EQ(lines.filter(kMade).size() + lines.filter(kNotMade).size(), 24) << qPrintable(lines.join('\n'));
+  std::printf("output folder removed after the first output: %lld made, %lld failed\n",
+              static_cast<long long>(lines.filter(kMade).size()), static_cast<long long>(lines.filter(kNotMade).size()));
   if (QFileInfo::exists(out)) {
     EXPECT_EQ(TemporariesBelow(out), QStringList());
     EXPECT_EQ(DamagedPicturesBelow(out), QStringList());

@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QTemporaryDir>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "HostileFiles.h"
@@ -252,6 +255,31 @@ TEST(CommandLine, EverySubcommandOverCodecTestFiles) {
     for (const QString& file : DamagedPicturesBelow(written))
       EXPECT_TRUE(sourceHashes.contains(Hash(QDir(written).filePath(file))))
           << c.job << ": " << qPrintable(file);
+  }
+}
+
+// Named pipes and links to devices, named like pictures: every job that reads or copies pictures
+// fails them at once instead of waiting for a writer or reading forever.
+TEST(CommandLine, PipesAndDevicesFailWithoutWaiting) {
+  QTemporaryDir dir;
+  const QString src = dir.filePath("src"), out = dir.filePath("out");
+  QDir().mkpath(src);
+  QDir().mkpath(out);
+  ASSERT_EQ(::mkfifo(QFile::encodeName(src + "/pipe.png").constData(), 0644), 0);
+  ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(src + "/zero.jpg").constData()), 0);
+  const QList<QStringList> jobs{{"percent", "--width", "50", "--height", "50"},
+                                {"pixel", "--width", "9", "--height", "9", "--fast"},
+                                {"worh", "--width", "33"},
+                                {"convert", "--to", "png"},
+                                {"convert", "--to", "jpg"},
+                                {"crop", "--left", "1"},
+                                {"watermark", "--picture", src + "/pipe.png", "--x", "1", "--y", "1"},
+                                {"watermark", "--text", "x", "--x", "1", "--y", "1"}};
+  for (const QStringList& job : jobs) {
+    const BatchResult run = Batch(job + QStringList{"--out", out, src}, BatchOptions{60});
+    EXPECT_FALSE(run.timedOut || run.crashed) << qPrintable(job.join(' '));
+    EXPECT_NE(run.exitCode, 0) << qPrintable(job.join(' '));
+    EXPECT_EQ(FilesBelow(out), QStringList()) << qPrintable(job.join(' '));
   }
 }
 

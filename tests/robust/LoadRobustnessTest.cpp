@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "HostileFiles.h"
 #include "SecondDecoder.h"
 #include "SharedTestdata.h"
@@ -212,6 +215,18 @@ TEST(DamagedFiles, EmptyTextAndFoldersAreRefused) {
   }
   ExpectRefused(ExamineBytes("no bytes", QByteArray()), "no bytes");
   ExpectRefused(ExamineBytes("PNG signature only", QByteArray("\x89PNG\r\n\x1a\n", 8)), "PNG signature only");
+}
+
+// Things in a folder that are named like pictures but are no files: a named pipe nobody writes to
+// (opening it would wait forever) and a link to an endless device.
+TEST(DamagedFiles, PipesAndDevicesAreRefusedWithoutWaiting) {
+  QTemporaryDir dir;
+  ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("pipe.png")).constData(), 0644), 0);
+  ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(dir.filePath("zero.jpg")).constData()), 0);
+  for (const char* name : {"pipe.png", "zero.jpg"}) {
+    ExpectRefused(Examine(name, imaging::Source::FromFile(dir.filePath(name))), name);
+    RunBounded(name, kLimit, [&] { EXPECT_TRUE(imaging::Load(dir.filePath(name)).IsNull()) << name; });
+  }
 }
 
 // Headers that claim far more pixels than the limit are refused from the header alone: nothing
