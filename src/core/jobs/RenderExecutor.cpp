@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 #include <QThread>
 #include <condition_variable>
@@ -53,8 +54,8 @@ class PoolExecutor : public RenderExecutor {
   void Submit(const QStringList& touches, qint64 memory, Call call, Done done) override {
     QStringList keys;
     for (const QString& path : touches) {
-      keys.push_back(SameFileKey(path));
-      Settle(path);
+      keys.push_back(KeyOf(path));
+      SettleKey(keys.back());
     }
     WaitWhile([&] { return order_.size() >= maxInFlight_; });
     {
@@ -67,25 +68,7 @@ class PoolExecutor : public RenderExecutor {
     Flush();
   }
 
-  void Settle(const QString& path) override {
-    const QString key = SameFileKey(path);
-    std::shared_ptr<Task> last;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      for (const auto& task : order_) {
-        if (task->keys.contains(key)) last = task;
-      }
-    }
-    if (!last) return;
-    // Results are handed on in order, so waiting for the last such call means waiting for
-    // everything before it too.
-    WaitWhile([&] {
-      for (const auto& task : order_) {
-        if (task == last) return true;
-      }
-      return false;
-    });
-  }
+  void Settle(const QString& path) override { SettleKey(KeyOf(path)); }
 
   void Drain() override {
     WaitWhile([this] { return !order_.empty(); });
@@ -113,6 +96,40 @@ class PoolExecutor : public RenderExecutor {
     bool result = false;
   };
 
+  // SameFileKey, with the canonical form of each existing folder looked up once: the frame asks
+  // for several keys per file, and resolving a path costs a system call per folder in it.
+  // Only the submitting thread calls it.
+  QString KeyOf(const QString& path) {
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    auto known = canonicalFolders_.constFind(folder);
+    if (known == canonicalFolders_.cend()) {
+      const QString canonical = QFileInfo(folder).canonicalFilePath();
+      if (canonical.isEmpty()) return SameFileKey(path);  // not there yet: not remembered
+      known = canonicalFolders_.insert(folder, canonical);
+    }
+    return *known + QLatin1Char('/') + info.fileName();
+  }
+
+  void SettleKey(const QString& key) {
+    std::shared_ptr<Task> last;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      for (const auto& task : order_) {
+        if (task->keys.contains(key)) last = task;
+      }
+    }
+    if (!last) return;
+    // Results are handed on in order, so waiting for the last such call means waiting for
+    // everything before it too.
+    WaitWhile([&] {
+      for (const auto& task : order_) {
+        if (task == last) return true;
+      }
+      return false;
+    });
+  }
+
   // Runs the done of finished calls at the front; the lock is released around each done.
   void FlushLocked(std::unique_lock<std::mutex>& lock) {
     while (!order_.empty() && order_.front()->finished) {
@@ -136,27 +153,31 @@ class PoolExecutor : public RenderExecutor {
   }
 
   void Work() {
+    std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      std::shared_ptr<Task> task;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        workCv_.wait(lock, [this] { return quit_ || CanStartNext(); });
-        if (queue_.empty()) return;
-        task = queue_.front();
-        queue_.pop_front();
-        ++running_;
-        memoryInUse_ += task->memory;
+      while (!quit_ && !CanStartNext()) {
+        const int blocked = queue_.empty() ? 0 : 1;  // by the memory budget
+        blockedWorkers_ += blocked;
+        workCv_.wait(lock);
+        blockedWorkers_ -= blocked;
       }
+      if (queue_.empty()) return;
+      const std::shared_ptr<Task> task = queue_.front();
+      queue_.pop_front();
+      ++running_;
+      memoryInUse_ += task->memory;
+      lock.unlock();
       const bool result = RunGuarded(task->call);
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        task->result = result;
-        task->finished = true;
-        --running_;
-        memoryInUse_ -= task->memory;
-      }
-      doneCv_.notify_all();
-      workCv_.notify_all();  // the memory given back may let the next call start
+      lock.lock();
+      task->result = result;
+      task->finished = true;
+      --running_;
+      memoryInUse_ -= task->memory;
+      // Only the submitting thread waits for results; only workers held back by the budget
+      // need to hear that memory came free. Waking every worker for every file cost more than
+      // rendering small pictures.
+      doneCv_.notify_one();
+      if (blockedWorkers_ > 0) workCv_.notify_all();
     }
   }
 
@@ -168,6 +189,8 @@ class PoolExecutor : public RenderExecutor {
 
   const size_t maxInFlight_;
   int running_ = 0;  // taken by a worker and not finished
+  int blockedWorkers_ = 0;  // idle although calls wait, for the memory budget
+  QHash<QString, QString> canonicalFolders_;
   qint64 memoryInUse_ = 0;
   std::mutex mutex_;
   std::condition_variable workCv_;
