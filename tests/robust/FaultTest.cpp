@@ -184,6 +184,23 @@ TEST(Faults, KilledInPlaceJobLosesNoPicture) {
               kRounds, seed, replaced, leftTemporaries);
 }
 
+// Without "是" an in-place job touches no source: every line fails, every byte stays.
+TEST(Faults, InPlaceJobWithoutOverwriteLeavesSourcesAlone) {
+  QTemporaryDir dir;
+  const QStringList names = MakePictures(dir.path(), 4, QSize(64, 48));
+  QHash<QString, QByteArray> original;
+  for (const QString& name : names) original.insert(name, Read(QDir(dir.path()).filePath(name)));
+  QStringList arguments = PercentInPlace(dir.path());
+  arguments.removeAt(arguments.indexOf("--overwrite") + 1);
+  arguments.removeOne("--overwrite");
+  const BatchResult run = Batch(arguments);
+  EXPECT_EQ(run.exitCode, 1) << qPrintable(run.out + run.err);
+  EXPECT_EQ(run.Lines().filter(kNotMade).size(), names.size());
+  for (const QString& name : names)
+    EXPECT_EQ(Read(QDir(dir.path()).filePath(name)), original.value(name)) << qPrintable(name);
+  EXPECT_EQ(FilesBelow(dir.path()).size(), names.size());
+}
+
 // Temporary files of an interrupted run are removed by the next job that writes into their folder;
 // one that a save in progress holds, and names that only look similar, stay.
 TEST(Faults, StaleTemporariesAreClearedWhereAJobWrites) {
@@ -327,7 +344,8 @@ TEST(Faults, OutputFolderRemovedMidWalk) {
       QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
   EXPECT_EQ(lines.filter(kMade).size() + lines.filter(kNotMade).size(), 24) << qPrintable(lines.join('\n'));
   std::printf("output folder removed after the first output: %lld made, %lld failed\n",
-              static_cast<long long>(lines.filter(kMade).size()), static_cast<long long>(lines.filter(kNotMade).size()));
+              static_cast<long long>(lines.filter(kMade).size()),
+              static_cast<long long>(lines.filter(kNotMade).size()));
   if (QFileInfo::exists(out)) {
     EXPECT_EQ(TemporariesBelow(out), QStringList());
     EXPECT_EQ(DamagedPicturesBelow(out), QStringList());

@@ -1,15 +1,15 @@
 // Loading pictures nobody curated: the codecs' own test files, damaged and forged files, and
 // pictures at the pixel limit. Every decode runs under a watchdog, so a hang fails the test.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <tiffio.h>
+#include <unistd.h>
 
 #include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "HostileFiles.h"
 #include "SecondDecoder.h"
@@ -154,6 +154,43 @@ TEST(SharedTestdata, PixelsAgreeWithASecondDecoder) {
     EXPECT_LE(d.maxDiff, c.maxDiff) << c.file << " at " << d.worst.x() << "," << d.worst.y() << std::hex
                                     << " ours " << d.ours << " theirs " << d.theirs;
     EXPECT_LE(d.meanDiff, c.meanDiff) << c.file;
+  }
+}
+
+// CMYK in TIFF (printers' files): ink amounts become the colours that they print.
+TEST(Decoding, CmykTiffGivesItsPrintedColours) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("cmyk.tif");
+  struct Ink {
+    uchar c, m, y, k;
+    QRgb rgb;
+  };
+  const Ink inks[] = {{255, 0, 0, 0, qRgb(0, 255, 255)}, {0, 255, 0, 0, qRgb(255, 0, 255)},
+                      {0, 0, 255, 0, qRgb(255, 255, 0)}, {0, 0, 0, 255, qRgb(0, 0, 0)},
+                      {0, 0, 0, 0, qRgb(255, 255, 255)}, {0, 0, 0, 128, qRgb(127, 127, 127)}};
+  const int n = int(std::size(inks));
+  TIFF* tiff = TIFFOpen(QFile::encodeName(path).constData(), "w");
+  ASSERT_NE(tiff, nullptr);
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, n);
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 2);
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 4);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED);
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 2);
+  std::vector<uchar> row;
+  for (const Ink& ink : inks) row.insert(row.end(), {ink.c, ink.m, ink.y, ink.k});
+  for (quint32 y = 0; y < 2; ++y) TIFFWriteScanline(tiff, row.data(), y, 0);
+  TIFFClose(tiff);
+
+  const imaging::Picture picture = imaging::Load(path);
+  ASSERT_FALSE(picture.IsNull());
+  ASSERT_EQ(picture.Size(), QSize(n, 2));
+  for (int x = 0; x < n; ++x) {
+    const QColor got = picture.Pixels().pixelColor(x, 1), want(inks[x].rgb);
+    EXPECT_NEAR(got.red(), want.red(), 2) << x;
+    EXPECT_NEAR(got.green(), want.green(), 2) << x;
+    EXPECT_NEAR(got.blue(), want.blue(), 2) << x;
   }
 }
 
