@@ -29,7 +29,10 @@ FolderWalk::FolderWalk(const QString& sourceRoot, const QString& outputRoot, con
       types_(types) {
   if (outputRoot_.isEmpty()) return;
   const QString output = QFileInfo(outputRoot_).canonicalFilePath();
-  if (output != QFileInfo(sourceRoot_).canonicalFilePath()) canonicalOutput_ = output;
+  const QString source = QFileInfo(sourceRoot_).canonicalFilePath();
+  // An output folder at or above the source root holds every source folder: leaving its tree out
+  // would leave out everything, and the mirrored outputs land beside the source tree, not in it.
+  if (!output.isEmpty() && (source.isEmpty() || !IsSameOrBelow(source, output))) canonicalOutput_ = output;
 }
 
 bool FolderWalk::IsInOutputTree(const QString& folder) const {

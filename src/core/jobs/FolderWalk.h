@@ -35,8 +35,8 @@ class FolderWalk {
   FolderWalk(const QString& sourceRoot, const QString& outputRoot, const TypeFilter& types);
 
   // The output folder and everything below it are never walked, since the walk would take its
-  // own outputs for sources. When the output folder is the source root itself, every output lands
-  // beside its source and nothing needs leaving out.
+  // own outputs for sources. When the output folder is the source root itself or lies above it,
+  // the outputs land beside or outside the source tree and nothing needs leaving out.
   bool IsInOutputTree(const QString& folder) const;
 
   // Depth first: a folder's own files (in name order), then each of its sub-folders in turn.

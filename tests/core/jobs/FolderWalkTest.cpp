@@ -93,6 +93,12 @@ TEST_F(FolderWalkTest, OutputEqualToTheSourceRootPutsOutputsBesideTheirSources) 
   EXPECT_EQ(PictureSize(P(QStringLiteral("pics/trip/a_s.png"))), QSize(10, 10));
 }
 
+TEST_F(FolderWalkTest, AnOutputFolderAboveTheSourceRootStillWalksEverySubFolder) {
+  Picture(QStringLiteral("pics/trip/a.png"));
+  EXPECT_EQ(Walk(dir_.path()), QStringList{Line(QStringLiteral("pics/trip/a.png"))});
+  EXPECT_EQ(PictureSize(P(QStringLiteral("trip/a_s.png"))), QSize(10, 10));
+}
+
 TEST_F(FolderWalkTest, AFolderReachedAgainThroughALinkIsWalkedOnce) {
   Picture(QStringLiteral("pics/trip/a.png"));
   ASSERT_TRUE(QFile::link(P(QStringLiteral("pics/trip")), P(QStringLiteral("pics/trip/loop"))));
