@@ -131,7 +131,7 @@ TEST(Faults, KilledInPlaceJobLosesNoPicture) {
   CopyFolder(pristine, timing);
   QElapsedTimer clock;
   clock.start();
-  const BatchResult whole = Batch(PercentInPlace(timing), BatchOptions{300});
+  const BatchResult whole = Batch(PercentInPlace(timing), Limited(300));
   const qint64 duration = clock.elapsed();
   ASSERT_EQ(whole.exitCode, 0) << qPrintable(whole.out + whole.err);
 
@@ -175,7 +175,7 @@ TEST(Faults, KilledInPlaceJobLosesNoPicture) {
     }
 
     // The next job over the folder finishes the work and leaves no temporary file.
-    const BatchResult next = Batch(PercentInPlace(work), BatchOptions{300});
+    const BatchResult next = Batch(PercentInPlace(work), Limited(300));
     EXPECT_EQ(next.exitCode, 0) << qPrintable(next.out + next.err);
     EXPECT_EQ(TemporariesBelow(work), QStringList());
     EXPECT_EQ(DamagedPicturesBelow(work), QStringList());
@@ -286,7 +286,7 @@ struct TwoPictures {
   BatchResult Percent(const QStringList& options) const {
     return Batch(
         QStringList{"percent", "--width", "50", "--height", "50", "--out", out} + options + QStringList{src},
-        BatchOptions{120, true});
+        Limited(120, true));
   }
   QTemporaryDir dir;
   const QString src = dir.filePath("src"), out = dir.filePath("out");

@@ -2,6 +2,8 @@
 // made here. Sound pictures give complete outputs of the right size; the rest give the job's
 // failure line and no output; nothing crashes, hangs or leaves a partial or temporary file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -10,9 +12,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QTemporaryDir>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "HostileFiles.h"
@@ -243,7 +242,7 @@ TEST(CommandLine, EverySubcommandOverCodecTestFiles) {
     for (auto it = expected.begin(); it != expected.end(); ++it) sourceHashes.insert(Hash(it.key()));
     QStringList arguments = c.arguments + QStringList{"--subfolders"};
     if (c.arguments.first() != "rename") arguments << "--out" << out;
-    const BatchResult run = Batch(arguments << src, BatchOptions{900});
+    const BatchResult run = Batch(arguments << src, Limited(900));
     EXPECT_FALSE(run.crashed || run.timedOut) << c.job;
     EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1) << c.job << ": " << qPrintable(run.err);
     const JobCase& job = JobNamed(c.job);
@@ -276,7 +275,7 @@ TEST(CommandLine, PipesAndDevicesFailWithoutWaiting) {
                                 {"watermark", "--picture", src + "/pipe.png", "--x", "1", "--y", "1"},
                                 {"watermark", "--text", "x", "--x", "1", "--y", "1"}};
   for (const QStringList& job : jobs) {
-    const BatchResult run = Batch(job + QStringList{"--out", out, src}, BatchOptions{60});
+    const BatchResult run = Batch(job + QStringList{"--out", out, src}, Limited(60));
     EXPECT_FALSE(run.timedOut || run.crashed) << qPrintable(job.join(' '));
     EXPECT_NE(run.exitCode, 0) << qPrintable(job.join(' '));
     EXPECT_EQ(FilesBelow(out), QStringList()) << qPrintable(job.join(' '));

@@ -217,15 +217,21 @@ TEST(Names, LoopingFolderLinksAreWalkedOnce) {
 }
 
 // Through the command line: a Chinese folder, names that look like options, and a source folder
-// whose name starts with a dash after "--".
+// whose name starts with a dash after "--"; in a UTF-8 locale and in the plain C locale alike.
 TEST(Names, CommandLineTakesAnyFolderName) {
-  QTemporaryDir dir;
-  const QString src = dir.filePath("-图 片"), out = dir.filePath("输出");
-  QDir().mkpath(src);
-  QDir().mkpath(out);
-  for (const char* name : {"-x.png", "--help.png", "--out=.png"})
-    Pattern(20, 10).save(src + '/' + QString::fromUtf8(name));
-  const BatchResult run = Batch({"percent", "--width", "50", "--height", "50", "--out", out, "--", src});
-  EXPECT_EQ(run.exitCode, 0) << qPrintable(run.out + run.err);
-  EXPECT_EQ(FilesBelow(out), (QStringList{"--help_s.png", "--out=_s.png", "-x_s.png"}));
+  for (const char* locale : {"C.UTF-8", "C"}) {
+    QTemporaryDir dir;
+    const QString src = dir.filePath("-图 片"), out = dir.filePath("输出");
+    QDir().mkpath(src);
+    QDir().mkpath(out);
+    for (const char* name : {"-x.png", "--help.png", "--out=.png"})
+      Pattern(20, 10).save(src + '/' + QString::fromUtf8(name));
+    BatchOptions options;
+    options.environment = QStringList{QStringLiteral("LC_ALL=%1").arg(locale), "LANG="};
+    const BatchResult run =
+        Batch({"percent", "--width", "50", "--height", "50", "--out", out, "--", src}, options);
+    EXPECT_EQ(run.exitCode, 0) << locale << ": " << qPrintable(run.out + run.err);
+    EXPECT_EQ(FilesBelow(out), (QStringList{"--help_s.png", "--out=_s.png", "-x_s.png"})) << locale;
+    EXPECT_EQ(run.Lines().filter(src).size(), 3) << locale << ": " << qPrintable(run.out);
+  }
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -23,7 +24,15 @@ struct BatchOptions {
   // Without the super-user's power over permissions (as root, file modes are otherwise ignored),
   // so that read-only and unreadable files behave as they do for a person.
   bool withoutRootPower = false;
+  QStringList environment;  // NAME=value entries added to the inherited environment
 };
+
+inline BatchOptions Limited(int timeoutSeconds, bool withoutRootPower = false) {
+  BatchOptions options;
+  options.timeoutSeconds = timeoutSeconds;
+  options.withoutRootPower = withoutRootPower;
+  return options;
+}
 
 inline BatchResult Batch(const QStringList& arguments, const BatchOptions& options = {}) {
   QProcess process;
@@ -34,6 +43,12 @@ inline BatchResult Batch(const QStringList& arguments, const BatchOptions& optio
     process.setArguments(QStringList{QStringLiteral("--bounding-set=-dac_override,-dac_read_search,-fowner"),
                                      QStringLiteral(VORLANTA_BATCH)} +
                          arguments);
+  }
+  if (!options.environment.isEmpty()) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& entry : options.environment)
+      environment.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+    process.setProcessEnvironment(environment);
   }
   process.setStandardInputFile(QProcess::nullDevice());
   process.start();
