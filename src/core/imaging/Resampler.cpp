@@ -43,16 +43,18 @@ QImage BoxShrink(const QImage& image, const QRect& region, int kx, int ky) {
   const int outH = (region.height() + ky - 1) / ky;
   QImage out = NewImage(QSize(outW, outH), image.format());
   if (out.isNull()) return out;
-  std::vector<quint32> sums(size_t(outW) * 4);
+  // 64-bit sums: a block of a huge picture shrunk to a few pixels holds more than 2^32 / 255.
+  std::vector<quint64> sums(size_t(outW) * 4);
+  const int lastWidth = region.width() - (outW - 1) * kx;
   for (int oy = 0; oy < outH; ++oy) {
     std::fill(sums.begin(), sums.end(), 0);
     const int y0 = region.top() + oy * ky;
     const int y1 = std::min(y0 + ky, region.top() + region.height());
     for (int y = y0; y < y1; ++y) {
       const uchar* line = image.constScanLine(y) + size_t(region.left()) * 4;
-      quint32* sum = sums.data();
+      quint64* sum = sums.data();
       for (int ox = 0; ox < outW; ++ox, sum += 4) {
-        const int n = std::min(kx, region.width() - ox * kx);
+        const int n = ox + 1 < outW ? kx : lastWidth;
         for (int i = 0; i < n; ++i, line += 4) {
           sum[0] += line[0];
           sum[1] += line[1];
@@ -61,11 +63,11 @@ QImage BoxShrink(const QImage& image, const QRect& region, int kx, int ky) {
         }
       }
     }
-    const quint32 rows = quint32(y1 - y0);
+    const quint64 rows = quint64(y1 - y0);
     uchar* outLine = out.scanLine(oy);
-    const quint32* sum = sums.data();
+    const quint64* sum = sums.data();
     for (int ox = 0; ox < outW; ++ox, sum += 4, outLine += 4) {
-      const quint32 count = rows * quint32(std::min(kx, region.width() - ox * kx));
+      const quint64 count = rows * quint64(ox + 1 < outW ? kx : lastWidth);
       for (int c = 0; c < 4; ++c) outLine[c] = uchar((sum[c] + count / 2) / count);
     }
   }
