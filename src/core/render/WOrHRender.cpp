@@ -1,5 +1,7 @@
 #include "WOrHRender.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <functional>
 
@@ -35,7 +37,10 @@ bool ThumbWOrH(const QString& source, const QString& output, Side side, int size
 
 QSize WOrHSize(QSize source, Side side, int size) {
   const auto other = [size](qint64 along, qint64 across) {
-    return across == 0 ? 0 : int(std::floor(double(along * size) / double(across)));
+    if (across == 0) return 0;
+    // A side beyond int (a huge target on a narrow picture) would not convert; the largest int
+    // is as far beyond any picture the imaging layer makes, so the file simply fails.
+    return int(std::min(std::floor(double(along * size) / double(across)), double(INT_MAX)));
   };
   if (side == Side::Width) return QSize(size, other(source.height(), source.width()));
   return QSize(other(source.width(), source.height()), size);

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <climits>
 
 #include "render/WOrHRender.h"
 #include "support/Regions.h"
@@ -23,6 +24,7 @@ TEST(WOrHGeometry, TheOtherSideIsRoundedDown) {
       {{1024, 768}, Side::Width, 100, {100, 75}},   {{1000, 333}, Side::Width, 100, {100, 33}},
       {{333, 1000}, Side::Width, 100, {100, 300}},  {{80, 60}, Side::Width, 100, {100, 75}},
       {{1024, 768}, Side::Height, 100, {133, 100}}, {{300, 1}, Side::Width, 100, {100, 0}},
+      {{1, 1000}, Side::Width, 2000000000, {2000000000, INT_MAX}},
   };
   for (const Case& c : cases) EXPECT_EQ(WOrHSize(c.source, c.side, c.size), c.expected) << c.source.width();
 }
