@@ -16,7 +16,12 @@ std::optional<QRect> CropRect(QSize picture, const Margins& m) {
 }
 
 bool CropPicture(const QString& source, const QString& output, const Margins& m, bool allowOverwrite) {
-  if (qint64(m.left) + m.right + m.top + m.bottom == 0) return false;
+  if (qint64(m.left) + m.right + m.top + m.bottom == 0) {
+    // Nothing to cut: nothing is written, but an output that may be replaced is made writable
+    // first, as every routine does before it looks at the picture.
+    PrepareOutput(output, allowOverwrite);
+    return false;
+  }
   // The skeleton reads the whole file before anything is saved, so the output may be the source.
   const auto make = [&](const imaging::Source& loaded) {
     const std::optional<QRect> part = CropRect(loaded.Size(), m);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QTemporaryDir>
 
@@ -57,6 +58,13 @@ TEST_F(CropRenderTest, NothingIsWrittenWhenNothingWouldBeCutOrLeft) {
   const QString kept = Write(Regions({5, 5}, kBlue), Path("b_c.png"));
   EXPECT_FALSE(CropPicture(src, kept, {0, 0, 0, 0}, true));
   EXPECT_FALSE(CropPicture(src, kept, {60, 0, 40, 0}, true));
+  EXPECT_EQ(QImage(kept).size(), QSize(5, 5));
+  // All-zero margins still make an output that may be replaced writable, though nothing is written.
+  ASSERT_TRUE(QFile::setPermissions(kept, QFile::ReadOwner));
+  EXPECT_FALSE(CropPicture(src, kept, {0, 0, 0, 0}, false));
+  EXPECT_FALSE(QFileInfo(kept).permission(QFile::WriteOwner));
+  EXPECT_FALSE(CropPicture(src, kept, {0, 0, 0, 0}, true));
+  EXPECT_TRUE(QFileInfo(kept).permission(QFile::WriteOwner));
   EXPECT_EQ(QImage(kept).size(), QSize(5, 5));
   // The source's extension chooses the encoder: ".jpe" passes the type filter but has none.
   ASSERT_TRUE(QFile::copy(src, Path("b.jpe")));
