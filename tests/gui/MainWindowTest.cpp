@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QLayout>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTemporaryDir>
 
@@ -75,9 +80,25 @@ TEST(MainWindow, TabStripWrapsWhenNarrow) {
   window.resize(839, 669);
   test::WaitUntil([&] { return window.PageControl1->Strip()->width() > 700; }, 2000);
   EXPECT_EQ(window.PageControl1->Strip()->Rows(), 1);
-  window.resize(420, 669);
-  test::WaitUntil([&] { return window.PageControl1->Strip()->width() < 430; }, 2000);
+  // As narrow as the window goes: the strip wraps, and no tab's boxes are pushed over each other.
+  window.resize(1, 600);
+  ASSERT_GT(window.width(), 500);
+  test::WaitUntil([&] { return window.PageControl1->Strip()->width() < window.width(); }, 2000);
   EXPECT_GE(window.PageControl1->Strip()->Rows(), 2);
+  for (int i = 0; i < window.PageControl1->count(); ++i) {
+    window.PageControl1->SetActivePageIndex(i);
+    QWidget* page = window.PageControl1->Page(i);
+    page->layout()->activate();
+    QList<QGroupBox*> boxes = page->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly);
+    std::sort(boxes.begin(), boxes.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
+    ASSERT_EQ(boxes.size(), 3) << i;
+    for (int b = 1; b < boxes.size(); ++b)
+      EXPECT_LT(boxes[b - 1]->geometry().right(), boxes[b]->x()) << page->objectName().toStdString();
+    for (QGroupBox* box : boxes)  // two rows of tabs take height, yet no row of a box is squeezed
+      EXPECT_GE(box->height(), box->minimumSizeHint().height()) << box->objectName().toStdString();
+    EXPECT_LE(boxes.back()->geometry().right(), page->width()) << page->objectName().toStdString();
+  }
+  EXPECT_FALSE(window.ClbType->horizontalScrollBar()->isVisible());
 }
 
 TEST(MainWindow, DialogsCaptionsAndAboutBox) {
@@ -85,6 +106,10 @@ TEST(MainWindow, DialogsCaptionsAndAboutBox) {
   TfrmMain window(dir.filePath("Vorlanta.ini"));
   EXPECT_EQ(window.frmAbout->windowTitle(), "Vorlanta");
   EXPECT_EQ(window.frmAbout->lblVersion->text(), "Vorlanta 3.45");
+  for (QLabel* label : {window.frmAbout->lblVersion, window.frmAbout->Label1}) {  // nothing cut off
+    EXPECT_LE(label->sizeHint().width(), label->width()) << label->text().toStdString();
+    EXPECT_LE(label->geometry().right(), window.frmAbout->width());
+  }
   EXPECT_TRUE(SupportMailUrl().startsWith("mailto:"));
   EXPECT_TRUE(SupportMailUrl().endsWith(QStringLiteral("?subject=关于Vorlanta")));
   EXPECT_EQ(window.frmRewrite->windowTitle(), "Vorlanta");

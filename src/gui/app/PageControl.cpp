@@ -1,6 +1,7 @@
 #include "PageControl.h"
 
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QStyleOptionTab>
 #include <QStylePainter>
 #include <QVBoxLayout>
@@ -139,7 +140,7 @@ PageControl::PageControl(QWidget* parent)
   layout->addWidget(strip_);
   layout->addWidget(stack_, 1);
   connect(strip_, &TabStrip::CurrentChanged, this, [this](int index) {
-    stack_->setCurrentWidget(index >= 0 ? pages_[index] : none_);
+    ShowPage(index);
     // The strip's height follows its rows, which depend on the current tab only in order.
     strip_->setFixedHeight(strip_->heightForWidth(strip_->width()));
   });
@@ -147,7 +148,13 @@ PageControl::PageControl(QWidget* parent)
 
 void PageControl::AddPage(QWidget* page, const QString& caption) {
   pages_.append(page);
-  stack_->addWidget(page);
+  // A page with less room than its controls need scrolls, rather than pushing them over each other
+  // (two rows of tabs take height from the page).
+  auto* scroll = new QScrollArea;
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setWidget(page);
+  stack_->addWidget(scroll);
   strip_->AddTab(caption);
 }
 
@@ -155,7 +162,10 @@ int PageControl::ActivePageIndex() const { return strip_->Current(); }
 
 void PageControl::SetActivePageIndex(int index) {
   strip_->SetCurrent(index);
-  stack_->setCurrentWidget(strip_->Current() >= 0 ? pages_[strip_->Current()] : none_);
+  ShowPage(strip_->Current());
 }
+
+// The stack holds the empty page first, then each page in its scroll area.
+void PageControl::ShowPage(int index) { stack_->setCurrentIndex(index >= 0 ? index + 1 : 0); }
 
 }  // namespace vorlanta::gui

@@ -54,6 +54,8 @@ class PageControl : public QWidget {
   TabStrip* Strip() const { return strip_; }
 
  private:
+  void ShowPage(int index);
+
   TabStrip* strip_;
   QStackedWidget* stack_;
   QWidget* none_;

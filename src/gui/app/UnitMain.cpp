@@ -62,9 +62,11 @@ TfrmMain::TfrmMain(const QString& iniPath, QWidget* parent) : QMainWindow(parent
   Splitter2->setStretchFactor(0, 1);
   Splitter2->setStretchFactor(1, 0);
   layout->addWidget(Splitter2);
-  // A pane dragged below 30 pixels snaps shut.
-  for (QWidget* pane : {static_cast<QWidget*>(GroupBox1), static_cast<QWidget*>(PageControl1), pnlSelSource})
-    pane->setMinimumSize(30, 30);
+  // A pane dragged below 30 pixels snaps shut. Only the splitter's own direction is fixed: across it
+  // the panes keep their layouts' minimum, so a narrow window cannot push the tab boxes over each other.
+  GroupBox1->setMinimumHeight(30);
+  PageControl1->setMinimumHeight(30);
+  pnlSelSource->setMinimumWidth(30);
   setCentralWidget(central);
 
   frmRewrite = new TfrmRewrite(this);
@@ -128,9 +130,11 @@ void TfrmMain::BuildSourceArea() {
     item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     item->setCheckState(Qt::Unchecked);
   }
-  // All five types in view without scrolling, at the interface font's row height.
+  // All five types in view without scrolling, at the interface font's row height. No horizontal bar
+  // either: in a narrow tree pane it would cover the last type.
   ClbType->setFixedHeight(ClbType->count() * ClbType->sizeHintForRow(0) + 2 * ClbType->frameWidth());
   ClbType->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ClbType->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* source = new QVBoxLayout(pnlSelSource);
   source->setContentsMargins(5, 5, 5, 5);
   source->setSpacing(2);
