@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "GuiTestSupport.h"
 #include "app/UnitMain.h"
@@ -77,6 +78,28 @@ TEST_F(JobRun, EscapeDoesNotCloseThePrompt) {
   RunAndWait(window_.TabSheet1, [&](const jobs::SourceList&, jobs::JobUi& ui) {
     return ui.AskOverwrite("x", noHint) ? jobs::JobOutcome::Finished : jobs::JobOutcome::Declined;
   });
+}
+
+// Enter presses the focused button, as on any dialog: 是 at first, 否 after one Tab.
+TEST_F(JobRun, EnterAnswersThePromptWithTheFocusedButton) {
+  for (const bool tabFirst : {false, true}) {
+    bool stillOpen = false;
+    ModalAnswerer answerer([&](QWidget* modal) {
+      auto* prompt = qobject_cast<TfrmRewrite*>(modal);
+      if (!prompt) return;
+      if (tabFirst) QTest::keyClick(prompt->focusWidget(), Qt::Key_Tab);
+      QTest::keyClick(prompt->focusWidget(), Qt::Key_Return);
+      stillOpen = prompt->isVisible();
+      if (stillOpen) prompt->BtnYes->click();
+    });
+    bool noHint = false, answer = tabFirst;
+    RunAndWait(window_.TabSheet1, [&](const jobs::SourceList&, jobs::JobUi& ui) {
+      answer = ui.AskOverwrite("x.jpg", noHint);
+      return jobs::JobOutcome::Finished;
+    });
+    EXPECT_FALSE(stillOpen) << tabFirst;
+    EXPECT_EQ(answer, !tabFirst) << tabFirst;
+  }
 }
 
 TEST_F(JobRun, LockedWhileRunningAndStoppable) {

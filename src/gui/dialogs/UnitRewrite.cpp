@@ -46,8 +46,9 @@ TfrmRewrite::TfrmRewrite(QWidget* parent) : QDialog(parent) {
   BtnNo = new QPushButton(kNoCaption, panel);
   BtnNo->setObjectName("BtnNo");
   BtnNo->setGeometry(150, 78, 75, 25);
-  BtnYes->setAutoDefault(false);
-  BtnNo->setAutoDefault(false);
+  // Enter presses whichever of the two has the focus.
+  BtnYes->setAutoDefault(true);
+  BtnNo->setAutoDefault(true);
   setTabOrder(BtnYes, BtnNo);
   setTabOrder(BtnNo, ChkNoHint);
   connect(BtnYes, &QPushButton::clicked, this, [this] { done(kYes); });
