@@ -43,7 +43,8 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
   navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
   Label1->setPalette(navy);
   Label1->setCursor(Qt::PointingHandCursor);
-  Label1->setGeometry(64, 50, 190, 20);
+  // Under the icon, where the whole address fits the box's width.
+  Label1->setGeometry(16, 58, 259 - 2 * 16, 20);
   Label1->installEventFilter(this);
   Button1 = new QPushButton(kOK, this);
   Button1->setObjectName("Button1");
