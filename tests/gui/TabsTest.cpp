@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,8 +23,9 @@ class Tabs : public ::testing::Test {
 };
 
 TEST_F(Tabs, DigitFilterSwallowsEveryOtherCharacter) {
-  const char* edits[] = {"lbEdtRWidth", "lbEdtWidth",    "EdtLeft",          "EdtBottom", "EdtWOnly",
-                         "EdtHOnly",    "EdtWatermarkX", "EdtWatermarkOpacity", "EdtMinWidth"};
+  const char* edits[] = {"lbEdtRWidth", "lbEdtWidth", "EdtLeft",       "EdtBottom",
+                         "EdtWOnly",    "EdtHOnly",   "EdtWatermarkX", "EdtWatermarkOpacity",
+                         "EdtMinWidth"};
   for (const char* name : edits) {
     auto* edit = window_.findChild<QLineEdit*>(name);
     ASSERT_NE(edit, nullptr) << name;
@@ -30,6 +33,12 @@ TEST_F(Tabs, DigitFilterSwallowsEveryOtherCharacter) {
     QTest::keyClicks(edit, "1a-2 .3");
     QTest::keyClick(edit, Qt::Key_Backspace);
     EXPECT_EQ(edit->text(), "12") << name;
+    // The Delete key types DEL: it edits like backspace, forwards.
+    QTest::keyClick(edit, Qt::Key_Home);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"));
+    QApplication::sendEvent(edit, &del);
+    EXPECT_EQ(edit->text(), "2") << name;
+    edit->setText("12");
     edit->insert("x");  // pasting is not filtered
     EXPECT_EQ(edit->text(), "12x") << name;
   }

@@ -24,8 +24,11 @@ class DigitFilter : public QObject {
     if (event->type() == QEvent::KeyPress) {
       const QString text = static_cast<QKeyEvent*>(event)->text();
       if (text.size() == 1) {
+        // Control characters are editing keys, not typed characters: backspace, Ctrl+V, and the
+        // Delete key, whose text is DEL (0x7f).
         const QChar c = text.at(0);
-        if (c.unicode() >= 0x20 && (c < QLatin1Char('0') || c > QLatin1Char('9'))) return true;
+        const bool control = c.unicode() < 0x20 || c.unicode() == 0x7f;
+        if (!control && (c < QLatin1Char('0') || c > QLatin1Char('9'))) return true;
       }
     }
     return QObject::eventFilter(watched, event);
