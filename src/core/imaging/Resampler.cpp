@@ -16,6 +16,7 @@ namespace {
 // kernel width, and the cubic kernel only needs to do the last factor of two to four.
 constexpr double kBoxAbove = 4.0;
 constexpr int kSubsampleBits = 6;
+constexpr double kBilinearUpTo = 2.0;
 
 struct PixmanImage {
   pixman_image_t* p = nullptr;
@@ -117,6 +118,25 @@ bool Pass(const QImage& in, int top, int height, QImage& out, const AxisKernel& 
   return true;
 }
 
+// out(x, y) = image bilinearly sampled at (x * fx + ox, y * fy + oy), pixel centres to centres.
+bool Bilinear(const QImage& image, QImage& out, double fx, double fy, double ox, double oy) {
+  PixmanImage src(Wrap(image, 0, image.height()));
+  PixmanImage dst(pixman_image_create_bits(PIXMAN_a8r8g8b8, out.width(), out.height(),
+                                           reinterpret_cast<uint32_t*>(out.bits()), int(out.bytesPerLine())));
+  if (!src.p || !dst.p) return false;
+  pixman_transform_t transform;
+  pixman_transform_init_identity(&transform);
+  transform.matrix[0][0] = pixman_double_to_fixed(fx);
+  transform.matrix[1][1] = pixman_double_to_fixed(fy);
+  transform.matrix[0][2] = pixman_double_to_fixed(ox);
+  transform.matrix[1][2] = pixman_double_to_fixed(oy);
+  if (!pixman_image_set_transform(src.p, &transform)) return false;
+  pixman_image_set_repeat(src.p, PIXMAN_REPEAT_PAD);
+  if (!pixman_image_set_filter(src.p, PIXMAN_FILTER_BILINEAR, nullptr, 0)) return false;
+  pixman_image_composite32(PIXMAN_OP_SRC, src.p, nullptr, dst.p, 0, 0, 0, 0, 0, 0, out.width(), out.height());
+  return true;
+}
+
 // The kernels' overshoot can leave a colour above its alpha, or an opaque picture not quite opaque.
 void Repair(QImage& image, bool opaque) {
   for (int y = 0; y < image.height(); ++y) {
@@ -163,6 +183,17 @@ QImage Resample(const QImage& input, const QRectF& source, QSize size, Interpola
                  src.height() / by);
     fx /= bx;
     fy /= by;
+  }
+
+  if (mode == Interpolation::Default && fx <= kBilinearUpTo && fy <= kBilinearUpTo) {
+    // The library default is plain bilinear sampling: what is left after a reduced decode or a
+    // box average is at most a factor of two, and pixman's own bilinear path is several times
+    // faster than its convolution (a sixth of a fast thumbnail's time went there).
+    QImage out = NewImage(size, QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull() || !Bilinear(image, out, fx, fy, src.left(), src.top())) return {};
+    Repair(out, opaque);
+    if (opaque) out.reinterpretAsFormat(QImage::Format_RGB32);
+    return out;
   }
 
   const AxisKernel kx = KernelFor(mode, fx);
