@@ -63,12 +63,14 @@ QString IniFile::ReadString(const QString& section, const QString& key, const QS
   const int header = FindSection(section);
   const int line = header < 0 ? -1 : FindKey(header, key);
   if (line < 0) return defaultValue;
+  // The text after the equals sign as it stands: edit texts are written untrimmed, and a prefix
+  // with a space must come back with it.
   const QString& text = lines_[line];
-  return text.mid(text.indexOf(QLatin1Char('=')) + 1).trimmed().left(kMaxValueLength);
+  return text.mid(text.indexOf(QLatin1Char('=')) + 1).left(kMaxValueLength);
 }
 
 int IniFile::ReadInteger(const QString& section, const QString& key, int defaultValue) const {
-  const QString text = ReadString(section, key, QString());
+  const QString text = ReadString(section, key, QString()).trimmed();
   bool ok = false;
   if (text.size() > 2 && (text.startsWith(QLatin1String("0x")) || text.startsWith(QLatin1String("0X")))) {
     // Eight hex digits name a 32-bit pattern: 0xFF000008 is the negative colour value it encodes.

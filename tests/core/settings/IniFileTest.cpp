@@ -66,6 +66,17 @@ TEST(IniFile, LongValuesAreCutAndLineBreaksStayOnTheLine) {
   EXPECT_EQ(again.ReadString("S", "broken", ""), "one two");
 }
 
+TEST(IniFile, StringsKeepTheirSpaces) {
+  QTemporaryDir dir;
+  IniFile ini(dir.filePath("Vorlanta.ini"));
+  ini.WriteString("Rename", "NamePrefix", "  trip _ ");
+  ini.WriteString("Crop", "Left", "");
+  ASSERT_TRUE(ini.Save());
+  const IniFile again(dir.filePath("Vorlanta.ini"));
+  EXPECT_EQ(again.ReadString("rename", "nameprefix", "?"), "  trip _ ");
+  EXPECT_EQ(again.ReadString("Crop", "Left", "0"), "");
+}
+
 TEST(IniFile, SaveIntoMissingFolderFails) {
   QTemporaryDir dir;
   IniFile ini(dir.filePath("missing/Vorlanta.ini"));
