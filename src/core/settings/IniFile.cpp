@@ -122,6 +122,9 @@ bool IniFile::Save() const {
   const QFileInfo info(path_);
   if (info.exists() && !info.isWritable()) return false;
   QSaveFile file(path_);
+  // A writable file in a folder where no temporary file can be made is written in place: the
+  // window must be able to close when its settings file can be written.
+  file.setDirectWriteFallback(true);
   if (!file.open(QIODevice::WriteOnly)) return false;
   QByteArray data;
   for (const QString& line : lines_) data += line.toUtf8() + "\n";

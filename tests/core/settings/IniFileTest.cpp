@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -75,6 +77,17 @@ TEST(IniFile, StringsKeepTheirSpaces) {
   const IniFile again(dir.filePath("Vorlanta.ini"));
   EXPECT_EQ(again.ReadString("rename", "nameprefix", "?"), "  trip _ ");
   EXPECT_EQ(again.ReadString("Crop", "Left", "0"), "");
+}
+
+TEST(IniFile, WritableFileInAReadOnlyFolderIsWrittenInPlace) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  QTemporaryDir dir;
+  IniFile ini(WriteFile(dir, "[Form]\nwidth=800\n"));
+  ini.WriteInteger("Form", "width", 700);
+  ::chmod(QFile::encodeName(dir.path()).constData(), 0555);
+  EXPECT_TRUE(ini.Save());
+  ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+  EXPECT_EQ(IniFile(ini.Path()).ReadInteger("Form", "Width", 0), 700);
 }
 
 TEST(IniFile, SaveIntoMissingFolderFails) {
