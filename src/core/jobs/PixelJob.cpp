@@ -57,7 +57,7 @@ class PixelJob : public JobDefinition {
 }  // namespace
 
 bool PixelUsesFastRoutine(PixelMode mode, bool fastSelected, const QString& source) {
-  return fastSelected && !(mode == PixelMode::Crop && render::HasExtension(source, {".tif", ".tiff"}));
+  return fastSelected && !(mode == PixelMode::Crop && render::IsTiffName(source));
 }
 
 JobOutcome RunPixelJob(const SourceList& list, PixelValues& values, JobUi& ui, const RunOptions& options) {

@@ -64,7 +64,7 @@ class WOrHJob : public JobDefinition {
 }  // namespace
 
 bool WOrHUsesFastRoutine(Direction direction, bool fastSelected, const QString& source) {
-  return fastSelected && !(direction == Direction::Width && render::HasExtension(source, {".tif", ".tiff"}));
+  return fastSelected && !(direction == Direction::Width && render::IsTiffName(source));
 }
 
 JobOutcome RunWOrHJob(const SourceList& list, WOrHValues& values, JobUi& ui, const RunOptions& options) {

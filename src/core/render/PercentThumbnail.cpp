@@ -32,7 +32,7 @@ bool ThumbPercentQuality(const QString& source, const QString& output, int width
 }
 
 PercentRoutine ChoosePercentRoutine(bool fastSelected, const QString& source) {
-  if (fastSelected && !HasExtension(source, {".tif", ".tiff"})) return ThumbPercentFast;
+  if (fastSelected && !IsTiffName(source)) return ThumbPercentFast;
   return ThumbPercentQuality;
 }
 

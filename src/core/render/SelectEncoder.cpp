@@ -37,4 +37,6 @@ QString SelectEncoder(const QString& outputPath) {
   return QString();
 }
 
+bool IsTiffName(const QString& path) { return SelectEncoder(path) == QLatin1String("image/tiff"); }
+
 }  // namespace vorlanta::render

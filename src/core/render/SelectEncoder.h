@@ -15,4 +15,7 @@ bool HasExtension(const QString& path, std::initializer_list<const char*> extens
 // The MIME type of the encoder for the output path's extension, or an empty string for none.
 QString SelectEncoder(const QString& outputPath);
 
+// A ".tif" or ".tiff" name (ASCII case ignored): such sources skip some fast routines.
+bool IsTiffName(const QString& path);
+
 }  // namespace vorlanta::render
