@@ -89,9 +89,10 @@ AxisKernel KernelFor(Interpolation mode, double factor) {
   return {shape, PIXMAN_KERNEL_IMPULSE, 1.0};
 }
 
-// One pass: out(x, y) = in at (x * fx + ox, y * fy + oy), pixel centres mapped to pixel centres.
-bool Pass(const QImage& in, int top, int height, QImage& out, const AxisKernel& kx, const AxisKernel& ky,
-          double fx, double fy, double ox, double oy) {
+// out(x, y) = rows top to top + height of in, sampled with filter at (x * fx + ox, y * fy + oy):
+// pixel centres mapped to pixel centres, edges padded.
+bool Composite(const QImage& in, int top, int height, QImage& out, double fx, double fy, double ox, double oy,
+               pixman_filter_t filter, const pixman_fixed_t* params, int count) {
   PixmanImage src(Wrap(in, top, height));
   PixmanImage dst(pixman_image_create_bits(PIXMAN_a8r8g8b8, out.width(), out.height(),
                                            reinterpret_cast<uint32_t*>(out.bits()), int(out.bytesPerLine())));
@@ -104,6 +105,14 @@ bool Pass(const QImage& in, int top, int height, QImage& out, const AxisKernel& 
   transform.matrix[1][2] = pixman_double_to_fixed(oy);
   if (!pixman_image_set_transform(src.p, &transform)) return false;
   pixman_image_set_repeat(src.p, PIXMAN_REPEAT_PAD);
+  if (!pixman_image_set_filter(src.p, filter, params, count)) return false;
+  pixman_image_composite32(PIXMAN_OP_SRC, src.p, nullptr, dst.p, 0, 0, 0, 0, 0, 0, out.width(), out.height());
+  return true;
+}
+
+// One separable-convolution pass of the kernels.
+bool Pass(const QImage& in, int top, int height, QImage& out, const AxisKernel& kx, const AxisKernel& ky,
+          double fx, double fy, double ox, double oy) {
   int count = 0;
   pixman_fixed_t* params = pixman_filter_create_separable_convolution(
       &count, pixman_double_to_fixed(kx.scale), pixman_double_to_fixed(ky.scale), kx.reconstruct,
@@ -111,30 +120,14 @@ bool Pass(const QImage& in, int top, int height, QImage& out, const AxisKernel& 
       kx.sample == PIXMAN_KERNEL_IMPULSE && fx == 1.0 ? 0 : kSubsampleBits,
       ky.sample == PIXMAN_KERNEL_IMPULSE && fy == 1.0 ? 0 : kSubsampleBits);
   if (!params) return false;
-  const bool set = pixman_image_set_filter(src.p, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, params, count);
+  const bool done =
+      Composite(in, top, height, out, fx, fy, ox, oy, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, params, count);
   free(params);
-  if (!set) return false;
-  pixman_image_composite32(PIXMAN_OP_SRC, src.p, nullptr, dst.p, 0, 0, 0, 0, 0, 0, out.width(), out.height());
-  return true;
+  return done;
 }
 
-// out(x, y) = image bilinearly sampled at (x * fx + ox, y * fy + oy), pixel centres to centres.
 bool Bilinear(const QImage& image, QImage& out, double fx, double fy, double ox, double oy) {
-  PixmanImage src(Wrap(image, 0, image.height()));
-  PixmanImage dst(pixman_image_create_bits(PIXMAN_a8r8g8b8, out.width(), out.height(),
-                                           reinterpret_cast<uint32_t*>(out.bits()), int(out.bytesPerLine())));
-  if (!src.p || !dst.p) return false;
-  pixman_transform_t transform;
-  pixman_transform_init_identity(&transform);
-  transform.matrix[0][0] = pixman_double_to_fixed(fx);
-  transform.matrix[1][1] = pixman_double_to_fixed(fy);
-  transform.matrix[0][2] = pixman_double_to_fixed(ox);
-  transform.matrix[1][2] = pixman_double_to_fixed(oy);
-  if (!pixman_image_set_transform(src.p, &transform)) return false;
-  pixman_image_set_repeat(src.p, PIXMAN_REPEAT_PAD);
-  if (!pixman_image_set_filter(src.p, PIXMAN_FILTER_BILINEAR, nullptr, 0)) return false;
-  pixman_image_composite32(PIXMAN_OP_SRC, src.p, nullptr, dst.p, 0, 0, 0, 0, 0, 0, out.width(), out.height());
-  return true;
+  return Composite(image, 0, image.height(), out, fx, fy, ox, oy, PIXMAN_FILTER_BILINEAR, nullptr, 0);
 }
 
 // The kernels' overshoot can leave a colour above its alpha, or an opaque picture not quite opaque.
