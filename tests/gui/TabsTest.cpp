@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "GuiTestSupport.h"
 #include "app/UnitMain.h"
 #include "tabs/CropTab.h"
 #include "tabs/PercentTab.h"
@@ -97,6 +99,29 @@ TEST_F(Tabs, ModeButtonsShowTheirControls) {
   EXPECT_TRUE(m.EdtWatermarkPic->isVisible() && m.BtnWatermarkPicPath->isVisible());
   EXPECT_EQ(m.EdtWatermarkFont->text(), "MS Sans Serif [8]");
   EXPECT_FALSE(m.Values().textMode);
+}
+
+TEST_F(Tabs, TypingIntoThePicturePathOpensTheFileDialog) {
+  WatermarkTab& m = *window_.TabSheet7;
+  window_.PageControl1->SetActivePageIndex(6);
+  m.RbImgWatermark->click();
+  m.EdtWatermarkPic->setText("/pictures/mark.png");
+  int dialogs = 0;
+  test::ModalAnswerer answerer([&](QWidget* modal) {
+    if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+      ++dialogs;
+      files->reject();
+    }
+  });
+  for (Qt::Key key : {Qt::Key_Home, Qt::Key_Right, Qt::Key_End, Qt::Key_Shift})
+    QTest::keyClick(m.EdtWatermarkPic, key);
+  EXPECT_EQ(dialogs, 0);
+  for (Qt::Key key : {Qt::Key_A, Qt::Key_5, Qt::Key_Return}) {
+    QTimer::singleShot(0, [&] { QTest::keyClick(m.EdtWatermarkPic, key); });
+    ASSERT_TRUE(test::WaitUntil([&] { return dialogs > 0 && !QApplication::activeModalWidget(); }));
+    dialogs = 0;
+  }
+  EXPECT_EQ(m.EdtWatermarkPic->text(), "/pictures/mark.png");
 }
 
 TEST_F(Tabs, CropMarginsMayBeEmpty) {

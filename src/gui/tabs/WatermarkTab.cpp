@@ -200,13 +200,13 @@ void WatermarkTab::BtnWatermarkPicPathClick() {
   if (!path.isEmpty()) EdtWatermarkPic->setText(path);
 }
 
-// Any key typed into the picture path edit opens the file dialog.
+// Any key typed into the picture path edit opens the file dialog. Keys that type no character
+// (arrows, Home, End, modifiers) only move through the path, and Tab moves the focus on.
 bool WatermarkTab::eventFilter(QObject* watched, QEvent* event) {
   if (watched == EdtWatermarkPic && event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    const bool navigation = key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Shift ||
-                            key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta;
-    if (!navigation) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool navigation = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+    if (!navigation && !key->text().isEmpty()) {
       BtnWatermarkPicPathClick();
       return true;
     }
