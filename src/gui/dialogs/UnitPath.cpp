@@ -23,7 +23,7 @@ TfrmPath::TfrmPath(QWidget* parent) : QDialog(parent) {
   ShellTreeView1->setGeometry(4, 0, 315, 315);
   BtnCancel = new QPushButton(kCancel, this);
   BtnCancel->setObjectName("BtnCancel");
-  BtnCancel->setGeometry(176, 318, 59, 25);
+  BtnCancel->setGeometry((323 - 59) / 2, 318, 59, 25);  // in the middle, under the tree
   BtnOK = new QPushButton(kOK, this);
   BtnOK->setObjectName("BtnOK");
   BtnOK->setGeometry(256, 318, 59, 25);
