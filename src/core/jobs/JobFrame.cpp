@@ -111,8 +111,8 @@ JobOutcome JobFrame::Run(JobDefinition& job) {
     }
     ProcessFile(FileTask{item.path, QFileInfo(item.path).fileName(), outputFolder, i}, item.path);
   }
-  if (stopped_) executor_->DropWaiting();  // only the files in hand are finished
-  executor_->Drain();
+  // Only the files in hand are finished, also when the stop comes while the last ones render.
+  executor_->DrainUnless([this] { return Stopped(); });
   executor_.reset();
   job.End();
   ui_.JobRunning(false);

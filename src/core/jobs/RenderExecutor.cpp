@@ -81,9 +81,18 @@ class PoolExecutor : public RenderExecutor {
 
   void DropWaiting() override {
     std::lock_guard<std::mutex> lock(mutex_);
-    // The waiting calls are the last ones submitted.
-    order_.erase(order_.end() - std::ptrdiff_t(queue_.size()), order_.end());
-    queue_.clear();
+    DropWaitingLocked();
+  }
+
+  void DrainUnless(const std::function<bool()>& stopped) override {
+    bool dropped = false;
+    WaitWhile([&] {
+      if (!dropped && stopped()) {
+        DropWaitingLocked();
+        dropped = true;
+      }
+      return !order_.empty();
+    });
   }
 
  private:
@@ -128,6 +137,12 @@ class PoolExecutor : public RenderExecutor {
       }
       return false;
     });
+  }
+
+  void DropWaitingLocked() {
+    // The waiting calls are the last ones submitted.
+    order_.erase(order_.end() - std::ptrdiff_t(queue_.size()), order_.end());
+    queue_.clear();
   }
 
   // Runs the done of finished calls at the front; the lock is released around each done.

@@ -29,6 +29,12 @@ class RenderExecutor {
   // Forgets the calls that no worker has started; their done never runs. Calls start in
   // submission order, so what remains is what a sequential run stopped at that point would do.
   virtual void DropWaiting() = 0;
+  // Drain, dropping the waiting calls as soon as stopped() holds; it is asked again after every
+  // finished call, so a stop that comes while the last calls run still takes effect.
+  virtual void DrainUnless(const std::function<bool()>& stopped) {
+    if (stopped()) DropWaiting();
+    Drain();
+  }
 };
 
 // Memory that the calls running side by side may take together: a few huge pictures on many

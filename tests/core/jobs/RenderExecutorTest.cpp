@@ -4,6 +4,7 @@
 #include <QThread>
 #include <atomic>
 #include <mutex>
+#include <thread>
 
 #include "jobs/RenderExecutor.h"
 
@@ -106,6 +107,34 @@ TEST(RenderExecutor, DroppingTheWaitingCallsLeavesAPrefix) {
   EXPECT_LT(reported.size(), size_t(kCalls));
   for (size_t i = 0; i < reported.size(); ++i) EXPECT_EQ(reported[i], int(i));
   for (int i = 0; i < kCalls; ++i) EXPECT_EQ(ran[i].load(), i < int(reported.size())) << i;
+}
+
+TEST(RenderExecutor, AStopDuringTheLastWaitStillDropsTheWaitingCalls) {
+  // Every call is submitted before the stop comes, as in a job shorter than the pool's window.
+  const std::unique_ptr<RenderExecutor> executor = MakeExecutor(2);
+  constexpr int kCalls = 8;
+  std::atomic<bool> open{false}, stop{false};
+  std::vector<int> reported;
+  for (int i = 0; i < kCalls; ++i) {
+    executor->Submit(
+        {}, 0,
+        [&] {
+          while (!open) QThread::usleep(500);
+          QThread::usleep(3000);
+          return true;
+        },
+        [&, i](bool) { reported.push_back(i); });
+  }
+  std::thread person([&] {
+    QThread::usleep(20000);  // the wait has begun
+    stop = true;             // the stop button, pressed while the first calls still run
+    open = true;
+  });
+  executor->DrainUnless([&] { return stop.load(); });
+  person.join();
+  ASSERT_FALSE(reported.empty());
+  EXPECT_LT(reported.size(), size_t(kCalls));
+  for (size_t i = 0; i < reported.size(); ++i) EXPECT_EQ(reported[i], int(i));
 }
 
 TEST(RenderExecutor, AThrowingCallFailsItsFileOnly) {
