@@ -37,7 +37,7 @@ class ModalAnswerer {
       last_ = modal;
       if (auto* box = qobject_cast<QMessageBox*>(modal)) boxes.push_back({box->windowTitle(), box->text(), box->icon()});
       answer_(modal);
-      QTimer::singleShot(0, [this] { last_ = nullptr; });
+      QTimer::singleShot(0, &timer_, [this] { last_ = nullptr; });  // dropped with the answerer
     });
     timer_.start();
   }
