@@ -81,12 +81,16 @@ TEST_F(Tabs, ModeButtonsShowTheirControls) {
   WOrHTab& o = *window_.TabSheet6;
   window_.PageControl1->SetActivePageIndex(2);
   EXPECT_TRUE(o.EdtWOnly->isVisible() && o.EdtHOnly->isVisible());
+  window_.activateWindow();
+  ASSERT_TRUE(test::WaitUntil([&] { return window_.isActiveWindow(); }));
   o.RbHOnly->click();
+  EXPECT_EQ(window_.focusWidget(), o.EdtHOnly);  // the active window moves the focus
   EXPECT_FALSE(o.EdtWOnly->isVisible());
   EXPECT_FALSE(o.EdtWOnly->Label()->isVisible());
   EXPECT_TRUE(o.EdtHOnly->isVisible());
   EXPECT_EQ(o.ChkSkipSmaller->text(), QStringLiteral("当源文件高度已经小于缩略目标值时则不作处理"));
   o.RbWOnly->click();
+  EXPECT_EQ(window_.focusWidget(), o.EdtWOnly);
   EXPECT_EQ(o.ChkSkipSmaller->text(), QStringLiteral("当源文件宽度已经小于缩略目标值时则不作处理"));
   EXPECT_EQ(o.Values().direction, jobs::Direction::Width);
 
