@@ -32,6 +32,8 @@ void IniFile::Reload() {
   QFile file(path_);
   if (path_.isEmpty() || !file.open(QIODevice::ReadOnly)) return;
   QString text = QString::fromUtf8(file.readAll());
+  // A file saved by a text editor may start with a byte order mark: it is no part of the first line.
+  if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
   text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   lines_ = text.split(QLatin1Char('\n'));
   if (!lines_.isEmpty() && lines_.last().isEmpty()) lines_.removeLast();

@@ -57,6 +57,12 @@ TEST(IniFile, NamesMatchWithoutCaseAndWritesReplaceInPlace) {
             "ActivePage=-1\n");
 }
 
+TEST(IniFile, ByteOrderMarkIsNoPartOfTheFirstSection) {
+  QTemporaryDir dir;
+  const IniFile ini(WriteFile(dir, "\xEF\xBB\xBF[Form]\r\nWidth=800\r\n"));
+  EXPECT_EQ(ini.ReadInteger("Form", "Width", 0), 800);
+}
+
 TEST(IniFile, LongValuesAreCutAndLineBreaksStayOnTheLine) {
   QTemporaryDir dir;
   IniFile ini(dir.filePath("Vorlanta.ini"));
