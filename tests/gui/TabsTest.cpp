@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGroupBox>
+#include <QLayout>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -92,6 +94,8 @@ TEST_F(Tabs, ModeButtonsShowTheirControls) {
   o.RbWOnly->click();
   EXPECT_EQ(window_.focusWidget(), o.EdtWOnly);
   EXPECT_EQ(o.ChkSkipSmaller->text(), QStringLiteral("当源文件宽度已经小于缩略目标值时则不作处理"));
+  o.findChild<QGroupBox*>("GroupBox17")->layout()->activate();
+  EXPECT_EQ(o.RbHOnly->x(), o.RbWOnly->x());  // a button whose edit is hidden stays where it was
   EXPECT_EQ(o.Values().direction, jobs::Direction::Width);
 
   WatermarkTab& m = *window_.TabSheet7;

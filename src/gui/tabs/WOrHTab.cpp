@@ -44,6 +44,7 @@ WOrHTab::WOrHTab(QWidget* parent)
     edit->setFixedWidth(48);
     row->addWidget(edit);
     row->addWidget(edit->Label(), 1);  // the label stands on the edit's right
+    row->addStretch(0);  // holds the button at the left while its edit and label are hidden
   }
   AddRow(rows)->addWidget(ChkSkipSmaller);
   AddOutputRow(rows, *output);
