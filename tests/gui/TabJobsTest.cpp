@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "GuiTestSupport.h"
 #include "app/UnitMain.h"
@@ -46,7 +47,8 @@ class TabJobs : public ::testing::Test {
   }
   void SetText(const char* edit, const QString& text) { Find<QLineEdit>(edit)->setText(text); }
   // Presses the start button and answers every box with OK or Yes; the lines of the result box.
-  QStringList Start(const char* button, const char* log, const QString& closing = QStringLiteral("处理完成！")) {
+  QStringList Start(const char* button, const char* log,
+                    const QString& closing = QStringLiteral("处理完成！")) {
     QPushButton* start = Find<QPushButton>(button);
     for (int i = 0; i < window_.PageControl1->count(); ++i) {
       if (window_.PageControl1->Page(i)->isAncestorOf(start)) window_.PageControl1->SetActivePageIndex(i);
@@ -99,7 +101,8 @@ TEST_F(TabJobs, RenameRefreshesTheListAndKeepsEarlierLines) {
   SetText("EdtNewName", "trip_");
   const QStringList first{Src("a.png") + "重命名成功！", Src("b.jpg") + "重命名成功！"};
   EXPECT_EQ(Start("BtnRename", "Memo3"), first);
-  EXPECT_EQ(QDir(source_.path()).entryList(QDir::Files, QDir::Name), (QStringList{"trip_0.png", "trip_1.jpg"}));
+  EXPECT_EQ(QDir(source_.path()).entryList(QDir::Files, QDir::Name),
+            (QStringList{"trip_0.png", "trip_1.jpg"}));
   ASSERT_TRUE(test::WaitUntil([&] {
     const auto& entries = window_.listModel->Entries();
     return entries.size() == 2 && entries[0].name == "trip_0.png" && entries[1].name == "trip_1.jpg";
@@ -141,11 +144,97 @@ TEST_F(TabJobs, WatermarkFillsAnEmptyOpacityAndEndsWithItsOwnMessage) {
   Find<QComboBox>("CmbOrigin")->setCurrentIndex(1);  // top-left
   const QString folder = output_.filePath("new");    // created on the way
   SetText("EdtWatermarkSave", folder);
-  EXPECT_EQ(Start("BtnWaterMark", "MmWaterMark", "水印添加完成！"), QStringList{Src("a.png") + "增加水印标签完成！"});
+  EXPECT_EQ(Start("BtnWaterMark", "MmWaterMark", "水印添加完成！"),
+            QStringList{Src("a.png") + "增加水印标签完成！"});
   EXPECT_EQ(Find<QLineEdit>("EdtWatermarkOpacity")->text(), "100");
   const QImage marked(folder + "/a_w.png");
   ASSERT_EQ(marked.size(), QSize(120, 80));
-  EXPECT_NE(marked.copy(0, 0, 30, 20), QImage(Src("a.png")).convertToFormat(marked.format()).copy(0, 0, 30, 20));
+  EXPECT_NE(marked.copy(0, 0, 30, 20),
+            QImage(Src("a.png")).convertToFormat(marked.format()).copy(0, 0, 30, 20));
+}
+
+// A failed check names its control by objectName: the message, the focus in that edit, and the
+// result box untouched, except the cropping tab, which clears and shows it before its margins.
+TEST_F(TabJobs, FailedChecksFocusTheirEditOnEveryTab) {
+  ShowSource({{"a.png", {8, 8}}});
+  const QString out = output_.path();
+  const struct {
+    const char* button;
+    std::function<void()> setUp;
+    QString message;
+    const char* focus;
+    const char* log;
+    bool logShown;
+  } cases[] = {
+      {"BtnPixel", [this] { SetText("lbEdtWidth", " "); }, QStringLiteral("请正确设置缩略图创建规则！"),
+       "lbEdtWidth", "MmPixel", false},
+      {"BtnPixel",
+       [this] {
+         SetText("lbEdtWidth", "10");
+         SetText("lbEdtHeight", "0");
+       },
+       QStringLiteral("请正确设置缩略图创建规则！"), "lbEdtHeight", "MmPixel", false},
+      {"BtnPixel",
+       [this] {
+         SetText("lbEdtHeight", "10");
+         SetText("EdtSavePixel", "  ");
+       },
+       QStringLiteral("请输入缩略图存放目录？"), "EdtSavePixel", "MmPixel", false},
+      {"BtnWOrH",
+       [this] {
+         Find<QRadioButton>("RbHOnly")->click();
+         SetText("EdtHOnly", "00");
+       },
+       QStringLiteral("请正确设置缩略图创建规则！"), "EdtHOnly", "MmWORH", false},
+      {"BtnConvert", [this] { SetText("lbEdtSavePath2", "\t"); }, QStringLiteral("请输入新文件存放目录？"),
+       "lbEdtSavePath2", "Memo2", false},
+      {"BtnCut", [this] { SetText("EdtCutSave", ""); }, QStringLiteral("请输入新文件存放目录？"),
+       "EdtCutSave", "Memo4", false},
+      {"BtnCut",
+       [this, out] {
+         SetText("EdtCutSave", out);
+         SetText("EdtRight", "1x");
+       },
+       QStringLiteral("“1x”不是有效的整数值。"), "EdtRight", "Memo4", true},
+      {"BtnWaterMark",
+       [this, out] {
+         SetText("EdtWatermarkSave", out);
+         SetText("EdtWatermarkOpacity", "0");
+       },
+       QStringLiteral("请输入水印标签不透明度(100%为完全不透明)？"), "EdtWatermarkOpacity", "MmWaterMark",
+       false},
+      {"BtnWaterMark", [this] { SetText("EdtWatermarkX", ""); }, QStringLiteral("请输入水印标签位置！"),
+       "EdtWatermarkX", "MmWaterMark", false},
+      {"BtnWaterMark",
+       [this] {
+         SetText("EdtWatermarkX", "1");
+         SetText("EdtWatermarkY", "");
+       },
+       QStringLiteral("请输入水印标签位置！"), "EdtWatermarkY", "MmWaterMark", false},
+      {"BtnWaterMark",
+       [this] {
+         SetText("EdtWatermarkY", "1");
+         SetText("EdtWatermark", "");
+       },
+       QStringLiteral("请输入水印标签？"), "EdtWatermark", "MmWaterMark", false},
+  };
+  for (const auto& c : cases) {
+    c.setUp();
+    QPushButton* start = Find<QPushButton>(c.button);
+    for (int i = 0; i < window_.PageControl1->count(); ++i) {
+      if (window_.PageControl1->Page(i)->isAncestorOf(start)) window_.PageControl1->SetActivePageIndex(i);
+    }
+    ModalAnswerer answerer(ModalAnswerer::Accept);
+    start->click();
+    ASSERT_TRUE(test::WaitUntil([&] { return !window_.JobRunning() && !answerer.boxes.empty(); })) << c.focus;
+    ASSERT_TRUE(test::WaitUntil([&] { return QApplication::activeModalWidget() == nullptr; }));
+    ASSERT_EQ(answerer.boxes.size(), 1u) << c.focus;
+    EXPECT_EQ(answerer.boxes[0].text, c.message) << c.focus;
+    EXPECT_EQ(window_.focusWidget(), Find<QWidget>(c.focus)) << c.focus;
+    EXPECT_EQ(Find<QPlainTextEdit>(c.log)->isVisible(), c.logShown) << c.focus;
+  }
+  // The refused opacity reads "100" again.
+  EXPECT_EQ(Find<QLineEdit>("EdtWatermarkOpacity")->text(), "100");
 }
 
 }  // namespace
