@@ -132,6 +132,20 @@ TEST_F(Tabs, TypingIntoThePicturePathOpensTheFileDialog) {
   EXPECT_EQ(m.EdtWatermarkPic->text(), "/pictures/mark.png");
 }
 
+TEST_F(Tabs, WatermarkFontEditKeepsTheHeightOfAnEdit) {
+  WatermarkTab& m = *window_.TabSheet7;
+  for (const int size : {6, 8, 24, 72}) {
+    jobs::FontValues font;
+    font.family = QStringLiteral("DejaVu Serif");
+    font.pointSize = size;
+    font.bold = true;
+    m.SetWatermarkFont(font);
+    EXPECT_EQ(m.EdtWatermarkFont->text(), QStringLiteral("DejaVu Serif [%1]").arg(size));
+    EXPECT_TRUE(m.EdtWatermarkFont->font().bold());
+    EXPECT_LE(m.EdtWatermarkFont->sizeHint().height(), m.EdtWatermark->sizeHint().height()) << size;
+  }
+}
+
 TEST_F(Tabs, CropMarginsMayBeEmpty) {
   CropTab& c = *window_.TabSheet4;
   EXPECT_EQ(c.EdtLeft->text(), "0");

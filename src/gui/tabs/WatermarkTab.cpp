@@ -1,6 +1,7 @@
 #include "WatermarkTab.h"
 
 #include <QFileDialog>
+#include <QFontInfo>
 #include <QKeyEvent>
 
 #include "TabLayout.h"
@@ -166,7 +167,12 @@ jobs::WatermarkValues WatermarkTab::Values() const {
 void WatermarkTab::SetWatermarkFont(const jobs::FontValues& font) {
   font_ = font;
   EdtWatermarkFont->setText(QStringLiteral("%1 [%2]").arg(font.family).arg(font.pointSize));
-  EdtWatermarkFont->setFont(DisplayFont(font));
+  // Face, style and colour as the watermark will have them; the size only up to the interface's,
+  // so that a large font does not make the edit tall and push the rows below out of the box.
+  QFont shown = DisplayFont(font);
+  const qreal interfaceSize = QFontInfo(EdtWatermark->font()).pointSizeF();
+  if (interfaceSize > 0 && shown.pointSizeF() > interfaceSize) shown.setPointSizeF(interfaceSize);
+  EdtWatermarkFont->setFont(shown);
   QPalette palette = EdtWatermarkFont->palette();
   palette.setColor(QPalette::Text, DisplayColor(font.color));
   EdtWatermarkFont->setPalette(palette);
