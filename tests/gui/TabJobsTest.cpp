@@ -15,6 +15,7 @@
 
 #include "GuiTestSupport.h"
 #include "app/UnitMain.h"
+#include "dialogs/UnitRewrite.h"
 #include "source/FileListModel.h"
 #include "source/FolderTree.h"
 
@@ -151,6 +152,32 @@ TEST_F(TabJobs, WatermarkFillsAnEmptyOpacityAndEndsWithItsOwnMessage) {
   ASSERT_EQ(marked.size(), QSize(120, 80));
   EXPECT_NE(marked.copy(0, 0, 30, 20),
             QImage(Src("a.png")).convertToFormat(marked.format()).copy(0, 0, 30, 20));
+}
+
+// The output folder edit gets its final separator as the job starts; what is typed into it while
+// the job runs stays there afterwards.
+TEST_F(TabJobs, OutputFolderTypedDuringAJobIsKept) {
+  ShowSource({{"a.png", {20, 10}}});
+  QImage(4, 4, QImage::Format_RGB32).save(Out("a_s.png"));  // brings up the overwrite prompt
+  SetText("lbEdtRWidth", "50");
+  auto* edit = Find<QLineEdit>("lbEdtSavePath");
+  edit->setText(output_.path());
+  window_.PageControl1->SetActivePageIndex(0);
+  QString shownDuringJob;
+  ModalAnswerer answerer([&](QWidget* modal) {
+    if (auto* prompt = qobject_cast<TfrmRewrite*>(modal)) {
+      shownDuringJob = edit->text();
+      edit->setText("/next/job");
+      prompt->BtnYes->click();
+    } else {
+      ModalAnswerer::Accept(modal);
+    }
+  });
+  Find<QPushButton>("BtnPercent")->click();
+  ASSERT_TRUE(test::WaitUntil([&] { return !window_.JobRunning() && !answerer.boxes.empty(); }));
+  EXPECT_EQ(shownDuringJob, output_.path() + "/");
+  EXPECT_EQ(edit->text(), "/next/job");
+  EXPECT_EQ(QImageReader(Out("a_s.png")).size(), QSize(10, 5));
 }
 
 // A failed check names its control by objectName: the message, the focus in that edit, and the

@@ -66,8 +66,7 @@ jobs::ConvertValues ConvertTab::Values() const {
 
 void ConvertTab::BtnConvertClick() {
   if (StopIfRunning()) return;
-  StartJob<jobs::ConvertValues>(Values(), &jobs::RunConvertJob,
-                                [this](const jobs::ConvertValues& v) { lbEdtSavePath2->setText(v.output.folder); });
+  StartJob<jobs::ConvertValues>(Values(), &jobs::RunConvertJob, nullptr);
 }
 
 void ConvertTab::BtnGoodClick() { OpenWebPage(); }

@@ -88,8 +88,7 @@ jobs::CropValues CropTab::Values() const {
 
 void CropTab::BtnCutClick() {
   if (StopIfRunning()) return;
-  StartJob<jobs::CropValues>(Values(), &jobs::RunCropJob,
-                             [this](const jobs::CropValues& v) { EdtCutSave->setText(v.output.folder); });
+  StartJob<jobs::CropValues>(Values(), &jobs::RunCropJob, nullptr);
 }
 
 }  // namespace vorlanta::gui

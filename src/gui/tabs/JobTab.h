@@ -42,7 +42,8 @@ class JobTab : public QWidget {
   std::pair<QRadioButton*, QRadioButton*> AddSpeedChoice(const QString& fastName, const QString& qualityName,
                                                          bool fast);
   // Runs the tab's job with values on the window's worker thread; writeBack gets the values as
-  // the job left them (an output folder with its final separator, for instance).
+  // the job left them (an opacity reset to "100"). The output folder's final separator reaches its
+  // edit while the job runs (OutputFolderChanged), so nothing typed later is overwritten.
   template <typename Values>
   void StartJob(Values values,
                 jobs::JobOutcome (*run)(const jobs::SourceList&, Values&, jobs::JobUi&, const jobs::RunOptions&),

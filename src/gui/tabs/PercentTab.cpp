@@ -97,8 +97,7 @@ void PercentTab::ChkConstraintClick() {
 
 void PercentTab::BtnPercentClick() {
   if (StopIfRunning()) return;
-  StartJob<jobs::PercentValues>(Values(), &jobs::RunPercentJob,
-                                [this](const jobs::PercentValues& v) { lbEdtSavePath->setText(v.output.folder); });
+  StartJob<jobs::PercentValues>(Values(), &jobs::RunPercentJob, nullptr);
 }
 
 }  // namespace vorlanta::gui

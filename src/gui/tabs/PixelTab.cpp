@@ -119,8 +119,7 @@ void PixelTab::pnlBgColorClick() {
 
 void PixelTab::BtnPixelClick() {
   if (StopIfRunning()) return;
-  StartJob<jobs::PixelValues>(Values(), &jobs::RunPixelJob,
-                              [this](const jobs::PixelValues& v) { EdtSavePixel->setText(v.output.folder); });
+  StartJob<jobs::PixelValues>(Values(), &jobs::RunPixelJob, nullptr);
 }
 
 }  // namespace vorlanta::gui

@@ -92,8 +92,7 @@ void WOrHTab::RbHOnlyClick() { ShowDirection(false); }
 
 void WOrHTab::BtnWOrHClick() {
   if (StopIfRunning()) return;
-  StartJob<jobs::WOrHValues>(Values(), &jobs::RunWOrHJob,
-                             [this](const jobs::WOrHValues& v) { EdtWOrHPath->setText(v.output.folder); });
+  StartJob<jobs::WOrHValues>(Values(), &jobs::RunWOrHJob, nullptr);
 }
 
 }  // namespace vorlanta::gui

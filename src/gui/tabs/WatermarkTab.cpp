@@ -222,10 +222,12 @@ bool WatermarkTab::eventFilter(QObject* watched, QEvent* event) {
 
 void WatermarkTab::BtnWaterMarkClick() {
   if (StopIfRunning()) return;
-  StartJob<jobs::WatermarkValues>(Values(), &jobs::RunWatermarkJob, [this](const jobs::WatermarkValues& v) {
-    EdtWatermarkSave->setText(v.output.folder);
-    EdtWatermarkOpacity->setText(v.opacity);  // an empty or refused opacity reads "100" again
-  });
+  // An empty or refused opacity reads "100" again; what was typed meanwhile stays.
+  const QString opacity = EdtWatermarkOpacity->text();
+  StartJob<jobs::WatermarkValues>(Values(), &jobs::RunWatermarkJob,
+                                  [this, opacity](const jobs::WatermarkValues& v) {
+                                    if (v.opacity != opacity) EdtWatermarkOpacity->setText(v.opacity);
+                                  });
 }
 
 }  // namespace vorlanta::gui
