@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputMethodEvent>
 #include <QGroupBox>
 #include <QLayout>
 #include <QKeyEvent>
@@ -42,6 +43,11 @@ TEST_F(Tabs, DigitFilterSwallowsEveryOtherCharacter) {
     QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"));
     QApplication::sendEvent(edit, &del);
     EXPECT_EQ(edit->text(), "2") << name;
+    edit->setText("12");
+    QInputMethodEvent input;
+    input.setCommitString(QStringLiteral("a3一４"));  // an input method's commit is typed text too
+    QApplication::sendEvent(edit, &input);
+    EXPECT_EQ(edit->text(), "123") << name;
     edit->setText("12");
     edit->insert("x");  // pasting is not filtered
     EXPECT_EQ(edit->text(), "12x") << name;

@@ -1,5 +1,6 @@
 #include "TabControls.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -30,6 +31,16 @@ class DigitFilter : public QObject {
         const bool control = c.unicode() < 0x20 || c.unicode() == 0x7f;
         if (!control && (c < QLatin1Char('0') || c > QLatin1Char('9'))) return true;
       }
+    }
+    if (event->type() == QEvent::InputMethod) {
+      // What an input method commits (Chinese input, full-width digits) is typed text too.
+      auto* input = static_cast<QInputMethodEvent*>(event);
+      QString digits;
+      for (const QChar c : input->commitString()) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digits += c;
+      }
+      if (digits != input->commitString())
+        input->setCommitString(digits, input->replacementStart(), input->replacementLength());
     }
     return QObject::eventFilter(watched, event);
   }
