@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "GuiTestSupport.h"
 #include "app/SettingsStore.h"
@@ -99,6 +100,30 @@ TEST(MainWindow, TabStripWrapsWhenNarrow) {
     EXPECT_LE(boxes.back()->geometry().right(), page->width()) << page->objectName().toStdString();
   }
   EXPECT_FALSE(window.ClbType->horizontalScrollBar()->isVisible());
+}
+
+TEST(MainWindow, KeysTurnThePages) {
+  QTemporaryDir dir;
+  TfrmMain window(dir.filePath("Vorlanta.ini"));
+  window.show();
+  window.activateWindow();  // shortcuts work in the active window
+  ASSERT_TRUE(test::WaitUntil([&] { return window.isActiveWindow(); }));
+  PageControl& pages = *window.PageControl1;
+  pages.Strip()->setFocus();
+  QTest::keyClick(pages.Strip(), Qt::Key_Left);  // no page before the first
+  EXPECT_EQ(pages.ActivePageIndex(), 0);
+  QTest::keyClick(pages.Strip(), Qt::Key_Right);
+  EXPECT_EQ(pages.ActivePageIndex(), 1);
+  QWidget* edit = window.findChild<QWidget*>("lbEdtWidth");
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(pages.ActivePageIndex(), 2);
+  pages.SetActivePageIndex(6);
+  QTest::keyClick(window.findChild<QWidget*>("EdtWatermark"), Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(pages.ActivePageIndex(), 0);  // round to the first again
+  QTest::keyClick(window.findChild<QWidget*>("lbEdtRWidth"), Qt::Key_Backtab,
+                  Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(pages.ActivePageIndex(), 6);
 }
 
 TEST(MainWindow, DialogsCaptionsAndAboutBox) {

@@ -2,10 +2,10 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QInputMethodEvent>
 #include <QGroupBox>
-#include <QLayout>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QTemporaryDir>
 #include <QTest>
 

@@ -1,6 +1,8 @@
 #include "PageControl.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QScrollArea>
 #include <QStyleOptionTab>
 #include <QStylePainter>
@@ -129,6 +131,30 @@ void TabStrip::mousePressEvent(QMouseEvent* event) {
   }
 }
 
+void TabStrip::Step(int delta, bool wrap) {
+  const int count = captions_.size();
+  if (count == 0) return;
+  int next = current_ < 0 ? (delta > 0 ? 0 : count - 1) : current_ + delta;
+  if (wrap) next = (next + count) % count;
+  SetCurrent(qBound(0, next, count - 1));
+}
+
+// The arrow keys move between the tabs while the strip has the focus.
+void TabStrip::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+      Step(-1, false);
+      break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+      Step(1, false);
+      break;
+    default:
+      QWidget::keyPressEvent(event);
+  }
+}
+
 PageControl::PageControl(QWidget* parent)
     : QWidget(parent), strip_(new TabStrip(this)), stack_(new QStackedWidget(this)), none_(new QWidget(this)) {
   setObjectName("PageControl1");
@@ -144,6 +170,10 @@ PageControl::PageControl(QWidget* parent)
     // The strip's height follows its rows, which depend on the current tab only in order.
     strip_->setFixedHeight(strip_->heightForWidth(strip_->width()));
   });
+  // Ctrl+Tab and Ctrl+Shift+Tab (and Ctrl+PgDown, Ctrl+PgUp) turn the pages from anywhere on them.
+  auto* next = new QShortcut(QKeySequence::NextChild, this, [this] { strip_->Step(1, true); });
+  auto* previous = new QShortcut(QKeySequence::PreviousChild, this, [this] { strip_->Step(-1, true); });
+  for (QShortcut* shortcut : {next, previous}) shortcut->setContext(Qt::WidgetWithChildrenShortcut);
 }
 
 void PageControl::AddPage(QWidget* page, const QString& caption) {

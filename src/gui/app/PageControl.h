@@ -15,6 +15,8 @@ class TabStrip : public QWidget {
   void AddTab(const QString& caption);
   int Current() const { return current_; }
   void SetCurrent(int index);
+  // The next (delta 1) or previous (-1) tab; from no tab, the first or the last one.
+  void Step(int delta, bool wrap);
   int Rows() const;
   QRect TabRect(int index) const;
 
@@ -29,6 +31,7 @@ class TabStrip : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
