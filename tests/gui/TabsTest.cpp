@@ -152,6 +152,27 @@ TEST_F(Tabs, WatermarkFontEditKeepsTheHeightOfAnEdit) {
   }
 }
 
+TEST_F(Tabs, FillColourDialogStartsFromItsLastAnswer) {
+  PixelTab& p = *window_.TabSheet5;
+  QColor startedAt;
+  QColor answer = Qt::red;
+  bool confirm = true;
+  test::ModalAnswerer answerer([&](QWidget* modal) {
+    if (modal != p.ColorDialog1) return;
+    startedAt = p.ColorDialog1->currentColor();
+    p.ColorDialog1->setCurrentColor(answer);
+    confirm ? p.ColorDialog1->accept() : p.ColorDialog1->reject();
+  });
+  p.pnlBgColorClick();
+  EXPECT_EQ(startedAt, QColor(Qt::black));  // not the white of the swatch
+  EXPECT_EQ(p.Values().fill, 0xFFFF0000u);
+  answer = Qt::blue;
+  confirm = false;
+  p.pnlBgColorClick();
+  EXPECT_EQ(startedAt, QColor(Qt::red));
+  EXPECT_EQ(p.Values().fill, 0xFFFF0000u);  // a cancelled dialog changes nothing
+}
+
 TEST_F(Tabs, CropMarginsMayBeEmpty) {
   CropTab& c = *window_.TabSheet4;
   EXPECT_EQ(c.EdtLeft->text(), "0");
