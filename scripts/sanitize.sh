@@ -6,7 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLANTA_SANITIZE=ON -DVORLANTA_FUZZ=ON \
+# -O1 with line tables: enough for readable sanitizer reports, and a sixth less compile time.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_C_FLAGS="-O1 -gline-tables-only" \
+  -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" -DVORLANTA_SANITIZE=ON -DVORLANTA_FUZZ=ON \
   -DVORLANTA_GUI=OFF -DVORLANTA_BENCH=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 cmake --build build-asan --parallel "$(nproc)"
 [ "${VORLANTA_BUILD_ONLY:-0}" = 1 ] && exit 0
