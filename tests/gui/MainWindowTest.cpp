@@ -8,6 +8,8 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSplitter>
+#include <QTest>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -124,6 +126,36 @@ TEST(MainWindow, KeysTurnThePages) {
   QTest::keyClick(window.findChild<QWidget*>("lbEdtRWidth"), Qt::Key_Backtab,
                   Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(pages.ActivePageIndex(), 6);
+}
+
+// Drags the handle between the two panes of splitter so that the first pane gets size pixels.
+void DragSplitter(QSplitter* splitter, int size) {
+  QSplitterHandle* handle = splitter->handle(1);
+  const bool vertical = splitter->orientation() == Qt::Vertical;
+  const QPoint grip(handle->width() / 2, handle->height() / 2);
+  const int along = size + (vertical ? grip.y() : grip.x()) - (vertical ? handle->y() : handle->x());
+  QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
+  QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier,
+                      vertical ? QPoint(grip.x(), along) : QPoint(along, grip.y()));
+}
+
+TEST(MainWindow, PanesDraggedBelowThirtyPixelsSnapShut) {
+  QTemporaryDir dir;
+  TfrmMain window(dir.filePath("Vorlanta.ini"));
+  window.show();
+  window.resize(839, 669);
+  for (QSplitter* splitter : {window.Splitter2, window.Splitter1}) {
+    DragSplitter(splitter, 60);
+    EXPECT_EQ(splitter->sizes()[0], 60) << splitter->objectName().toStdString();
+    DragSplitter(splitter, 20);
+    EXPECT_EQ(splitter->sizes()[0], 0) << splitter->objectName().toStdString();
+    DragSplitter(splitter, 100);
+    EXPECT_EQ(splitter->sizes()[0], 100) << splitter->objectName().toStdString();
+  }
+  // The tabs at the bottom snap shut as well.
+  const int total = window.Splitter2->sizes()[0] + window.Splitter2->sizes()[1];
+  DragSplitter(window.Splitter2, total - 20);
+  EXPECT_EQ(window.Splitter2->sizes()[1], 0);
 }
 
 TEST(MainWindow, DialogsCaptionsAndAboutBox) {

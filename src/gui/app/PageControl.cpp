@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QShortcut>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleOptionTab>
 #include <QStylePainter>
 #include <QVBoxLayout>
@@ -184,6 +185,9 @@ void PageControl::AddPage(QWidget* page, const QString& caption) {
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setWidget(page);
+  // Sideways the page never scrolls: the window keeps room for its boxes, a vertical bar included.
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setMinimumWidth(page->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width());
   stack_->addWidget(scroll);
   strip_->AddTab(caption);
 }

@@ -41,6 +41,22 @@ const QString kRenameFailed = QStringLiteral("不能重命名为“%1”：名�
 const QString kIniName = QStringLiteral("Vorlanta.ini");
 constexpr int kPagesHeight = 239;
 
+constexpr int kSnapShut = 30;
+
+// The two panes of a splitter: one left under kSnapShut pixels closes, the other takes its room.
+void SnapShut(QSplitter& splitter) {
+  QList<int> sizes = splitter.sizes();
+  if (sizes.size() != 2) return;
+  for (int i = 0; i < 2; ++i) {
+    if (sizes[i] > 0 && sizes[i] < kSnapShut) {
+      sizes[1 - i] += sizes[i];
+      sizes[i] = 0;
+      splitter.setSizes(sizes);
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 TfrmMain::TfrmMain(const QString& iniPath, QWidget* parent) : QMainWindow(parent), iniPath_(iniPath) {
@@ -62,11 +78,15 @@ TfrmMain::TfrmMain(const QString& iniPath, QWidget* parent) : QMainWindow(parent
   Splitter2->setStretchFactor(0, 1);
   Splitter2->setStretchFactor(1, 0);
   layout->addWidget(Splitter2);
-  // A pane dragged below 30 pixels snaps shut. Only the splitter's own direction is fixed: across it
-  // the panes keep their layouts' minimum, so a narrow window cannot push the tab boxes over each other.
-  GroupBox1->setMinimumHeight(30);
-  PageControl1->setMinimumHeight(30);
-  pnlSelSource->setMinimumWidth(30);
+  // A pane dragged below 30 pixels snaps shut. QSplitter itself collapses a pane only when it is
+  // dragged well past the pane's minimum, so the minimum is one pixel and the snap is done on release.
+  // Only the splitter's own direction is limited: across it the panes keep their layouts' minimum, so
+  // a narrow window cannot push the tab boxes over each other.
+  GroupBox1->setMinimumHeight(1);
+  PageControl1->setMinimumHeight(1);
+  pnlSelSource->setMinimumWidth(1);
+  for (QSplitter* splitter : {Splitter1, Splitter2})
+    connect(splitter, &QSplitter::splitterMoved, splitter, [splitter] { SnapShut(*splitter); });
   setCentralWidget(central);
 
   frmRewrite = new TfrmRewrite(this);
