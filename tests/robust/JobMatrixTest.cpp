@@ -282,5 +282,30 @@ TEST(CommandLine, PipesAndDevicesFailWithoutWaiting) {
   }
 }
 
+// A picture at the pixel limit goes through a job; one row more fails with its line, and the job
+// goes on to the next picture.
+TEST(PixelLimit, JobAtAndOverTheLimit) {
+  QTemporaryDir dir;
+  const QString src = dir.filePath("src"), out = dir.filePath("out");
+  QDir().mkpath(out);
+  const quint32 width = 20000, height = quint32(imaging::kMaxPixels / width);
+  Write(src + "/a_at.png", LargeBlackPng(width, height));
+  Write(src + "/b_over.png", LargeBlackPng(width, height + 1));
+  Write(src + "/c_small.png", Encode(Pattern(40, 20), "png"));
+  ScriptedUi ui;
+  vorlanta::jobs::PercentValues values;
+  values.width = values.height = QStringLiteral("1");
+  values.fast = true;
+  values.output.folder = out;
+  RunBounded("job at the pixel limit", 900s, [&] {
+    vorlanta::jobs::RunPercentJob(vorlanta::jobs::ReadSourceList(src, {}, false), values, ui);
+  });
+  const QString made = QStringLiteral("创建缩略图成功！"), notMade = QStringLiteral("创建缩略图失败！");
+  EXPECT_EQ(ui.lines, (QStringList{src + "/a_at.png" + made, src + "/b_over.png" + notMade,
+                                   src + "/c_small.png" + notMade}));  // 1 % of 20 rows is none
+  EXPECT_EQ(imaging::Load(out + "/a_at_s.png").Size(), QSize(200, 100));
+  EXPECT_EQ(FilesBelow(out), QStringList{"a_at_s.png"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Robust, EveryJob, ::testing::ValuesIn(JobNames()),
                          [](const ::testing::TestParamInfo<const char*>& info) { return info.param; });
