@@ -93,6 +93,9 @@ bool ReplaceAtomically(const QString& path, Fill fill) {
   (void)::flock(fd, LOCK_EX | LOCK_NB);
   bool ok = fill(fd);
   if (ok && replacing) ok = ::fchmod(fd, existing.st_mode & 07777) == 0;
+  // Replacing a file (a source, when outputs go in place): the new content must be on disk before
+  // the rename drops the old one, or a power loss could leave neither. New files need no flush.
+  if (ok && replacing) ok = ::fdatasync(fd) == 0;
   if (::close(fd) != 0) ok = false;
   if (ok) ok = ::rename(tempPath.constData(), finalPath.constData()) == 0;
   if (!ok) ::unlink(tempPath.constData());
