@@ -9,6 +9,9 @@
 #   TASKS="T1f T1h T2 T2h T3 T3h T4a T4b T5 T6 R2"   PEERS="ours im imhint gm vips djpeg"   MODES="all one"
 #   RUNS=3 (timed runs per configuration; the median is reported)   ONE_CORE=0
 #   BATCH=path of vorlanta-batch (default build/vorlanta-batch)     CORPUS=dir   RESULTS=dir
+#   KEEP=1 keeps the results of an earlier run and replaces only the configurations measured now
+#   (e.g. PEERS=ours KEEP=1 after a change of ours)
+#   bash bench/run.sh report   prints the table of the last results again
 #
 # Modes: all = every core. Ours: one vorlanta-batch process (one worker per core). Peers: one
 #        single-threaded process per file, $(nproc) at once, which is the best they manage.
@@ -203,7 +206,7 @@ setup() {
   [ -x "$BATCH" ] || bash "$ROOT/scripts/build.sh"
   [ "$QUICK" = 1 ] && quick_corpus
   mkdir -p "$RES/out" "$RES/logs"
-  rm -f "$RES/results.tsv"
+  [ "${KEEP:-0}" = 1 ] || rm -f "$RES/results.tsv"
   local d f
   for d in jpeg fmt; do
     (cd "$CORPUS/$d" && for f in *; do printf '%s\t%s\t%s\n' "$f" "$(vipsheader -f width "$f")" "$(vipsheader -f height "$f")"; done) > "$RES/dims-$d.tsv"
@@ -226,7 +229,8 @@ setup() {
     echo "corpus: $CORPUS ($(ls "$CORPUS/jpeg" | wc -l) JPEGs)  runs: $RUNS  one core: taskset -c $ONE_CORE"
   } > "$RES/env.txt"
   cat "$CORPUS"/jpeg/* "$CORPUS"/fmt/* > /dev/null  # every run reads its inputs from the page cache
-  printf 'task\tpeer\tmode\timages\twall_median_s\tcpu_median_s\tpeak_rss_kb\tout_bytes\tcheck\n' > "$RES/results.tsv"
+  [ -f "$RES/results.tsv" ] ||
+    printf 'task\tpeer\tmode\timages\twall_median_s\tcpu_median_s\tpeak_rss_kb\tout_bytes\tcheck\n' > "$RES/results.tsv"
 }
 
 measure() {  # TASK PEER MODE
@@ -247,6 +251,9 @@ measure() {  # TASK PEER MODE
   n=$(cd "$CORPUS/$(task_dir "$task")" && compgen -G "$(task_glob "$task")" | wc -l)
   bytes=$(find "$outd" -type f -printf '%s\n' | awk '{s+=$1} END{print s+0}')
   chk=$(check_outputs "$task" "$outd")
+  # a configuration measured again replaces its earlier row
+  awk -F'\t' -v t="$task" -v p="$peer" -v m="$mode" '!($1 == t && $2 == p && $3 == m)' "$RES/results.tsv" > "$RES/results.tmp"
+  mv "$RES/results.tmp" "$RES/results.tsv"
   med() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END{print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
   wmed=$(med "${walls[@]}"); cmed=$(med "${cpus[@]}")
   printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$task" "$peer" "$mode" "$n" "$wmed" "$cmed" "$rss" "$bytes" "$chk" >> "$RES/results.tsv"
@@ -255,28 +262,32 @@ measure() {  # TASK PEER MODE
 }
 
 # ---------------------------------------------------------------- the table
-# Per task: images/s on all cores and on one core, peak RSS (ours: the whole process; peers: the
+# Per task: images/s on all cores and on one core (by wall time, and by CPU time, which a busy
+# machine disturbs less), peak RSS (ours: the whole process; peers: the
 # largest single process), output size, and for ours the ratio to the best peer on all cores (and,
 # for the percent thumbnails, to the djpeg -scale 1/8 floor).
 report() {
-  awk -F'\t' '
+  awk -F'\t' -v tasks="T1f T1h T2 T2h T3 T3h T4a T4b T5 T6 R2" -v tools="ours im imhint gm vips djpeg" '
     NR == 1 { next }
     { t = $1; p = $2; k = t SUBSEP p
       if (!(k in seen)) { seen[k] = 1; order[++n] = k }
       if ($9 != "ok") { ips[k, $3] = "FAIL"; next }
       v = $4 / $5; ips[k, $3] = sprintf("%.1f", v)
+      if ($3 == "one") cps[k] = sprintf("%.1f", $4 / $6)
       if ($3 == "all") { rss[k] = sprintf("%d", $7 / 1024); mb[k] = sprintf("%.1f", $8 / 1e6)
         pt = Peer(t)
         if (p != "ours" && p != "djpeg" && v > best[pt]) { best[pt] = v; bestp[pt] = p }
         if (p == "djpeg") floor_ = v
         if (p == "ours") oursv[t] = v } }
     END {
-      printf "%-4s %-7s %10s %10s %9s %8s %16s %9s\n", "task", "tool", "img/s all", "img/s 1c", "RSS MB", "out MB", "ours/best peer", "ours/floor"
-      for (i = 1; i <= n; i++) { k = order[i]; split(k, a, SUBSEP); t = a[1]; p = a[2]
+      printf "%-4s %-7s %10s %10s %12s %9s %8s %16s %9s\n", "task", "tool", "img/s all", "img/s 1c", "img/CPU-s 1c", "RSS MB", "out MB", "ours/best peer", "ours/floor"
+      nt = split(tasks, ts, " "); np = split(tools, ps, " ")
+      for (i = 1; i <= nt; i++) for (j = 1; j <= np; j++) { t = ts[i]; p = ps[j]; k = t SUBSEP p
+        if (!(k in seen)) continue
         pt = Peer(t); r = "-"; f = "-"
         if (p == "ours" && (t in oursv) && best[pt] > 0) r = sprintf("%.2f (%s)", oursv[t] / best[pt], bestp[pt])
         if (p == "ours" && (t in oursv) && pt == "T1" && floor_ > 0) f = sprintf("%.2f", oursv[t] / floor_)
-        printf "%-4s %-7s %10s %10s %9s %8s %16s %9s\n", t, p, z(ips[k, "all"]), z(ips[k, "one"]), z(rss[k]), z(mb[k]), r, f } }
+        printf "%-4s %-7s %10s %10s %12s %9s %8s %16s %9s\n", t, p, z(ips[k, "all"]), z(ips[k, "one"]), z(cps[k]), z(rss[k]), z(mb[k]), r, f } }
     function z(x) { return x == "" ? "-" : x }
     function Peer(t) { return t ~ /^T[123][fh]?$/ ? substr(t, 1, 2) : t }' "$RES/results.tsv"
 }
