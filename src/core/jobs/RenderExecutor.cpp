@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QImageReader>
 #include <QThread>
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -101,6 +102,7 @@ class PoolExecutor : public RenderExecutor {
     qint64 memory;
     Call call;
     Done done;
+    bool started = false;
     bool finished = false;
     bool result = false;
   };
@@ -140,9 +142,12 @@ class PoolExecutor : public RenderExecutor {
   }
 
   void DropWaitingLocked() {
-    // The waiting calls are the last ones submitted.
-    order_.erase(order_.end() - std::ptrdiff_t(queue_.size()), order_.end());
-    queue_.clear();
+    // Only the waiting calls after the last started one go, so that what is reported stays the
+    // first calls in order, as in a sequential run stopped there.
+    while (!order_.empty() && !order_.back()->started) {
+      queue_.erase(std::find(queue_.begin(), queue_.end(), order_.back()));
+      order_.pop_back();
+    }
   }
 
   // Runs the done of finished calls at the front; the lock is released around each done.
@@ -177,8 +182,10 @@ class PoolExecutor : public RenderExecutor {
         blockedWorkers_ -= blocked;
       }
       if (queue_.empty()) return;
-      const std::shared_ptr<Task> task = queue_.front();
-      queue_.pop_front();
+      const auto next = Next();
+      const std::shared_ptr<Task> task = *next;
+      queue_.erase(next);
+      task->started = true;
       ++running_;
       memoryInUse_ += task->memory;
       lock.unlock();
@@ -196,10 +203,18 @@ class PoolExecutor : public RenderExecutor {
     }
   }
 
-  // Calls start in submission order, as long as the memory of the running ones stays within the
-  // budget; a call larger than the whole budget starts once nothing else runs.
-  bool CanStartNext() const {
-    return !queue_.empty() && (running_ == 0 || memoryInUse_ + queue_.front()->memory <= kRenderMemoryBudget);
+  // The largest waiting call starts first (the earliest of equals): with the large ones last, a
+  // job of mixed photographs ended with a few workers busy and the rest idle. Its memory estimate
+  // stands in for its cost. The calls that wait depend on no running one (Submit settled them).
+  std::deque<std::shared_ptr<Task>>::iterator Next() {
+    return std::max_element(queue_.begin(), queue_.end(),
+                            [](const auto& a, const auto& b) { return a->memory < b->memory; });
+  }
+
+  // The next call starts as long as the memory of the running ones stays within the budget; one
+  // larger than the whole budget starts once nothing else runs. Nothing smaller overtakes it.
+  bool CanStartNext() {
+    return !queue_.empty() && (running_ == 0 || memoryInUse_ + (*Next())->memory <= kRenderMemoryBudget);
   }
 
   const size_t maxInFlight_;

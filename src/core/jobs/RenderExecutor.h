@@ -26,8 +26,8 @@ class RenderExecutor {
   virtual void Drain() = 0;
   // Runs done for the calls finished so far, in order, without waiting.
   virtual void Flush() = 0;
-  // Forgets the calls that no worker has started; their done never runs. Calls start in
-  // submission order, so what remains is what a sequential run stopped at that point would do.
+  // Forgets the calls after the last one a worker has started; their done never runs. What
+  // remains is what a sequential run stopped at that point would do.
   virtual void DropWaiting() = 0;
   // Drain, dropping the waiting calls as soon as stopped() holds; it is asked again after every
   // finished call, so a stop that comes while the last calls run still takes effect.

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "jobs/RenderExecutor.h"
 
@@ -135,6 +136,66 @@ TEST(RenderExecutor, AStopDuringTheLastWaitStillDropsTheWaitingCalls) {
   ASSERT_FALSE(reported.empty());
   EXPECT_LT(reported.size(), size_t(kCalls));
   for (size_t i = 0; i < reported.size(); ++i) EXPECT_EQ(reported[i], int(i));
+}
+
+// Two workers held by calls that wait for their release, then calls of the given memory queued
+// behind them; a queued call waits in turn while hold[i] is set.
+struct HeldPool {
+  std::unique_ptr<RenderExecutor> executor = MakeExecutor(2);
+  std::atomic<bool> release[2] = {false, false};
+  std::atomic<bool> hold[8] = {};
+  std::mutex mutex;
+  std::vector<int> started, reported;
+  explicit HeldPool(const std::vector<qint64>& memories) {
+    for (int w = 0; w < 2; ++w)
+      executor->Submit(
+          {}, 0,
+          [this, w] {
+            while (!release[w]) QThread::usleep(200);
+            return true;
+          },
+          [](bool) {});
+    QThread::usleep(20000);  // both workers hold their call
+    for (int i = 0; i < int(memories.size()); ++i)
+      executor->Submit(
+          {}, memories[size_t(i)],
+          [this, i] {
+            {
+              std::lock_guard<std::mutex> lock(mutex);
+              started.push_back(i);
+            }
+            while (hold[i]) QThread::usleep(200);
+            return true;
+          },
+          [this, i](bool) { reported.push_back(i); });
+  }
+  size_t Started() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return started.size();
+  }
+};
+
+TEST(RenderExecutor, LargerCallsStartFirstAndResultsKeepTheirOrder) {
+  HeldPool pool({10, 50, 20, 40, 30});
+  pool.release[0] = true;  // one worker takes the queued calls one by one
+  while (pool.Started() < 5) QThread::usleep(200);
+  pool.release[1] = true;
+  pool.executor->Drain();
+  EXPECT_EQ(pool.started, (std::vector<int>{1, 3, 4, 2, 0}));
+  EXPECT_EQ(pool.reported, (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
+TEST(RenderExecutor, AStopStillRunsTheCallsBeforeTheLastStartedOne) {
+  HeldPool pool({10, 50, 20});
+  pool.hold[1] = true;
+  pool.release[0] = true;  // one worker takes the largest, call 1, and stays in it
+  while (pool.Started() == 0) QThread::usleep(200);
+  pool.executor->DropWaiting();  // call 2 goes; call 0 comes before call 1 and stays
+  pool.hold[1] = false;
+  pool.release[1] = true;
+  pool.executor->Drain();
+  EXPECT_EQ(pool.started, (std::vector<int>{1, 0}));
+  EXPECT_EQ(pool.reported, (std::vector<int>{0, 1}));
 }
 
 TEST(RenderExecutor, AThrowingCallFailsItsFileOnly) {
