@@ -337,7 +337,10 @@ TEST(Faults, OutputFolderRemovedMidWalk) {
   clock.start();
   while (FilesBelow(out).isEmpty() && clock.elapsed() < 120000 && process.state() == QProcess::Running)
     QThread::msleep(5);
-  EXPECT_TRUE(QDir(out).removeRecursively());
+  // The job may write into the tree while it is being removed; removing again then finishes it.
+  bool removed = false;
+  for (int attempt = 0; attempt < 100 && !removed; ++attempt) removed = QDir(out).removeRecursively();
+  EXPECT_TRUE(removed);
   ASSERT_TRUE(process.waitForFinished(300000));
   EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
   const QStringList lines =
