@@ -46,13 +46,44 @@ void PrintLine(FILE* stream, const QString& text) {
   std::fflush(stream);
 }
 
+QString EscapeControls(const QString& text) {
+  QString escaped;
+  escaped.reserve(text.size());
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    switch (u) {
+      case u'\\': escaped += QLatin1String("\\\\"); continue;
+      case u'\a': escaped += QLatin1String("\\a"); continue;
+      case u'\b': escaped += QLatin1String("\\b"); continue;
+      case u'\t': escaped += QLatin1String("\\t"); continue;
+      case u'\n': escaped += QLatin1String("\\n"); continue;
+      case u'\v': escaped += QLatin1String("\\v"); continue;
+      case u'\f': escaped += QLatin1String("\\f"); continue;
+      case u'\r': escaped += QLatin1String("\\r"); continue;
+      default: break;
+    }
+    if (u < 0x20 || u == 0x7f) {
+      escaped += QStringLiteral("\\x%1").arg(uint(u), 2, 16, QLatin1Char('0'));
+    } else if (u >= 0x80 && u < 0xa0) {  // C1 controls: a terminal reads U+009B as an escape
+      escaped += QStringLiteral("\\u%1").arg(uint(u), 4, 16, QLatin1Char('0'));
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
+}
+
 TerminalUi::TerminalUi(bool createOutput, OverwritePolicy overwrite)
     : createOutput_(createOutput), overwrite_(overwrite) {
   std::signal(SIGINT, OnInterrupt);
 }
 
 void TerminalUi::ShowMessage(const QString& text, jobs::MessageIcon, const QString&) {
-  PrintLine(ended_ ? stdout : stderr, text);
+  PrintLine(stderr, EscapeControls(text));
+}
+
+void TerminalUi::JobFinished(const QString& message, bool stopped) {
+  if (!stopped && !StopRequested()) PrintLine(stdout, message);
 }
 
 bool TerminalUi::AskYesNo(const QString& text) {
@@ -68,7 +99,7 @@ bool TerminalUi::AskOverwrite(const QString& outputPath, bool& noHint) {
     return overwrite_ == OverwritePolicy::Yes;
   }
   for (;;) {
-    PrintLine(stderr, outputPath);
+    PrintLine(stderr, EscapeControls(outputPath));
     std::fputs(
         qPrintable(kOverwriteQuestion + QStringLiteral(" [y]是 [n]否 [Y]是，不再提示 [N]否，不再提示: ")),
         stderr);
@@ -85,7 +116,7 @@ bool TerminalUi::AskOverwrite(const QString& outputPath, bool& noHint) {
   }
 }
 
-void TerminalUi::AddResultLine(const QString& line) { PrintLine(stdout, line); }
+void TerminalUi::AddResultLine(const QString& line) { PrintLine(stdout, EscapeControls(line)); }
 
 bool TerminalUi::StopRequested() { return interrupted != 0; }
 

@@ -21,7 +21,7 @@ enum ExitCode { kAllSucceeded = 0, kSomeFailed = 1, kNotRun = 2, kInterrupted = 
 enum class OverwritePolicy { Ask, Yes, No };
 
 // Standard output gets the result lines and the final message; everything else goes to standard
-// error. The frame shows its final message after JobRunning(false), which is how it is told apart.
+// error. A job cut short by Ctrl+C ends without the final message: it did not finish.
 class TerminalUi : public jobs::JobUi {
  public:
   TerminalUi(bool createOutput, OverwritePolicy overwrite);
@@ -32,7 +32,7 @@ class TerminalUi : public jobs::JobUi {
   void AddResultLine(const QString& line) override;
   void LineSucceeded(bool succeeded) override { allSucceeded_ = allSucceeded_ && succeeded; }
   bool StopRequested() override;
-  void JobRunning(bool running) override { ended_ = !running; }
+  void JobFinished(const QString& message, bool stopped) override;
 
   bool AllSucceeded() const { return allSucceeded_; }
 
@@ -40,7 +40,6 @@ class TerminalUi : public jobs::JobUi {
   bool createOutput_;
   OverwritePolicy overwrite_;
   bool allSucceeded_ = true;
-  bool ended_ = false;
 };
 
 // A job that renames in place has no output folder, affix or overwrite options.
@@ -99,5 +98,11 @@ std::optional<int> ParseChoice(const QString& text, const QStringList& names);
 
 // Text to standard output or standard error, as UTF-8, one line each.
 void PrintLine(FILE* stream, const QString& text);
+
+// A text that holds names from the file system, made safe for one line of a terminal: control
+// characters written as escapes (\n, \r, \t, \x1b, ...) and the backslash doubled, the way
+// coreutils quote names, so a newline cannot split a line and an escape sequence cannot reach
+// the terminal.
+QString EscapeControls(const QString& text);
 
 }  // namespace vorlanta::cli

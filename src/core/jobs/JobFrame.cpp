@@ -116,7 +116,7 @@ JobOutcome JobFrame::Run(JobDefinition& job) {
   executor_.reset();
   job.End();
   ui_.JobRunning(false);
-  Message(texts_.finished, MessageIcon::Information, QString());
+  ui_.JobFinished(texts_.finished, stopped_);
   return JobOutcome::Finished;
 }
 

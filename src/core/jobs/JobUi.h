@@ -32,6 +32,13 @@ class JobUi {
   virtual bool StopRequested() { return false; }
   // The job got past its checks (busy cursor on) / ended (cursor back).
   virtual void JobRunning(bool running) { (void)running; }
+  // The item loop is over and every result line is in: the job's final message, and whether a
+  // stop request cut the job short. Comes once per job that got past its checks, after
+  // JobRunning(false). By default the message is shown like any other.
+  virtual void JobFinished(const QString& message, bool stopped) {
+    (void)stopped;
+    ShowMessage(message, MessageIcon::Information, QString());
+  }
 };
 
 }  // namespace vorlanta::jobs
