@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include "GuiTestSupport.h"
+#include "Version.h"
 #include "app/SettingsStore.h"
 #include "app/UnitMain.h"
 #include "dialogs/UnitAbout.h"
@@ -162,7 +163,7 @@ TEST(MainWindow, DialogsCaptionsAndAboutBox) {
   QTemporaryDir dir;
   TfrmMain window(dir.filePath("Vorlanta.ini"));
   EXPECT_EQ(window.frmAbout->windowTitle(), "Vorlanta");
-  EXPECT_EQ(window.frmAbout->lblVersion->text(), "Vorlanta 3.45");
+  EXPECT_EQ(window.frmAbout->lblVersion->text(), QStringLiteral("Vorlanta ") + QLatin1String(kVersion));
   for (QLabel* label : {window.frmAbout->lblVersion, window.frmAbout->Label1}) {  // nothing cut off
     EXPECT_LE(label->sizeHint().width(), label->width()) << label->text().toStdString();
     EXPECT_LE(label->geometry().right(), window.frmAbout->width());

@@ -5,10 +5,12 @@
 #include <QString>
 #include <QUrl>
 
+#include "Version.h"
+
 namespace vorlanta::gui {
 
 inline QString AppTitle() { return QStringLiteral("Vorlanta"); }
-inline QString AppVersion() { return QStringLiteral("3.45"); }
+inline QString AppVersion() { return QString::fromLatin1(kVersion); }
 // The product web page ("升级信息", "更多好工具！") and the support address of the About box.
 inline QString WebPageAddress() { return QStringLiteral("https://vorlanta.example/"); }
 inline QString SupportMailAddress() { return QStringLiteral("support@vorlanta.example"); }
