@@ -18,8 +18,6 @@ bool IsSameOrBelow(const QString& canonical, const QString& root) {
 }  // namespace
 
 EntryKind ClassifyEntry(const QFileInfo& entry) {
-  const QString name = entry.fileName();
-  if (name == QLatin1String(".") || name == QLatin1String("..")) return EntryKind::Dots;
   return entry.isDir() ? EntryKind::Folder : EntryKind::File;
 }
 

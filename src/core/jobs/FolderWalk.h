@@ -10,7 +10,7 @@
 
 namespace vorlanta::jobs {
 
-enum class EntryKind { File = 0, Folder = 1, Dots = 2 };  // "." and ".." are Dots
+enum class EntryKind { File = 0, Folder = 1 };
 
 EntryKind ClassifyEntry(const QFileInfo& entry);
 

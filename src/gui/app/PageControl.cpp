@@ -79,8 +79,6 @@ int TabStrip::Rows() const {
   return rows;
 }
 
-QRect TabStrip::TabRect(int index) const { return Layout(width()).value(index); }
-
 int TabStrip::heightForWidth(int width) const {
   int bottom = 0;
   for (const QRect& r : Layout(width)) bottom = qMax(bottom, r.bottom() + 1);

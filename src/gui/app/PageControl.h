@@ -18,7 +18,6 @@ class TabStrip : public QWidget {
   // The next (delta 1) or previous (-1) tab; from no tab, the first or the last one.
   void Step(int delta, bool wrap);
   int Rows() const;
-  QRect TabRect(int index) const;
 
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override;

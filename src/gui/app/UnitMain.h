@@ -36,7 +36,6 @@ class TfrmMain : public QMainWindow, public JobHost {
   explicit TfrmMain(const QString& iniPath, QWidget* parent = nullptr);
   ~TfrmMain() override;
 
-  const QString& IniPath() const { return iniPath_; }
   // The settings file location: beside the executable when that folder can be written or the file
   // is already there, else the user's configuration folder.
   static QString DefaultIniPath();

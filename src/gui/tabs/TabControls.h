@@ -57,7 +57,6 @@ class OutputRow : public QObject {
   void SetHost(JobHost* host) { host_ = host; }
   LabeledEdit* Edit() const { return edit_; }
   PathButton* Button() const { return button_; }
-  QMenu* Menu() const { return menu_; }
 
   void CurrentDirClick();  // "当前路径(&C)"
   void BrowseClick();      // "选择目录(&B)"

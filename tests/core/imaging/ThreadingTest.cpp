@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
-#include <QtConcurrent>
+#include <thread>
+#include <vector>
 
 #include "TestPictures.h"
 #include "imaging/Imaging.h"
@@ -13,8 +14,7 @@ namespace {
 TEST(Threading, ParallelLoadScaleDrawAndSaveGiveTheSequentialResults) {
   QTemporaryDir dir;
   const char* mimes[] = {"image/jpeg", "image/png", "image/gif", "image/bmp", "image/tiff"};
-  QList<int> jobs;
-  for (int i = 0; i < 40; ++i) jobs << i;
+  constexpr int kJobs = 40;
   auto output = [&](int i, bool alone) {
     return dir.filePath(QString("out%1%2").arg(i).arg(alone ? "a" : ""));
   };
@@ -34,9 +34,11 @@ TEST(Threading, ParallelLoadScaleDrawAndSaveGiveTheSequentialResults) {
     if (Save(canvas, to, QString::fromLatin1(mimes[(i + 1) % 5])) != SaveStatus::Ok) return {};
     return Load(to).Size();
   };
-  auto run = [&](int i) { return runAs(i, false); };
-  const QList<QSize> sizes = QtConcurrent::blockingMapped(jobs, run);
-  for (int i = 0; i < sizes.size(); ++i) EXPECT_EQ(sizes[i], QSize(40, 30)) << i;
+  std::vector<QSize> sizes(kJobs);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kJobs; ++i) threads.emplace_back([&, i] { sizes[i] = runAs(i, false); });
+  for (std::thread& thread : threads) thread.join();
+  for (int i = 0; i < kJobs; ++i) EXPECT_EQ(sizes[i], QSize(40, 30)) << i;
   // The same pixels as a run on its own, for every pair of formats.
   for (int i : {0, 1, 2, 3, 4}) {
     ASSERT_EQ(runAs(i, true), QSize(40, 30));

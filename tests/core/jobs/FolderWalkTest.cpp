@@ -125,7 +125,6 @@ TEST(EntryKind, Classifies) {
   WriteBytes(dir.filePath(QStringLiteral("f")), "x");
   EXPECT_EQ(ClassifyEntry(QFileInfo(dir.filePath(QStringLiteral("sub")))), EntryKind::Folder);
   EXPECT_EQ(ClassifyEntry(QFileInfo(dir.filePath(QStringLiteral("f")))), EntryKind::File);
-  EXPECT_EQ(ClassifyEntry(QFileInfo(dir.filePath(QStringLiteral("..")))), EntryKind::Dots);
 }
 
 }  // namespace
