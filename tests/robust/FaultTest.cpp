@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "support/Files.h"
 #include "HostileFiles.h"
 #include "JobHarness.h"
 #include "OutputChecks.h"
@@ -38,17 +39,6 @@ const QString kMade = QStringLiteral("创建缩略图成功！");
 const QString kNotMade = QStringLiteral("创建缩略图失败！");
 // Result lines, as against the closing message that also goes to standard output.
 const QString kResultLine = QStringLiteral("创建缩略图(成功|失败)！$");
-
-QByteArray Read(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void Write(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
-  file.write(bytes);
-}
 
 // Noise does not compress, so its files have a predictable size.
 QImage Noise(int width, int height, quint32 seed) {
@@ -124,7 +114,7 @@ TEST(Faults, KilledInPlaceJobLosesNoPicture) {
   const QSize size(640, 480);
   const QStringList names = MakePictures(pristine, 12, size);
   QHash<QString, QByteArray> original;
-  for (const QString& name : names) original.insert(name, Read(QDir(pristine).filePath(name)));
+  for (const QString& name : names) original.insert(name, ReadBytes(QDir(pristine).filePath(name)));
 
   // One undisturbed run tells how long the job takes.
   const QString timing = dir.filePath("timing");
@@ -159,7 +149,7 @@ TEST(Faults, KilledInPlaceJobLosesNoPicture) {
 
     for (const QString& name : names) {
       const QString path = QDir(work).filePath(name);
-      const QByteArray now = Read(path);
+      const QByteArray now = ReadBytes(path);
       if (now == original.value(name)) continue;
       ++replaced;
       const imaging::Picture picture = imaging::Load(path);
@@ -189,7 +179,7 @@ TEST(Faults, InPlaceJobWithoutOverwriteLeavesSourcesAlone) {
   QTemporaryDir dir;
   const QStringList names = MakePictures(dir.path(), 4, QSize(64, 48));
   QHash<QString, QByteArray> original;
-  for (const QString& name : names) original.insert(name, Read(QDir(dir.path()).filePath(name)));
+  for (const QString& name : names) original.insert(name, ReadBytes(QDir(dir.path()).filePath(name)));
   QStringList arguments = PercentInPlace(dir.path());
   arguments.removeAt(arguments.indexOf("--overwrite") + 1);
   arguments.removeOne("--overwrite");
@@ -197,7 +187,7 @@ TEST(Faults, InPlaceJobWithoutOverwriteLeavesSourcesAlone) {
   EXPECT_EQ(run.exitCode, 1) << qPrintable(run.out + run.err);
   EXPECT_EQ(run.Lines().filter(kNotMade).size(), names.size());
   for (const QString& name : names)
-    EXPECT_EQ(Read(QDir(dir.path()).filePath(name)), original.value(name)) << qPrintable(name);
+    EXPECT_EQ(ReadBytes(QDir(dir.path()).filePath(name)), original.value(name)) << qPrintable(name);
   EXPECT_EQ(FilesBelow(dir.path()).size(), names.size());
 }
 
@@ -209,7 +199,7 @@ TEST(Faults, StaleTemporariesAreClearedWhereAJobWrites) {
   Pattern(40, 30).save(QDir(src).filePath("a.png"));
   const QStringList stale{".a.png.Ab12Cd.tmp", ".photo.jpg.Zz99zz.tmp"};
   const QStringList kept{".b.png.Xy34Zw.tmp", ".keep.tmp", "notes.tmp", ".a.png.short.tmp"};
-  for (const QString& name : stale + kept) Write(QDir(src).filePath(name), "half a picture");
+  for (const QString& name : stale + kept) WriteBytes(QDir(src).filePath(name), "half a picture");
   // A save in progress holds a lock on its file.
   const int held = ::open(QFile::encodeName(QDir(src).filePath(".b.png.Xy34Zw.tmp")).constData(), O_RDONLY);
   ASSERT_GE(held, 0);
@@ -243,7 +233,7 @@ TEST(Faults, FullDiskKeepsOldFilesAndLeavesNoPartialOnes) {
     Noise(160, 160, quint32(i + 7)).save(QDir(src).filePath(QStringLiteral("n%1.png").arg(i)));
   const QString old = QDir(out).filePath("n4_s.png");
   Pattern(8, 8).save(old);
-  const QByteArray oldBytes = Read(old);
+  const QByteArray oldBytes = ReadBytes(old);
 
   ScriptedUi ui;
   ui.overwrite = {{true, true}};
@@ -269,7 +259,7 @@ TEST(Faults, FullDiskKeepsOldFilesAndLeavesNoPartialOnes) {
   EXPECT_GE(made, 1);
   EXPECT_LT(made, 5) << "the disk never ran full";
   EXPECT_TRUE(ui.lines[4].endsWith(kNotMade));
-  EXPECT_EQ(Read(old), oldBytes) << "the old output was damaged";
+  EXPECT_EQ(ReadBytes(old), oldBytes) << "the old output was damaged";
   EXPECT_EQ(TemporariesBelow(out), QStringList());
   EXPECT_EQ(DamagedPicturesBelow(out), QStringList());
 }
@@ -296,13 +286,13 @@ struct TwoPictures {
 TEST(Faults, ReadOnlyOutputFolder) {
   const TwoPictures t("b.jpg");
   Pattern(8, 8).save(QDir(t.out).filePath("a_s.png"));
-  const QByteArray oldBytes = Read(QDir(t.out).filePath("a_s.png"));
+  const QByteArray oldBytes = ReadBytes(QDir(t.out).filePath("a_s.png"));
   QFile::setPermissions(t.out, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
   const BatchResult run = t.Percent({"--overwrite", "yes"});
   QFile::setPermissions(t.out, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   EXPECT_EQ(run.exitCode, 1) << qPrintable(run.out + run.err);
   EXPECT_EQ(run.Lines().filter(kNotMade).size(), 2) << qPrintable(run.out);
-  EXPECT_EQ(Read(QDir(t.out).filePath("a_s.png")), oldBytes);
+  EXPECT_EQ(ReadBytes(QDir(t.out).filePath("a_s.png")), oldBytes);
   EXPECT_EQ(FilesBelow(t.out), QStringList{"a_s.png"});
 }
 

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 
+#include "support/Files.h"
 #include "HostileFiles.h"
 #include "JobHarness.h"
 #include "OutputChecks.h"
@@ -31,18 +32,6 @@ namespace {
 // The pictures of a source tree, by full path, and whether each must be refused.
 using Expectations = QHash<QString, bool>;
 
-void Write(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
-  file.write(bytes);
-}
-
-QByteArray Read(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Copies the shared test pictures below src, one folder per suite. Names that would share an
 // output name after a type conversion get their extension into the name.
 Expectations CopySharedTestdata(const QString& src) {
@@ -56,7 +45,7 @@ Expectations CopySharedTestdata(const QString& src) {
     if (bases.contains(folder + '/' + info.completeBaseName()))
       name = info.completeBaseName() + '_' + info.suffix() + '.' + info.suffix();
     bases.insert(folder + '/' + QFileInfo(name).completeBaseName());
-    Write(folder + '/' + name, Read(from));
+    WriteBytes(folder + '/' + name, ReadBytes(from));
     expected.insert(folder + '/' + name, ExpectedRefused(from));
   }
   return expected;
@@ -97,14 +86,14 @@ Expectations MakeHostileFolder(const QString& src) {
   };
   Expectations expected;
   for (const File& f : files) {
-    Write(src + '/' + f.name, f.bytes);
+    WriteBytes(src + '/' + f.name, f.bytes);
     expected.insert(src + '/' + f.name, f.refused);
   }
   return expected;
 }
 
 QByteArray Hash(const QString& path) {
-  return QCryptographicHash::hash(Read(path), QCryptographicHash::Sha1);
+  return QCryptographicHash::hash(ReadBytes(path), QCryptographicHash::Sha1);
 }
 
 QStringList HashesBelow(const QString& dir) {
@@ -289,9 +278,9 @@ TEST(PixelLimit, JobAtAndOverTheLimit) {
   const QString src = dir.filePath("src"), out = dir.filePath("out");
   QDir().mkpath(out);
   const quint32 width = 20000, height = quint32(imaging::kMaxPixels / width);
-  Write(src + "/a_at.png", LargeBlackPng(width, height));
-  Write(src + "/b_over.png", LargeBlackPng(width, height + 1));
-  Write(src + "/c_small.png", Encode(Pattern(40, 20), "png"));
+  WriteBytes(src + "/a_at.png", LargeBlackPng(width, height));
+  WriteBytes(src + "/b_over.png", LargeBlackPng(width, height + 1));
+  WriteBytes(src + "/c_small.png", Encode(Pattern(40, 20), "png"));
   ScriptedUi ui;
   vorlanta::jobs::PercentValues values;
   values.width = values.height = QStringLiteral("1");

@@ -8,6 +8,7 @@
 #include <QImageReader>
 #include <QString>
 
+#include "Files.h"
 #include "QtPrinters.h"
 #include "imaging/Imaging.h"
 
@@ -26,17 +27,6 @@ inline bool WritePicture(const QString& path, QSize size, const char* format = n
     return imaging::Save(image, path, QStringLiteral("image/gif")) == imaging::SaveStatus::Ok;
   }
   return image.save(path, format);
-}
-
-inline bool WriteBytes(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-inline QByteArray ReadBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The type that the file's first bytes announce: "jpeg", "png", "bmp", "gif", "tiff" or empty.

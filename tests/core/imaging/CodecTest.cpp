@@ -47,7 +47,7 @@ TEST_P(Codec, WritesItsFormatAndReadsBack) {
   const QImage original = Ramp(61, 37);  // odd sizes catch row padding faults
   const QString path = PathFor("opaque");
   ASSERT_EQ(Save(original, path, QString::fromLatin1(c.mime)), SaveStatus::Ok);
-  EXPECT_TRUE(test::ReadAll(path).startsWith(c.signature));
+  EXPECT_TRUE(testing::ReadBytes(path).startsWith(c.signature));
   const Source source = Source::FromFile(path);
   EXPECT_EQ(source.Kind(), c.kind);
   EXPECT_EQ(source.Size(), QSize(61, 37));
@@ -115,7 +115,7 @@ TEST(CodecDetails, BmpIs24BitUnlessTransparent) {
   for (const auto& c : cases) {
     const QString path = dir.filePath("x.bmp");
     ASSERT_EQ(Save(c.image, path, "image/bmp"), SaveStatus::Ok);
-    const QByteArray bytes = test::ReadAll(path);
+    const QByteArray bytes = testing::ReadBytes(path);
     ASSERT_GT(bytes.size(), 30);
     EXPECT_EQ(qFromLittleEndian<quint16>(bytes.constData() + 28), c.bits);
   }
@@ -139,7 +139,7 @@ TEST(CodecDetails, TiffIsLzwWithDifferencing) {
   QTemporaryDir dir;
   const QString path = dir.filePath("x.tif");
   ASSERT_EQ(Save(Ramp(300, 200), path, "image/tiff"), SaveStatus::Ok);
-  const QByteArray b = test::ReadAll(path);
+  const QByteArray b = testing::ReadBytes(path);
   ASSERT_TRUE(b.startsWith(QByteArray("II*\0", 4)));
   const quint32 ifd = qFromLittleEndian<quint32>(b.constData() + 4);
   const quint16 count = qFromLittleEndian<quint16>(b.constData() + ifd);
@@ -162,7 +162,7 @@ TEST(CodecDetails, GifPaletteIsAPowerOfTwoAndSmallPicturesStaySmall) {
   for (int i = 0; i < 9; ++i) twoColours.setPixel(i, i, qRgb(0, 0, 255));
   const QString path = dir.filePath("x.gif");
   ASSERT_EQ(Save(twoColours, path, "image/gif"), SaveStatus::Ok);
-  const QByteArray b = test::ReadAll(path);
+  const QByteArray b = testing::ReadBytes(path);
   ASSERT_GT(b.size(), 13);
   const uchar packed = uchar(b[10]);
   EXPECT_TRUE(packed & 0x80);        // global colour table present

@@ -28,18 +28,18 @@ TEST(Save, ReadOnlyFolderFailsAndKeepsTheOldFile) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   QTemporaryDir dir;
   const QString path = dir.filePath("old.png");
-  test::WriteAll(path, "old content");
+  testing::WriteBytes(path, "old content");
   ::chmod(QFile::encodeName(dir.path()).constData(), 0555);
   EXPECT_EQ(Save(test::Ramp(8, 8), path, "image/png"), SaveStatus::WriteFailed);
   EXPECT_FALSE(CopyFile(path, dir.filePath("copy.png")));
   ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
-  EXPECT_EQ(test::ReadAll(path), QByteArray("old content"));
+  EXPECT_EQ(testing::ReadBytes(path), QByteArray("old content"));
 }
 
 TEST(Save, WriteFailingHalfwayKeepsTheOldFileAndLeavesNoTemporaryFile) {
   QTemporaryDir dir;
   const QString path = dir.filePath("old.bmp");
-  test::WriteAll(path, "old content");
+  testing::WriteBytes(path, "old content");
   // A file size limit makes the write fail part way, for root as for anyone.
   rlimit saved{};
   ::getrlimit(RLIMIT_FSIZE, &saved);
@@ -53,14 +53,14 @@ TEST(Save, WriteFailingHalfwayKeepsTheOldFileAndLeavesNoTemporaryFile) {
   std::signal(SIGXFSZ, previous);
   EXPECT_EQ(status, SaveStatus::WriteFailed);
   EXPECT_TRUE(copied);  // 11 bytes fit
-  EXPECT_EQ(test::ReadAll(path), QByteArray("old content"));
+  EXPECT_EQ(testing::ReadBytes(path), QByteArray("old content"));
   EXPECT_TRUE(Leftovers(dir.path()).isEmpty()) << Leftovers(dir.path()).join(' ').toStdString();
 }
 
 TEST(Save, ReplacedFileKeepsItsPermissionsAndNewOnesFollowTheUmask) {
   QTemporaryDir dir;
   const QString kept = dir.filePath("kept.png");
-  test::WriteAll(kept, "x");
+  testing::WriteBytes(kept, "x");
   ::chmod(QFile::encodeName(kept).constData(), 0640);
   ASSERT_EQ(Save(test::Ramp(4, 4), kept, "image/png"), SaveStatus::Ok);
   EXPECT_EQ(ModeOf(kept), 0640u);
@@ -103,20 +103,20 @@ TEST(Save, TargetThatIsAFolderFails) {
 TEST(CopyFile, CopiesBytesAndReplacesTheTarget) {
   QTemporaryDir dir;
   const QByteArray content("\x00\x01picture bytes\xff", 16);
-  test::WriteAll(dir.filePath("from"), content);
-  test::WriteAll(dir.filePath("to"), "older and longer content");
+  testing::WriteBytes(dir.filePath("from"), content);
+  testing::WriteBytes(dir.filePath("to"), "older and longer content");
   EXPECT_TRUE(CopyFile(dir.filePath("from"), dir.filePath("to")));
-  EXPECT_EQ(test::ReadAll(dir.filePath("to")), content);
+  EXPECT_EQ(testing::ReadBytes(dir.filePath("to")), content);
   EXPECT_TRUE(CopyFile(dir.filePath("from"), dir.filePath("from")));  // onto itself: intact
-  EXPECT_EQ(test::ReadAll(dir.filePath("from")), content);
+  EXPECT_EQ(testing::ReadBytes(dir.filePath("from")), content);
   EXPECT_FALSE(CopyFile(dir.filePath("missing"), dir.filePath("to")));
-  EXPECT_EQ(test::ReadAll(dir.filePath("to")), content);
+  EXPECT_EQ(testing::ReadBytes(dir.filePath("to")), content);
 }
 
 TEST(MakeWritable, GivesTheOwnerWritePermission) {
   QTemporaryDir dir;
   const QString path = dir.filePath("ro");
-  test::WriteAll(path, "x");
+  testing::WriteBytes(path, "x");
   ::chmod(QFile::encodeName(path).constData(), 0444);
   MakeWritable(path);
   EXPECT_EQ(ModeOf(path), 0644u);
@@ -135,7 +135,7 @@ TEST(TemporaryNames, AreRecognised) {
 
   // The names that a save really uses are among them.
   QTemporaryDir dir;
-  test::WriteAll(dir.filePath("old.png"), "x");
+  testing::WriteBytes(dir.filePath("old.png"), "x");
   ::chmod(QFile::encodeName(dir.filePath("old.png")).constData(), 0644);
 }
 

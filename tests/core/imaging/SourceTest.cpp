@@ -25,7 +25,7 @@ QByteArray Encoded(const QImage& image, const char* mime) {
   QTemporaryDir dir;
   const QString path = dir.filePath("x");
   if (Save(image, path, QString::fromLatin1(mime)) != SaveStatus::Ok) return {};
-  return test::ReadAll(path);
+  return testing::ReadBytes(path);
 }
 
 TEST(ReducedJpegDecode, TakesTheLargestReductionThatKeepsTheAskedSize) {
@@ -229,7 +229,7 @@ TEST(Unreadable, GivesANullPictureEverywhere) {
   int i = 0;
   for (const QByteArray& bytes : cases) {
     const QString path = dir.filePath(QString::number(i++));
-    test::WriteAll(path, bytes);
+    testing::WriteBytes(path, bytes);
     const Picture picture = Load(path);
     EXPECT_TRUE(picture.IsNull()) << i;
     EXPECT_EQ(picture.Size(), QSize(0, 0)) << i;

@@ -65,14 +65,4 @@ double RmsDifference(const QImage& a, const QImage& b) {
   return std::sqrt(sum / double(d.size()));
 }
 
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  if (file.open(QIODevice::WriteOnly)) file.write(bytes);
-}
-
 }  // namespace vorlanta::imaging::test

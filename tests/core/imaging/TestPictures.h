@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "support/Files.h"
+
 namespace vorlanta::imaging::test {
 
 // Smooth colour ramps with a few hard edges: compresses like a photograph, shows any mix-up of
@@ -20,8 +22,5 @@ int MaxChannelDifference(const QImage& a, const QImage& b);
 
 // Root mean square of that difference over all channels.
 double RmsDifference(const QImage& a, const QImage& b);
-
-QByteArray ReadAll(const QString& path);
-void WriteAll(const QString& path, const QByteArray& bytes);
 
 }  // namespace vorlanta::imaging::test

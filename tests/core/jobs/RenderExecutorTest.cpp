@@ -2,7 +2,9 @@
 
 #include <QStringList>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -24,6 +26,27 @@ struct Overlap {
     QThread::usleep(2000);  // long enough for an overlap to show
   }
   void Leave() { --now; }
+};
+
+// A count that threads wait on: a latch when waited for 1 and added to once.
+class Count {
+ public:
+  void Add() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ++n_;
+    }
+    cv_.notify_all();
+  }
+  void WaitFor(int n) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    cv_.wait(lock, [&] { return n_ >= n; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  int n_ = 0;
 };
 
 TEST(RenderExecutor, ResultsInOrderAndNoOverlapOnAPathOrBeyondTheMemoryBudget) {
@@ -86,52 +109,59 @@ TEST(RenderExecutor, SettleWaitsForTheCallsOnAPath) {
 }
 
 TEST(RenderExecutor, DroppingTheWaitingCallsLeavesAPrefix) {
-  // A stopped job: some calls submitted, then the waiting ones dropped.
+  // A stopped job: both workers in their first call, the rest waiting, then the waiting ones
+  // dropped. Eight calls fill the reorder window of two workers without blocking Submit.
   const std::unique_ptr<RenderExecutor> executor = MakeExecutor(2);
-  constexpr int kCalls = 12;
+  constexpr int kCalls = 8;
   std::atomic<bool> ran[kCalls] = {};
+  Count started, open;
   std::vector<int> reported;
   for (int i = 0; i < kCalls; ++i) {
     executor->Submit(
         {}, 0,
         [&, i] {
           ran[i] = true;
-          QThread::usleep(3000);
+          started.Add();
+          open.WaitFor(1);
           return true;
         },
         [&, i](bool) { reported.push_back(i); });
   }
+  started.WaitFor(2);
   executor->DropWaiting();
+  open.Add();
   executor->Drain();
-  // What ran is what was reported, and it is the first calls, without gaps.
-  ASSERT_FALSE(reported.empty());
-  EXPECT_LT(reported.size(), size_t(kCalls));
-  for (size_t i = 0; i < reported.size(); ++i) EXPECT_EQ(reported[i], int(i));
-  for (int i = 0; i < kCalls; ++i) EXPECT_EQ(ran[i].load(), i < int(reported.size())) << i;
+  EXPECT_EQ(reported, (std::vector<int>{0, 1}));
+  for (int i = 0; i < kCalls; ++i) EXPECT_EQ(ran[i].load(), i < 2) << i;
 }
 
 TEST(RenderExecutor, AStopDuringTheLastWaitStillDropsTheWaitingCalls) {
   // Every call is submitted before the stop comes, as in a job shorter than the pool's window.
   const std::unique_ptr<RenderExecutor> executor = MakeExecutor(2);
   constexpr int kCalls = 8;
-  std::atomic<bool> open{false}, stop{false};
+  Count asked, open;
+  std::atomic<bool> stop{false};
   std::vector<int> reported;
   for (int i = 0; i < kCalls; ++i) {
     executor->Submit(
         {}, 0,
-        [&] {
-          while (!open) QThread::usleep(500);
-          QThread::usleep(3000);
+        [&, i] {
+          open.WaitFor(1);
+          // The later calls wait until the frame has looked again after the first one ended.
+          if (i > 0) asked.WaitFor(2);
           return true;
         },
         [&, i](bool) { reported.push_back(i); });
   }
   std::thread person([&] {
-    QThread::usleep(20000);  // the wait has begun
-    stop = true;             // the stop button, pressed while the first calls still run
-    open = true;
+    asked.WaitFor(1);  // the wait has begun
+    stop = true;       // the stop button, pressed while the first calls still run
+    open.Add();
   });
-  executor->DrainUnless([&] { return stop.load(); });
+  executor->DrainUnless([&] {
+    asked.Add();
+    return stop.load();
+  });
   person.join();
   ASSERT_FALSE(reported.empty());
   EXPECT_LT(reported.size(), size_t(kCalls));
@@ -139,23 +169,28 @@ TEST(RenderExecutor, AStopDuringTheLastWaitStillDropsTheWaitingCalls) {
 }
 
 // Two workers held by calls that wait for their release, then calls of the given memory queued
-// behind them; a queued call waits in turn while hold[i] is set.
+// behind them; a queued call waits in turn until hold[i] opens (all open unless closed first).
 struct HeldPool {
   std::unique_ptr<RenderExecutor> executor = MakeExecutor(2);
-  std::atomic<bool> release[2] = {false, false};
-  std::atomic<bool> hold[8] = {};
+  Count release[2];
+  Count holding;
+  Count hold[8];
+  Count startedCount;
   std::mutex mutex;
   std::vector<int> started, reported;
-  explicit HeldPool(const std::vector<qint64>& memories) {
+  explicit HeldPool(const std::vector<qint64>& memories, const std::vector<int>& held = {}) {
+    for (int i = 0; i < 8; ++i)
+      if (std::find(held.begin(), held.end(), i) == held.end()) hold[i].Add();
     for (int w = 0; w < 2; ++w)
       executor->Submit(
           {}, 0,
           [this, w] {
-            while (!release[w]) QThread::usleep(200);
+            holding.Add();
+            release[w].WaitFor(1);
             return true;
           },
           [](bool) {});
-    QThread::usleep(20000);  // both workers hold their call
+    holding.WaitFor(2);  // both workers hold their call
     for (int i = 0; i < int(memories.size()); ++i)
       executor->Submit(
           {}, memories[size_t(i)],
@@ -164,35 +199,31 @@ struct HeldPool {
               std::lock_guard<std::mutex> lock(mutex);
               started.push_back(i);
             }
-            while (hold[i]) QThread::usleep(200);
+            startedCount.Add();
+            hold[i].WaitFor(1);
             return true;
           },
           [this, i](bool) { reported.push_back(i); });
-  }
-  size_t Started() {
-    std::lock_guard<std::mutex> lock(mutex);
-    return started.size();
   }
 };
 
 TEST(RenderExecutor, LargerCallsStartFirstAndResultsKeepTheirOrder) {
   HeldPool pool({10, 50, 20, 40, 30});
-  pool.release[0] = true;  // one worker takes the queued calls one by one
-  while (pool.Started() < 5) QThread::usleep(200);
-  pool.release[1] = true;
+  pool.release[0].Add();  // one worker takes the queued calls one by one
+  pool.startedCount.WaitFor(5);
+  pool.release[1].Add();
   pool.executor->Drain();
   EXPECT_EQ(pool.started, (std::vector<int>{1, 3, 4, 2, 0}));
   EXPECT_EQ(pool.reported, (std::vector<int>{0, 1, 2, 3, 4}));
 }
 
 TEST(RenderExecutor, AStopStillRunsTheCallsBeforeTheLastStartedOne) {
-  HeldPool pool({10, 50, 20});
-  pool.hold[1] = true;
-  pool.release[0] = true;  // one worker takes the largest, call 1, and stays in it
-  while (pool.Started() == 0) QThread::usleep(200);
+  HeldPool pool({10, 50, 20}, {1});
+  pool.release[0].Add();  // one worker takes the largest, call 1, and stays in it
+  pool.startedCount.WaitFor(1);
   pool.executor->DropWaiting();  // call 2 goes; call 0 comes before call 1 and stays
-  pool.hold[1] = false;
-  pool.release[1] = true;
+  pool.hold[1].Add();
+  pool.release[1].Add();
   pool.executor->Drain();
   EXPECT_EQ(pool.started, (std::vector<int>{1, 0}));
   EXPECT_EQ(pool.reported, (std::vector<int>{0, 1}));

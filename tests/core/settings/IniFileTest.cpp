@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "support/Files.h"
 #include "settings/IniFile.h"
 
 using vorlanta::settings::IniFile;
@@ -18,12 +19,6 @@ QString WriteFile(const QTemporaryDir& dir, const QByteArray& text) {
   EXPECT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(text);
   return path;
-}
-
-QByteArray ReadFile(const QString& path) {
-  QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-  return file.readAll();
 }
 
 TEST(IniFile, IntegersDecimalHexAndInvalid) {
@@ -52,7 +47,7 @@ TEST(IniFile, NamesMatchWithoutCaseAndWritesReplaceInPlace) {
   ini.WriteInteger("Form", "Height", 600);
   ini.WriteString("Page", "ActivePage", "-1");
   ASSERT_TRUE(ini.Save());
-  EXPECT_EQ(ReadFile(path),
+  EXPECT_EQ(vorlanta::testing::ReadBytes(path),
             "; kept comment\n[percent]\nPWidth=70\nother=x\n\n[Form]\nWidth=800\nHeight=600\n\n[Page]\n"
             "ActivePage=-1\n");
 }
