@@ -162,6 +162,42 @@ QByteArray ManyFrameGif(int frameCount, quint16 width, quint16 height) {
   return out;
 }
 
+QByteArray OneFrameGif(QSize screen, QRect frame) {
+  QByteArray out("GIF89a");
+  PutLe16(out, quint16(screen.width()));
+  PutLe16(out, quint16(screen.height()));
+  out.append("\x80\x00\x00", 3);
+  out.append("\x00\x00\x00\xff\xff\xff", 6);
+  out.append('\x2c');
+  PutLe16(out, quint16(frame.x()));
+  PutLe16(out, quint16(frame.y()));
+  PutLe16(out, quint16(frame.width()));
+  PutLe16(out, quint16(frame.height()));
+  out.append('\0');
+  // Minimum code size 2; a clear code before each pixel keeps every code 3 bits wide.
+  QByteArray data;
+  quint32 bits = 0;
+  int count = 0;
+  auto put = [&](quint32 code) {
+    bits |= code << count;
+    for (count += 3; count >= 8; count -= 8, bits >>= 8) data.append(char(bits & 0xff));
+  };
+  for (int i = 0; i < frame.width() * frame.height(); ++i) {
+    put(4);
+    put(1);
+  }
+  put(5);
+  if (count > 0) data.append(char(bits & 0xff));
+  out.append('\x02');
+  for (int at = 0; at < data.size(); at += 255) {
+    const QByteArray block = data.mid(at, 255);
+    out.append(char(block.size()));
+    out.append(block);
+  }
+  out.append("\x00\x3b", 2);
+  return out;
+}
+
 QByteArray ManyScanJpeg(const QImage& image, int scanCount) {
   QByteArray jpeg;
   QBuffer buffer(&jpeg);

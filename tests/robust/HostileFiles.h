@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <QVector>
 #include <chrono>
@@ -25,6 +26,10 @@ QByteArray LargeBlackPng(quint32 width, quint32 height);
 
 // A GIF of width x height with frameCount 1 x 1 frames, the first one white on black.
 QByteArray ManyFrameGif(int frameCount, quint16 width = 16, quint16 height = 16);
+
+// A GIF whose logical screen is screen (black) with one white frame at frame, which may reach
+// beyond the screen or lie outside it.
+QByteArray OneFrameGif(QSize screen, QRect frame);
 
 // A progressive JPEG of the image whose last scan is repeated until there are scanCount scans.
 QByteArray ManyScanJpeg(const QImage& image, int scanCount);

@@ -345,3 +345,38 @@ TEST(DamagedFiles, GifWithManyFramesGivesItsFirstFrame) {
     EXPECT_EQ(o.picture.Pixels().pixel(0, 0) | 0xff000000u, 0xffffffffu) << qPrintable(what);
   }
 }
+
+// A GIF's frame may reach beyond its logical screen or lie outside it. The picture is the screen,
+// with the frame clipped to it: the measured size and the decode agree, so a job's arithmetic
+// (a 50 % thumbnail, a crop) fits the pixels. A screen of 0 takes the frame's extent.
+TEST(DamagedFiles, GifFrameIsClippedToItsScreen) {
+  struct Case {
+    const char* name;
+    QSize screen;
+    QRect frame;
+    QSize size;
+    QRect white;  // where the frame shows
+  };
+  const Case cases[] = {
+      {"inside", {8, 6}, {2, 1, 4, 3}, {8, 6}, {2, 1, 4, 3}},
+      {"over the bottom right", {8, 6}, {5, 4, 6, 5}, {8, 6}, {5, 4, 3, 2}},
+      {"larger than the screen", {4, 4}, {0, 0, 9, 7}, {4, 4}, {0, 0, 4, 4}},
+      {"wholly outside", {8, 6}, {20, 30, 3, 3}, {8, 6}, {}},
+      // Qt measures this one by the frame alone (a screen over ten times the frame).
+      {"small frame on a large screen", {2500, 30}, {2490, 20, 4, 2}, {2500, 30}, {2490, 20, 4, 2}},
+      {"no screen", {0, 0}, {3, 2, 4, 3}, {7, 5}, {3, 2, 4, 3}},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = ExamineBytes(c.name, OneFrameGif(c.screen, c.frame));
+    EXPECT_EQ(o.size, c.size) << c.name;
+    ExpectDecoded(o, c.name);
+    if (o.picture.IsNull() || o.picture.Pixels().size() != c.size) continue;
+    int wrong = 0;
+    for (int y = 0; y < c.size.height(); ++y)
+      for (int x = 0; x < c.size.width(); ++x) {
+        const QRgb want = c.white.contains(x, y) ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+        wrong += (o.picture.Pixels().pixel(x, y) | 0xff000000u) != want;
+      }
+    EXPECT_EQ(wrong, 0) << c.name;
+  }
+}

@@ -2,6 +2,8 @@
 
 #include <QtEndian>
 
+#include "imaging/GifHeader.h"
+
 namespace vorlanta::imaging {
 namespace {
 
@@ -36,31 +38,10 @@ bool WholeBmp(const QByteArray& b) {
 
 // Walks the blocks up to the end of the first frame's data.
 bool WholeGif(const QByteArray& b) {
-  const qint64 size = b.size();
-  auto tableBytes = [](quint8 flags) { return (flags & 0x80) ? 3 * (2 << (flags & 7)) : 0; };
-  auto skipSubBlocks = [&](qint64 at) -> qint64 {  // returns the position after the terminator
-    while (at < size) {
-      const quint8 n = quint8(b[at]);
-      if (n == 0) return at + 1;
-      at += 1 + n;
-    }
-    return -1;
-  };
-  if (size < 13) return false;
-  qint64 at = 13 + tableBytes(quint8(b[10]));
-  while (at >= 0 && at < size) {
-    const quint8 block = quint8(b[at]);
-    if (block == 0x21) {
-      at = skipSubBlocks(at + 2);
-    } else if (block == 0x2C) {
-      if (at + 10 >= size) return false;
-      at += 10 + tableBytes(quint8(b[at + 9])) + 1;  // descriptor, local table, LZW code size
-      return skipSubBlocks(at) > 0;
-    } else {
-      return false;  // the trailer or garbage before any frame
-    }
-  }
-  return false;
+  qint64 at = FirstGifFrame(b);
+  if (at < 0 || at + 10 >= b.size()) return false;
+  at += 10 + GifTableBytes(quint8(b[at + 9])) + 1;  // descriptor, local table, LZW code size
+  return SkipGifSubBlocks(b, at) > 0;
 }
 
 }  // namespace

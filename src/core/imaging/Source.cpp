@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "imaging/Completeness.h"
+#include "imaging/GifHeader.h"
 #include "imaging/Imaging.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/PixelFormat.h"
@@ -60,6 +61,9 @@ bool WithinLimit(QSize size) {
 
 QSize HeaderSize(const QByteArray& bytes, Format kind) {
   if (kind == Format::Jpeg) return JpegSize(bytes);
+  // Qt measures a GIF by other rules than it decodes by (it takes a frame's extent for a screen
+  // ten times larger than the frame), so the GIF's size is read here, by the decoder's rules.
+  if (kind == Format::Gif) return GifSize(bytes);
   RaiseAllocationLimit();
   QBuffer buffer;
   buffer.setData(bytes);
@@ -111,9 +115,11 @@ Picture Source::Decode(QSize atLeast) const {
   if (!IsReadable()) return {};
   QImage pixels = kind_ == Format::Jpeg ? DecodeJpeg(bytes_, atLeast) : DecodeWithQt(bytes_, kind_);
   if (pixels.isNull()) return {};
-  // A reduced decode keeps the stored size; a full one reports what it actually holds.
-  const QSize stored = kind_ == Format::Jpeg ? size_ : pixels.size();
-  return Picture(std::move(pixels), stored);
+  // The measured size is the picture's one size, which every job computes with: a full decode
+  // that comes out at another size is refused rather than passed on.
+  const bool full = kind_ != Format::Jpeg || atLeast.isEmpty();
+  if (full && pixels.size() != size_) return {};
+  return Picture(std::move(pixels), size_);
 }
 
 Picture Source::DecodeForQuality(QSizeF drawnSize) const {
