@@ -4,9 +4,9 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include "AppInfo.h"
-#include "Pictures.h"
-#include "dialogs/Messages.h"
+#include "common/AppInfo.h"
+#include "common/Messages.h"
+#include "common/Pictures.h"
 
 namespace vorlanta::gui {
 

@@ -9,10 +9,10 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
-#include "AppInfo.h"
-#include "Pictures.h"
 #include "SettingsStore.h"
-#include "dialogs/Messages.h"
+#include "common/AppInfo.h"
+#include "common/Messages.h"
+#include "common/Pictures.h"
 #include "dialogs/UnitAbout.h"
 #include "dialogs/UnitPath.h"
 #include "dialogs/UnitRewrite.h"

@@ -5,7 +5,7 @@
 #include <QMetaObject>
 #include <QThread>
 
-#include "dialogs/Messages.h"
+#include "common/Messages.h"
 #include "dialogs/UnitRewrite.h"
 #include "tabs/JobTab.h"
 

@@ -4,9 +4,9 @@
 #include <QMouseEvent>
 #include <QUrl>
 
-#include "Messages.h"
-#include "app/AppInfo.h"
-#include "app/Pictures.h"
+#include "common/AppInfo.h"
+#include "common/Messages.h"
+#include "common/Pictures.h"
 
 namespace vorlanta::gui {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "Messages.h"
+#include "common/Messages.h"
 
 namespace vorlanta::gui {
 namespace {

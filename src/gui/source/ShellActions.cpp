@@ -9,7 +9,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-#include "dialogs/Messages.h"
+#include "common/Messages.h"
 
 namespace vorlanta::gui {
 namespace {

@@ -1,7 +1,7 @@
 #include "ConvertTab.h"
 
 #include "TabLayout.h"
-#include "app/AppInfo.h"
+#include "common/AppInfo.h"
 
 namespace vorlanta::gui {
 namespace {

@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "dialogs/Messages.h"
+#include "common/Messages.h"
 
 namespace vorlanta::gui {
 namespace {

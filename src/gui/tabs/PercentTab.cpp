@@ -1,7 +1,7 @@
 #include "PercentTab.h"
 
 #include "TabLayout.h"
-#include "app/Pictures.h"
+#include "common/Pictures.h"
 
 namespace vorlanta::gui {
 namespace {

@@ -5,7 +5,7 @@
 #include <QKeyEvent>
 
 #include "TabLayout.h"
-#include "app/Pictures.h"
+#include "common/Pictures.h"
 #include "dialogs/FontColorDialog.h"
 
 namespace vorlanta::gui {

@@ -1,6 +1,6 @@
 #include "Messages.h"
 
-#include "app/AppInfo.h"
+#include "AppInfo.h"
 
 namespace vorlanta::gui {
 namespace {
