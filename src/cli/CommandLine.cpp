@@ -78,7 +78,7 @@ TerminalUi::TerminalUi(bool createOutput, OverwritePolicy overwrite)
   std::signal(SIGINT, OnInterrupt);
 }
 
-void TerminalUi::ShowMessage(const QString& text, jobs::MessageIcon, const QString&) {
+void TerminalUi::ShowMessage(const QString& text, jobs::MessageIcon, const jobs::FieldRef&) {
   PrintLine(stderr, EscapeControls(text));
 }
 

@@ -25,7 +25,7 @@ enum class OverwritePolicy { Ask, Yes, No };
 class TerminalUi : public jobs::JobUi {
  public:
   TerminalUi(bool createOutput, OverwritePolicy overwrite);
-  void ShowMessage(const QString& text, jobs::MessageIcon icon, const QString& focusControl) override;
+  void ShowMessage(const QString& text, jobs::MessageIcon icon, const jobs::FieldRef& focus) override;
   bool AskYesNo(const QString& text) override;
   bool AskOverwrite(const QString& outputPath, bool& noHint) override;
   void BeginResults(bool clear) override { (void)clear; }

@@ -81,6 +81,9 @@ int RunWatermarkCommand(const QStringList& arguments) {
     const std::optional<QRgb> rgb = ParseRgb(parser.value(color));
     if (!rgb) return command.UsageError(QStringLiteral("--color takes a colour RRGGBB"));
     values.font.color = jobs::RgbToUiColor(*rgb);
+  } else {
+    // The window's default is the desktop's text colour; without a desktop it is black.
+    values.font.color = jobs::RgbToUiColor(qRgb(0, 0, 0));
   }
   command.FillOutput(values.output);
   return command.Finish(jobs::RunWatermarkJob(command.List(), values, command.Ui(), command.Options()));

@@ -14,7 +14,7 @@ namespace vorlanta::testing {
 struct ShownMessage {
   QString text;
   jobs::MessageIcon icon;
-  QString focus;
+  jobs::FieldRef focus;
 };
 
 class ScriptedUi : public jobs::JobUi {
@@ -33,7 +33,7 @@ class ScriptedUi : public jobs::JobUi {
   bool cleared = false;
   QString outputFolder;
 
-  void ShowMessage(const QString& text, jobs::MessageIcon icon, const QString& focus) override {
+  void ShowMessage(const QString& text, jobs::MessageIcon icon, const jobs::FieldRef& focus) override {
     messages.push_back({text, icon, focus});
   }
   bool AskYesNo(const QString& text) override {

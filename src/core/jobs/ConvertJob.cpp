@@ -20,7 +20,7 @@ class ConvertJob : public JobDefinition {
                               QStringLiteral("类型转换成功！"), QStringLiteral("没有进行类型转换！"));
   }
   OutputValues* Output() override { return &values_.output; }
-  QString OutputControl() const override { return QStringLiteral("lbEdtSavePath2"); }
+  FieldRef OutputField() const override { return ConvertValues::Field::OutputFolder; }
 
   // The output folder edit is tested for emptiness before the target type, for existence after.
   Check RunChecks(JobFrame& frame) override {

@@ -17,18 +17,18 @@ class CropJob : public JobDefinition {
                               QStringLiteral("剪裁失败！"));
   }
   OutputValues* Output() override { return &values_.output; }
-  QString OutputControl() const override { return QStringLiteral("EdtCutSave"); }
+  FieldRef OutputField() const override { return CropValues::Field::OutputFolder; }
 
   // The margins are read once, after the result box was cleared; an empty edit is a margin of 0.
   Check Begin(JobFrame& frame) override {
     const struct {
       const QString& text;
       qint32& margin;
-      const char* control;
-    } edits[] = {{values_.left, margins_.left, "EdtLeft"},
-                 {values_.top, margins_.top, "EdtTop"},
-                 {values_.right, margins_.right, "EdtRight"},
-                 {values_.bottom, margins_.bottom, "EdtBottom"}};
+      CropValues::Field field;
+    } edits[] = {{values_.left, margins_.left, CropValues::Field::Left},
+                 {values_.top, margins_.top, CropValues::Field::Top},
+                 {values_.right, margins_.right, CropValues::Field::Right},
+                 {values_.bottom, margins_.bottom, CropValues::Field::Bottom}};
     for (const auto& edit : edits) {
       if (edit.text.isEmpty()) {
         edit.margin = 0;
@@ -36,7 +36,7 @@ class CropJob : public JobDefinition {
       }
       const std::optional<int> value = WholeNumber(edit.text);
       if (!value) {
-        return frame.Refuse(kNotInteger.arg(edit.text), MessageIcon::Error, QLatin1String(edit.control));
+        return frame.Refuse(kNotInteger.arg(edit.text), MessageIcon::Error, edit.field);
       }
       edit.margin = *value;
     }

@@ -62,7 +62,7 @@ class JobFrame::Walker : public WalkVisitor {
   explicit Walker(JobFrame& frame) : frame_(frame) {}
   bool Stopped() override { return frame_.Stopped(); }
   void FolderNotCreated(const QString& outputFolder) override {
-    frame_.Message(kMirrorNotMade + outputFolder, MessageIcon::Information, QString());
+    frame_.Message(kMirrorNotMade + outputFolder, MessageIcon::Information, {});
   }
   void VisitFile(const WalkedFile& file) override {
     const QString source = file.folder + file.name;
@@ -82,7 +82,7 @@ JobOutcome JobFrame::Run(JobDefinition& job) {
   job_ = &job;
   texts_ = job.Texts();
   if (list_.items.isEmpty()) {
-    Message(texts_.noItems, MessageIcon::Information, QString());
+    Message(texts_.noItems, MessageIcon::Information, {});
     return JobOutcome::CheckFailed;
   }
   const Check checks = job.RunChecks(*this);
@@ -120,14 +120,14 @@ JobOutcome JobFrame::Run(JobDefinition& job) {
   return JobOutcome::Finished;
 }
 
-Check JobFrame::Refuse(const QString& text, MessageIcon icon, const QString& focusControl) {
-  Message(text, icon, focusControl);
+Check JobFrame::Refuse(const QString& text, MessageIcon icon, const FieldRef& focus) {
+  Message(text, icon, focus);
   return Check::Failed;
 }
 
 Check JobFrame::CheckOutputGiven() {
   if (!TrimText(job_->Output()->folder).isEmpty()) return Check::Passed;
-  return Refuse(texts_.emptyOutput, MessageIcon::Question, job_->OutputControl());
+  return Refuse(texts_.emptyOutput, MessageIcon::Question, job_->OutputField());
 }
 
 Check JobFrame::CheckOutputFolder() {
@@ -135,7 +135,7 @@ Check JobFrame::CheckOutputFolder() {
   if (QFileInfo(folder).isDir()) return Check::Passed;
   if (!ui_.AskYesNo(texts_.missingOutput)) return Check::Declined;
   if (QDir().mkdir(folder)) return Check::Passed;
-  return Refuse(kFolderNotMade, MessageIcon::Information, job_->OutputControl());
+  return Refuse(kFolderNotMade, MessageIcon::Information, job_->OutputField());
 }
 
 void JobFrame::ProcessFile(const FileTask& task, const QString& linePrefix) {
@@ -178,7 +178,7 @@ void JobFrame::Report(const QString& linePrefix, bool succeeded) {
   ui_.Progress(done_, known_);
 }
 
-void JobFrame::Message(const QString& text, MessageIcon icon, const QString& focus) {
+void JobFrame::Message(const QString& text, MessageIcon icon, const FieldRef& focus) {
   if (executor_) executor_->Drain();  // every line so far comes before the message
   ui_.ShowMessage(text, icon, focus);
 }

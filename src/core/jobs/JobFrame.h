@@ -68,8 +68,8 @@ class JobDefinition {
   // The output row, or nullptr for a job that writes no new files: no output folder steps, no
   // output tree, and the result box keeps the lines of earlier jobs.
   virtual OutputValues* Output() = 0;
-  // objectName of the output folder edit, the focus after its messages.
-  virtual QString OutputControl() const { return QString(); }
+  // The output folder field, the focus after its messages.
+  virtual FieldRef OutputField() const { return {}; }
   // The checks in the job's order. By default the job's own checks, then the output folder steps.
   virtual Check RunChecks(JobFrame& frame);
   virtual Check OwnChecks(JobFrame& frame) {
@@ -95,7 +95,7 @@ class JobFrame {
   JobOutcome Run(JobDefinition& job);
 
   // For checks: shows the message (with the focus target) and returns Check::Failed.
-  Check Refuse(const QString& text, MessageIcon icon, const QString& focusControl);
+  Check Refuse(const QString& text, MessageIcon icon, const FieldRef& focus);
   // The output folder edit must hold more than spaces.
   Check CheckOutputGiven();
   // A missing output folder is offered for creation (only the last folder: its parent must exist).
@@ -109,7 +109,7 @@ class JobFrame {
 
   void ProcessFile(const FileTask& task, const QString& linePrefix);
   void Report(const QString& linePrefix, bool succeeded);
-  void Message(const QString& text, MessageIcon icon, const QString& focus);
+  void Message(const QString& text, MessageIcon icon, const FieldRef& focus);
   bool Stopped();
 
   const SourceList& list_;

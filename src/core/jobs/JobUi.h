@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "FieldRef.h"
+
 namespace vorlanta::jobs {
 
 enum class MessageIcon { Information, Question, Error };
@@ -12,8 +14,8 @@ enum class MessageIcon { Information, Question, Error };
 class JobUi {
  public:
   virtual ~JobUi() = default;
-  // A message box; focusControl is the objectName of the control to focus afterwards, or empty.
-  virtual void ShowMessage(const QString& text, MessageIcon icon, const QString& focusControl) = 0;
+  // A message box; focus names the field whose control takes the focus afterwards, or none.
+  virtual void ShowMessage(const QString& text, MessageIcon icon, const FieldRef& focus) = 0;
   // A Yes/No question (question icon). True for Yes.
   virtual bool AskYesNo(const QString& text) = 0;
   // The overwrite prompt. Returns true unless the answer was "否"; noHint holds the state of the
@@ -37,7 +39,7 @@ class JobUi {
   // JobRunning(false). By default the message is shown like any other.
   virtual void JobFinished(const QString& message, bool stopped) {
     (void)stopped;
-    ShowMessage(message, MessageIcon::Information, QString());
+    ShowMessage(message, MessageIcon::Information, {});
   }
 };
 

@@ -6,6 +6,8 @@
 #include <QRgb>
 #include <QString>
 
+#include "render/PixelRender.h"
+
 namespace vorlanta::jobs {
 
 enum class AffixPosition { Suffix = 0, Prefix = 1 };  // index of the "后缀"/"前缀" list
@@ -17,48 +19,55 @@ struct OutputValues {
   AffixPosition position = AffixPosition::Suffix;
 };
 
+// Each struct's Field names the values that a check can refuse; the front end maps them to its
+// controls (FieldRef).
 struct PercentValues {
-  QString width;   // lbEdtRWidth
-  QString height;  // lbEdtRHeight
+  enum class Field { Width, Height, OutputFolder };
+  QString width;   // width percentage
+  QString height;  // height percentage
   bool constraint = true;
-  bool fast = false;  // Rb1 "快速创建" selected (Rb1X is the design choice)
+  bool fast = false;  // "快速创建" selected ("高质量创建" is the design choice)
   OutputValues output{QString(), QStringLiteral("_s"), AffixPosition::Suffix};
 };
 
-enum class PixelMode { Strict = 0, Fill = 1, Crop = 2 };  // RbNoScale, RbScale, RbScaleCut
+using render::PixelMode;
 
 struct PixelValues {
-  QString width;   // lbEdtWidth
-  QString height;  // lbEdtHeight
+  enum class Field { Width, Height, OutputFolder };
+  QString width;
+  QString height;
   PixelMode mode = PixelMode::Strict;
   QRgb fill = 0xFFFFFFFFu;  // ARGB, alpha 255
-  bool fast = false;        // Rb2
+  bool fast = false;        // "快速创建"
   OutputValues output{QString(), QStringLiteral("_s"), AffixPosition::Suffix};
 };
 
-enum class Direction { None = 0, Width = 1, Height = 2 };  // RbWOnly / RbHOnly selected
+enum class Direction { None = 0, Width = 1, Height = 2 };  // which of the two sides is chosen
 
 struct WOrHValues {
+  enum class Field { Width, Height, OutputFolder };
   Direction direction = Direction::None;
-  QString width;   // EdtWOnly
-  QString height;  // EdtHOnly
+  QString width;   // the width edit
+  QString height;  // the height edit
   bool skipSmaller = false;
-  bool fast = false;  // Rb3
+  bool fast = false;  // "快速创建"
   OutputValues output{QString(), QStringLiteral("_s"), AffixPosition::Suffix};
 };
 
 struct RenameValues {
-  QString prefix;             // EdtNewName, used untrimmed
-  bool numberMode = true;     // RbRenameNumber selected; anything else is random mode
+  QString prefix;             // the new name prefix, used untrimmed
+  bool numberMode = true;     // numbers 1, 2, 3...; else three random characters
 };
 
-// Index of CmbD: 0 jpg, 1 bmp, 2 gif, 3 png, 4 tif; -1 when nothing is selected.
+// Index in the target type list: 0 jpg, 1 bmp, 2 gif, 3 png, 4 tif; -1 when nothing is selected.
 struct ConvertValues {
+  enum class Field { OutputFolder };
   int target = 0;
   OutputValues output{QString(), QString(), AffixPosition::Suffix};
 };
 
 struct CropValues {
+  enum class Field { Left, Top, Right, Bottom, OutputFolder };
   QString left = QStringLiteral("0");
   QString top = QStringLiteral("0");
   QString right;
@@ -81,18 +90,19 @@ struct FontValues {
   bool strikeOut = false;
 };
 
-enum class Origin { BottomRight = 0, TopLeft = 1 };  // index of CmbOrigin
+enum class Origin { BottomRight = 0, TopLeft = 1 };  // index in the origin list
 
 struct WatermarkValues {
+  enum class Field { X, Y, Opacity, Text, MinWidth, OutputFolder };
   Origin origin = Origin::BottomRight;
-  QString x;                                // EdtWatermarkX
-  QString y;                                // EdtWatermarkY
-  QString opacity = QStringLiteral("100");  // EdtWatermarkOpacity
-  bool textMode = true;                     // RbText selected (else RbImgWatermark)
-  QString text;                             // EdtWatermark
-  FontValues font;                          // the font of EdtWatermarkFont
-  QString picture;                          // EdtWatermarkPic
-  QString minWidth = QStringLiteral("0");   // EdtMinWidth
+  QString x;
+  QString y;
+  QString opacity = QStringLiteral("100");  // percent
+  bool textMode = true;                     // a text watermark (else a picture)
+  QString text;
+  FontValues font;                          // the text's font and colour
+  QString picture;                          // the watermark picture's path
+  QString minWidth = QStringLiteral("0");   // narrower pictures are passed over
   OutputValues output{QString(), QStringLiteral("_w"), AffixPosition::Suffix};
 };
 

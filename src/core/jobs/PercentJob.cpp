@@ -11,13 +11,13 @@ class PercentJob : public JobDefinition {
   explicit PercentJob(PercentValues& values) : values_(values) {}
 
   OutputValues* Output() override { return &values_.output; }
-  QString OutputControl() const override { return QStringLiteral("lbEdtSavePath"); }
+  FieldRef OutputField() const override { return PercentValues::Field::OutputFolder; }
 
   Check OwnChecks(JobFrame& frame) override {
     // The edits hold up to three digits.
-    const std::optional<int> width = RuleValue(frame, values_.width, 999, QStringLiteral("lbEdtRWidth"));
+    const std::optional<int> width = RuleValue(frame, values_.width, 999, PercentValues::Field::Width);
     if (!width) return Check::Failed;
-    const std::optional<int> height = RuleValue(frame, values_.height, 999, QStringLiteral("lbEdtRHeight"));
+    const std::optional<int> height = RuleValue(frame, values_.height, 999, PercentValues::Field::Height);
     if (!height) return Check::Failed;
     width_ = *width;
     height_ = *height;

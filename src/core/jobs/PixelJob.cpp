@@ -4,7 +4,7 @@
 #include "JobFrame.h"
 #include "ThumbnailRules.h"
 #include "render/PixelRender.h"
-#include "render/SelectEncoder.h"
+#include "render/ThumbnailSpeed.h"
 
 namespace vorlanta::jobs {
 namespace {
@@ -14,13 +14,13 @@ class PixelJob : public JobDefinition {
   explicit PixelJob(PixelValues& values) : values_(values) {}
 
   OutputValues* Output() override { return &values_.output; }
-  QString OutputControl() const override { return QStringLiteral("EdtSavePixel"); }
+  FieldRef OutputField() const override { return PixelValues::Field::OutputFolder; }
 
   Check OwnChecks(JobFrame& frame) override {
     // The edits hold up to three digits.
-    const std::optional<int> width = RuleValue(frame, values_.width, 999, QStringLiteral("lbEdtWidth"));
+    const std::optional<int> width = RuleValue(frame, values_.width, 999, PixelValues::Field::Width);
     if (!width) return Check::Failed;
-    const std::optional<int> height = RuleValue(frame, values_.height, 999, QStringLiteral("lbEdtHeight"));
+    const std::optional<int> height = RuleValue(frame, values_.height, 999, PixelValues::Field::Height);
     if (!height) return Check::Failed;
     width_ = *width;
     height_ = *height;
@@ -31,20 +31,11 @@ class PixelJob : public JobDefinition {
     const int w = width_;
     const int h = height_;
     const QRgb fill = values_.fill | 0xFF000000u;  // the fill is always opaque
-    const bool fast = PixelUsesFastRoutine(values_.mode, values_.fast, task.source);
-    if (values_.mode == PixelMode::Fill) {
-      const auto routine = fast ? render::ThumbScaleFast : render::ThumbScaleQuality;
-      return FilePlan::RenderNamed(task, values_.output,
-                                   [=](const QString& source, const QString& target, bool allow) {
-                                     return routine(source, target, w, h, fill, allow);
-                                   });
-    }
-    const auto routine = values_.mode == PixelMode::Strict
-                             ? (fast ? render::ThumbNoScaleFast : render::ThumbNoScaleQuality)
-                             : (fast ? render::ThumbScaleCutFast : render::ThumbScaleCutQuality);
+    const PixelMode mode = values_.mode;
+    const bool fast = PixelUsesFastRoutine(mode, values_.fast, task.source);
     return FilePlan::RenderNamed(task, values_.output,
                                  [=](const QString& source, const QString& target, bool allow) {
-                                   return routine(source, target, w, h, allow);
+                                   return render::ThumbPixel(mode, fast, source, target, w, h, fill, allow);
                                  });
   }
 
@@ -57,7 +48,7 @@ class PixelJob : public JobDefinition {
 }  // namespace
 
 bool PixelUsesFastRoutine(PixelMode mode, bool fastSelected, const QString& source) {
-  return fastSelected && !(mode == PixelMode::Crop && render::IsTiffName(source));
+  return render::UsesFastRoutine(fastSelected, source, mode == PixelMode::Crop);
 }
 
 JobOutcome RunPixelJob(const SourceList& list, PixelValues& values, JobUi& ui, const RunOptions& options) {

@@ -6,7 +6,7 @@ namespace vorlanta::jobs {
 
 QString BadRuleText() { return QStringLiteral("请正确设置缩略图创建规则！"); }
 
-std::optional<int> RuleValue(JobFrame& frame, const QString& text, int max, const QString& focus) {
+std::optional<int> RuleValue(JobFrame& frame, const QString& text, int max, const FieldRef& focus) {
   const std::optional<int> value = WholeNumber(text);
   if (value && *value >= 1 && *value <= max) return value;
   frame.Refuse(BadRuleText(), MessageIcon::Information, focus);

@@ -13,6 +13,6 @@ QString BadRuleText();
 
 // The size or percentage an edit holds, 1 to max. Anything else (0, or what only pasting could
 // put there) shows the rule message with the focus in that edit, and gives nothing.
-std::optional<int> RuleValue(JobFrame& frame, const QString& text, int max, const QString& focus);
+std::optional<int> RuleValue(JobFrame& frame, const QString& text, int max, const FieldRef& focus);
 
 }  // namespace vorlanta::jobs

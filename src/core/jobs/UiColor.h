@@ -7,8 +7,11 @@
 
 namespace vorlanta::jobs {
 
-// The colour's red, green and blue with alpha 255; a system colour gives the application palette's
-// colour of that role (black where there is no application or no matching role).
+// A value with the top byte FF names a system colour by its lowest byte.
+bool IsSystemColor(UiColor color);
+
+// The colour's red, green and blue with alpha 255. The engine reads no desktop: a front end
+// resolves a system colour into an ordinary one before the job (one still left gives black).
 QRgb UiColorToRgb(UiColor color);
 
 // The stored form of an ordinary colour: red lowest, then green, then blue, top byte 0.

@@ -6,7 +6,7 @@
 #include "JobFrame.h"
 #include "TextRules.h"
 #include "ThumbnailRules.h"
-#include "render/SelectEncoder.h"
+#include "render/ThumbnailSpeed.h"
 #include "render/WOrHRender.h"
 
 namespace vorlanta::jobs {
@@ -27,7 +27,7 @@ class WOrHJob : public JobDefinition {
 
   JobTexts Texts() const override { return WOrHTexts(); }
   OutputValues* Output() override { return &values_.output; }
-  QString OutputControl() const override { return QStringLiteral("EdtWOrHPath"); }
+  FieldRef OutputField() const override { return WOrHValues::Field::OutputFolder; }
 
   Check OwnChecks(JobFrame& frame) override {
     if (values_.direction == Direction::None) return frame.Refuse(kNoDirection, MessageIcon::Information, {});
@@ -37,7 +37,7 @@ class WOrHJob : public JobDefinition {
     if (TrimText(text).isEmpty()) return frame.Refuse(BadRuleText(), MessageIcon::Information, {});
     const std::optional<int> size =
         RuleValue(frame, text, std::numeric_limits<int>::max(),
-                  width ? QStringLiteral("EdtWOnly") : QStringLiteral("EdtHOnly"));
+                  width ? WOrHValues::Field::Width : WOrHValues::Field::Height);
     if (!size) return Check::Failed;
     size_ = *size;
     return Check::Passed;
@@ -64,7 +64,7 @@ class WOrHJob : public JobDefinition {
 }  // namespace
 
 bool WOrHUsesFastRoutine(Direction direction, bool fastSelected, const QString& source) {
-  return fastSelected && !(direction == Direction::Width && render::IsTiffName(source));
+  return render::UsesFastRoutine(fastSelected, source, direction == Direction::Width);
 }
 
 JobOutcome RunWOrHJob(const SourceList& list, WOrHValues& values, JobUi& ui, const RunOptions& options) {

@@ -28,15 +28,13 @@ const QString kNoText = QStringLiteral("请输入水印标签？");
 const QString kNoPicture = QStringLiteral("请输入水印标签图片文件？");
 const QString kFullOpacity = QStringLiteral("100");
 
-const QString kOpacityEdit = QStringLiteral("EdtWatermarkOpacity");
-
 class WatermarkJob : public JobDefinition {
  public:
   explicit WatermarkJob(WatermarkValues& values) : values_(values) {}
 
   JobTexts Texts() const override { return WatermarkTexts(); }
   OutputValues* Output() override { return &values_.output; }
-  QString OutputControl() const override { return QStringLiteral("EdtWatermarkSave"); }
+  FieldRef OutputField() const override { return WatermarkValues::Field::OutputFolder; }
 
   // The output folder is created before the text and the picture are checked.
   Check RunChecks(JobFrame& frame) override {
@@ -44,26 +42,26 @@ class WatermarkJob : public JobDefinition {
     if (given != Check::Passed) return given;
     if (TrimText(values_.opacity).isEmpty()) values_.opacity = kFullOpacity;
     const std::optional<int> opacity = WholeNumber(values_.opacity);
-    if (!opacity) return frame.Refuse(kOpacityNotNumber, MessageIcon::Question, kOpacityEdit);
+    if (!opacity) return frame.Refuse(kOpacityNotNumber, MessageIcon::Question, WatermarkValues::Field::Opacity);
     if (*opacity < 1 || *opacity > 100) {
       values_.opacity = kFullOpacity;
-      return frame.Refuse(kOpacityOutOfRange, MessageIcon::Question, kOpacityEdit);
+      return frame.Refuse(kOpacityOutOfRange, MessageIcon::Question, WatermarkValues::Field::Opacity);
     }
     opacity_ = *opacity;
-    for (auto [text, control] :
-         {std::pair{&values_.x, "EdtWatermarkX"}, std::pair{&values_.y, "EdtWatermarkY"}}) {
+    for (auto [text, field] : {std::pair{&values_.x, WatermarkValues::Field::X},
+                               std::pair{&values_.y, WatermarkValues::Field::Y}}) {
       bool ok = !text->isEmpty();
       if (ok) text->toDouble(&ok);
-      if (!ok) return frame.Refuse(kNoPosition, MessageIcon::Question, QLatin1String(control));
+      if (!ok) return frame.Refuse(kNoPosition, MessageIcon::Question, field);
     }
     const std::optional<int> minWidth =
         values_.minWidth.isEmpty() ? std::optional<int>(0) : WholeNumber(values_.minWidth);
-    if (!minWidth) return frame.Refuse(kBadMinWidth, MessageIcon::Question, QStringLiteral("EdtMinWidth"));
+    if (!minWidth) return frame.Refuse(kBadMinWidth, MessageIcon::Question, WatermarkValues::Field::MinWidth);
     minWidth_ = *minWidth;
     const Check folder = frame.CheckOutputFolder();
     if (folder != Check::Passed) return folder;
     if (values_.textMode && values_.text.isEmpty()) {
-      return frame.Refuse(kNoText, MessageIcon::Question, QStringLiteral("EdtWatermark"));
+      return frame.Refuse(kNoText, MessageIcon::Question, WatermarkValues::Field::Text);
     }
     if (!values_.textMode && (values_.picture.isEmpty() || !QFileInfo(values_.picture).isFile())) {
       return frame.Refuse(kNoPicture, MessageIcon::Question, {});

@@ -4,7 +4,7 @@
 
 #include "Redraw.h"
 #include "RenderSkeleton.h"
-#include "SelectEncoder.h"
+#include "ThumbnailSpeed.h"
 #include "imaging/Imaging.h"
 
 namespace vorlanta::render {
@@ -32,8 +32,7 @@ bool ThumbPercentQuality(const QString& source, const QString& output, int width
 }
 
 PercentRoutine ChoosePercentRoutine(bool fastSelected, const QString& source) {
-  if (fastSelected && !IsTiffName(source)) return ThumbPercentFast;
-  return ThumbPercentQuality;
+  return UsesFastRoutine(fastSelected, source) ? ThumbPercentFast : ThumbPercentQuality;
 }
 
 }  // namespace vorlanta::render

@@ -131,4 +131,17 @@ bool ThumbScaleCutQuality(const QString& source, const QString& output, int widt
   });
 }
 
+bool ThumbPixel(PixelMode mode, bool fast, const QString& source, const QString& output, int width, int height,
+                QRgb fill, bool allowOverwrite) {
+  switch (mode) {
+    case PixelMode::Strict:
+      return (fast ? ThumbNoScaleFast : ThumbNoScaleQuality)(source, output, width, height, allowOverwrite);
+    case PixelMode::Fill:
+      return (fast ? ThumbScaleFast : ThumbScaleQuality)(source, output, width, height, fill, allowOverwrite);
+    case PixelMode::Crop:
+      return (fast ? ThumbScaleCutFast : ThumbScaleCutQuality)(source, output, width, height, allowOverwrite);
+  }
+  return false;
+}
+
 }  // namespace vorlanta::render

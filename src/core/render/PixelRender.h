@@ -9,6 +9,10 @@
 
 namespace vorlanta::render {
 
+// The three fixed-size modes: stretched to the size, fitted on a fill colour, fitted with the
+// overhang cut off (the command line's strict, fill and crop).
+enum class PixelMode { Strict = 0, Fill = 1, Crop = 2 };
+
 // The geometry of the fitted modes; none when a size is empty (the source did not load).
 // Fill mode: where the fitted picture lies on the target canvas.
 std::optional<QRect> FitRect(QSize source, QSize target);
@@ -16,6 +20,10 @@ std::optional<QRect> FitRect(QSize source, QSize target);
 std::optional<QRect> CoverRect(QSize source, QSize target);
 // High-quality crop mode: the centre part of the source that has the target's aspect.
 std::optional<QRect> CropSourceRect(QSize source, QSize target);
+
+// The routine of mode and speed below; fill counts in the fill mode only.
+bool ThumbPixel(PixelMode mode, bool fast, const QString& source, const QString& output, int width, int height,
+                QRgb fill, bool allowOverwrite);
 
 bool ThumbNoScaleFast(const QString& source, const QString& output, int width, int height,
                       bool allowOverwrite);

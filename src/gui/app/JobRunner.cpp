@@ -28,7 +28,7 @@ void JobRunner::Start(JobTab* tab, const jobs::SourceList& list, JobFunction job
       outcome_ = job(list, *ui);
     } catch (const std::exception& error) {
       // What the engine does not catch ends the job with an error box, not the program.
-      ui->ShowMessage(ErrorText(error), jobs::MessageIcon::Error, QString());
+      ui->ShowMessage(ErrorText(error), jobs::MessageIcon::Error, {});
       outcome_ = jobs::JobOutcome::Finished;
     }
   });

@@ -37,7 +37,7 @@ void WindowJobUi::Modal(const std::function<void()>& fn) {
   if (busyCursor_) QApplication::restoreOverrideCursor();
 }
 
-void WindowJobUi::ShowMessage(const QString& text, jobs::MessageIcon icon, const QString& focusControl) {
+void WindowJobUi::ShowMessage(const QString& text, jobs::MessageIcon icon, const jobs::FieldRef& focus) {
   OnWindowThread([&] {
     Modal([&] {
       switch (icon) {
@@ -52,9 +52,7 @@ void WindowJobUi::ShowMessage(const QString& text, jobs::MessageIcon icon, const
           break;
       }
     });
-    if (!focusControl.isEmpty()) {
-      if (auto* target = window_->findChild<QWidget*>(focusControl)) target->setFocus();
-    }
+    if (!focus.IsNone()) tab_->FocusField(focus);
   });
 }
 

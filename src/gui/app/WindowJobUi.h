@@ -24,7 +24,7 @@ class WindowJobUi : public QObject, public jobs::JobUi {
   WindowJobUi(QWidget* window, JobTab* tab, TfrmRewrite* rewrite);
   ~WindowJobUi() override;
 
-  void ShowMessage(const QString& text, jobs::MessageIcon icon, const QString& focusControl) override;
+  void ShowMessage(const QString& text, jobs::MessageIcon icon, const jobs::FieldRef& focus) override;
   bool AskYesNo(const QString& text) override;
   bool AskOverwrite(const QString& outputPath, bool& noHint) override;
   void BeginResults(bool clear) override;

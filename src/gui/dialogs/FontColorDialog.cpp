@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "jobs/UiColor.h"
 #include "jobs/WatermarkJob.h"
@@ -16,6 +18,26 @@ namespace {
 const QString kCaption = QStringLiteral("字体");
 const QString kColor = QStringLiteral("颜色：");
 
+// The system colours a stored value can name, by their number, as palette roles.
+std::optional<QPalette::ColorRole> SystemRole(int number) {
+  switch (number) {
+    case 5:
+      return QPalette::Base;  // window background
+    case 8:
+      return QPalette::WindowText;
+    case 13:
+      return QPalette::Highlight;
+    case 14:
+      return QPalette::HighlightedText;
+    case 15:
+      return QPalette::Button;  // button face
+    case 18:
+      return QPalette::ButtonText;
+    default:
+      return std::nullopt;
+  }
+}
+
 }  // namespace
 
 // The watermark's own font, falling back to the interface fonts for glyphs its face lacks.
@@ -25,7 +47,15 @@ QFont DisplayFont(const jobs::FontValues& font) {
   return display;
 }
 
-QColor DisplayColor(jobs::UiColor color) { return QColor::fromRgb(jobs::UiColorToRgb(color)); }
+QColor DisplayColor(jobs::UiColor color) {
+  if (!jobs::IsSystemColor(color)) return QColor::fromRgb(jobs::UiColorToRgb(color));
+  const std::optional<QPalette::ColorRole> role = SystemRole(int(quint32(color) & 0xFF));
+  return role ? QGuiApplication::palette().color(*role) : QColor(Qt::black);
+}
+
+jobs::UiColor ResolvedColor(jobs::UiColor color) {
+  return jobs::IsSystemColor(color) ? StoredColor(DisplayColor(color)) : color;
+}
 
 jobs::UiColor StoredColor(const QColor& color) { return jobs::RgbToUiColor(color.rgb()); }
 

@@ -16,6 +16,9 @@ QFont DisplayFont(const jobs::FontValues& font);
 // A stored colour as shown: a system colour (top byte FF) resolves through the palette.
 QColor DisplayColor(jobs::UiColor color);
 jobs::UiColor StoredColor(const QColor& color);
+// A system colour replaced by the palette's colour of that role, for a job: the engine reads no
+// desktop.
+jobs::UiColor ResolvedColor(jobs::UiColor color);
 
 class FontColorDialog : public QDialog {
   Q_OBJECT

@@ -71,4 +71,15 @@ void ConvertTab::BtnConvertClick() {
 
 void ConvertTab::BtnGoodClick() { OpenWebPage(); }
 
+QWidget* ConvertTab::FieldControl(const jobs::FieldRef& ref) const {
+  using Field = jobs::ConvertValues::Field;
+  const std::optional<Field> field = ref.As<Field>();
+  if (!field) return nullptr;
+  switch (*field) {
+    case Field::OutputFolder:
+      return lbEdtSavePath2;
+  }
+  return nullptr;
+}
+
 }  // namespace vorlanta::gui

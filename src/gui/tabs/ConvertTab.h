@@ -27,6 +27,9 @@ class ConvertTab : public JobTab {
   QPushButton* BtnConvert;
   QPushButton* BtnGood;
   QPlainTextEdit* Memo2;
+
+ protected:
+  QWidget* FieldControl(const jobs::FieldRef& field) const override;
 };
 
 }  // namespace vorlanta::gui

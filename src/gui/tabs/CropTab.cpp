@@ -91,4 +91,23 @@ void CropTab::BtnCutClick() {
   StartJob<jobs::CropValues>(Values(), &jobs::RunCropJob, nullptr);
 }
 
+QWidget* CropTab::FieldControl(const jobs::FieldRef& ref) const {
+  using Field = jobs::CropValues::Field;
+  const std::optional<Field> field = ref.As<Field>();
+  if (!field) return nullptr;
+  switch (*field) {
+    case Field::Left:
+      return EdtLeft;
+    case Field::Top:
+      return EdtTop;
+    case Field::Right:
+      return EdtRight;
+    case Field::Bottom:
+      return EdtBottom;
+    case Field::OutputFolder:
+      return EdtCutSave;
+  }
+  return nullptr;
+}
+
 }  // namespace vorlanta::gui

@@ -28,6 +28,9 @@ class CropTab : public JobTab {
   LabeledEdit* EdtCutPrefix;
   QPushButton* BtnCut;
   QPlainTextEdit* Memo4;
+
+ protected:
+  QWidget* FieldControl(const jobs::FieldRef& field) const override;
 };
 
 }  // namespace vorlanta::gui

@@ -99,6 +99,10 @@ void JobTab::Progress(int done, int known) {
   progress_->setValue(qMin(done, qMax(known, 1)));
 }
 
+void JobTab::FocusField(const jobs::FieldRef& field) {
+  if (QWidget* control = FieldControl(field)) control->setFocus();
+}
+
 bool JobTab::StopIfRunning() {
   if (!host_ || !host_->JobRunning()) return false;
   host_->StopJob();

@@ -25,6 +25,8 @@ class JobTab : public QWidget {
   virtual void SetHost(JobHost* host) { host_ = host; }
   QPlainTextEdit* ResultLog() const { return resultLog_; }
   QPushButton* StartButton() const { return startButton_; }
+  // Puts the focus on the control of a field that the tab's job refused.
+  void FocusField(const jobs::FieldRef& field);
   // The output folder edit got its final separator from the running job.
   virtual void OutputFolderChanged(const QString& text) { (void)text; }
 
@@ -34,6 +36,11 @@ class JobTab : public QWidget {
   void Progress(int done, int known);
 
  protected:
+  // The control that shows a field of the tab's values, or nullptr.
+  virtual QWidget* FieldControl(const jobs::FieldRef& field) const {
+    (void)field;
+    return nullptr;
+  }
   QGroupBox* RulesBox() const { return rulesBox_; }
   QGroupBox* ButtonBox() const { return buttonBox_; }
   // Creates the start button at the top of the button box.

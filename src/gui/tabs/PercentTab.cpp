@@ -100,4 +100,19 @@ void PercentTab::BtnPercentClick() {
   StartJob<jobs::PercentValues>(Values(), &jobs::RunPercentJob, nullptr);
 }
 
+QWidget* PercentTab::FieldControl(const jobs::FieldRef& ref) const {
+  using Field = jobs::PercentValues::Field;
+  const std::optional<Field> field = ref.As<Field>();
+  if (!field) return nullptr;
+  switch (*field) {
+    case Field::Width:
+      return lbEdtRWidth;
+    case Field::Height:
+      return lbEdtRHeight;
+    case Field::OutputFolder:
+      return lbEdtSavePath;
+  }
+  return nullptr;
+}
+
 }  // namespace vorlanta::gui

@@ -36,6 +36,9 @@ class PercentTab : public JobTab {
   QRadioButton* Rb1;
   QRadioButton* Rb1X;
   QPlainTextEdit* Memo1;
+
+ protected:
+  QWidget* FieldControl(const jobs::FieldRef& field) const override;
 };
 
 }  // namespace vorlanta::gui

@@ -122,4 +122,19 @@ void PixelTab::BtnPixelClick() {
   StartJob<jobs::PixelValues>(Values(), &jobs::RunPixelJob, nullptr);
 }
 
+QWidget* PixelTab::FieldControl(const jobs::FieldRef& ref) const {
+  using Field = jobs::PixelValues::Field;
+  const std::optional<Field> field = ref.As<Field>();
+  if (!field) return nullptr;
+  switch (*field) {
+    case Field::Width:
+      return lbEdtWidth;
+    case Field::Height:
+      return lbEdtHeight;
+    case Field::OutputFolder:
+      return EdtSavePixel;
+  }
+  return nullptr;
+}
+
 }  // namespace vorlanta::gui

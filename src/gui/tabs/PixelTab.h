@@ -40,6 +40,9 @@ class PixelTab : public JobTab {
   QPlainTextEdit* MmPixel;
   QColorDialog* ColorDialog1;
 
+ protected:
+  QWidget* FieldControl(const jobs::FieldRef& field) const override;
+
  private:
   QRgb fill_;
   QColor dialogColor_ = Qt::black;  // what the colour dialog returned last

@@ -95,4 +95,19 @@ void WOrHTab::BtnWOrHClick() {
   StartJob<jobs::WOrHValues>(Values(), &jobs::RunWOrHJob, nullptr);
 }
 
+QWidget* WOrHTab::FieldControl(const jobs::FieldRef& ref) const {
+  using Field = jobs::WOrHValues::Field;
+  const std::optional<Field> field = ref.As<Field>();
+  if (!field) return nullptr;
+  switch (*field) {
+    case Field::Width:
+      return EdtWOnly;
+    case Field::Height:
+      return EdtHOnly;
+    case Field::OutputFolder:
+      return EdtWOrHPath;
+  }
+  return nullptr;
+}
+
 }  // namespace vorlanta::gui

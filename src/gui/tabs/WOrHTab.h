@@ -37,6 +37,9 @@ class WOrHTab : public JobTab {
   QRadioButton* Rb3X;
   QPlainTextEdit* MmWORH;
 
+ protected:
+  QWidget* FieldControl(const jobs::FieldRef& field) const override;
+
  private:
   void ShowDirection(bool width);
 };

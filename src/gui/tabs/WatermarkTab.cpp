@@ -158,6 +158,7 @@ jobs::WatermarkValues WatermarkTab::Values() const {
   values.textMode = RbText->isChecked();
   values.text = EdtWatermark->text();
   values.font = font_;
+  values.font.color = ResolvedColor(font_.color);
   values.picture = EdtWatermarkPic->text();
   values.minWidth = EdtMinWidth->text();
   values.output = ReadOutput(*output, affix);
@@ -228,6 +229,27 @@ void WatermarkTab::BtnWaterMarkClick() {
                                   [this, opacity](const jobs::WatermarkValues& v) {
                                     if (v.opacity != opacity) EdtWatermarkOpacity->setText(v.opacity);
                                   });
+}
+
+QWidget* WatermarkTab::FieldControl(const jobs::FieldRef& ref) const {
+  using Field = jobs::WatermarkValues::Field;
+  const std::optional<Field> field = ref.As<Field>();
+  if (!field) return nullptr;
+  switch (*field) {
+    case Field::X:
+      return EdtWatermarkX;
+    case Field::Y:
+      return EdtWatermarkY;
+    case Field::Opacity:
+      return EdtWatermarkOpacity;
+    case Field::Text:
+      return EdtWatermark;
+    case Field::MinWidth:
+      return EdtMinWidth;
+    case Field::OutputFolder:
+      return EdtWatermarkSave;
+  }
+  return nullptr;
 }
 
 }  // namespace vorlanta::gui

@@ -54,6 +54,9 @@ class WatermarkTab : public JobTab {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
+ protected:
+  QWidget* FieldControl(const jobs::FieldRef& field) const override;
+
  private:
   jobs::FontValues font_;        // the font of EdtWatermarkFont
   jobs::FontValues dialogFont_;  // what the font dialog returned last

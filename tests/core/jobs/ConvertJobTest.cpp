@@ -63,13 +63,13 @@ TEST_F(ConvertJobTest, OutputEditIsCheckedBeforeTheTypeAndTheFolderAfter) {
     const char* folder;
     int target;
     const char* message;
-    const char* focus;
+    FieldRef focus;
     int questions;
   };
   const Case cases[] = {
-      {"", -1, "请输入新文件存放目录？", "lbEdtSavePath2", 0},
-      {"new", -1, "请选择新文件类型？", "", 0},
-      {"no/such", 0, "不能新建目录，请检查输入是否正确！", "lbEdtSavePath2", 1},
+      {"", -1, "请输入新文件存放目录？", ConvertValues::Field::OutputFolder, 0},
+      {"new", -1, "请选择新文件类型？", {}, 0},
+      {"no/such", 0, "不能新建目录，请检查输入是否正确！", ConvertValues::Field::OutputFolder, 1},
   };
   for (const Case& c : cases) {
     ScriptedUi ui;
@@ -79,7 +79,7 @@ TEST_F(ConvertJobTest, OutputEditIsCheckedBeforeTheTypeAndTheFolderAfter) {
     EXPECT_EQ(RunConvertJob(List(), values, ui), JobOutcome::CheckFailed);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text.toStdString(), c.message);
-    EXPECT_EQ(ui.messages[0].focus.toStdString(), c.focus);
+    EXPECT_EQ(ui.messages[0].focus, c.focus);
     EXPECT_EQ(ui.questions.size(), c.questions);
   }
   ScriptedUi ui;

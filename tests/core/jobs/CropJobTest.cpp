@@ -79,7 +79,7 @@ TEST_F(CropJobTest, PastedTextStopsTheJobAfterTheResultsWereCleared) {
   ASSERT_EQ(ui_.messages.size(), 1u);
   EXPECT_TRUE(ui_.messages[0].text.contains(QStringLiteral("abc")));
   EXPECT_EQ(ui_.messages[0].icon, MessageIcon::Error);
-  EXPECT_EQ(ui_.messages[0].focus, QStringLiteral("EdtLeft"));
+  EXPECT_EQ(ui_.messages[0].focus, FieldRef(CropValues::Field::Left));
   EXPECT_TRUE(ui_.lines.isEmpty());
   EXPECT_FALSE(QFile::exists(Out()));
 }
@@ -89,7 +89,7 @@ TEST_F(CropJobTest, OutputFolderStepsComeFirst) {
   EXPECT_EQ(Run(), JobOutcome::CheckFailed);
   ASSERT_EQ(ui_.messages.size(), 1u);
   EXPECT_EQ(ui_.messages[0].text, QStringLiteral("请输入新文件存放目录？"));
-  EXPECT_EQ(ui_.messages[0].focus, QStringLiteral("EdtCutSave"));
+  EXPECT_EQ(ui_.messages[0].focus, FieldRef(CropValues::Field::OutputFolder));
   EXPECT_EQ(RunCropJob(SourceList(), values_, ui_), JobOutcome::CheckFailed);
   EXPECT_EQ(ui_.messages.back().text, QStringLiteral("没有需要进行剪裁的文件！"));
 }

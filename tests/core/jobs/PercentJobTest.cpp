@@ -51,17 +51,17 @@ TEST_F(PercentJobTest, ChecksStopTheJobWithTheirMessageAndFocus) {
     const char* height;
     const char* output;
     const char* message;
-    const char* focus;
+    FieldRef focus;
   };
   const char* rule = "请正确设置缩略图创建规则！";
   const Case cases[] = {
-      {"", "50", "out", rule, "lbEdtRWidth"},
-      {"000", "50", "out", rule, "lbEdtRWidth"},
-      {"50", " ", "out", rule, "lbEdtRHeight"},
-      {"50", "0", "out", rule, "lbEdtRHeight"},
-      {"4x", "50", "out", rule, "lbEdtRWidth"},
-      {"50", "50", " \t", "请输入缩略图存放目录？", "lbEdtSavePath"},
-      {"50", "50", "no/such/out", "不能新建目录，请检查输入是否正确！", "lbEdtSavePath"},
+      {"", "50", "out", rule, PercentValues::Field::Width},
+      {"000", "50", "out", rule, PercentValues::Field::Width},
+      {"50", " ", "out", rule, PercentValues::Field::Height},
+      {"50", "0", "out", rule, PercentValues::Field::Height},
+      {"4x", "50", "out", rule, PercentValues::Field::Width},
+      {"50", "50", " \t", "请输入缩略图存放目录？", PercentValues::Field::OutputFolder},
+      {"50", "50", "no/such/out", "不能新建目录，请检查输入是否正确！", PercentValues::Field::OutputFolder},
   };
   for (const Case& c : cases) {
     ScriptedUi ui;
@@ -73,7 +73,7 @@ TEST_F(PercentJobTest, ChecksStopTheJobWithTheirMessageAndFocus) {
     EXPECT_EQ(RunPercentJob(List(), values, ui), JobOutcome::CheckFailed) << c.message;
     ASSERT_EQ(ui.messages.size(), 1u) << c.message;
     EXPECT_EQ(ui.messages[0].text.toStdString(), c.message);
-    EXPECT_EQ(ui.messages[0].focus.toStdString(), c.focus) << c.message;
+    EXPECT_EQ(ui.messages[0].focus, c.focus) << c.message;
     EXPECT_EQ(ui.begun, 0) << c.message;
     EXPECT_FALSE(QFile::exists(out_)) << c.message;
   }

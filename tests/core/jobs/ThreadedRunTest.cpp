@@ -23,7 +23,7 @@ class RecordingUi : public JobUi {
  public:
   RecordingUi(QString root, QMap<QString, bool> answers) : root_(std::move(root)), answers_(std::move(answers)) {}
 
-  void ShowMessage(const QString& text, MessageIcon, const QString&) override { seen.push_back("message " + Rel(text)); }
+  void ShowMessage(const QString& text, MessageIcon, const FieldRef&) override { seen.push_back("message " + Rel(text)); }
   bool AskYesNo(const QString& text) override {
     seen.push_back("question " + Rel(text));
     return true;

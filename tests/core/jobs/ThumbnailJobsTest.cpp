@@ -56,10 +56,11 @@ TEST_F(ThumbnailJobsTest, PixelChecksNameTheOffendingEdit) {
   struct Case {
     const char* width;
     const char* height;
-    const char* focus;
+    PixelValues::Field focus;
   };
-  for (const Case& c : {Case{"", "10", "lbEdtWidth"}, Case{"000", "10", "lbEdtWidth"},
-                        Case{"10", " ", "lbEdtHeight"}, Case{"10", "0", "lbEdtHeight"}}) {
+  using Field = PixelValues::Field;
+  for (const Case& c : {Case{"", "10", Field::Width}, Case{"000", "10", Field::Width},
+                        Case{"10", " ", Field::Height}, Case{"10", "0", Field::Height}}) {
     ScriptedUi ui;
     PixelValues values;
     values.width = QLatin1String(c.width);
@@ -68,7 +69,7 @@ TEST_F(ThumbnailJobsTest, PixelChecksNameTheOffendingEdit) {
     EXPECT_EQ(RunPixelJob(List(), values, ui), JobOutcome::CheckFailed);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, kRule);
-    EXPECT_EQ(ui.messages[0].focus, QLatin1String(c.focus));
+    EXPECT_EQ(ui.messages[0].focus, FieldRef(c.focus));
     EXPECT_EQ(ui.begun, 0);
   }
 }
@@ -100,15 +101,15 @@ TEST_F(ThumbnailJobsTest, WOrHChecksInTheirOrder) {
     const char* width;
     const char* height;
     const char* message;
-    const char* focus;
+    FieldRef focus;
   };
   const char* rule = "请正确设置缩略图创建规则！";
   const Case cases[] = {
-      {Direction::None, "100", "100", "请选择创建缩略图的方式！", ""},
-      {Direction::Width, " ", "100", rule, ""},
-      {Direction::Height, "100", "", rule, ""},
-      {Direction::Width, "0", "100", rule, "EdtWOnly"},
-      {Direction::Height, "100", "00", rule, "EdtHOnly"},
+      {Direction::None, "100", "100", "请选择创建缩略图的方式！", {}},
+      {Direction::Width, " ", "100", rule, {}},
+      {Direction::Height, "100", "", rule, {}},
+      {Direction::Width, "0", "100", rule, WOrHValues::Field::Width},
+      {Direction::Height, "100", "00", rule, WOrHValues::Field::Height},
   };
   for (const Case& c : cases) {
     ScriptedUi ui;
@@ -120,7 +121,7 @@ TEST_F(ThumbnailJobsTest, WOrHChecksInTheirOrder) {
     EXPECT_EQ(RunWOrHJob(List(), values, ui), JobOutcome::CheckFailed);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text.toStdString(), c.message);
-    EXPECT_EQ(ui.messages[0].focus.toStdString(), c.focus);
+    EXPECT_EQ(ui.messages[0].focus, c.focus);
   }
 }
 

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QPalette>
 #include <QTemporaryDir>
 
@@ -25,7 +24,9 @@ TEST(WatermarkValuesTest, AlphaAndColourFromOpacityAndFontColour) {
   }
   EXPECT_EQ(TextColor(RgbToUiColor(qRgb(255, 255, 255)), 50), 0x80FFFFFFu);
   EXPECT_EQ(TextColor(0x00332211, 100), 0xFF112233u);  // red in the lowest byte
-  EXPECT_EQ(UiColorToRgb(kWindowTextColor), QGuiApplication::palette().color(QPalette::WindowText).rgb());
+  // System colours are the front end's to resolve before the job.
+  EXPECT_TRUE(IsSystemColor(kWindowTextColor));
+  EXPECT_FALSE(IsSystemColor(RgbToUiColor(qRgb(255, 255, 255))));
 }
 
 class WatermarkJobTest : public ::testing::Test {
@@ -50,7 +51,7 @@ TEST_F(WatermarkJobTest, ChecksInTheirOrder) {
     const char* what;
     std::function<void(WatermarkValues&)> change;
     const char* message;
-    const char* focus;
+    FieldRef focus;
     const char* opacityAfter;
   };
   const Case cases[] = {
@@ -59,15 +60,15 @@ TEST_F(WatermarkJobTest, ChecksInTheirOrder) {
          v.output.folder = " ";
          v.opacity = "0";
        },
-       "请输入新文件存放目录？", "EdtWatermarkSave", "0"},
+       "请输入新文件存放目录？", WatermarkValues::Field::OutputFolder, "0"},
       {"opacity text", [](WatermarkValues& v) { v.opacity = "5a"; },
-       "请正确输入水印标签不透明度(100%为完全不透明)？", "EdtWatermarkOpacity", "5a"},
+       "请正确输入水印标签不透明度(100%为完全不透明)？", WatermarkValues::Field::Opacity, "5a"},
       {"opacity range", [](WatermarkValues& v) { v.opacity = "0"; },
-       "请输入水印标签不透明度(100%为完全不透明)？", "EdtWatermarkOpacity", "100"},
+       "请输入水印标签不透明度(100%为完全不透明)？", WatermarkValues::Field::Opacity, "100"},
       {"opacity range", [](WatermarkValues& v) { v.opacity = "101"; },
-       "请输入水印标签不透明度(100%为完全不透明)？", "EdtWatermarkOpacity", "100"},
-      {"x", [](WatermarkValues& v) { v.x.clear(); }, "请输入水印标签位置！", "EdtWatermarkX", "100"},
-      {"y", [](WatermarkValues& v) { v.y.clear(); }, "请输入水印标签位置！", "EdtWatermarkY", "100"},
+       "请输入水印标签不透明度(100%为完全不透明)？", WatermarkValues::Field::Opacity, "100"},
+      {"x", [](WatermarkValues& v) { v.x.clear(); }, "请输入水印标签位置！", WatermarkValues::Field::X, "100"},
+      {"y", [](WatermarkValues& v) { v.y.clear(); }, "请输入水印标签位置！", WatermarkValues::Field::Y, "100"},
   };
   for (const Case& c : cases) {
     ScriptedUi ui;
@@ -77,7 +78,7 @@ TEST_F(WatermarkJobTest, ChecksInTheirOrder) {
               JobOutcome::CheckFailed);
     ASSERT_EQ(ui.messages.size(), 1u) << c.what;
     EXPECT_EQ(ui.messages[0].text.toStdString(), c.message) << c.what;
-    EXPECT_EQ(ui.messages[0].focus.toStdString(), c.focus) << c.what;
+    EXPECT_EQ(ui.messages[0].focus, c.focus) << c.what;
     EXPECT_EQ(values.opacity.toStdString(), c.opacityAfter) << c.what;
     EXPECT_TRUE(ui.questions.isEmpty()) << c.what;
     EXPECT_FALSE(QDir(values_.output.folder).exists()) << c.what;
@@ -89,7 +90,7 @@ TEST_F(WatermarkJobTest, FolderIsCreatedBeforeTheTextAndPictureChecks) {
   EXPECT_EQ(Run(), JobOutcome::CheckFailed);
   EXPECT_EQ(ui_.questions, QStringList{QStringLiteral("新文件输出路径不存在，是否创建？")});
   EXPECT_EQ(ui_.MessageTexts(), QStringList{QStringLiteral("请输入水印标签？")});
-  EXPECT_EQ(ui_.messages[0].focus, QStringLiteral("EdtWatermark"));
+  EXPECT_EQ(ui_.messages[0].focus, FieldRef(WatermarkValues::Field::Text));
   EXPECT_TRUE(QDir(values_.output.folder).exists());
 
   ScriptedUi ui;
@@ -97,7 +98,7 @@ TEST_F(WatermarkJobTest, FolderIsCreatedBeforeTheTextAndPictureChecks) {
   values_.picture = dir_.filePath(QStringLiteral("gone.png"));
   EXPECT_EQ(RunWatermarkJob(ReadSourceList(src_, TypeFilter(), false), values_, ui), JobOutcome::CheckFailed);
   EXPECT_EQ(ui.MessageTexts(), QStringList{QStringLiteral("请输入水印标签图片文件？")});
-  EXPECT_TRUE(ui.messages[0].focus.isEmpty());
+  EXPECT_TRUE(ui.messages[0].focus.IsNone());
 }
 
 TEST_F(WatermarkJobTest, EmptyOpacityMeansFullAndTheJobEndsWithItsOwnMessage) {
