@@ -6,12 +6,13 @@ cd "$(dirname "$0")/.."
 out="${1:-build/screenshots}"
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
-[ -x build/vorlanta ] || bash scripts/build.sh
+[ -d build ] || bash scripts/build.sh
+cmake --build build --target gui_screenshots
 # A home of its own, so the pictures do not depend on (or touch) the user's files.
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
 mkdir -p "$home/Desktop/photos" "$home/Desktop/scans"
 for name in beach.jpg city.png scan001.tif logo.gif; do : > "$home/Desktop/$name"; done
-HOME="$home" XDG_CONFIG_HOME="$home/.config" VORLANTA_SCREENSHOTS="$out" \
-  xvfb-run -a -s "-screen 0 1280x1024x24" build/vorlanta
+HOME="$home" XDG_CONFIG_HOME="$home/.config" \
+  xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/gui/gui_screenshots "$out" "$home/Vorlanta.ini"
 ls "$out"
