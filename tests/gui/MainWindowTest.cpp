@@ -48,6 +48,25 @@ TEST(MainWindow, FirstStartWithoutSettingsFile) {
   EXPECT_EQ(window.GroupBox1->title(), QStringLiteral(" 源文件指定：%1 ").arg(window.ShellTreeView1->SelectedFolder()));
 }
 
+// A stored width below the window's own minimum opens at the minimum, centred on that size.
+TEST(MainWindow, StoredWidthBelowTheMinimumOpensCentredAtTheMinimum) {
+  QTemporaryDir dir;
+  const QString ini = dir.filePath("Vorlanta.ini");
+  {
+    settings::IniFile file(ini);
+    file.WriteInteger("Form", "Width", 300);
+    file.WriteInteger("Form", "Height", 500);
+    ASSERT_TRUE(file.Save());
+  }
+  TfrmMain window(ini);
+  window.ShowCentred();
+  QApplication::processEvents();
+  EXPECT_GT(window.minimumWidth(), 300);
+  EXPECT_EQ(window.width(), window.minimumWidth());
+  EXPECT_LE(std::abs(window.frameGeometry().center().x() - window.screen()->availableGeometry().center().x()), 2);
+  EXPECT_LE(std::abs(window.frameGeometry().center().y() - window.screen()->availableGeometry().center().y()), 2);
+}
+
 TEST(MainWindow, ExitMenuWritesTheSettingsLikeTheCloseBox) {
   QTemporaryDir dir;
   const QString ini = dir.filePath("Vorlanta.ini");

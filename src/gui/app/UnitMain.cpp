@@ -250,6 +250,11 @@ QString TfrmMain::DefaultIniPath() {
 }
 
 void TfrmMain::ShowCentred() {
+  // The layout sets the window's minimum size when it first runs, which would grow a smaller
+  // stored size only after the window was placed: centre the size that will be used.
+  ensurePolished();
+  layout()->activate();
+  resize(size().expandedTo(minimumSize()));
   if (QScreen* screen = this->screen()) {
     QRect frame = frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
