@@ -25,6 +25,12 @@ namespace {
 
 using namespace vorlanta::gui;
 
+// A tab's control by its name: the tabs keep their controls to themselves.
+template <typename T>
+T* Child(const QObject* parent, const char* name) {
+  return parent->findChild<T*>(QLatin1String(name));
+}
+
 // Notes the gaps between ticks of a timer that should fire every kTickMs.
 class LatenessProbe {
  public:
@@ -104,9 +110,9 @@ int main(int argc, char** argv) {
   probe.Print("while the list fills");
 
   PercentTab& tab = *window.TabSheet1;
-  tab.lbEdtRWidth->setText("50");
-  tab.lbEdtSavePath->setText(output);
-  (fast ? tab.Rb1 : tab.Rb1X)->setChecked(true);
+  Child<LabeledEdit>(&tab, "lbEdtRWidth")->setText("50");
+  Child<LabeledEdit>(&tab, "lbEdtSavePath")->setText(output);
+  (fast ? Child<QRadioButton>(&tab, "Rb1") : Child<QRadioButton>(&tab, "Rb1X"))->setChecked(true);
   // Answers "create the folder?" and the final message; the probe keeps running meanwhile.
   QTimer answer;
   answer.setInterval(20);
@@ -120,14 +126,14 @@ int main(int argc, char** argv) {
   answer.start();
   probe.Start();
   clock.restart();
-  tab.BtnPercent->click();
+  Child<QPushButton>(&tab, "BtnPercent")->click();
   if (!WaitUntil([&] { return !window.JobRunning(); }, 600)) {
     std::fprintf(stderr, "the job did not end\n");
     return 1;
   }
   probe.Stop();
   const double seconds = clock.elapsed() / 1000.0;
-  const int lines = tab.Memo1->document()->blockCount();
+  const int lines = Child<QPlainTextEdit>(&tab, "Memo1")->document()->blockCount();
   std::printf("percent job (%s) of %d pictures: %.2f s, %d result lines\n", fast ? "fast" : "high quality", count,
               seconds, lines);
   probe.Print("while the job runs");

@@ -6,9 +6,19 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTimer>
+#include <gtest/gtest.h>
 #include <functional>
 
 namespace vorlanta::gui::test {
+
+// The control named name below parent (a tab keeps its controls to itself); the test fails when
+// there is none.
+template <typename T = QWidget>
+T* Child(const QObject* parent, const char* name) {
+  T* child = parent->findChild<T*>(QLatin1String(name));
+  if (!child) ADD_FAILURE() << "no control " << name;
+  return child;
+}
 
 // Runs events until done() holds or the time is up; false on time-out.
 inline bool WaitUntil(const std::function<bool()>& done, int milliseconds = 10000) {

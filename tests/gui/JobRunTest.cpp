@@ -154,16 +154,16 @@ TEST_F(JobRun, PercentJobFromTheWindow) {
   window_.ShellTreeView1->SelectFolder(source.path());
   ASSERT_TRUE(test::WaitUntil([&] { return window_.listModel->Entries().size() == 2; }));
   PercentTab& tab = *window_.TabSheet1;
-  tab.lbEdtRWidth->setText("50");
+  test::Child<LabeledEdit>(&tab, "lbEdtRWidth")->setText("50");
   const QString missing = output.filePath("new");
-  tab.lbEdtSavePath->setText(missing);
+  test::Child<LabeledEdit>(&tab, "lbEdtSavePath")->setText(missing);
   QString yesCaption;
   ModalAnswerer answerer([&](QWidget* modal) {
     if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->button(QMessageBox::Yes))
       yesCaption = box->button(QMessageBox::Yes)->text();
     ModalAnswerer::Accept(modal);
   });
-  tab.BtnPercent->click();
+  test::Child<QPushButton>(&tab, "BtnPercent")->click();
   ASSERT_TRUE(test::WaitUntil([&] { return !window_.JobRunning(); }));
   ASSERT_FALSE(answerer.boxes.empty());
   EXPECT_EQ(answerer.boxes.back().text, QStringLiteral("处理完成！"));
@@ -171,14 +171,14 @@ TEST_F(JobRun, PercentJobFromTheWindow) {
   ASSERT_EQ(answerer.boxes.size(), 2u);  // create the missing folder?, then the final message
   EXPECT_EQ(answerer.boxes[0].icon, QMessageBox::Question);
   EXPECT_EQ(yesCaption, QStringLiteral("是(&Y)"));
-  EXPECT_TRUE(tab.Memo1->isVisible());
-  const QStringList lines = tab.Memo1->toPlainText().split('\n');
+  EXPECT_TRUE(test::Child<QPlainTextEdit>(&tab, "Memo1")->isVisible());
+  const QStringList lines = test::Child<QPlainTextEdit>(&tab, "Memo1")->toPlainText().split('\n');
   ASSERT_EQ(lines.size(), 2);
   EXPECT_TRUE(lines[0].startsWith(QDir::cleanPath(source.filePath("a.png")))) << lines[0].toStdString();
   EXPECT_TRUE(lines[1].startsWith(QDir::cleanPath(source.filePath("b.jpg"))));
   EXPECT_EQ(QImageReader(QDir(missing).filePath("a_s.png")).size(), QSize(20, 10));
   EXPECT_EQ(QImageReader(QDir(missing).filePath("b_s.jpg")).size(), QSize(20, 10));
-  EXPECT_TRUE(tab.lbEdtSavePath->text().endsWith('/'));
+  EXPECT_TRUE(test::Child<LabeledEdit>(&tab, "lbEdtSavePath")->text().endsWith('/'));
 }
 
 TEST_F(JobRun, FailedCheckFocusesTheEdit) {
@@ -187,14 +187,14 @@ TEST_F(JobRun, FailedCheckFocusesTheEdit) {
   window_.ShellTreeView1->SelectFolder(source.path());
   ASSERT_TRUE(test::WaitUntil([&] { return window_.listModel->Entries().size() == 1; }));
   PercentTab& tab = *window_.TabSheet1;
-  tab.lbEdtRWidth->setText("000");
+  test::Child<LabeledEdit>(&tab, "lbEdtRWidth")->setText("000");
   ModalAnswerer answerer(ModalAnswerer::Accept);
-  tab.BtnPercent->click();
+  test::Child<QPushButton>(&tab, "BtnPercent")->click();
   ASSERT_TRUE(test::WaitUntil([&] { return !window_.JobRunning(); }));
   ASSERT_EQ(answerer.boxes.size(), 1u);
   EXPECT_EQ(answerer.boxes[0].text, QStringLiteral("请正确设置缩略图创建规则！"));
-  EXPECT_EQ(window_.focusWidget(), tab.lbEdtRWidth);
-  EXPECT_TRUE(tab.Memo1->isHidden());
+  EXPECT_EQ(window_.focusWidget(), test::Child<LabeledEdit>(&tab, "lbEdtRWidth"));
+  EXPECT_TRUE(test::Child<QPlainTextEdit>(&tab, "Memo1")->isHidden());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "GuiTestSupport.h"
 #include "app/SettingsStore.h"
 #include "app/UnitMain.h"
 #include "settings/IniFile.h"
@@ -39,9 +40,9 @@ class Settings : public ::testing::Test {
 TEST_F(Settings, SectionAndKeyNamesIgnoreCase) {
   Write("[percent]\npwidth=50\npheight=50\n[WORH]\ncmbxfixworh=1\n");
   StartAndClose([](TfrmMain& w) {
-    EXPECT_EQ(w.TabSheet1->lbEdtRWidth->text(), "50");
-    EXPECT_EQ(w.TabSheet1->lbEdtRHeight->text(), "50");
-    EXPECT_EQ(w.TabSheet6->CmbXFixWorH->currentText(), QStringLiteral("前缀"));
+    EXPECT_EQ(test::Child<LabeledEdit>(w.TabSheet1, "lbEdtRWidth")->text(), "50");
+    EXPECT_EQ(test::Child<LabeledEdit>(w.TabSheet1, "lbEdtRHeight")->text(), "50");
+    EXPECT_EQ(test::Child<QComboBox>(w.TabSheet6, "CmbXFixWorH")->currentText(), QStringLiteral("前缀"));
   });
 }
 
@@ -79,23 +80,23 @@ TEST_F(Settings, StoredWindowSizeIsUsedAndWrittenBack) {
 
 TEST_F(Settings, WidthOrHeightKeepsTheSizeOfTheOtherMode) {
   StartAndClose([](TfrmMain& w) {
-    w.TabSheet6->RbWOnly->click();
-    w.TabSheet6->EdtWOnly->setText("120");
+    test::Child<QRadioButton>(w.TabSheet6, "RbWOnly")->click();
+    test::Child<LabeledEdit>(w.TabSheet6, "EdtWOnly")->setText("120");
   });
   StartAndClose([](TfrmMain& w) {
-    EXPECT_EQ(w.TabSheet6->EdtWOnly->text(), "120");
-    EXPECT_TRUE(w.TabSheet6->EdtHOnly->isHidden());
-    w.TabSheet6->RbHOnly->click();
-    w.TabSheet6->EdtHOnly->setText("80");
+    EXPECT_EQ(test::Child<LabeledEdit>(w.TabSheet6, "EdtWOnly")->text(), "120");
+    EXPECT_TRUE(test::Child<LabeledEdit>(w.TabSheet6, "EdtHOnly")->isHidden());
+    test::Child<QRadioButton>(w.TabSheet6, "RbHOnly")->click();
+    test::Child<LabeledEdit>(w.TabSheet6, "EdtHOnly")->setText("80");
   });
   EXPECT_EQ(Written().ReadString("WOrH", "Width", ""), "120");
   EXPECT_EQ(Written().ReadString("WOrH", "Height", ""), "80");
   EXPECT_EQ(Written().ReadInteger("WOrH", "RB", 0), 2);
   StartAndClose([](TfrmMain& w) {
-    EXPECT_EQ(w.TabSheet6->EdtHOnly->text(), "80");
-    EXPECT_EQ(w.TabSheet6->EdtWOnly->text(), "");
-    EXPECT_TRUE(w.TabSheet6->RbHOnly->isChecked());
-    EXPECT_EQ(w.TabSheet6->ChkSkipSmaller->text(), QStringLiteral("当源文件高度已经小于缩略目标值时则不作处理"));
+    EXPECT_EQ(test::Child<LabeledEdit>(w.TabSheet6, "EdtHOnly")->text(), "80");
+    EXPECT_EQ(test::Child<LabeledEdit>(w.TabSheet6, "EdtWOnly")->text(), "");
+    EXPECT_TRUE(test::Child<QRadioButton>(w.TabSheet6, "RbHOnly")->isChecked());
+    EXPECT_EQ(test::Child<QCheckBox>(w.TabSheet6, "ChkSkipSmaller")->text(), QStringLiteral("当源文件高度已经小于缩略目标值时则不作处理"));
   });
 }
 
@@ -103,15 +104,15 @@ TEST_F(Settings, OutOfRangeChoicesAreNormalisedOnWriting) {
   Write("[Pixel]\nRB=7\n[Percent]\nCmbXfixPercent=5\n[Rename]\nNumberPrefix=0\nRandomPrefix=0\n"
         "[Watermark]\nRbText=0\nCmbOrigin=0x1\n");
   StartAndClose([](TfrmMain& w) {
-    EXPECT_TRUE(w.TabSheet5->RbNoScale->isChecked());
-    EXPECT_TRUE(w.TabSheet5->pnlBgColor->isHidden());
-    EXPECT_EQ(w.TabSheet1->CmbXfixPercent->currentIndex(), 1);
-    EXPECT_FALSE(w.TabSheet3->RbRenameNumber->isChecked());
-    EXPECT_FALSE(w.TabSheet3->RbRenameRandom->isChecked());
-    EXPECT_TRUE(w.TabSheet7->RbImgWatermark->isChecked());
-    EXPECT_FALSE(w.TabSheet7->EdtWatermarkPic->isHidden());
-    EXPECT_TRUE(w.TabSheet7->EdtWatermark->isHidden());
-    EXPECT_EQ(w.TabSheet7->CmbOrigin->currentIndex(), 1);
+    EXPECT_TRUE(test::Child<QRadioButton>(w.TabSheet5, "RbNoScale")->isChecked());
+    EXPECT_TRUE(test::Child<ClickFrame>(w.TabSheet5, "pnlBgColor")->isHidden());
+    EXPECT_EQ(test::Child<QComboBox>(w.TabSheet1, "CmbXfixPercent")->currentIndex(), 1);
+    EXPECT_FALSE(test::Child<QRadioButton>(w.TabSheet3, "RbRenameNumber")->isChecked());
+    EXPECT_FALSE(test::Child<QRadioButton>(w.TabSheet3, "RbRenameRandom")->isChecked());
+    EXPECT_TRUE(test::Child<QRadioButton>(w.TabSheet7, "RbImgWatermark")->isChecked());
+    EXPECT_FALSE(test::Child<LabeledEdit>(w.TabSheet7, "EdtWatermarkPic")->isHidden());
+    EXPECT_TRUE(test::Child<LabeledEdit>(w.TabSheet7, "EdtWatermark")->isHidden());
+    EXPECT_EQ(test::Child<QComboBox>(w.TabSheet7, "CmbOrigin")->currentIndex(), 1);
   });
   const settings::IniFile ini = Written();
   EXPECT_EQ(ini.ReadInteger("Pixel", "Rb", -1), 0);
@@ -125,9 +126,9 @@ TEST_F(Settings, OutOfRangeChoicesAreNormalisedOnWriting) {
 TEST_F(Settings, WatermarkFontRoundTrip) {
   Write("[Watermark]\nFontName=DejaVu Sans\nFontsize=14\nFontCharset=0x186\nFontColor=255\nFontBold=1\n");
   StartAndClose([](TfrmMain& w) {
-    EXPECT_EQ(w.TabSheet7->EdtWatermarkFont->text(), "DejaVu Sans [14]");
+    EXPECT_EQ(test::Child<LabeledEdit>(w.TabSheet7, "EdtWatermarkFont")->text(), "DejaVu Sans [14]");
     EXPECT_EQ(w.TabSheet7->WatermarkFont().charset, 0x86);
-    EXPECT_EQ(w.TabSheet7->EdtWatermarkFont->palette().color(QPalette::Text), QColor(255, 0, 0));
+    EXPECT_EQ(test::Child<LabeledEdit>(w.TabSheet7, "EdtWatermarkFont")->palette().color(QPalette::Text), QColor(255, 0, 0));
   });
   const settings::IniFile ini = Written();
   EXPECT_EQ(ini.ReadString("Watermark", "FontName", ""), "DejaVu Sans");
@@ -139,15 +140,15 @@ TEST_F(Settings, WatermarkFontRoundTrip) {
 TEST_F(Settings, ConstraintCopiesWhileLoading) {
   Write("[Percent]\nPWidth=50\n");
   StartAndClose([](TfrmMain& w) {
-    EXPECT_EQ(w.TabSheet1->lbEdtRWidth->text(), "");
-    EXPECT_EQ(w.TabSheet1->lbEdtRHeight->text(), "");
-    EXPECT_TRUE(w.TabSheet1->Image2->isVisibleTo(w.TabSheet1));
+    EXPECT_EQ(test::Child<LabeledEdit>(w.TabSheet1, "lbEdtRWidth")->text(), "");
+    EXPECT_EQ(test::Child<LabeledEdit>(w.TabSheet1, "lbEdtRHeight")->text(), "");
+    EXPECT_TRUE(test::Child<QLabel>(w.TabSheet1, "Image2")->isVisibleTo(w.TabSheet1));
   });
   Write("[Percent]\nPConstraint=0\nPWidth=50\n");
   StartAndClose([](TfrmMain& w) {
-    EXPECT_EQ(w.TabSheet1->lbEdtRWidth->text(), "50");
-    EXPECT_EQ(w.TabSheet1->lbEdtRHeight->text(), "");
-    EXPECT_FALSE(w.TabSheet1->Image2->isVisibleTo(w.TabSheet1));
+    EXPECT_EQ(test::Child<LabeledEdit>(w.TabSheet1, "lbEdtRWidth")->text(), "50");
+    EXPECT_EQ(test::Child<LabeledEdit>(w.TabSheet1, "lbEdtRHeight")->text(), "");
+    EXPECT_FALSE(test::Child<QLabel>(w.TabSheet1, "Image2")->isVisibleTo(w.TabSheet1));
   });
 }
 

@@ -124,20 +124,20 @@ TEST_F(SourceArea, CaptionFollowsTreeClicksOnly) {
 
 TEST_F(SourceArea, PathMenuItems) {
   PercentTab& tab = *W().TabSheet1;
-  tab.lbEdtSavePath->setText("old");
+  test::Child<LabeledEdit>(&tab, "lbEdtSavePath")->setText("old");
   tab.findChild<QAction*>("mnuCurrentDir")->trigger();
-  EXPECT_EQ(tab.lbEdtSavePath->text(), QDir::cleanPath(pictures_.path()));
+  EXPECT_EQ(test::Child<LabeledEdit>(&tab, "lbEdtSavePath")->text(), QDir::cleanPath(pictures_.path()));
 
   // "选择目录(&B)": cancel leaves the edit alone; OK puts the chooser's folder in.
   QTemporaryDir chosen;
-  tab.lbEdtSavePath->setText("kept");
+  test::Child<LabeledEdit>(&tab, "lbEdtSavePath")->setText("kept");
   {
     ModalAnswerer answerer([](QWidget* modal) {
       if (auto* path = qobject_cast<TfrmPath*>(modal)) path->BtnCancel->click();
     });
     tab.findChild<QAction*>("mnuBrowse")->trigger();
   }
-  EXPECT_EQ(tab.lbEdtSavePath->text(), "kept");
+  EXPECT_EQ(test::Child<LabeledEdit>(&tab, "lbEdtSavePath")->text(), "kept");
   {
     ModalAnswerer answerer([&](QWidget* modal) {
       if (auto* path = qobject_cast<TfrmPath*>(modal)) {
@@ -149,7 +149,7 @@ TEST_F(SourceArea, PathMenuItems) {
     });
     tab.findChild<QAction*>("mnuBrowse")->trigger();
   }
-  EXPECT_EQ(tab.lbEdtSavePath->text(), QDir::cleanPath(chosen.path()));
+  EXPECT_EQ(test::Child<LabeledEdit>(&tab, "lbEdtSavePath")->text(), QDir::cleanPath(chosen.path()));
 }
 
 TEST_F(SourceArea, PathButtonOpensItsMenuWhereAnyButtonIsPressed) {

@@ -52,23 +52,23 @@ TEST_F(Tabs, DigitFilterSwallowsEveryOtherCharacter) {
     edit->insert("x");  // pasting is not filtered
     EXPECT_EQ(edit->text(), "12x") << name;
   }
-  EXPECT_EQ(window_.TabSheet1->lbEdtRWidth->maxLength(), 3);
-  EXPECT_EQ(window_.TabSheet4->EdtBottom->maxLength(), 4);
+  EXPECT_EQ(test::Child<LabeledEdit>(window_.TabSheet1, "lbEdtRWidth")->maxLength(), 3);
+  EXPECT_EQ(test::Child<LabeledEdit>(window_.TabSheet4, "EdtBottom")->maxLength(), 4);
 }
 
 TEST_F(Tabs, PercentConstraintCopiesBetweenTheEdits) {
   PercentTab& t = *window_.TabSheet1;
-  t.lbEdtRWidth->clear();
-  QTest::keyClicks(t.lbEdtRWidth, "4");
-  QTest::keyClicks(t.lbEdtRWidth, "0");
-  EXPECT_EQ(t.lbEdtRHeight->text(), "40");
-  t.ChkConstraint->click();  // off
-  EXPECT_FALSE(t.Image2->isVisible());
-  t.lbEdtRHeight->setText("60");
-  EXPECT_EQ(t.lbEdtRWidth->text(), "40");
-  t.ChkConstraint->click();  // on again: the height takes the width
-  EXPECT_TRUE(t.Image2->isVisible());
-  EXPECT_EQ(t.lbEdtRHeight->text(), "40");
+  test::Child<LabeledEdit>(&t, "lbEdtRWidth")->clear();
+  QTest::keyClicks(test::Child<LabeledEdit>(&t, "lbEdtRWidth"), "4");
+  QTest::keyClicks(test::Child<LabeledEdit>(&t, "lbEdtRWidth"), "0");
+  EXPECT_EQ(test::Child<LabeledEdit>(&t, "lbEdtRHeight")->text(), "40");
+  test::Child<QCheckBox>(&t, "ChkConstraint")->click();  // off
+  EXPECT_FALSE(test::Child<QLabel>(&t, "Image2")->isVisible());
+  test::Child<LabeledEdit>(&t, "lbEdtRHeight")->setText("60");
+  EXPECT_EQ(test::Child<LabeledEdit>(&t, "lbEdtRWidth")->text(), "40");
+  test::Child<QCheckBox>(&t, "ChkConstraint")->click();  // on again: the height takes the width
+  EXPECT_TRUE(test::Child<QLabel>(&t, "Image2")->isVisible());
+  EXPECT_EQ(test::Child<LabeledEdit>(&t, "lbEdtRHeight")->text(), "40");
   const jobs::PercentValues v = t.Values();
   EXPECT_EQ(v.width, "40");
   EXPECT_FALSE(v.fast);
@@ -78,48 +78,48 @@ TEST_F(Tabs, PercentConstraintCopiesBetweenTheEdits) {
 TEST_F(Tabs, ModeButtonsShowTheirControls) {
   PixelTab& p = *window_.TabSheet5;
   window_.PageControl1->SetActivePageIndex(1);
-  EXPECT_FALSE(p.pnlBgColor->isVisible());
-  p.RbScale->click();
-  EXPECT_TRUE(p.pnlBgColor->isVisible());
+  EXPECT_FALSE(test::Child<ClickFrame>(&p, "pnlBgColor")->isVisible());
+  test::Child<QRadioButton>(&p, "RbScale")->click();
+  EXPECT_TRUE(test::Child<ClickFrame>(&p, "pnlBgColor")->isVisible());
   EXPECT_EQ(p.Values().mode, jobs::PixelMode::Fill);
   EXPECT_EQ(p.Values().fill, 0xFFFFFFFFu);
-  p.RbScaleCut->click();
-  EXPECT_FALSE(p.pnlBgColor->isVisible());
+  test::Child<QRadioButton>(&p, "RbScaleCut")->click();
+  EXPECT_FALSE(test::Child<ClickFrame>(&p, "pnlBgColor")->isVisible());
 
   WOrHTab& o = *window_.TabSheet6;
   window_.PageControl1->SetActivePageIndex(2);
-  EXPECT_TRUE(o.EdtWOnly->isVisible() && o.EdtHOnly->isVisible());
+  EXPECT_TRUE(test::Child<LabeledEdit>(&o, "EdtWOnly")->isVisible() && test::Child<LabeledEdit>(&o, "EdtHOnly")->isVisible());
   window_.activateWindow();
   ASSERT_TRUE(test::WaitUntil([&] { return window_.isActiveWindow(); }));
-  o.RbHOnly->click();
-  EXPECT_EQ(window_.focusWidget(), o.EdtHOnly);  // the active window moves the focus
-  EXPECT_FALSE(o.EdtWOnly->isVisible());
-  EXPECT_FALSE(o.EdtWOnly->Label()->isVisible());
-  EXPECT_TRUE(o.EdtHOnly->isVisible());
-  EXPECT_EQ(o.ChkSkipSmaller->text(), QStringLiteral("当源文件高度已经小于缩略目标值时则不作处理"));
-  o.RbWOnly->click();
-  EXPECT_EQ(window_.focusWidget(), o.EdtWOnly);
-  EXPECT_EQ(o.ChkSkipSmaller->text(), QStringLiteral("当源文件宽度已经小于缩略目标值时则不作处理"));
+  test::Child<QRadioButton>(&o, "RbHOnly")->click();
+  EXPECT_EQ(window_.focusWidget(), test::Child<LabeledEdit>(&o, "EdtHOnly"));  // the active window moves the focus
+  EXPECT_FALSE(test::Child<LabeledEdit>(&o, "EdtWOnly")->isVisible());
+  EXPECT_FALSE(test::Child<LabeledEdit>(&o, "EdtWOnly")->Label()->isVisible());
+  EXPECT_TRUE(test::Child<LabeledEdit>(&o, "EdtHOnly")->isVisible());
+  EXPECT_EQ(test::Child<QCheckBox>(&o, "ChkSkipSmaller")->text(), QStringLiteral("当源文件高度已经小于缩略目标值时则不作处理"));
+  test::Child<QRadioButton>(&o, "RbWOnly")->click();
+  EXPECT_EQ(window_.focusWidget(), test::Child<LabeledEdit>(&o, "EdtWOnly"));
+  EXPECT_EQ(test::Child<QCheckBox>(&o, "ChkSkipSmaller")->text(), QStringLiteral("当源文件宽度已经小于缩略目标值时则不作处理"));
   o.findChild<QGroupBox*>("GroupBox17")->layout()->activate();
-  EXPECT_EQ(o.RbHOnly->x(), o.RbWOnly->x());  // a button whose edit is hidden stays where it was
+  EXPECT_EQ(test::Child<QRadioButton>(&o, "RbHOnly")->x(), test::Child<QRadioButton>(&o, "RbWOnly")->x());  // a button whose edit is hidden stays where it was
   EXPECT_EQ(o.Values().direction, jobs::Direction::Width);
 
   WatermarkTab& m = *window_.TabSheet7;
   window_.PageControl1->SetActivePageIndex(6);
-  EXPECT_TRUE(m.EdtWatermark->isVisible() && m.EdtWatermarkFont->isVisible());
-  EXPECT_FALSE(m.EdtWatermarkPic->isVisible());
-  m.RbImgWatermark->click();
-  EXPECT_FALSE(m.EdtWatermark->isVisible() || m.BtnWatermarkFont->isVisible());
-  EXPECT_TRUE(m.EdtWatermarkPic->isVisible() && m.BtnWatermarkPicPath->isVisible());
-  EXPECT_EQ(m.EdtWatermarkFont->text(), "MS Sans Serif [8]");
+  EXPECT_TRUE(test::Child<LabeledEdit>(&m, "EdtWatermark")->isVisible() && test::Child<LabeledEdit>(&m, "EdtWatermarkFont")->isVisible());
+  EXPECT_FALSE(test::Child<LabeledEdit>(&m, "EdtWatermarkPic")->isVisible());
+  test::Child<QRadioButton>(&m, "RbImgWatermark")->click();
+  EXPECT_FALSE(test::Child<LabeledEdit>(&m, "EdtWatermark")->isVisible() || test::Child<QToolButton>(&m, "BtnWatermarkFont")->isVisible());
+  EXPECT_TRUE(test::Child<LabeledEdit>(&m, "EdtWatermarkPic")->isVisible() && test::Child<QToolButton>(&m, "BtnWatermarkPicPath")->isVisible());
+  EXPECT_EQ(test::Child<LabeledEdit>(&m, "EdtWatermarkFont")->text(), "MS Sans Serif [8]");
   EXPECT_FALSE(m.Values().textMode);
 }
 
 TEST_F(Tabs, TypingIntoThePicturePathOpensTheFileDialog) {
   WatermarkTab& m = *window_.TabSheet7;
   window_.PageControl1->SetActivePageIndex(6);
-  m.RbImgWatermark->click();
-  m.EdtWatermarkPic->setText("/pictures/mark.png");
+  test::Child<QRadioButton>(&m, "RbImgWatermark")->click();
+  test::Child<LabeledEdit>(&m, "EdtWatermarkPic")->setText("/pictures/mark.png");
   int dialogs = 0;
   test::ModalAnswerer answerer([&](QWidget* modal) {
     if (auto* files = qobject_cast<QFileDialog*>(modal)) {
@@ -128,14 +128,14 @@ TEST_F(Tabs, TypingIntoThePicturePathOpensTheFileDialog) {
     }
   });
   for (Qt::Key key : {Qt::Key_Home, Qt::Key_Right, Qt::Key_End, Qt::Key_Shift})
-    QTest::keyClick(m.EdtWatermarkPic, key);
+    QTest::keyClick(test::Child<LabeledEdit>(&m, "EdtWatermarkPic"), key);
   EXPECT_EQ(dialogs, 0);
   for (Qt::Key key : {Qt::Key_A, Qt::Key_5, Qt::Key_Return}) {
-    QTimer::singleShot(0, [&] { QTest::keyClick(m.EdtWatermarkPic, key); });
+    QTimer::singleShot(0, [&] { QTest::keyClick(test::Child<LabeledEdit>(&m, "EdtWatermarkPic"), key); });
     ASSERT_TRUE(test::WaitUntil([&] { return dialogs > 0 && !QApplication::activeModalWidget(); }));
     dialogs = 0;
   }
-  EXPECT_EQ(m.EdtWatermarkPic->text(), "/pictures/mark.png");
+  EXPECT_EQ(test::Child<LabeledEdit>(&m, "EdtWatermarkPic")->text(), "/pictures/mark.png");
 }
 
 TEST_F(Tabs, WatermarkFontEditKeepsTheHeightOfAnEdit) {
@@ -146,9 +146,9 @@ TEST_F(Tabs, WatermarkFontEditKeepsTheHeightOfAnEdit) {
     font.pointSize = size;
     font.bold = true;
     m.SetWatermarkFont(font);
-    EXPECT_EQ(m.EdtWatermarkFont->text(), QStringLiteral("DejaVu Serif [%1]").arg(size));
-    EXPECT_TRUE(m.EdtWatermarkFont->font().bold());
-    EXPECT_LE(m.EdtWatermarkFont->sizeHint().height(), m.EdtWatermark->sizeHint().height()) << size;
+    EXPECT_EQ(test::Child<LabeledEdit>(&m, "EdtWatermarkFont")->text(), QStringLiteral("DejaVu Serif [%1]").arg(size));
+    EXPECT_TRUE(test::Child<LabeledEdit>(&m, "EdtWatermarkFont")->font().bold());
+    EXPECT_LE(test::Child<LabeledEdit>(&m, "EdtWatermarkFont")->sizeHint().height(), test::Child<LabeledEdit>(&m, "EdtWatermark")->sizeHint().height()) << size;
   }
 }
 
@@ -158,10 +158,10 @@ TEST_F(Tabs, FillColourDialogStartsFromItsLastAnswer) {
   QColor answer = Qt::red;
   bool confirm = true;
   test::ModalAnswerer answerer([&](QWidget* modal) {
-    if (modal != p.ColorDialog1) return;
-    startedAt = p.ColorDialog1->currentColor();
-    p.ColorDialog1->setCurrentColor(answer);
-    confirm ? p.ColorDialog1->accept() : p.ColorDialog1->reject();
+    if (modal != test::Child<QColorDialog>(&p, "ColorDialog1")) return;
+    startedAt = test::Child<QColorDialog>(&p, "ColorDialog1")->currentColor();
+    test::Child<QColorDialog>(&p, "ColorDialog1")->setCurrentColor(answer);
+    confirm ? test::Child<QColorDialog>(&p, "ColorDialog1")->accept() : test::Child<QColorDialog>(&p, "ColorDialog1")->reject();
   });
   p.pnlBgColorClick();
   EXPECT_EQ(startedAt, QColor(Qt::black));  // not the white of the swatch
@@ -175,10 +175,10 @@ TEST_F(Tabs, FillColourDialogStartsFromItsLastAnswer) {
 
 TEST_F(Tabs, CropMarginsMayBeEmpty) {
   CropTab& c = *window_.TabSheet4;
-  EXPECT_EQ(c.EdtLeft->text(), "0");
-  EXPECT_EQ(c.EdtBottom->text(), "");
-  for (QWidget* w : {static_cast<QWidget*>(c.EdtLeft), static_cast<QWidget*>(c.Label3),
-                     static_cast<QWidget*>(c.EdtCutSave)})
+  EXPECT_EQ(test::Child<LabeledEdit>(&c, "EdtLeft")->text(), "0");
+  EXPECT_EQ(test::Child<LabeledEdit>(&c, "EdtBottom")->text(), "");
+  for (QWidget* w : {static_cast<QWidget*>(test::Child<LabeledEdit>(&c, "EdtLeft")), static_cast<QWidget*>(test::Child<QLabel>(&c, "Label3")),
+                     static_cast<QWidget*>(test::Child<LabeledEdit>(&c, "EdtCutSave"))})
     EXPECT_EQ(w->toolTip(), QStringLiteral("可以为空"));
   EXPECT_EQ(c.Values().output.affix, "_c");
 }

@@ -1,5 +1,6 @@
-// Reading the settings file into the window and writing it back. Values are put into the
-// controls so that the controls' own rules run, in the order of the file's entries.
+// The settings file: the window's own entries (size, active tab) here, each tab's entries in the
+// tab itself (JobTab::Load/Save), called in the file's order. A new window-level section is read
+// in LoadTabs and written in SaveSettings after the tabs.
 #pragma once
 
 #include <QSize>

@@ -71,6 +71,17 @@ void ConvertTab::BtnConvertClick() {
 
 void ConvertTab::BtnGoodClick() { OpenWebPage(); }
 
+void ConvertTab::Load(const settings::IniFile& ini) {
+  const jobs::ConvertValues d;
+  lbEdtPrefix2->setText(ini.ReadString("TypeChange", "lbEdtPrefix2", d.output.affix));
+  LoadIndex(CmbXFix2, ini.ReadInteger("TypeChange", "CmbXFix2", int(d.output.position)));
+}
+
+void ConvertTab::Save(settings::IniFile& ini) const {
+  ini.WriteString("TypeChange", "lbEdtPrefix2", lbEdtPrefix2->text());
+  ini.WriteInteger("TypeChange", "CmbXFix2", CmbXFix2->currentIndex());
+}
+
 QWidget* ConvertTab::FieldControl(const jobs::FieldRef& ref) const {
   using Field = jobs::ConvertValues::Field;
   const std::optional<Field> field = ref.As<Field>();

@@ -13,11 +13,18 @@ class ConvertTab : public JobTab {
   void SetHost(JobHost* host) override;
 
   jobs::ConvertValues Values() const;
+  // The tab's entries of the settings file, read and written in the file's order.
+  void Load(const settings::IniFile& ini) override;
+  void Save(settings::IniFile& ini) const override;
   void OutputFolderChanged(const QString& text) override { lbEdtSavePath2->setText(text); }
 
   void BtnConvertClick();
   void BtnGoodClick();
 
+ protected:
+  QWidget* FieldControl(const jobs::FieldRef& field) const override;
+
+ private:
   QComboBox* CmbD;
   OutputRow* output;
   LabeledEdit* lbEdtSavePath2;
@@ -27,9 +34,6 @@ class ConvertTab : public JobTab {
   QPushButton* BtnConvert;
   QPushButton* BtnGood;
   QPlainTextEdit* Memo2;
-
- protected:
-  QWidget* FieldControl(const jobs::FieldRef& field) const override;
 };
 
 }  // namespace vorlanta::gui

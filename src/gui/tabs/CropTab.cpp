@@ -91,6 +91,25 @@ void CropTab::BtnCutClick() {
   StartJob<jobs::CropValues>(Values(), &jobs::RunCropJob, nullptr);
 }
 
+void CropTab::Load(const settings::IniFile& ini) {
+  const jobs::CropValues d;
+  EdtLeft->setText(ini.ReadString("Crop", "Left", d.left));
+  EdtTop->setText(ini.ReadString("Crop", "Top", d.top));
+  EdtBottom->setText(ini.ReadString("Crop", "Bottom", d.bottom));
+  EdtRight->setText(ini.ReadString("Crop", "Right", d.right));
+  EdtCutPrefix->setText(ini.ReadString("Crop", "FileNamePrefix", d.output.affix));
+  LoadIndex(CmbXFixCut, ini.ReadInteger("Crop", "CmbXFixCut", int(d.output.position)));
+}
+
+void CropTab::Save(settings::IniFile& ini) const {
+  ini.WriteString("Crop", "Left", EdtLeft->text());
+  ini.WriteString("Crop", "Top", EdtTop->text());
+  ini.WriteString("Crop", "Right", EdtRight->text());
+  ini.WriteString("Crop", "Bottom", EdtBottom->text());
+  ini.WriteString("Crop", "FileNamePrefix", EdtCutPrefix->text());
+  ini.WriteInteger("Crop", "CmbXFixCut", CmbXFixCut->currentIndex());
+}
+
 QWidget* CropTab::FieldControl(const jobs::FieldRef& ref) const {
   using Field = jobs::CropValues::Field;
   const std::optional<Field> field = ref.As<Field>();

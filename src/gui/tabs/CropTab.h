@@ -13,9 +13,16 @@ class CropTab : public JobTab {
   void SetHost(JobHost* host) override;
 
   jobs::CropValues Values() const;
+  // The tab's entries of the settings file, read and written in the file's order.
+  void Load(const settings::IniFile& ini) override;
+  void Save(settings::IniFile& ini) const override;
   void OutputFolderChanged(const QString& text) override { EdtCutSave->setText(text); }
   void BtnCutClick();
 
+ protected:
+  QWidget* FieldControl(const jobs::FieldRef& field) const override;
+
+ private:
   LabeledEdit* EdtLeft;
   LabeledEdit* EdtTop;
   LabeledEdit* EdtBottom;
@@ -28,9 +35,6 @@ class CropTab : public JobTab {
   LabeledEdit* EdtCutPrefix;
   QPushButton* BtnCut;
   QPlainTextEdit* Memo4;
-
- protected:
-  QWidget* FieldControl(const jobs::FieldRef& field) const override;
 };
 
 }  // namespace vorlanta::gui

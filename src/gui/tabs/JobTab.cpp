@@ -99,6 +99,20 @@ void JobTab::Progress(int done, int known) {
   progress_->setValue(qMin(done, qMax(known, 1)));
 }
 
+bool JobTab::LoadRadio(QRadioButton* button, bool selected) {
+  if (selected) {
+    button->setChecked(true);
+  } else if (button->isChecked()) {
+    // Unselecting the selected button of a group leaves the group without a choice.
+    button->setAutoExclusive(false);
+    button->setChecked(false);
+    button->setAutoExclusive(true);
+  }
+  return selected;
+}
+
+void JobTab::LoadIndex(QComboBox* combo, int value) { combo->setCurrentIndex(value != 0 ? 1 : 0); }
+
 void JobTab::FocusField(const jobs::FieldRef& field) {
   if (QWidget* control = FieldControl(field)) control->setFocus();
 }

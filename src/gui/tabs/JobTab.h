@@ -2,6 +2,7 @@
 // "执行结果" with the tab's result log, hidden until the tab's first job.
 #pragma once
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -11,6 +12,7 @@
 #include <memory>
 
 #include "JobHost.h"
+#include "settings/IniFile.h"
 
 namespace vorlanta::gui {
 
@@ -23,6 +25,10 @@ class JobTab : public QWidget {
   JobTab(const Names& names, const QString& rulesCaption, int rulesWidth, int buttonWidth, QWidget* parent);
 
   virtual void SetHost(JobHost* host) { host_ = host; }
+  // The tab's entries of the settings file. Load puts each value into its control so that the
+  // controls' own rules run, as typing and clicking would; Save writes what the controls hold.
+  virtual void Load(const settings::IniFile& ini) = 0;
+  virtual void Save(settings::IniFile& ini) const = 0;
   QPlainTextEdit* ResultLog() const { return resultLog_; }
   QPushButton* StartButton() const { return startButton_; }
   // Puts the focus on the control of a field that the tab's job refused.
@@ -63,6 +69,11 @@ class JobTab : public QWidget {
           if (writeBack) writeBack(*shared);
         });
   }
+  // Loading helpers. A radio button loaded as selected is selected and its click rule is to run
+  // (true); one loaded as not selected is unselected and runs none.
+  static bool LoadRadio(QRadioButton* button, bool selected);
+  // Affix positions and the anchor: any value other than 0 selects the second item.
+  static void LoadIndex(QComboBox* combo, int value);
   // A start press while this tab's job runs stops it; returns true when it did.
   bool StopIfRunning();
 

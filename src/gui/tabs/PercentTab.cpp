@@ -100,6 +100,25 @@ void PercentTab::BtnPercentClick() {
   StartJob<jobs::PercentValues>(Values(), &jobs::RunPercentJob, nullptr);
 }
 
+void PercentTab::Load(const settings::IniFile& ini) {
+  const jobs::PercentValues d;
+  // A check box's click rule runs after every load of its value.
+  ChkConstraint->setChecked(ini.ReadBool("Percent", "PConstraint", d.constraint));
+  ChkConstraintClick();
+  lbEdtRWidth->setText(ini.ReadString("percent", "Pwidth", d.width));
+  lbEdtRHeight->setText(ini.ReadString("percent", "PHeight", d.height));
+  lbEdtPrefix->setText(ini.ReadString("Percent", "FileNamePrefix", d.output.affix));
+  LoadIndex(CmbXfixPercent, ini.ReadInteger("percent", "CmbXfixPercent", int(d.output.position)));
+}
+
+void PercentTab::Save(settings::IniFile& ini) const {
+  ini.WriteString("Percent", "PWidth", lbEdtRWidth->text());
+  ini.WriteString("Percent", "PHeight", lbEdtRHeight->text());
+  ini.WriteBool("Percent", "PConstraint", ChkConstraint->isChecked());
+  ini.WriteString("Percent", "FileNamePrefix", lbEdtPrefix->text());
+  ini.WriteInteger("Percent", "CmbXfixPercent", CmbXfixPercent->currentIndex());
+}
+
 QWidget* PercentTab::FieldControl(const jobs::FieldRef& ref) const {
   using Field = jobs::PercentValues::Field;
   const std::optional<Field> field = ref.As<Field>();

@@ -16,6 +16,9 @@ class PercentTab : public JobTab {
   void SetHost(JobHost* host) override;
 
   jobs::PercentValues Values() const;
+  // The tab's entries of the settings file, read and written in the file's order.
+  void Load(const settings::IniFile& ini) override;
+  void Save(settings::IniFile& ini) const override;
   void OutputFolderChanged(const QString& text) override { lbEdtSavePath->setText(text); }
 
   void lbEdtRWidthChange();
@@ -23,6 +26,10 @@ class PercentTab : public JobTab {
   void ChkConstraintClick();
   void BtnPercentClick();
 
+ protected:
+  QWidget* FieldControl(const jobs::FieldRef& field) const override;
+
+ private:
   LabeledEdit* lbEdtRWidth;
   LabeledEdit* lbEdtRHeight;
   QLabel* Image2;
@@ -36,9 +43,6 @@ class PercentTab : public JobTab {
   QRadioButton* Rb1;
   QRadioButton* Rb1X;
   QPlainTextEdit* Memo1;
-
- protected:
-  QWidget* FieldControl(const jobs::FieldRef& field) const override;
 };
 
 }  // namespace vorlanta::gui

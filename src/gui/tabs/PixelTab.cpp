@@ -122,6 +122,26 @@ void PixelTab::BtnPixelClick() {
   StartJob<jobs::PixelValues>(Values(), &jobs::RunPixelJob, nullptr);
 }
 
+void PixelTab::Load(const settings::IniFile& ini) {
+  const jobs::PixelValues d;
+  lbEdtWidth->setText(ini.ReadString("Pixel", "Width", d.width));
+  lbEdtHeight->setText(ini.ReadString("Pixel", "Height", d.height));
+  const int rb = ini.ReadInteger("Pixel", "RB", int(d.mode));
+  // Any other value selects nothing, and the design choice stays.
+  QRadioButton* const modes[] = {RbNoScale, RbScale, RbScaleCut};
+  if (rb >= 0 && rb <= 2 && LoadRadio(modes[rb], true)) RbScaleClick();
+  EdtPrefixPixel->setText(ini.ReadString("Pixel", "FileNamePrefix", d.output.affix));
+  LoadIndex(CmbXFixPixel, ini.ReadInteger("Pixel", "CmbXFixPixel", int(d.output.position)));
+}
+
+void PixelTab::Save(settings::IniFile& ini) const {
+  ini.WriteString("Pixel", "Width", lbEdtWidth->text());
+  ini.WriteString("Pixel", "Height", lbEdtHeight->text());
+  ini.WriteInteger("Pixel", "Rb", RbScale->isChecked() ? 1 : RbScaleCut->isChecked() ? 2 : 0);
+  ini.WriteString("Pixel", "FileNamePrefix", EdtPrefixPixel->text());
+  ini.WriteInteger("Pixel", "CmbXFixPixel", CmbXFixPixel->currentIndex());
+}
+
 QWidget* PixelTab::FieldControl(const jobs::FieldRef& ref) const {
   using Field = jobs::PixelValues::Field;
   const std::optional<Field> field = ref.As<Field>();

@@ -16,6 +16,9 @@ class PixelTab : public JobTab {
   void SetHost(JobHost* host) override;
 
   jobs::PixelValues Values() const;
+  // The tab's entries of the settings file, read and written in the file's order.
+  void Load(const settings::IniFile& ini) override;
+  void Save(settings::IniFile& ini) const override;
   void OutputFolderChanged(const QString& text) override { EdtSavePixel->setText(text); }
   void SetFillColor(QRgb color);
 
@@ -23,6 +26,10 @@ class PixelTab : public JobTab {
   void pnlBgColorClick();
   void BtnPixelClick();
 
+ protected:
+  QWidget* FieldControl(const jobs::FieldRef& field) const override;
+
+ private:
   LabeledEdit* lbEdtWidth;
   LabeledEdit* lbEdtHeight;
   QRadioButton* RbNoScale;
@@ -39,11 +46,6 @@ class PixelTab : public JobTab {
   QRadioButton* Rb2X;
   QPlainTextEdit* MmPixel;
   QColorDialog* ColorDialog1;
-
- protected:
-  QWidget* FieldControl(const jobs::FieldRef& field) const override;
-
- private:
   QRgb fill_;
   QColor dialogColor_ = Qt::black;  // what the colour dialog returned last
 };

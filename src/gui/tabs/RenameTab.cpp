@@ -46,6 +46,19 @@ jobs::RenameValues RenameTab::Values() const {
   return values;
 }
 
+void RenameTab::Load(const settings::IniFile& ini) {
+  const jobs::RenameValues d;
+  EdtNewName->setText(ini.ReadString("Rename", "NamePrefix", d.prefix));
+  LoadRadio(RbRenameNumber, ini.ReadBool("Rename", "NumberPrefix", d.numberMode));
+  if (ini.ReadBool("Rename", "RandomPrefix", !d.numberMode)) LoadRadio(RbRenameRandom, true);
+}
+
+void RenameTab::Save(settings::IniFile& ini) const {
+  ini.WriteString("Rename", "NamePrefix", EdtNewName->text());
+  ini.WriteBool("Rename", "NumberPrefix", RbRenameNumber->isChecked());
+  ini.WriteBool("Rename", "RandomPrefix", RbRenameRandom->isChecked());
+}
+
 void RenameTab::BtnRenameClick() {
   if (StopIfRunning()) return;
   // The list shows the new names afterwards.

@@ -14,8 +14,12 @@ class RenameTab : public JobTab {
   explicit RenameTab(QWidget* parent = nullptr);
 
   jobs::RenameValues Values() const;
+  // The tab's entries of the settings file, read and written in the file's order.
+  void Load(const settings::IniFile& ini) override;
+  void Save(settings::IniFile& ini) const override;
   void BtnRenameClick();
 
+ private:
   LabeledEdit* EdtNewName;
   QRadioButton* RbRenameNumber;
   QRadioButton* RbRenameRandom;

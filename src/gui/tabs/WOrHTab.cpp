@@ -95,6 +95,31 @@ void WOrHTab::BtnWOrHClick() {
   StartJob<jobs::WOrHValues>(Values(), &jobs::RunWOrHJob, nullptr);
 }
 
+void WOrHTab::Load(const settings::IniFile& ini) {
+  const jobs::WOrHValues d;
+  const int rb = ini.ReadInteger("WOrH", "RB", int(d.direction));
+  if (rb == 1) {
+    EdtWOnly->setText(ini.ReadString("WOrH", "Width", d.width));
+    if (LoadRadio(RbWOnly, true)) RbWOnlyClick();
+  } else if (rb == 2) {
+    EdtHOnly->setText(ini.ReadString("WOrH", "Height", d.height));
+    if (LoadRadio(RbHOnly, true)) RbHOnlyClick();
+  }
+  EdtPrefixWOrH->setText(ini.ReadString("WOrH", "FileNamePrefix", d.output.affix));
+  ChkSkipSmaller->setChecked(ini.ReadBool("WOrH", "ChkSkipSmaller", d.skipSmaller));
+  LoadIndex(CmbXFixWorH, ini.ReadInteger("WorH", "CmbXFixWorH", int(d.output.position)));
+}
+
+// The size of the direction not selected keeps its older value.
+void WOrHTab::Save(settings::IniFile& ini) const {
+  if (RbWOnly->isChecked()) ini.WriteString("WOrH", "Width", EdtWOnly->text());
+  if (RbHOnly->isChecked()) ini.WriteString("WOrH", "Height", EdtHOnly->text());
+  ini.WriteInteger("WOrH", "RB", RbWOnly->isChecked() ? 1 : RbHOnly->isChecked() ? 2 : 0);
+  ini.WriteString("WOrH", "FileNamePrefix", EdtPrefixWOrH->text());
+  ini.WriteBool("WOrH", "ChkSkipSmaller", ChkSkipSmaller->isChecked());
+  ini.WriteInteger("WOrH", "CmbXFixWOrH", CmbXFixWorH->currentIndex());
+}
+
 QWidget* WOrHTab::FieldControl(const jobs::FieldRef& ref) const {
   using Field = jobs::WOrHValues::Field;
   const std::optional<Field> field = ref.As<Field>();

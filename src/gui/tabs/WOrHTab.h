@@ -16,12 +16,19 @@ class WOrHTab : public JobTab {
   void SetHost(JobHost* host) override;
 
   jobs::WOrHValues Values() const;
+  // The tab's entries of the settings file, read and written in the file's order.
+  void Load(const settings::IniFile& ini) override;
+  void Save(settings::IniFile& ini) const override;
   void OutputFolderChanged(const QString& text) override { EdtWOrHPath->setText(text); }
 
   void RbWOnlyClick();
   void RbHOnlyClick();
   void BtnWOrHClick();
 
+ protected:
+  QWidget* FieldControl(const jobs::FieldRef& field) const override;
+
+ private:
   QRadioButton* RbWOnly;
   LabeledEdit* EdtWOnly;
   QRadioButton* RbHOnly;
@@ -36,11 +43,6 @@ class WOrHTab : public JobTab {
   QRadioButton* Rb3;
   QRadioButton* Rb3X;
   QPlainTextEdit* MmWORH;
-
- protected:
-  QWidget* FieldControl(const jobs::FieldRef& field) const override;
-
- private:
   void ShowDirection(bool width);
 };
 

@@ -231,6 +231,50 @@ void WatermarkTab::BtnWaterMarkClick() {
                                   });
 }
 
+void WatermarkTab::Load(const settings::IniFile& ini) {
+  const jobs::WatermarkValues d;
+  EdtWatermark->setText(ini.ReadString("Watermark", "Text", d.text));
+  jobs::FontValues font;
+  font.pointSize = ini.ReadInteger("Watermark", "Fontsize", d.font.pointSize);
+  font.family = ini.ReadString("Watermark", "FontName", d.font.family);
+  font.charset = ini.ReadInteger("Watermark", "FontCharset", d.font.charset) & 0xFF;
+  font.color = ini.ReadInteger("Watermark", "FontColor", d.font.color);
+  font.bold = ini.ReadBool("Watermark", "FontBold", d.font.bold);
+  font.italic = ini.ReadBool("Watermark", "FontItalic", d.font.italic);
+  font.underline = ini.ReadBool("Watermark", "FontUnderline", d.font.underline);
+  font.strikeOut = ini.ReadBool("Watermark", "FontStrikeOut", d.font.strikeOut);
+  EdtWatermarkX->setText(ini.ReadString("Watermark", "WatermarkX", d.x));
+  EdtWatermarkY->setText(ini.ReadString("Watermark", "WatermarkY", d.y));
+  EdtWatermarkOpacity->setText(ini.ReadString("Watermark", "Opacity", d.opacity));
+  EdtWatermarkPrefix->setText(ini.ReadString("Watermark", "FileNamePrefix", d.output.affix));
+  SetWatermarkFont(font);
+  const bool text = ini.ReadBool("Watermark", "RbText", d.textMode);
+  if (LoadRadio(RbText, text)) RbImgWatermarkClick();
+  if (LoadRadio(RbImgWatermark, !text)) RbImgWatermarkClick();
+  LoadIndex(CmbXFixWatermark, ini.ReadInteger("Watermark", "CmbXFixWatermark", int(d.output.position)));
+  LoadIndex(CmbOrigin, ini.ReadInteger("Watermark", "CmbOrigin", int(d.origin)));
+  CmbOriginChange();
+}
+
+void WatermarkTab::Save(settings::IniFile& ini) const {
+  ini.WriteString("Watermark", "Text", EdtWatermark->text());
+  ini.WriteString("Watermark", "FontName", font_.family);
+  ini.WriteInteger("Watermark", "FontSize", font_.pointSize);
+  ini.WriteInteger("Watermark", "FontCharset", font_.charset);
+  ini.WriteInteger("Watermark", "FontColor", font_.color);
+  ini.WriteBool("Watermark", "FontBold", font_.bold);
+  ini.WriteBool("Watermark", "FontItalic", font_.italic);
+  ini.WriteBool("Watermark", "FontUnderline", font_.underline);
+  ini.WriteBool("Watermark", "FontStrikeOut", font_.strikeOut);
+  ini.WriteString("Watermark", "WatermarkX", EdtWatermarkX->text());
+  ini.WriteString("Watermark", "WatermarkY", EdtWatermarkY->text());
+  ini.WriteString("Watermark", "Opacity", EdtWatermarkOpacity->text());
+  ini.WriteString("Watermark", "FileNamePrefix", EdtWatermarkPrefix->text());
+  ini.WriteBool("Watermark", "RbText", RbText->isChecked());
+  ini.WriteInteger("Watermark", "CmbXFixWatermark", CmbXFixWatermark->currentIndex());
+  ini.WriteInteger("Watermark", "CmbOrigin", CmbOrigin->currentIndex());
+}
+
 QWidget* WatermarkTab::FieldControl(const jobs::FieldRef& ref) const {
   using Field = jobs::WatermarkValues::Field;
   const std::optional<Field> field = ref.As<Field>();

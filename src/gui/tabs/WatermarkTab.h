@@ -17,6 +17,9 @@ class WatermarkTab : public JobTab {
   void SetHost(JobHost* host) override;
 
   jobs::WatermarkValues Values() const;
+  // The tab's entries of the settings file, read and written in the file's order.
+  void Load(const settings::IniFile& ini) override;
+  void Save(settings::IniFile& ini) const override;
   void OutputFolderChanged(const QString& text) override { EdtWatermarkSave->setText(text); }
   const jobs::FontValues& WatermarkFont() const { return font_; }
   // Gives EdtWatermarkFont the font and its description "%s [%d]".
@@ -28,6 +31,11 @@ class WatermarkTab : public JobTab {
   void BtnWatermarkPicPathClick();
   void BtnWaterMarkClick();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  QWidget* FieldControl(const jobs::FieldRef& field) const override;
+
+ private:
   QComboBox* CmbOrigin;
   QLabel* ImgPoint;
   LabeledEdit* EdtWatermarkX;
@@ -50,14 +58,6 @@ class WatermarkTab : public JobTab {
   QPushButton* BtnWaterMark;
   QPlainTextEdit* MmWaterMark;
   FontColorDialog* FontDialog1;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- protected:
-  QWidget* FieldControl(const jobs::FieldRef& field) const override;
-
- private:
   jobs::FontValues font_;        // the font of EdtWatermarkFont
   jobs::FontValues dialogFont_;  // what the font dialog returned last
 };
