@@ -118,6 +118,11 @@ bool TerminalUi::AskOverwrite(const QString& outputPath, bool& noHint) {
 
 void TerminalUi::AddResultLine(const QString& line) { PrintLine(stdout, EscapeControls(line)); }
 
+void TerminalUi::AddResult(const jobs::FileResult& result) {
+  allSucceeded_ = allSucceeded_ && result.outcome.Succeeded();
+  AddResultLine(result.line);
+}
+
 bool TerminalUi::StopRequested() { return interrupted != 0; }
 
 CommandLine::CommandLine(const QString& job, const QString& description, const QString& syntax,

@@ -30,7 +30,7 @@ class TerminalUi : public jobs::JobUi {
   bool AskOverwrite(const QString& outputPath, bool& noHint) override;
   void BeginResults(bool clear) override { (void)clear; }
   void AddResultLine(const QString& line) override;
-  void LineSucceeded(bool succeeded) override { allSucceeded_ = allSucceeded_ && succeeded; }
+  void AddResult(const jobs::FileResult& result) override;
   bool StopRequested() override;
   void JobFinished(const QString& message, bool stopped) override;
 

@@ -98,7 +98,11 @@ bool ReplaceAtomically(const QString& path, Fill fill) {
   if (ok && replacing) ok = ::fdatasync(fd) == 0;
   if (::close(fd) != 0) ok = false;
   if (ok) ok = ::rename(tempPath.constData(), finalPath.constData()) == 0;
-  if (!ok) ::unlink(tempPath.constData());
+  if (!ok) {
+    const int error = errno;  // the caller reports why the write failed, not the clean-up
+    ::unlink(tempPath.constData());
+    errno = error;
+  }
   return ok;
 }
 
@@ -108,19 +112,24 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes) {
   return ReplaceAtomically(path, [&](int fd) { return WriteAll(fd, bytes.constData(), bytes.size()); });
 }
 
-bool CopyFile(const QString& from, const QString& to) {
+Outcome CopyFile(const QString& from, const QString& to) {
   // O_NONBLOCK: a named pipe opens at once (and then fails the regular-file test) instead of
   // waiting for a writer; for regular files it changes nothing.
   const int source = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (source < 0) return false;
+  if (source < 0) return Outcome::Failed(Failure::CannotRead, errno);
   struct stat info {};
-  bool ok = ::fstat(source, &info) == 0 && S_ISREG(info.st_mode);
-  if (ok) {
+  Outcome outcome = Outcome::Failed(Failure::NotAPicture);
+  if (::fstat(source, &info) != 0) {
+    outcome = Outcome::Failed(Failure::CannotRead, errno);
+  } else if (S_ISREG(info.st_mode)) {
     // Copying a file onto itself through the temporary file is harmless, and keeps it whole.
-    ok = ReplaceAtomically(to, [&](int fd) { return CopyAll(source, fd); });
+    // A read error of the source shows as a failed fill: the write is what failed to complete.
+    outcome = ReplaceAtomically(to, [&](int fd) { return CopyAll(source, fd); })
+                  ? Outcome::Written()
+                  : Outcome::Failed(Failure::CannotWrite, errno);
   }
   ::close(source);
-  return ok;
+  return outcome;
 }
 
 void MakeWritable(const QString& path) {

@@ -1,3 +1,5 @@
+#include <cerrno>
+
 #include "imaging/AtomicFile.h"
 #include "imaging/BmpEncoder.h"
 #include "imaging/GifEncoder.h"
@@ -36,13 +38,16 @@ const Encoder* FindEncoder(const QString& mime) {
 
 bool HasEncoder(const QString& mime) { return FindEncoder(mime) != nullptr; }
 
-SaveStatus Save(const QImage& image, const QString& path, const QString& mime) {
+SaveStatus Save(const QImage& image, const QString& path, const QString& mime, int* error) {
+  if (error) *error = 0;
   const Encoder* encoder = FindEncoder(mime);
   if (!encoder) return SaveStatus::NoEncoder;
   if (image.isNull()) return SaveStatus::InvalidImage;
   const QByteArray bytes = encoder->encode(image);
   if (bytes.isEmpty()) return SaveStatus::WriteFailed;
-  return WriteFileAtomically(path, bytes) ? SaveStatus::Ok : SaveStatus::WriteFailed;
+  if (WriteFileAtomically(path, bytes)) return SaveStatus::Ok;
+  if (error) *error = errno;
+  return SaveStatus::WriteFailed;
 }
 
 }  // namespace vorlanta::imaging

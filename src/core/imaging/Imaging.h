@@ -10,6 +10,8 @@
 #include <QSize>
 #include <QString>
 
+#include "imaging/Outcome.h"
+
 namespace vorlanta::imaging {
 
 enum class Format { Unknown, Jpeg, Png, Bmp, Gif, Tiff };
@@ -44,6 +46,10 @@ class Source {
   static Source FromFile(const QString& path);
   static Source FromMemory(QByteArray bytes);
   bool IsReadable() const;  // header understood and within kMaxPixels
+  // Why the source is not readable (Failure::None when it is), with the system's errno for a
+  // failed read.
+  Failure Cause() const { return cause_; }
+  int Error() const { return error_; }
   QSize Size() const;       // stored size; (0, 0) when unreadable
   Format Kind() const;
   // Decodes the first frame or page. With a non-empty atLeast the pixels may come out smaller
@@ -55,9 +61,13 @@ class Source {
   Picture DecodeForQuality(QSizeF drawnSize) const;
 
  private:
+  static Source Refused(Failure cause, int error = 0);
+
   QByteArray bytes_;
   QSize size_{0, 0};
   Format kind_ = Format::Unknown;
+  Failure cause_ = Failure::NotAPicture;
+  int error_ = 0;
 };
 
 // Source::FromFile(path).Decode(): the full picture, or a null one when it cannot be read.
@@ -112,11 +122,14 @@ bool HasEncoder(const QString& mime);
 enum class SaveStatus { Ok, NoEncoder, InvalidImage, WriteFailed };
 
 // Encodes with the encoder's defaults and replaces the target atomically: a hidden temporary file
-// (".name.XXXXXX.tmp") beside the target, then a rename. On failure the target is untouched.
-SaveStatus Save(const QImage& image, const QString& path, const QString& mime);
+// (".name.XXXXXX.tmp") beside the target, then a rename. On failure the target is untouched. On
+// WriteFailed, error (when given) gets the system's errno of the failed step, or 0 when the
+// encoder itself failed.
+SaveStatus Save(const QImage& image, const QString& path, const QString& mime, int* error = nullptr);
 
-// Byte-for-byte copy that replaces the target atomically, as Save does.
-bool CopyFile(const QString& from, const QString& to);
+// Byte-for-byte copy that replaces the target atomically, as Save does. A failure tells whether
+// the source could not be read (or is no regular file) or the target could not be written.
+Outcome CopyFile(const QString& from, const QString& to);
 
 // Gives the owner write permission on an existing file ("archive only").
 void MakeWritable(const QString& path);

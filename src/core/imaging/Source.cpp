@@ -1,7 +1,10 @@
+#include <sys/stat.h>
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <cerrno>
 #include <cstring>
 
 #include "imaging/Completeness.h"
@@ -86,24 +89,38 @@ QImage DecodeWithQt(const QByteArray& bytes, Format kind) {
 
 }  // namespace
 
+Source Source::Refused(Failure cause, int error) {
+  Source source;
+  source.cause_ = cause;
+  source.error_ = error;
+  return source;
+}
+
 Source Source::FromFile(const QString& path) {
   // Only regular files: opening a named pipe would wait for a writer forever, and a link to a
   // device such as /dev/zero would never end.
-  if (!QFileInfo(path).isFile()) return {};
+  struct stat info {};
+  if (::stat(QFile::encodeName(path).constData(), &info) != 0) return Refused(Failure::CannotRead, errno);
+  if (!S_ISREG(info.st_mode)) return Refused(Failure::NotAPicture);
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes) return {};
+  if (!file.open(QIODevice::ReadOnly)) return Refused(Failure::CannotRead, errno);
+  if (file.size() > kMaxFileBytes) return Refused(Failure::TooLarge);
   return FromMemory(file.readAll());
 }
 
 Source Source::FromMemory(QByteArray bytes) {
-  Source source;
   const Format kind = DetectFormat(bytes);
-  if (kind == Format::Unknown) return source;
+  if (kind == Format::Unknown) return Refused(Failure::NotAPicture);
   const QSize size = HeaderSize(bytes, kind);
-  if (!WithinLimit(size)) return source;
+  if (!WithinLimit(size)) {
+    const bool large = size.width() > 0 && size.height() > 0;
+    return Refused(large ? Failure::TooLarge : Failure::NotAPicture);
+  }
+  Source source;
   source.bytes_ = std::move(bytes);
   source.size_ = size;
   source.kind_ = kind;
+  source.cause_ = Failure::None;
   return source;
 }
 

@@ -36,9 +36,9 @@ class ConvertJob : public JobDefinition {
     const auto target = render::TargetType(values_.target);
     const std::optional<QString> output =
         ConvertOutputPath(task.outputFolder, task.fileName, values_.output, target);
-    if (!output) return FilePlan::Decided(false);
+    if (!output) return FilePlan::Decided(imaging::Outcome::Failed(imaging::Failure::BadName));
     // A source that would be its own output is already what was asked for.
-    if (render::SameFile(task.source, *output)) return FilePlan::Decided(true);
+    if (render::SameFile(task.source, *output)) return FilePlan::Decided(imaging::Outcome::Written());
     const QString source = task.source;
     const QString path = *output;
     return FilePlan::Render(source, path, [=](bool allowOverwrite) {

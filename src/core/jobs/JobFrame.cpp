@@ -16,13 +16,13 @@ const QString kMirrorNotMade = QStringLiteral("不能新建目录:");
 
 }  // namespace
 
-FilePlan FilePlan::Decided(bool succeeded) {
+FilePlan FilePlan::Decided(const imaging::Outcome& outcome) {
   FilePlan plan;
-  plan.decided = succeeded;
+  plan.decided = outcome;
   return plan;
 }
 
-FilePlan FilePlan::Render(const QString& source, const QString& output, std::function<bool(bool)> render) {
+FilePlan FilePlan::Render(const QString& source, const QString& output, RenderCall render) {
   FilePlan plan;
   plan.source = source;
   plan.output = output;
@@ -32,7 +32,7 @@ FilePlan FilePlan::Render(const QString& source, const QString& output, std::fun
 
 FilePlan FilePlan::RenderNamed(const FileTask& task, const OutputValues& output, RenderTo render) {
   const std::optional<QString> path = OutputPathFor(task.outputFolder, task.fileName, output);
-  if (!path) return Decided(false);
+  if (!path) return Decided(imaging::Outcome::Failed(imaging::Failure::BadName));
   const QString source = task.source;
   const QString target = *path;
   return Render(source, target,
@@ -141,11 +141,16 @@ Check JobFrame::CheckOutputFolder() {
 void JobFrame::ProcessFile(const FileTask& task, const QString& linePrefix) {
   ++known_;
   ui_.Progress(done_, known_);
-  auto report = [this, linePrefix](bool succeeded) { Report(linePrefix, succeeded); };
   FilePlan plan = job_->PlanFile(task);
+  // The executor passes on only success; the outcome itself waits here for the line.
+  auto outcome = std::make_shared<std::optional<imaging::Outcome>>(plan.decided);
+  auto report = [this, linePrefix, source = task.source, output = plan.output, outcome](bool) {
+    Report(linePrefix, source, output,
+           *outcome ? **outcome : imaging::Outcome::Failed(imaging::Failure::NotAPicture));
+  };
   if (plan.decided) {
     // Through the executor all the same, so that the line keeps its place after pending ones.
-    const bool decided = *plan.decided;
+    const bool decided = plan.decided->Succeeded();
     executor_->Submit(
         {}, 0, [decided] { return decided; }, report);
     return;
@@ -167,14 +172,19 @@ void JobFrame::ProcessFile(const FileTask& task, const QString& linePrefix) {
   const bool allow = allowOverwrite_;
   auto render = std::move(plan.render);
   executor_->Submit(
-      {plan.source, plan.output}, RenderMemory(plan.source), [render, allow] { return render(allow); },
+      {plan.source, plan.output}, RenderMemory(plan.source),
+      [render, allow, outcome] {
+        *outcome = render(allow);
+        return (*outcome)->Succeeded();
+      },
       report);
 }
 
-void JobFrame::Report(const QString& linePrefix, bool succeeded) {
+void JobFrame::Report(const QString& linePrefix, const QString& source, const QString& output,
+                      const imaging::Outcome& outcome) {
   ++done_;
-  ui_.LineSucceeded(succeeded);
-  ui_.AddResultLine(linePrefix + (succeeded ? texts_.success : texts_.failure));
+  const QString line = linePrefix + (outcome ? texts_.success : texts_.failure);
+  ui_.AddResult(FileResult{line, source, output, outcome});
   ui_.Progress(done_, known_);
 }
 

@@ -42,19 +42,21 @@ struct FileTask {
 
 // What a job makes of one file: a result known at once, or a render call writing output.
 struct FilePlan {
-  static FilePlan Decided(bool succeeded);
+  using RenderCall = std::function<imaging::Outcome(bool allowOverwrite)>;
+  static FilePlan Decided(const imaging::Outcome& outcome);
   // The frame makes the overwrite decision for output, then runs render with AllowOverwrite.
   // The call may run on another thread: it must capture values, not references to the job.
-  static FilePlan Render(const QString& source, const QString& output, std::function<bool(bool)> render);
+  static FilePlan Render(const QString& source, const QString& output, RenderCall render);
   // The usual plan: render from the task's source to the output named from the task's folder, its
   // file name and the tab's affix. A name that would leave its folder fails the file.
-  using RenderTo = std::function<bool(const QString& source, const QString& output, bool allowOverwrite)>;
+  using RenderTo =
+      std::function<imaging::Outcome(const QString& source, const QString& output, bool allowOverwrite)>;
   static FilePlan RenderNamed(const FileTask& task, const OutputValues& output, RenderTo render);
 
-  std::optional<bool> decided;
+  std::optional<imaging::Outcome> decided;
   QString source;
   QString output;
-  std::function<bool(bool allowOverwrite)> render;
+  RenderCall render;
 };
 
 enum class Check { Passed, Failed, Declined };
@@ -108,7 +110,8 @@ class JobFrame {
   class Walker;
 
   void ProcessFile(const FileTask& task, const QString& linePrefix);
-  void Report(const QString& linePrefix, bool succeeded);
+  void Report(const QString& linePrefix, const QString& source, const QString& output,
+              const imaging::Outcome& outcome);
   void Message(const QString& text, MessageIcon icon, const FieldRef& focus);
   bool Stopped();
 

@@ -6,10 +6,19 @@
 #include <QString>
 
 #include "FieldRef.h"
+#include "imaging/Outcome.h"
 
 namespace vorlanta::jobs {
 
 enum class MessageIcon { Information, Question, Error };
+
+// One processed file: its result line and what lies behind it.
+struct FileResult {
+  QString line;    // as the result box shows it: the source's path and the tab's text
+  QString source;  // the picture's full path
+  QString output;  // the file written or meant to be written; empty when the job names none
+  imaging::Outcome outcome;
+};
 
 class JobUi {
  public:
@@ -24,8 +33,8 @@ class JobUi {
   // The tab's result box: cleared (unless clear is false) and made visible at the job's start.
   virtual void BeginResults(bool clear) = 0;
   virtual void AddResultLine(const QString& line) = 0;
-  // Called just before AddResultLine: whether that line reports success.
-  virtual void LineSucceeded(bool succeeded) { (void)succeeded; }
+  // One file is done, in list order: the frame calls this, which by default adds its line.
+  virtual void AddResult(const FileResult& result) { AddResultLine(result.line); }
   // The output folder edit got its final separator appended.
   virtual void OutputFolderChanged(const QString& text) { (void)text; }
   // Files done of files known so far.

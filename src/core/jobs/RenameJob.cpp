@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <cerrno>
 
 #include "JobFrame.h"
 #include "render/SelectEncoder.h"
@@ -31,8 +32,12 @@ class RenameJob : public JobDefinition {
   FilePlan PlanFile(const FileTask& task) override {
     const QString tag = values_.numberMode ? QString::number(task.number) : RandomChars();
     const std::optional<QString> target = RenamedPath(task.source, values_.prefix, tag);
+    if (!target) return FilePlan::Decided(imaging::Outcome::Failed(imaging::Failure::BadName));
     // QFile::rename never replaces an existing file or folder.
-    return FilePlan::Decided(target && QFile::rename(task.source, *target));
+    if (QFileInfo::exists(*target) || QFileInfo(*target).isSymLink())
+      return FilePlan::Decided(imaging::Outcome::Failed(imaging::Failure::OutputExists));
+    if (QFile::rename(task.source, *target)) return FilePlan::Decided(imaging::Outcome::Written());
+    return FilePlan::Decided(imaging::Outcome::Failed(imaging::Failure::CannotWrite, errno));
   }
 
  private:

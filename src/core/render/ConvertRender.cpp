@@ -22,24 +22,32 @@ bool HasTargetType(const QString& path, TargetType target) {
   return HasExtension(path, InfoOf(target).copied);
 }
 
-bool ConvertPicture(const QString& source, const QString& output, TargetType target, bool allowOverwrite,
-                    const Saver& save) {
-  if (!PrepareOutput(output, allowOverwrite)) return false;
-  if (SameFile(source, output)) return true;
-  if (!IsReadableFile(source)) return false;
+imaging::Outcome ConvertPicture(const QString& source, const QString& output, TargetType target,
+                                bool allowOverwrite, const Saver& save) {
+  if (!PrepareOutput(output, allowOverwrite)) return imaging::Outcome::Failed(imaging::Failure::OutputExists);
+  if (SameFile(source, output)) return imaging::Outcome::Written();
+  if (!IsReadableFile(source)) return UnreadableFile(source);
   if (HasTargetType(source, target)) return imaging::CopyFile(source, output);
 
-  if (save(imaging::Load(source).Pixels(), output, QLatin1String(InfoOf(target).mime)) ==
-      imaging::SaveStatus::Ok)
-    return true;
-  if (target != TargetType::Jpeg || !HasTargetType(source, TargetType::Tiff)) return false;
+  imaging::Picture picture;
+  imaging::Outcome unreadable = imaging::Outcome::Failed(imaging::Failure::NotAPicture);
+  {
+    const imaging::Source file = imaging::Source::FromFile(source);
+    picture = file.Decode();
+    unreadable = Unreadable(file);
+  }
+  const imaging::Outcome saved = save(picture.Pixels(), output, QLatin1String(InfoOf(target).mime));
+  if (saved) return saved;
+  if (picture.IsNull()) return unreadable;
+  if (target != TargetType::Jpeg || !HasTargetType(source, TargetType::Tiff)) return saved;
 
   // Some TIFF pictures only reach JPEG by way of a plain bitmap.
   const QTemporaryDir temporary(QDir::tempPath() + QStringLiteral("/vorlanta-XXXXXX"));
-  if (!temporary.isValid()) return false;
+  if (!temporary.isValid()) return saved;
   const QString bitmap = temporary.filePath(QStringLiteral("~vorlanta_tmp.bmp"));
-  return ConvertPicture(source, bitmap, TargetType::Bmp, true, save) &&
-         ConvertPicture(bitmap, output, TargetType::Jpeg, allowOverwrite, save);
+  const imaging::Outcome intermediate = ConvertPicture(source, bitmap, TargetType::Bmp, true, save);
+  if (!intermediate) return intermediate;
+  return ConvertPicture(bitmap, output, TargetType::Jpeg, allowOverwrite, save);
 }
 
 }  // namespace vorlanta::render

@@ -6,6 +6,7 @@
 #include <functional>
 #include <initializer_list>
 
+#include "RenderSkeleton.h"
 #include "imaging/Imaging.h"
 
 namespace vorlanta::render {
@@ -24,12 +25,12 @@ const TargetInfo& InfoOf(TargetType target);
 // The source's extension is one that the target copies instead of converting.
 bool HasTargetType(const QString& path, TargetType target);
 
-using Saver = std::function<imaging::SaveStatus(const QImage&, const QString&, const QString&)>;
+using Saver = std::function<imaging::Outcome(const QImage&, const QString&, const QString&)>;
 
-// True when the output was written or copied. save is the encoder step (replaceable in tests).
+// Written when the output was written or copied. save is the encoder step (replaceable in tests).
 // A TIFF that cannot be saved as JPEG directly goes through an intermediate BMP in a private
 // temporary folder, removed afterwards.
-bool ConvertPicture(const QString& source, const QString& output, TargetType target, bool allowOverwrite,
-                    const Saver& save = imaging::Save);
+imaging::Outcome ConvertPicture(const QString& source, const QString& output, TargetType target,
+                                bool allowOverwrite, const Saver& save = SavePicture);
 
 }  // namespace vorlanta::render

@@ -15,20 +15,30 @@ std::optional<QRect> CropRect(QSize picture, const Margins& m) {
   return QRect(m.left, m.top, int(w), int(h));
 }
 
-bool CropPicture(const QString& source, const QString& output, const Margins& m, bool allowOverwrite) {
+imaging::Outcome CropPicture(const QString& source, const QString& output, const Margins& m,
+                             bool allowOverwrite) {
   if (qint64(m.left) + m.right + m.top + m.bottom == 0) {
     // Nothing to cut: nothing is written, but an output that may be replaced is made writable
     // first, as every routine does before it looks at the picture.
-    PrepareOutput(output, allowOverwrite);
-    return false;
+    if (!PrepareOutput(output, allowOverwrite))
+      return imaging::Outcome::Failed(imaging::Failure::OutputExists);
+    return imaging::Outcome::Failed(imaging::Failure::Skipped);
   }
   // The skeleton reads the whole file before anything is saved, so the output may be the source.
+  bool nothingLeft = false;  // the margins cover the whole picture
   const auto make = [&](const imaging::Source& loaded) {
     const std::optional<QRect> part = CropRect(loaded.Size(), m);
-    if (!part) return QImage();
+    if (!part) {
+      nothingLeft = loaded.IsReadable();
+      return QImage();
+    }
     return Redraw(loaded, QRectF(*part), part->size(), QRectF(QPointF(0, 0), QSizeF(part->size())));
   };
-  return RenderSkeleton(source, output, allowOverwrite, make, SelectEncoder(source));
+  const imaging::Outcome outcome =
+      RenderSkeleton(source, output, allowOverwrite, make, SelectEncoder(source));
+  if (!outcome && nothingLeft && outcome.Cause() == imaging::Failure::NotAPicture)
+    return imaging::Outcome::Failed(imaging::Failure::Skipped);
+  return outcome;
 }
 
 }  // namespace vorlanta::render

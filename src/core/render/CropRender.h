@@ -6,6 +6,8 @@
 #include <QString>
 #include <optional>
 
+#include "imaging/Outcome.h"
+
 namespace vorlanta::render {
 
 struct Margins {
@@ -18,7 +20,9 @@ struct Margins {
 // The part of the picture that stays; none when nothing would be left.
 std::optional<QRect> CropRect(QSize picture, const Margins& margins);
 
-// True when the output was written. All-zero margins write nothing and give false.
-bool CropPicture(const QString& source, const QString& output, const Margins& margins, bool allowOverwrite);
+// Written when the output was written. All-zero margins, or margins that leave nothing, write
+// nothing and fail as Skipped.
+imaging::Outcome CropPicture(const QString& source, const QString& output, const Margins& margins,
+                             bool allowOverwrite);
 
 }  // namespace vorlanta::render

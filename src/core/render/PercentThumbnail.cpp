@@ -17,15 +17,15 @@ QSize PercentSize(QSize stored, int widthPercent, int heightPercent) {
   return QSize(int(w), int(h));
 }
 
-bool ThumbPercentFast(const QString& source, const QString& output, int widthPercent, int heightPercent,
-                      bool allowOverwrite) {
+imaging::Outcome ThumbPercentFast(const QString& source, const QString& output, int widthPercent,
+                                  int heightPercent, bool allowOverwrite) {
   return RenderSkeleton(source, output, allowOverwrite, [&](const imaging::Source& loaded) {
     return imaging::Thumbnail(loaded, PercentSize(loaded.Size(), widthPercent, heightPercent));
   });
 }
 
-bool ThumbPercentQuality(const QString& source, const QString& output, int widthPercent, int heightPercent,
-                         bool allowOverwrite) {
+imaging::Outcome ThumbPercentQuality(const QString& source, const QString& output, int widthPercent,
+                                     int heightPercent, bool allowOverwrite) {
   return RenderSkeleton(source, output, allowOverwrite, [&](const imaging::Source& loaded) {
     return RedrawWhole(loaded, PercentSize(loaded.Size(), widthPercent, heightPercent));
   });

@@ -4,6 +4,8 @@
 #include <QSize>
 #include <QString>
 
+#include "imaging/Outcome.h"
+
 namespace vorlanta::render {
 
 // (width x wp) div 100 by (height x hp) div 100 in 64-bit integers, truncated: 1024 x 768 at
@@ -11,14 +13,14 @@ namespace vorlanta::render {
 QSize PercentSize(QSize stored, int widthPercent, int heightPercent);
 
 // The fastest sound route to the computed size (a reduced JPEG decode, then scaling).
-bool ThumbPercentFast(const QString& source, const QString& output, int widthPercent, int heightPercent,
-                      bool allowOverwrite);
+imaging::Outcome ThumbPercentFast(const QString& source, const QString& output, int widthPercent,
+                                  int heightPercent, bool allowOverwrite);
 // The whole picture redrawn into a new 32-bit bitmap with bicubic interpolation.
-bool ThumbPercentQuality(const QString& source, const QString& output, int widthPercent, int heightPercent,
-                         bool allowOverwrite);
+imaging::Outcome ThumbPercentQuality(const QString& source, const QString& output, int widthPercent,
+                                     int heightPercent, bool allowOverwrite);
 
-using PercentRoutine = bool (*)(const QString& source, const QString& output, int widthPercent,
-                                int heightPercent, bool allowOverwrite);
+using PercentRoutine = imaging::Outcome (*)(const QString& source, const QString& output, int widthPercent,
+                                            int heightPercent, bool allowOverwrite);
 
 // The fast routine when it is selected, except for TIFF sources, which always get high quality.
 PercentRoutine ChoosePercentRoutine(bool fastSelected, const QString& source);

@@ -61,22 +61,22 @@ std::optional<QRect> CropSourceRect(QSize source, QSize target) {
   return QRect(x, 0, source.width() - 2 * x, source.height());
 }
 
-bool ThumbNoScaleFast(const QString& source, const QString& output, int width, int height,
-                      bool allowOverwrite) {
+imaging::Outcome ThumbNoScaleFast(const QString& source, const QString& output, int width, int height,
+                                  bool allowOverwrite) {
   return RenderSkeleton(source, output, allowOverwrite, [&](const imaging::Source& loaded) {
     return imaging::Thumbnail(loaded, QSize(width, height));
   });
 }
 
-bool ThumbNoScaleQuality(const QString& source, const QString& output, int width, int height,
-                         bool allowOverwrite) {
+imaging::Outcome ThumbNoScaleQuality(const QString& source, const QString& output, int width, int height,
+                                     bool allowOverwrite) {
   return RenderSkeleton(source, output, allowOverwrite, [&](const imaging::Source& loaded) {
     return RedrawWhole(loaded, QSize(width, height));
   });
 }
 
-bool ThumbScaleFast(const QString& source, const QString& output, int width, int height, QRgb fill,
-                    bool allowOverwrite) {
+imaging::Outcome ThumbScaleFast(const QString& source, const QString& output, int width, int height,
+                                QRgb fill, bool allowOverwrite) {
   return RenderSkeleton(source, output, allowOverwrite, [&](const imaging::Source& loaded) {
     const QSize target(width, height);
     const std::optional<QRect> placed = FitRect(loaded.Size(), target);
@@ -92,8 +92,8 @@ bool ThumbScaleFast(const QString& source, const QString& output, int width, int
   });
 }
 
-bool ThumbScaleQuality(const QString& source, const QString& output, int width, int height, QRgb fill,
-                       bool allowOverwrite) {
+imaging::Outcome ThumbScaleQuality(const QString& source, const QString& output, int width, int height,
+                                   QRgb fill, bool allowOverwrite) {
   return RenderSkeleton(source, output, allowOverwrite, [&](const imaging::Source& loaded) {
     const QSize target(width, height);
     const std::optional<QRect> placed = FitRect(loaded.Size(), target);
@@ -102,8 +102,8 @@ bool ThumbScaleQuality(const QString& source, const QString& output, int width, 
   });
 }
 
-bool ThumbScaleCutFast(const QString& source, const QString& output, int width, int height,
-                       bool allowOverwrite) {
+imaging::Outcome ThumbScaleCutFast(const QString& source, const QString& output, int width, int height,
+                                   bool allowOverwrite) {
   return RenderSkeleton(source, output, allowOverwrite, [&](const imaging::Source& loaded) {
     const QSize target(width, height);
     const std::optional<QRect> window = CoverRect(loaded.Size(), target);
@@ -121,8 +121,8 @@ bool ThumbScaleCutFast(const QString& source, const QString& output, int width, 
   });
 }
 
-bool ThumbScaleCutQuality(const QString& source, const QString& output, int width, int height,
-                          bool allowOverwrite) {
+imaging::Outcome ThumbScaleCutQuality(const QString& source, const QString& output, int width, int height,
+                                      bool allowOverwrite) {
   return RenderSkeleton(source, output, allowOverwrite, [&](const imaging::Source& loaded) {
     const QSize target(width, height);
     const std::optional<QRect> part = CropSourceRect(loaded.Size(), target);
@@ -131,8 +131,8 @@ bool ThumbScaleCutQuality(const QString& source, const QString& output, int widt
   });
 }
 
-bool ThumbPixel(PixelMode mode, bool fast, const QString& source, const QString& output, int width, int height,
-                QRgb fill, bool allowOverwrite) {
+imaging::Outcome ThumbPixel(PixelMode mode, bool fast, const QString& source, const QString& output, int width,
+                            int height, QRgb fill, bool allowOverwrite) {
   switch (mode) {
     case PixelMode::Strict:
       return (fast ? ThumbNoScaleFast : ThumbNoScaleQuality)(source, output, width, height, allowOverwrite);
@@ -141,7 +141,7 @@ bool ThumbPixel(PixelMode mode, bool fast, const QString& source, const QString&
     case PixelMode::Crop:
       return (fast ? ThumbScaleCutFast : ThumbScaleCutQuality)(source, output, width, height, allowOverwrite);
   }
-  return false;
+  return imaging::Outcome::Failed(imaging::Failure::Skipped);
 }
 
 }  // namespace vorlanta::render

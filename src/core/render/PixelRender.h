@@ -7,6 +7,8 @@
 #include <QString>
 #include <optional>
 
+#include "imaging/Outcome.h"
+
 namespace vorlanta::render {
 
 // The three fixed-size modes: stretched to the size, fitted on a fill colour, fitted with the
@@ -22,20 +24,20 @@ std::optional<QRect> CoverRect(QSize source, QSize target);
 std::optional<QRect> CropSourceRect(QSize source, QSize target);
 
 // The routine of mode and speed below; fill counts in the fill mode only.
-bool ThumbPixel(PixelMode mode, bool fast, const QString& source, const QString& output, int width, int height,
-                QRgb fill, bool allowOverwrite);
+imaging::Outcome ThumbPixel(PixelMode mode, bool fast, const QString& source, const QString& output, int width,
+                            int height, QRgb fill, bool allowOverwrite);
 
-bool ThumbNoScaleFast(const QString& source, const QString& output, int width, int height,
-                      bool allowOverwrite);
-bool ThumbNoScaleQuality(const QString& source, const QString& output, int width, int height,
-                         bool allowOverwrite);
-bool ThumbScaleFast(const QString& source, const QString& output, int width, int height, QRgb fill,
-                    bool allowOverwrite);
-bool ThumbScaleQuality(const QString& source, const QString& output, int width, int height, QRgb fill,
-                       bool allowOverwrite);
-bool ThumbScaleCutFast(const QString& source, const QString& output, int width, int height,
-                       bool allowOverwrite);
-bool ThumbScaleCutQuality(const QString& source, const QString& output, int width, int height,
-                          bool allowOverwrite);
+imaging::Outcome ThumbNoScaleFast(const QString& source, const QString& output, int width, int height,
+                                  bool allowOverwrite);
+imaging::Outcome ThumbNoScaleQuality(const QString& source, const QString& output, int width, int height,
+                                     bool allowOverwrite);
+imaging::Outcome ThumbScaleFast(const QString& source, const QString& output, int width, int height,
+                                QRgb fill, bool allowOverwrite);
+imaging::Outcome ThumbScaleQuality(const QString& source, const QString& output, int width, int height,
+                                   QRgb fill, bool allowOverwrite);
+imaging::Outcome ThumbScaleCutFast(const QString& source, const QString& output, int width, int height,
+                                   bool allowOverwrite);
+imaging::Outcome ThumbScaleCutQuality(const QString& source, const QString& output, int width, int height,
+                                      bool allowOverwrite);
 
 }  // namespace vorlanta::render

@@ -1,6 +1,10 @@
 #include "RenderSkeleton.h"
 
+#include <sys/stat.h>
+
+#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 
 #include "SelectEncoder.h"
 
@@ -20,20 +24,65 @@ bool PrepareOutput(const QString& output, bool allowOverwrite) {
 
 bool IsReadableFile(const QString& path) { return QFileInfo(path).isFile(); }
 
-bool RenderSkeleton(const QString& source, const QString& output, bool allowOverwrite,
-                    const MakePicture& make, const QString& mime) {
-  if (!PrepareOutput(output, allowOverwrite)) return false;
-  if (!IsReadableFile(source)) return false;
+imaging::Outcome UnreadableFile(const QString& path) {
+  struct stat info {};
+  if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    return imaging::Outcome::Failed(imaging::Failure::CannotRead, errno);
+  return imaging::Outcome::Failed(imaging::Failure::NotAPicture);
+}
+
+imaging::Outcome Unreadable(const imaging::Source& from) {
+  if (from.IsReadable()) return imaging::Outcome::Failed(imaging::Failure::NotAPicture);
+  return imaging::Outcome::Failed(from.Cause(), from.Error());
+}
+
+namespace {
+
+imaging::Outcome Saved(const QImage& picture, const QString& output, const QString& mime,
+                       const imaging::Source* from) {
+  int error = 0;
+  switch (imaging::Save(picture, output, mime, &error)) {
+    case imaging::SaveStatus::Ok:
+      return imaging::Outcome::Written(picture.size());
+    case imaging::SaveStatus::NoEncoder:
+      return imaging::Outcome::Failed(imaging::Failure::UnsupportedType);
+    case imaging::SaveStatus::InvalidImage:
+      return from ? Unreadable(*from) : imaging::Outcome::Failed(imaging::Failure::NotAPicture);
+    case imaging::SaveStatus::WriteFailed:
+      break;
+  }
+  return imaging::Outcome::Failed(imaging::Failure::CannotWrite, error);
+}
+
+}  // namespace
+
+imaging::Outcome SaveMade(const QImage& picture, const QString& output, const QString& mime,
+                          const imaging::Source& from) {
+  return Saved(picture, output, mime, &from);
+}
+
+imaging::Outcome SavePicture(const QImage& picture, const QString& output, const QString& mime) {
+  return Saved(picture, output, mime, nullptr);
+}
+
+imaging::Outcome RenderSkeleton(const QString& source, const QString& output, bool allowOverwrite,
+                                const MakePicture& make, const QString& mime) {
+  if (!PrepareOutput(output, allowOverwrite)) return imaging::Outcome::Failed(imaging::Failure::OutputExists);
+  if (!IsReadableFile(source)) return UnreadableFile(source);
   QImage picture;
+  // The cause should the picture not be made: an unreadable source holds no bytes, and a readable
+  // one whose picture fails is damaged (what a default source says).
+  imaging::Source refused;
   {
     const imaging::Source loaded = imaging::Source::FromFile(source);
     picture = make(loaded);
+    if (!loaded.IsReadable()) refused = loaded;
   }
-  return imaging::Save(picture, output, mime) == imaging::SaveStatus::Ok;
+  return SaveMade(picture, output, mime, refused);
 }
 
-bool RenderSkeleton(const QString& source, const QString& output, bool allowOverwrite,
-                    const MakePicture& make) {
+imaging::Outcome RenderSkeleton(const QString& source, const QString& output, bool allowOverwrite,
+                                const MakePicture& make) {
   return RenderSkeleton(source, output, allowOverwrite, make, SelectEncoder(output));
 }
 

@@ -15,13 +15,13 @@ using MakePicture = std::function<QImage(const imaging::Source& source)>;
 // An existing output is left alone unless allowOverwrite (then it is made writable so it can be
 // replaced); the source is read, handed to make and released before the save, so an output equal
 // to the source replaces it; the picture is saved atomically with the encoder for mime.
-// Returns true when the output file was written.
-bool RenderSkeleton(const QString& source, const QString& output, bool allowOverwrite,
-                    const MakePicture& make, const QString& mime);
+// Written when the output file was written; otherwise why not.
+imaging::Outcome RenderSkeleton(const QString& source, const QString& output, bool allowOverwrite,
+                                const MakePicture& make, const QString& mime);
 
 // The same with the encoder that SelectEncoder picks from the output path.
-bool RenderSkeleton(const QString& source, const QString& output, bool allowOverwrite,
-                    const MakePicture& make);
+imaging::Outcome RenderSkeleton(const QString& source, const QString& output, bool allowOverwrite,
+                                const MakePicture& make);
 
 // The first step alone, for routines that write without decoding: false when the output exists and
 // may not be replaced; otherwise true, with an existing output made writable.
@@ -32,5 +32,19 @@ bool OutputExists(const QString& path);
 
 // Opening anything but a regular file (a fifo, a device) could block the job for ever.
 bool IsReadableFile(const QString& path);
+// Why IsReadableFile refused the path.
+imaging::Outcome UnreadableFile(const QString& path);
+
+// Why a picture from the source could not be had: what kept the source from being read, or a
+// decode that failed on a readable header (a damaged picture).
+imaging::Outcome Unreadable(const imaging::Source& from);
+
+// Saves a picture made from a source. A failure names its cause: no encoder for the type first
+// (so x.jpe reads as unsupported whatever its content), then what kept the picture from being
+// made, then the write.
+imaging::Outcome SaveMade(const QImage& picture, const QString& output, const QString& mime,
+                          const imaging::Source& from);
+// The same for a picture that does not come from a source of its own.
+imaging::Outcome SavePicture(const QImage& picture, const QString& output, const QString& mime);
 
 }  // namespace vorlanta::render

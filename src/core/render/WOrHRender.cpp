@@ -16,21 +16,28 @@ namespace vorlanta::render {
 namespace {
 
 // The shared steps of both routines; scale makes the thumbnail of the new size.
-bool ThumbWOrH(const QString& source, const QString& output, Side side, int size, bool allowOverwrite,
-               bool skipSmaller, const std::function<QImage(const imaging::Source&, QSize)>& scale) {
-  if (!PrepareOutput(output, allowOverwrite) || !IsReadableFile(source)) return false;
+imaging::Outcome ThumbWOrH(const QString& source, const QString& output, Side side, int size,
+                           bool allowOverwrite, bool skipSmaller,
+                           const std::function<QImage(const imaging::Source&, QSize)>& scale) {
+  if (!PrepareOutput(output, allowOverwrite)) return imaging::Outcome::Failed(imaging::Failure::OutputExists);
+  if (!IsReadableFile(source)) return UnreadableFile(source);
   const imaging::Source file = imaging::Source::FromFile(source);
   const QSize stored = file.Size();
   const int current = side == Side::Width ? stored.width() : stored.height();
   // A picture that needs no scaling, or is left alone, reaches the output unchanged.
-  const auto copy = [&] { return SameFile(source, output) || imaging::CopyFile(source, output); };
+  const auto copy = [&] {
+    if (SameFile(source, output)) return imaging::Outcome::Written(stored);
+    const imaging::Outcome copied = imaging::CopyFile(source, output);
+    return copied ? imaging::Outcome::Written(stored) : copied;
+  };
   if (current == size) return copy();
   if (current == 0 || (skipSmaller && current < size)) {
-    copy();
-    return false;
+    const imaging::Outcome copied = copy();
+    if (current == 0) return Unreadable(file);
+    return copied ? imaging::Outcome::Failed(imaging::Failure::Skipped) : copied;
   }
   const QImage thumb = scale(file, WOrHSize(stored, side, size));
-  return imaging::Save(thumb, output, SelectEncoder(output)) == imaging::SaveStatus::Ok;
+  return SaveMade(thumb, output, SelectEncoder(output), file);
 }
 
 }  // namespace
@@ -46,15 +53,15 @@ QSize WOrHSize(QSize source, Side side, int size) {
   return QSize(other(source.width(), source.height()), size);
 }
 
-bool ThumbWOrHFast(const QString& source, const QString& output, Side side, int size, bool allowOverwrite,
-                   bool skipSmaller) {
+imaging::Outcome ThumbWOrHFast(const QString& source, const QString& output, Side side, int size,
+                               bool allowOverwrite, bool skipSmaller) {
   return ThumbWOrH(
       source, output, side, size, allowOverwrite, skipSmaller,
       [](const imaging::Source& file, QSize target) { return imaging::Thumbnail(file, target); });
 }
 
-bool ThumbWOrHQuality(const QString& source, const QString& output, Side side, int size, bool allowOverwrite,
-                      bool skipSmaller) {
+imaging::Outcome ThumbWOrHQuality(const QString& source, const QString& output, Side side, int size,
+                                  bool allowOverwrite, bool skipSmaller) {
   return ThumbWOrH(source, output, side, size, allowOverwrite, skipSmaller, RedrawWhole);
 }
 

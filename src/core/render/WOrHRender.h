@@ -4,6 +4,8 @@
 #include <QSize>
 #include <QString>
 
+#include "imaging/Outcome.h"
+
 namespace vorlanta::render {
 
 enum class Side { Width, Height };
@@ -11,11 +13,12 @@ enum class Side { Width, Height };
 // The new size for the side set to size; the other side rounded down.
 QSize WOrHSize(QSize source, Side side, int size);
 
-// True when the thumbnail was written or, for a picture whose side already equals size, the
-// source was copied. A picture left alone (skipSmaller) or unreadable is copied and gives false.
-bool ThumbWOrHFast(const QString& source, const QString& output, Side side, int size, bool allowOverwrite,
-                   bool skipSmaller);
-bool ThumbWOrHQuality(const QString& source, const QString& output, Side side, int size, bool allowOverwrite,
-                      bool skipSmaller);
+// Written when the thumbnail was written or, for a picture whose side already equals size, the
+// source was copied. A picture left alone (skipSmaller, failing as Skipped) or unreadable is
+// copied and fails.
+imaging::Outcome ThumbWOrHFast(const QString& source, const QString& output, Side side, int size,
+                               bool allowOverwrite, bool skipSmaller);
+imaging::Outcome ThumbWOrHQuality(const QString& source, const QString& output, Side side, int size,
+                                  bool allowOverwrite, bool skipSmaller);
 
 }  // namespace vorlanta::render

@@ -1,6 +1,8 @@
 #include "WatermarkRender.h"
 
 #include <QFileInfo>
+#include <cerrno>
+#include <optional>
 
 #include "RenderSkeleton.h"
 #include "SameFile.h"
@@ -12,15 +14,29 @@ namespace {
 
 // An existing output is replaced only when allowed; one that is not the source must not be
 // read-only (no owner write permission), since only the in-place case resets its permissions.
-bool MayMark(const QString& source, const QString& output, bool allowOverwrite) {
-  if (!IsReadableFile(source)) return false;
+imaging::Outcome MayMark(const QString& source, const QString& output, bool allowOverwrite) {
+  if (!IsReadableFile(source)) return UnreadableFile(source);
   const QFileInfo existing(output);
-  if (!existing.exists() || SameFile(source, output)) return PrepareOutput(output, allowOverwrite);
-  return allowOverwrite && existing.permission(QFile::WriteOwner);
+  if (!existing.exists() || SameFile(source, output)) {
+    if (PrepareOutput(output, allowOverwrite)) return imaging::Outcome::Written();
+    return imaging::Outcome::Failed(imaging::Failure::OutputExists);
+  }
+  if (!allowOverwrite) return imaging::Outcome::Failed(imaging::Failure::OutputExists);
+  if (!existing.permission(QFile::WriteOwner))
+    return imaging::Outcome::Failed(imaging::Failure::CannotWrite, EACCES);
+  return imaging::Outcome::Written();
 }
 
-bool Save(const imaging::Picture& marked, const QString& source, const QString& output) {
-  return imaging::Save(marked.Pixels(), output, SelectEncoder(source)) == imaging::SaveStatus::Ok;
+imaging::Outcome Save(const imaging::Picture& marked, const QString& source, const QString& output) {
+  return SavePicture(marked.Pixels(), output, SelectEncoder(source));
+}
+
+// The source decoded whole, or why it cannot be.
+imaging::Picture LoadWhole(const QString& path, std::optional<imaging::Outcome>& refused) {
+  const imaging::Source file = imaging::Source::FromFile(path);
+  imaging::Picture picture = file.Decode();
+  if (picture.IsNull()) refused = Unreadable(file);
+  return picture;
 }
 
 bool TooNarrow(const imaging::Picture& picture, int minWidth) {
@@ -34,11 +50,14 @@ QPointF WatermarkPoint(QSize picture, QSizeF mark, bool bottomRight, QPointF off
   return QPointF(picture.width() - offset.x() - mark.width(), picture.height() - offset.y() - mark.height());
 }
 
-bool TextWatermark(const QString& source, const QString& output, const QString& text, int minWidth,
-                   bool bottomRight, bool allowOverwrite, QPointF offset, QRgb argb, const QFont& font) {
-  if (!MayMark(source, output, allowOverwrite)) return false;
-  imaging::Picture picture = imaging::Load(source);
-  if (picture.IsNull() || TooNarrow(picture, minWidth)) return false;
+imaging::Outcome TextWatermark(const QString& source, const QString& output, const QString& text,
+                               int minWidth, bool bottomRight, bool allowOverwrite, QPointF offset, QRgb argb,
+                               const QFont& font) {
+  if (const imaging::Outcome may = MayMark(source, output, allowOverwrite); !may) return may;
+  std::optional<imaging::Outcome> refused;
+  imaging::Picture picture = LoadWhole(source, refused);
+  if (refused) return *refused;
+  if (TooNarrow(picture, minWidth)) return imaging::Outcome::Failed(imaging::Failure::Skipped);
   {
     imaging::Canvas painter(picture.Pixels());
     painter.SetAntialias(true);
@@ -49,14 +68,16 @@ bool TextWatermark(const QString& source, const QString& output, const QString& 
   return Save(picture, source, output);
 }
 
-bool PictureWatermark(const QString& source, const QString& output, const QString& picturePath, int minWidth,
-                      bool bottomRight, bool allowOverwrite, QPointF offset,
-                      const imaging::ColorMatrix& matrix) {
-  const imaging::Picture mark = imaging::Load(picturePath);
-  if (mark.IsNull()) return false;
-  if (!MayMark(source, output, allowOverwrite)) return false;
-  imaging::Picture picture = imaging::Load(source);
-  if (picture.IsNull() || TooNarrow(picture, minWidth)) return false;
+imaging::Outcome PictureWatermark(const QString& source, const QString& output, const QString& picturePath,
+                                  int minWidth, bool bottomRight, bool allowOverwrite, QPointF offset,
+                                  const imaging::ColorMatrix& matrix) {
+  std::optional<imaging::Outcome> refused;
+  const imaging::Picture mark = LoadWhole(picturePath, refused);
+  if (refused) return *refused;
+  if (const imaging::Outcome may = MayMark(source, output, allowOverwrite); !may) return may;
+  imaging::Picture picture = LoadWhole(source, refused);
+  if (refused) return *refused;
+  if (TooNarrow(picture, minWidth)) return imaging::Outcome::Failed(imaging::Failure::Skipped);
   {
     const QSizeF markSize(mark.Size());
     imaging::Canvas painter(picture.Pixels());

@@ -15,12 +15,13 @@ namespace vorlanta::render {
 // Top-left corner of the mark: offset is its distance from the chosen corner of the picture.
 QPointF WatermarkPoint(QSize picture, QSizeF mark, bool bottomRight, QPointF offset);
 
-// A picture narrower than minWidth (when minWidth >= 0) gets no mark and gives false.
-bool TextWatermark(const QString& source, const QString& output, const QString& text, int minWidth,
-                   bool bottomRight, bool allowOverwrite, QPointF offset, QRgb argb, const QFont& font);
-// An unreadable watermark picture gives false rather than an unmarked copy.
-bool PictureWatermark(const QString& source, const QString& output, const QString& picturePath, int minWidth,
-                      bool bottomRight, bool allowOverwrite, QPointF offset,
-                      const imaging::ColorMatrix& matrix);
+// A picture narrower than minWidth (when minWidth >= 0) gets no mark and fails as Skipped.
+imaging::Outcome TextWatermark(const QString& source, const QString& output, const QString& text,
+                               int minWidth, bool bottomRight, bool allowOverwrite, QPointF offset, QRgb argb,
+                               const QFont& font);
+// An unreadable watermark picture fails rather than giving an unmarked copy.
+imaging::Outcome PictureWatermark(const QString& source, const QString& output, const QString& picturePath,
+                                  int minWidth, bool bottomRight, bool allowOverwrite, QPointF offset,
+                                  const imaging::ColorMatrix& matrix);
 
 }  // namespace vorlanta::render

@@ -48,7 +48,7 @@ TEST(Save, WriteFailingHalfwayKeepsTheOldFileAndLeavesNoTemporaryFile) {
   small.rlim_cur = 1000;
   ::setrlimit(RLIMIT_FSIZE, &small);
   const SaveStatus status = Save(test::Ramp(100, 100), path, "image/bmp");
-  const bool copied = CopyFile(path, dir.filePath("never.bmp"));
+  const bool copied = CopyFile(path, dir.filePath("never.bmp")).Succeeded();
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
   EXPECT_EQ(status, SaveStatus::WriteFailed);
@@ -71,7 +71,7 @@ TEST(Save, ReplacedFileKeepsItsPermissionsAndNewOnesFollowTheUmask) {
     const QString fresh = dir.filePath(QString("fresh%1.png").arg(mask));
     const QString copy = dir.filePath(QString("copy%1.png").arg(mask));
     const bool saved = Save(test::Ramp(4, 4), fresh, "image/png") == SaveStatus::Ok;
-    const bool copied = CopyFile(kept, copy);
+    const bool copied = CopyFile(kept, copy).Succeeded();
     ::umask(old);
     ASSERT_TRUE(saved && copied);
     EXPECT_EQ(ModeOf(fresh), 0666u & ~mask);

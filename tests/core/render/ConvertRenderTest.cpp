@@ -67,10 +67,10 @@ TEST_F(ConvertRenderTest, TiffThatFailsAsJpegGoesThroughATemporaryBitmap) {
   // The direct JPEG save of the TIFF fails; every other save is real.
   const Saver save = [&](const QImage& image, const QString& path, const QString& mime) {
     saved << QFileInfo(path).fileName() + " " + mime;
-    if (saved.size() == 1) return imaging::SaveStatus::WriteFailed;
-    return imaging::Save(image, path, mime);
+    if (saved.size() == 1) return imaging::Outcome::Failed(imaging::Failure::CannotWrite);
+    return render::SavePicture(image, path, mime);
   };
-  const bool ok = ConvertPicture(src, Path("c.jpg"), TargetType::Jpeg, true, save);
+  const bool ok = ConvertPicture(src, Path("c.jpg"), TargetType::Jpeg, true, save).Succeeded();
   qputenv("TMPDIR", oldTmp);
   ASSERT_TRUE(ok);
   EXPECT_EQ(saved, QStringList({"c.jpg image/jpeg", "~vorlanta_tmp.bmp image/bmp", "c.jpg image/jpeg"}));
@@ -93,7 +93,7 @@ TEST_F(ConvertRenderTest, FailuresWriteNothing) {
   int calls = 0;
   const Saver failing = [&](const QImage&, const QString&, const QString&) {
     ++calls;
-    return imaging::SaveStatus::WriteFailed;
+    return imaging::Outcome::Failed(imaging::Failure::CannotWrite);
   };
   EXPECT_FALSE(ConvertPicture(png, Path("d.jpg"), TargetType::Jpeg, true, failing));
   EXPECT_EQ(calls, 1);

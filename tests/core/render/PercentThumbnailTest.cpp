@@ -17,7 +17,7 @@ using testing::Signature;
 using testing::WriteBytes;
 using testing::WritePicture;
 
-using Routine = bool (*)(const QString&, const QString&, int, int, bool);
+using Routine = imaging::Outcome (*)(const QString&, const QString&, int, int, bool);
 const std::pair<const char*, Routine> kRoutines[] = {{"fast", ThumbPercentFast},
                                                      {"quality", ThumbPercentQuality}};
 

@@ -48,8 +48,8 @@ class PixelRenderTest : public ::testing::Test {
   QTemporaryDir dir_;
 };
 
-using Routine = bool (*)(const QString&, const QString&, int, int, bool);
-using FillRoutine = bool (*)(const QString&, const QString&, int, int, QRgb, bool);
+using Routine = imaging::Outcome (*)(const QString&, const QString&, int, int, bool);
+using FillRoutine = imaging::Outcome (*)(const QString&, const QString&, int, int, QRgb, bool);
 
 TEST_F(PixelRenderTest, StrictStretchesToTheExactSize) {
   // Left half red, right half blue: stretched, the halves stay halves.

@@ -35,7 +35,7 @@ class WOrHRenderTest : public ::testing::Test {
   QTemporaryDir dir_;
 };
 
-using Routine = bool (*)(const QString&, const QString&, Side, int, bool, bool);
+using Routine = imaging::Outcome (*)(const QString&, const QString&, Side, int, bool, bool);
 
 TEST_F(WOrHRenderTest, ScalesToTheSideAndKeepsTheRegions) {
   const QString src = Write(Regions({1024, 768}, kRed, {{{512, 0, 512, 768}, kBlue}}), Path("a.png"));
