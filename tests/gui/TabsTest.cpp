@@ -6,6 +6,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -181,6 +182,79 @@ TEST_F(Tabs, CropMarginsMayBeEmpty) {
                      static_cast<QWidget*>(test::Child<LabeledEdit>(&c, "EdtCutSave"))})
     EXPECT_EQ(w->toolTip(), QStringLiteral("可以为空"));
   EXPECT_EQ(c.Values().output.affix, "_c");
+}
+
+}  // namespace
+}  // namespace vorlanta::gui
+
+namespace vorlanta::gui {
+namespace {
+
+// The Tab key's stops from the tab strip on, by object name, until it leaves the page.
+QStringList StopsAfterTheStrip(TfrmMain& window, int page) {
+  window.PageControl1->SetActivePageIndex(page);
+  window.PageControl1->Strip()->setFocus();
+  QStringList stops;
+  for (int i = 0; i < 30; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !window.tabs[page]->isAncestorOf(focus)) break;
+    stops.push_back(focus->objectName());
+  }
+  return stops;
+}
+
+// Row by row, each "..." button after its edit, the affix row after the output row. A group of
+// radio buttons is one stop (the arrow keys move inside it).
+TEST_F(Tabs, TabKeyFollowsTheRows) {
+  QApplication::setActiveWindow(&window_);
+  const QStringList expected[] = {
+      {"lbEdtRWidth", "lbEdtRHeight", "ChkConstraint", "lbEdtSavePath", "SpeedButton1", "CmbXfixPercent",
+       "lbEdtPrefix", "BtnPercent", "Rb1"},
+      {"lbEdtWidth", "lbEdtHeight", "RbNoScale", "EdtSavePixel", "BtnPathPixel", "CmbXFixPixel", "EdtPrefixPixel",
+       "BtnPixel", "Rb2"},
+      {"RbWOnly", "EdtWOnly", "EdtHOnly", "ChkSkipSmaller", "EdtWOrHPath", "SBtnWOrH", "CmbXFixWorH",
+       "EdtPrefixWOrH", "BtnWOrH", "Rb3"},
+      {"EdtNewName", "RbRenameNumber", "BtnRename"},
+      {"CmbD", "lbEdtSavePath2", "SpeedButton2", "CmbXFix2", "lbEdtPrefix2", "BtnConvert", "BtnGood"},
+      {"EdtLeft", "EdtTop", "EdtBottom", "EdtRight", "EdtCutSave", "SpeedButton3", "CmbXFixCut", "EdtCutPrefix",
+       "BtnCut"},
+      {"CmbOrigin", "EdtWatermarkX", "EdtWatermarkY", "EdtWatermarkOpacity", "RbText", "EdtWatermark",
+       "EdtWatermarkFont", "BtnWatermarkFont", "EdtWatermarkSave", "BtnWatermarkPath", "CmbXFixWatermark",
+       "EdtWatermarkPrefix", "EdtMinWidth", "BtnWaterMark"},
+  };
+  for (int page = 0; page < 7; ++page) EXPECT_EQ(StopsAfterTheStrip(window_, page), expected[page]) << page;
+}
+
+TEST_F(Tabs, PathButtonsOpenTheirMenuFromTheKeyboard) {
+  QApplication::setActiveWindow(&window_);
+  window_.PageControl1->SetActivePageIndex(0);
+  auto* button = test::Child<QToolButton>(&window_, "SpeedButton1");
+  auto* menu = test::Child<QMenu>(&window_, "PopupMenu1");
+  for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+    button->setFocus();
+    ASSERT_TRUE(button->hasFocus());
+    QTest::keyClick(button, key);
+    EXPECT_TRUE(menu->isVisible()) << key;
+    menu->hide();
+  }
+}
+
+TEST_F(Tabs, AltWithALetterTypesNothing) {
+  QApplication::setActiveWindow(&window_);
+  auto* edit = test::Child<QLineEdit>(&window_, "lbEdtSavePath");
+  edit->setText("/p");
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_Q, Qt::AltModifier);
+  QTest::keyClick(edit, Qt::Key_R, Qt::AltModifier);
+  EXPECT_EQ(edit->text(), "/p");
+  QTest::keyClick(edit, Qt::Key_Q);  // without Alt the letter is typed
+  EXPECT_EQ(edit->text(), "/pq");
+  // An accelerator still works: Alt+F opens the file menu.
+  QMenu* file = window_.mnuFile;
+  QTest::keyClick(edit, Qt::Key_F, Qt::AltModifier);
+  EXPECT_TRUE(test::WaitUntil([&] { return file->isVisible(); }, 2000));
+  file->hide();
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 #include "AppSetup.h"
 
+#include <QAbstractSpinBox>
 #include <QFont>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -9,8 +14,30 @@
 #include "common/Pictures.h"
 
 namespace vorlanta::gui {
+namespace {
+
+// Alt with a letter is an accelerator or nothing: one that no menu or button took must not type
+// its letter into a text box, as Qt's edits would. Ctrl+Alt stays, since some keyboards type
+// characters with it (AltGr).
+class AltLetterFilter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & (Qt::AltModifier | Qt::ControlModifier);
+    if (modifiers != Qt::AltModifier || key->text().isEmpty() || !key->text().at(0).isPrint()) return false;
+    return qobject_cast<QLineEdit*>(watched) || qobject_cast<QTextEdit*>(watched) ||
+           qobject_cast<QPlainTextEdit*>(watched) || qobject_cast<QAbstractSpinBox*>(watched);
+  }
+};
+
+}  // namespace
 
 void SetUpApplication(QApplication& app) {
+  app.installEventFilter(new AltLetterFilter(&app));
   app.setApplicationName(AppTitle());
   app.setApplicationVersion(AppVersion());
   app.setWindowIcon(AppIcon());

@@ -1,5 +1,5 @@
 // What the program sets up once for the whole application: the interface font with its Chinese
-// fallbacks and Qt's own Chinese texts for the standard buttons.
+// fallbacks, Qt's own Chinese texts for the standard buttons, and no letters typed by Alt.
 #pragma once
 
 #include <QApplication>

@@ -183,6 +183,9 @@ void PageControl::AddPage(QWidget* page, const QString& caption) {
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setWidget(page);
+  // The Tab key goes from the strip straight to the page's first control; a focused control is
+  // scrolled into view.
+  scroll->setFocusPolicy(Qt::NoFocus);
   // Sideways the page never scrolls: the window keeps room for its boxes, a vertical bar included.
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setMinimumWidth(page->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width());

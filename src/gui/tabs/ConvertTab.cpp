@@ -50,6 +50,7 @@ ConvertTab::ConvertTab(QWidget* parent)
   Memo2 = ResultLog();
   connect(BtnConvert, &QPushButton::clicked, this, &ConvertTab::BtnConvertClick);
   connect(BtnGood, &QPushButton::clicked, this, &ConvertTab::BtnGoodClick);
+  OrderFocusByRows();
 }
 
 void ConvertTab::SetHost(JobHost* host) {

@@ -69,6 +69,7 @@ CropTab::CropTab(QWidget* parent)
   static_cast<QVBoxLayout*>(ButtonBox()->layout())->insertStretch(1, 1);
   Memo4 = ResultLog();
   connect(BtnCut, &QPushButton::clicked, this, &CropTab::BtnCutClick);
+  OrderFocusByRows();
 }
 
 void CropTab::SetHost(JobHost* host) {

@@ -1,6 +1,7 @@
 #include "JobTab.h"
 
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QVBoxLayout>
 
 #include "common/Messages.h"
@@ -12,6 +13,19 @@ const QString kResultCaption = QStringLiteral("执行结果");
 const QString kStopCaption = QStringLiteral("停止(&S)");
 const QString kFast = QStringLiteral("快速创建");
 const QString kQuality = QStringLiteral("高质量创建");
+
+// The widgets of layout and of the widgets it holds, in the layouts' order.
+void CollectInLayoutOrder(const QLayout* layout, QList<QWidget*>& widgets) {
+  for (int i = 0; i < layout->count(); ++i) {
+    QLayoutItem* item = layout->itemAt(i);
+    if (QWidget* widget = item->widget()) {
+      widgets.push_back(widget);
+      if (widget->layout()) CollectInLayoutOrder(widget->layout(), widgets);
+    } else if (const QLayout* inner = item->layout()) {
+      CollectInLayoutOrder(inner, widgets);
+    }
+  }
+}
 
 }  // namespace
 
@@ -115,6 +129,17 @@ void JobTab::LoadIndex(QComboBox* combo, int value) { combo->setCurrentIndex(val
 
 void JobTab::FocusField(const jobs::FieldRef& field) {
   if (QWidget* control = FieldControl(field)) control->setFocus();
+}
+
+void JobTab::OrderFocusByRows() {
+  QList<QWidget*> widgets;
+  CollectInLayoutOrder(layout(), widgets);
+  QWidget* previous = nullptr;
+  for (QWidget* widget : widgets) {
+    if (!(widget->focusPolicy() & Qt::TabFocus)) continue;
+    if (previous) setTabOrder(previous, widget);
+    previous = widget;
+  }
 }
 
 bool JobTab::StopIfRunning() {

@@ -74,6 +74,10 @@ class JobTab : public QWidget {
   static bool LoadRadio(QRadioButton* button, bool selected);
   // Affix positions and the anchor: any value other than 0 selects the second item.
   static void LoadIndex(QComboBox* combo, int value);
+  // The Tab key follows the rows of the boxes, left to right and top to bottom, then the button
+  // box and the result log: the order of the layouts, not the order the controls were made in.
+  // Called at the end of each tab's constructor.
+  void OrderFocusByRows();
   // A start press while this tab's job runs stops it; returns true when it did.
   bool StopIfRunning();
 

@@ -62,6 +62,7 @@ PercentTab::PercentTab(QWidget* parent)
   connect(lbEdtRHeight, &QLineEdit::textChanged, this, &PercentTab::lbEdtRHeightChange);
   connect(ChkConstraint, &QCheckBox::clicked, this, &PercentTab::ChkConstraintClick);
   connect(BtnPercent, &QPushButton::clicked, this, &PercentTab::BtnPercentClick);
+  OrderFocusByRows();
 }
 
 void PercentTab::SetHost(JobHost* host) {

@@ -80,6 +80,7 @@ PixelTab::PixelTab(QWidget* parent)
   connect(pnlBgColor, &ClickFrame::Clicked, this, &PixelTab::pnlBgColorClick);
   connect(BtnPixel, &QPushButton::clicked, this, &PixelTab::BtnPixelClick);
   RbScaleClick();
+  OrderFocusByRows();
 }
 
 void PixelTab::SetHost(JobHost* host) {

@@ -37,6 +37,7 @@ RenameTab::RenameTab(QWidget* parent)
   static_cast<QVBoxLayout*>(ButtonBox()->layout())->insertStretch(1, 1);
   Memo3 = ResultLog();
   connect(BtnRename, &QPushButton::clicked, this, &RenameTab::BtnRenameClick);
+  OrderFocusByRows();
 }
 
 jobs::RenameValues RenameTab::Values() const {

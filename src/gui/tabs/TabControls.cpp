@@ -64,13 +64,26 @@ void InstallDigitFilter(QLineEdit* edit) { edit->installEventFilter(new DigitFil
 PathButton::PathButton(const QString& objectName, QWidget* parent) : QToolButton(parent) {
   setObjectName(objectName);
   setText(QStringLiteral("..."));
-  setFocusPolicy(Qt::NoFocus);
+  setFocusPolicy(Qt::TabFocus);
 }
 
 void PathButton::mousePressEvent(QMouseEvent* event) {
   // Left, right or middle: the menu opens on the press, not on the release.
   emit PressedAt(mapToGlobal(event->position().toPoint()));
   event->accept();
+}
+
+void PathButton::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Enter:
+    case Qt::Key_Return:
+      emit PressedAt(mapToGlobal(rect().bottomLeft()));
+      event->accept();
+      return;
+    default:
+      QToolButton::keyPressEvent(event);
+  }
 }
 
 OutputRow::OutputRow(const Names& names, const QString& caption, QWidget* parent)

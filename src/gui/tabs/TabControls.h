@@ -31,7 +31,8 @@ class LabeledEdit : public QLineEdit {
 // shortcuts) pass, and pasting is not filtered.
 void InstallDigitFilter(QLineEdit* edit);
 
-// A small button that reports any mouse button's press at once, with the point of the press.
+// A small button that reports any mouse button's press at once, with the point of the press;
+// from the keyboard, Space, Enter and Return press it, with the point under its left edge.
 class PathButton : public QToolButton {
   Q_OBJECT
  public:
@@ -42,6 +43,7 @@ class PathButton : public QToolButton {
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 // The output folder edit, its "..." button and the button's menu with "当前路径(&C)" and

@@ -58,6 +58,7 @@ WOrHTab::WOrHTab(QWidget* parent)
   connect(RbWOnly, &QRadioButton::clicked, this, &WOrHTab::RbWOnlyClick);
   connect(RbHOnly, &QRadioButton::clicked, this, &WOrHTab::RbHOnlyClick);
   connect(BtnWOrH, &QPushButton::clicked, this, &WOrHTab::BtnWOrHClick);
+  OrderFocusByRows();
 }
 
 void WOrHTab::SetHost(JobHost* host) {

@@ -142,6 +142,7 @@ WatermarkTab::WatermarkTab(QWidget* parent)
   connect(BtnWatermarkFont, &QToolButton::clicked, this, &WatermarkTab::BtnWatermarkFontClick);
   connect(BtnWatermarkPicPath, &QToolButton::clicked, this, &WatermarkTab::BtnWatermarkPicPathClick);
   connect(BtnWaterMark, &QPushButton::clicked, this, &WatermarkTab::BtnWaterMarkClick);
+  OrderFocusByRows();
 }
 
 void WatermarkTab::SetHost(JobHost* host) {
