@@ -85,13 +85,7 @@ void ConvertTab::Save(settings::IniFile& ini) const {
 
 QWidget* ConvertTab::FieldControl(const jobs::FieldRef& ref) const {
   using Field = jobs::ConvertValues::Field;
-  const std::optional<Field> field = ref.As<Field>();
-  if (!field) return nullptr;
-  switch (*field) {
-    case Field::OutputFolder:
-      return lbEdtSavePath2;
-  }
-  return nullptr;
+  return ControlOf<Field>(ref, {{Field::OutputFolder, lbEdtSavePath2}});
 }
 
 }  // namespace vorlanta::gui

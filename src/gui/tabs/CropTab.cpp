@@ -113,21 +113,11 @@ void CropTab::Save(settings::IniFile& ini) const {
 
 QWidget* CropTab::FieldControl(const jobs::FieldRef& ref) const {
   using Field = jobs::CropValues::Field;
-  const std::optional<Field> field = ref.As<Field>();
-  if (!field) return nullptr;
-  switch (*field) {
-    case Field::Left:
-      return EdtLeft;
-    case Field::Top:
-      return EdtTop;
-    case Field::Right:
-      return EdtRight;
-    case Field::Bottom:
-      return EdtBottom;
-    case Field::OutputFolder:
-      return EdtCutSave;
-  }
-  return nullptr;
+  return ControlOf<Field>(ref, {{Field::Left, EdtLeft},
+                                {Field::Top, EdtTop},
+                                {Field::Right, EdtRight},
+                                {Field::Bottom, EdtBottom},
+                                {Field::OutputFolder, EdtCutSave}});
 }
 
 }  // namespace vorlanta::gui

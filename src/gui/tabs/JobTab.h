@@ -69,6 +69,15 @@ class JobTab : public QWidget {
           if (writeBack) writeBack(*shared);
         });
   }
+  // The control that a table gives for ref's field, when ref names one of Field's.
+  template <typename Field>
+  static QWidget* ControlOf(const jobs::FieldRef& ref, std::initializer_list<std::pair<Field, QWidget*>> controls) {
+    const std::optional<Field> field = ref.As<Field>();
+    for (const auto& [known, control] : controls) {
+      if (field == known) return control;
+    }
+    return nullptr;
+  }
   // Loading helpers. A radio button loaded as selected is selected and its click rule is to run
   // (true); one loaded as not selected is unselected and runs none.
   static bool LoadRadio(QRadioButton* button, bool selected);

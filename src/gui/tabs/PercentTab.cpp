@@ -122,17 +122,9 @@ void PercentTab::Save(settings::IniFile& ini) const {
 
 QWidget* PercentTab::FieldControl(const jobs::FieldRef& ref) const {
   using Field = jobs::PercentValues::Field;
-  const std::optional<Field> field = ref.As<Field>();
-  if (!field) return nullptr;
-  switch (*field) {
-    case Field::Width:
-      return lbEdtRWidth;
-    case Field::Height:
-      return lbEdtRHeight;
-    case Field::OutputFolder:
-      return lbEdtSavePath;
-  }
-  return nullptr;
+  return ControlOf<Field>(ref, {{Field::Width, lbEdtRWidth},
+                                {Field::Height, lbEdtRHeight},
+                                {Field::OutputFolder, lbEdtSavePath}});
 }
 
 }  // namespace vorlanta::gui

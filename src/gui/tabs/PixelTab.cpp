@@ -145,17 +145,9 @@ void PixelTab::Save(settings::IniFile& ini) const {
 
 QWidget* PixelTab::FieldControl(const jobs::FieldRef& ref) const {
   using Field = jobs::PixelValues::Field;
-  const std::optional<Field> field = ref.As<Field>();
-  if (!field) return nullptr;
-  switch (*field) {
-    case Field::Width:
-      return lbEdtWidth;
-    case Field::Height:
-      return lbEdtHeight;
-    case Field::OutputFolder:
-      return EdtSavePixel;
-  }
-  return nullptr;
+  return ControlOf<Field>(ref, {{Field::Width, lbEdtWidth},
+                                {Field::Height, lbEdtHeight},
+                                {Field::OutputFolder, EdtSavePixel}});
 }
 
 }  // namespace vorlanta::gui

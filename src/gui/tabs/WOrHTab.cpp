@@ -123,17 +123,9 @@ void WOrHTab::Save(settings::IniFile& ini) const {
 
 QWidget* WOrHTab::FieldControl(const jobs::FieldRef& ref) const {
   using Field = jobs::WOrHValues::Field;
-  const std::optional<Field> field = ref.As<Field>();
-  if (!field) return nullptr;
-  switch (*field) {
-    case Field::Width:
-      return EdtWOnly;
-    case Field::Height:
-      return EdtHOnly;
-    case Field::OutputFolder:
-      return EdtWOrHPath;
-  }
-  return nullptr;
+  return ControlOf<Field>(ref, {{Field::Width, EdtWOnly},
+                                {Field::Height, EdtHOnly},
+                                {Field::OutputFolder, EdtWOrHPath}});
 }
 
 }  // namespace vorlanta::gui

@@ -278,23 +278,12 @@ void WatermarkTab::Save(settings::IniFile& ini) const {
 
 QWidget* WatermarkTab::FieldControl(const jobs::FieldRef& ref) const {
   using Field = jobs::WatermarkValues::Field;
-  const std::optional<Field> field = ref.As<Field>();
-  if (!field) return nullptr;
-  switch (*field) {
-    case Field::X:
-      return EdtWatermarkX;
-    case Field::Y:
-      return EdtWatermarkY;
-    case Field::Opacity:
-      return EdtWatermarkOpacity;
-    case Field::Text:
-      return EdtWatermark;
-    case Field::MinWidth:
-      return EdtMinWidth;
-    case Field::OutputFolder:
-      return EdtWatermarkSave;
-  }
-  return nullptr;
+  return ControlOf<Field>(ref, {{Field::X, EdtWatermarkX},
+                                {Field::Y, EdtWatermarkY},
+                                {Field::Opacity, EdtWatermarkOpacity},
+                                {Field::Text, EdtWatermark},
+                                {Field::MinWidth, EdtMinWidth},
+                                {Field::OutputFolder, EdtWatermarkSave}});
 }
 
 }  // namespace vorlanta::gui
