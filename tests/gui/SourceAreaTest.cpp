@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileSystemModel>
+#include <QListWidget>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QFile>
 #include <QImage>
 #include <QMenu>
@@ -14,6 +18,7 @@
 #include "source/FolderTree.h"
 #include "source/PreviewPane.h"
 #include "tabs/PercentTab.h"
+#include "tabs/RenameTab.h"
 
 namespace vorlanta::gui {
 namespace {
@@ -106,7 +111,7 @@ TEST_F(SourceArea, TypeTicksAndSubFolderBoxRefreshTheList) {
   EXPECT_TRUE(W().listModel->ToSourceList().includeSubfolders);
 }
 
-TEST_F(SourceArea, CaptionFollowsTreeClicksOnly) {
+TEST_F(SourceArea, CaptionFollowsTheTreeButNotAFolderOpenedInTheList) {
   const QString before = W().GroupBox1->title();
   W().ShellTreeView1Click();
   EXPECT_EQ(W().GroupBox1->title(), QStringLiteral(" 源文件指定：%1 ").arg(QDir::cleanPath(pictures_.path())));
@@ -120,6 +125,107 @@ TEST_F(SourceArea, CaptionFollowsTreeClicksOnly) {
   QTest::keyClick(W().ShellListView1, Qt::Key_Backspace);
   EXPECT_EQ(W().listModel->Folder(), QDir::cleanPath(pictures_.path()));
   (void)before;
+
+  // The keyboard moves the tree's selection, the list and the caption together.
+  W().ShellTreeView1->SelectFolder(pictures_.filePath("sub"));
+  W().ShellTreeView1->setFocus();
+  QTest::keyClick(W().ShellTreeView1, Qt::Key_Up);  // "sub" is the first sub-folder: up to its parent
+  EXPECT_EQ(W().ShellTreeView1->SelectedFolder(), QDir::cleanPath(pictures_.path()));
+  EXPECT_EQ(W().listModel->Folder(), QDir::cleanPath(pictures_.path()));
+  EXPECT_EQ(W().GroupBox1->title(), QStringLiteral(" 源文件指定：%1 ").arg(QDir::cleanPath(pictures_.path())));
+}
+
+// Another program renames the listed folder away: the tree would move to its neighbour, but the
+// list must not follow, and a job started then runs on nothing.
+TEST_F(SourceArea, ListedFolderRenamedAwayEmptiesTheListAndNoJobRunsOnItsNeighbour) {
+  QDir root(pictures_.path());
+  for (const char* folder : {"a", "b"}) ASSERT_TRUE(root.mkdir(folder));
+  Touch(pictures_.filePath("a/a.jpg"));
+  Touch(pictures_.filePath("b/b.jpg"));
+  W().ShellTreeView1->SelectFolder(pictures_.filePath("a"));
+  W().ShellTreeView1Click();
+  ASSERT_EQ(Names(*W().listModel), QStringList({"a.jpg"}));
+  // The tree has read "a" and "b" from their parent and watches it.
+  ASSERT_TRUE(test::WaitUntil([&] {
+    auto* model = static_cast<QFileSystemModel*>(W().ShellTreeView1->model());
+    return model->index(pictures_.filePath("b")).isValid();
+  }));
+
+  ASSERT_TRUE(root.rename("a", "renamed"));
+  const QString gone = QStringLiteral(" 源文件指定：%1（文件夹已不存在） ").arg(QDir::cleanPath(pictures_.filePath("a")));
+  ASSERT_TRUE(test::WaitUntil([&] { return W().GroupBox1->title() == gone; })) << W().GroupBox1->title().toStdString();
+  EXPECT_TRUE(W().listModel->Entries().isEmpty());
+  EXPECT_EQ(W().listModel->Folder(), QDir::cleanPath(pictures_.filePath("a")));
+  test::WaitUntil([] { return false; }, 100);  // the tree settles
+  EXPECT_TRUE(W().ShellTreeView1->SelectedFolder().isEmpty());
+  EXPECT_TRUE(W().listModel->Entries().isEmpty());
+
+  RenameTab& rename = *W().TabSheet3;
+  rename.EdtNewName->setText("x");
+  ModalAnswerer answerer(ModalAnswerer::Accept);
+  rename.BtnRename->click();
+  ASSERT_TRUE(test::WaitUntil([&] { return !W().JobRunning(); }));
+  ASSERT_EQ(answerer.boxes.size(), 1u);
+  EXPECT_EQ(answerer.boxes[0].text, QStringLiteral("没有需要重命名的文件！"));
+  EXPECT_TRUE(QFileInfo::exists(pictures_.filePath("b/b.jpg")));
+  EXPECT_EQ(QDir(pictures_.filePath("b")).entryList(QDir::Files), QStringList({"b.jpg"}));
+
+  // Choosing a folder again reads it as usual.
+  W().ShellTreeView1->SelectFolder(pictures_.filePath("b"));
+  EXPECT_EQ(Names(*W().listModel), QStringList({"b.jpg"}));
+  EXPECT_EQ(W().GroupBox1->title(), QStringLiteral(" 源文件指定：%1 ").arg(QDir::cleanPath(pictures_.filePath("b"))));
+}
+
+// A click on a tick changes it and reports the click as well: the folder is read once for both.
+TEST_F(SourceArea, AClickOnATickReadsTheFolderOnce) {
+  int reads = 0;
+  QObject::connect(W().listModel, &FileListModel::Listed, [&] { ++reads; });
+  QListWidget& types = *W().ClbType;
+  const QRect row = types.visualItemRect(types.item(1));
+  QStyleOptionViewItem option;
+  option.initFrom(&types);
+  option.rect = row;
+  option.features |= QStyleOptionViewItem::HasCheckIndicator;
+  const QRect tick = types.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &types);
+  QTest::mouseClick(types.viewport(), Qt::LeftButton, Qt::NoModifier, tick.center());
+  ASSERT_EQ(types.item(1)->checkState(), Qt::Unchecked);
+  EXPECT_EQ(reads, 1);
+  EXPECT_EQ(Names(*W().listModel), QStringList({"a.jpg"}));
+  QTest::mouseClick(types.viewport(), Qt::LeftButton, Qt::NoModifier, row.center() + QPoint(30, 0));
+  EXPECT_EQ(types.item(1)->checkState(), Qt::Unchecked);
+  EXPECT_EQ(reads, 2);  // a click beside the tick reads the folder too
+}
+
+// A large folder is read on a thread of its own: the window's thread returns at once, and a job
+// takes the whole list all the same.
+TEST(FileList, LargeFolderIsReadAsideAndAJobTakesAllOfIt) {
+  QTemporaryDir dir;
+  constexpr int kFiles = 3000;
+  for (int i = 0; i < kFiles; ++i) Touch(dir.filePath(QStringLiteral("p%1.jpg").arg(i)));
+  QDir(dir.path()).mkdir("sub");
+  FileListModel model;
+  model.Read(dir.path(), jobs::TypeFilter(), true);
+  EXPECT_TRUE(model.Listing());
+  EXPECT_EQ(model.Folder(), QDir::cleanPath(dir.path()));
+  const jobs::SourceList& list = model.ToSourceList();
+  ASSERT_EQ(list.items.size(), kFiles + 1);
+  EXPECT_TRUE(list.items[0].isFolder);
+  EXPECT_EQ(QFileInfo(list.items[1].path).fileName(), "p0.jpg");
+  EXPECT_EQ(QFileInfo(list.items[2].path).fileName(), "p1.jpg");
+  EXPECT_EQ(model.Entries().size(), kFiles + 1);
+  ASSERT_TRUE(test::WaitUntil([&] { return model.Entries().last().modified.isValid(); }));
+  EXPECT_EQ(model.Entries().last().size, 0);
+  EXPECT_EQ(model.data(model.index(kFiles, 1), Qt::DisplayRole).toString(), QStringLiteral("0 KB"));
+
+  // Another folder read meanwhile wins; the first reading is given up.
+  QTemporaryDir small;
+  Touch(small.filePath("only.png"));
+  model.Read(dir.path(), jobs::TypeFilter(), false);
+  model.Read(small.path(), jobs::TypeFilter(), false);
+  EXPECT_FALSE(model.Listing());
+  EXPECT_EQ(Names(model), QStringList({"only.png"}));
+  test::WaitUntil([] { return false; }, 200);
+  EXPECT_EQ(Names(model), QStringList({"only.png"}));
 }
 
 TEST_F(SourceArea, PathMenuItems) {

@@ -1,6 +1,7 @@
 #include "NameOrder.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace vorlanta::jobs {
 namespace {
@@ -41,13 +42,23 @@ int CompareNames(const QString& a, const QString& b) {
 }  // namespace
 
 void SortByName(QFileInfoList& entries) {
-  std::stable_sort(entries.begin(), entries.end(), [](const QFileInfo& a, const QFileInfo& b) {
-    const QString nameA = a.fileName();
-    const QString nameB = b.fileName();
-    const int order = CompareNames(nameA, nameB);
+  // Each name is taken out once: a folder of many thousand entries compares each one many times.
+  struct Keyed {
+    QString name;
+    qsizetype index;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(size_t(entries.size()));
+  for (qsizetype i = 0; i < entries.size(); ++i) keyed.push_back({entries[i].fileName(), i});
+  std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    const int order = CompareNames(a.name, b.name);
     // Names equal but for case or leading zeros still get a fixed order.
-    return order != 0 ? order < 0 : nameA < nameB;
+    return order != 0 ? order < 0 : a.name < b.name;
   });
+  QFileInfoList sorted;
+  sorted.reserve(entries.size());
+  for (const Keyed& k : keyed) sorted.push_back(entries[k.index]);
+  entries.swap(sorted);
 }
 
 }  // namespace vorlanta::jobs

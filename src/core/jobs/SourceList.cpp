@@ -6,14 +6,24 @@
 
 namespace vorlanta::jobs {
 
-SourceList ReadSourceList(const QString& folder, const TypeFilter& types, bool includeSubfolders) {
+FolderListing::FolderListing(const QString& folder)
+    : folder_(QDir::cleanPath(QDir(folder).absolutePath())),
+      entries_(std::make_unique<QDirIterator>(folder_, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {}
+
+bool FolderListing::ReadMore(QFileInfoList& entries, qsizetype max) {
+  for (qsizetype n = 0; n < max; ++n) {
+    if (!entries_->hasNext()) return false;
+    entries_->next();
+    entries.push_back(entries_->fileInfo());
+  }
+  return entries_->hasNext();
+}
+
+SourceList FolderListing::Admit(QFileInfoList entries, const TypeFilter& types, bool includeSubfolders) const {
   SourceList list;
-  list.currentFolder = QDir::cleanPath(QDir(folder).absolutePath());
+  list.currentFolder = folder_;
   list.types = types;
   list.includeSubfolders = includeSubfolders;
-  QFileInfoList entries =
-      QDir(list.currentFolder)
-          .entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
   SortByName(entries);
   QVector<ListItem> files;
   for (const QFileInfo& entry : entries) {
@@ -24,6 +34,14 @@ SourceList ReadSourceList(const QString& folder, const TypeFilter& types, bool i
   }
   list.items += files;
   return list;
+}
+
+SourceList ReadSourceList(const QString& folder, const TypeFilter& types, bool includeSubfolders) {
+  FolderListing listing(folder);
+  QFileInfoList entries;
+  while (listing.ReadMore(entries, 4096)) {
+  }
+  return listing.Admit(std::move(entries), types, includeSubfolders);
 }
 
 }  // namespace vorlanta::jobs

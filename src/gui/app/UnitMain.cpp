@@ -6,8 +6,11 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "SettingsStore.h"
 #include "common/AppInfo.h"
@@ -36,6 +39,7 @@ const QString kHelpMenu = QStringLiteral("帮助(&H)");
 const QString kUpdates = QStringLiteral("升级信息");
 const QString kAbout = QStringLiteral("关于...");
 const QString kSourceCaption = QStringLiteral(" 源文件指定：%1 ");
+const QString kSourceGone = QStringLiteral(" 源文件指定：%1（文件夹已不存在） ");
 const QString kSubFolders = QStringLiteral("包含子目录中图片");
 const QString kRenameFailed = QStringLiteral("不能重命名为“%1”：名称无效或已存在。");
 const QString kIniName = QStringLiteral("Vorlanta.ini");
@@ -98,8 +102,13 @@ TfrmMain::TfrmMain(const QString& iniPath, QWidget* parent) : QMainWindow(parent
   // The creation steps: size, all types ticked and the list read, picture preview, the tabs'
   // values, the source caption.
   LoadWindowSize(iniPath_, *this);
-  for (int i = 0; i < ClbType->count(); ++i) ClbType->item(i)->setCheckState(Qt::Checked);
-  RefreshList();
+  {
+    // All five ticks, then one reading of the folder rather than one per tick.
+    const QSignalBlocker quiet(ClbType);
+    for (int i = 0; i < ClbType->count(); ++i) ClbType->item(i)->setCheckState(Qt::Checked);
+  }
+  const QString start = ShellTreeView1->SelectedFolder();
+  listModel->Read(start.isEmpty() ? QDir::homePath() : start, Types(), ChkSubFolder->isChecked());
   Panel1->RbImage->setChecked(true);
   Panel1->RbImageClick();
   LoadTabs(iniPath_, *this);
@@ -202,20 +211,31 @@ void TfrmMain::BuildSourceArea() {
   area->setContentsMargins(2, 2, 2, 2);
   area->addWidget(Splitter1);
 
-  connect(ClbType, &QListWidget::itemChanged, this, &TfrmMain::ClbTypeClick);
-  connect(ClbType, &QListWidget::itemClicked, this, &TfrmMain::ClbTypeClick);
-  connect(ChkSubFolder, &QCheckBox::clicked, this, &TfrmMain::ChkSubFolderClick);
-  connect(ShellTreeView1, &FolderTree::FolderSelected, this, [this](const QString& path) {
-    if (QDir::cleanPath(path) != listModel->Folder()) listModel->ReadFolder(path);
+  // A click on a tick changes it and then reports the click: one reading of the folder for both.
+  connect(ClbType, &QListWidget::itemChanged, this, [this] {
+    tickRead_ = true;
+    QTimer::singleShot(0, this, [this] { tickRead_ = false; });
+    ClbTypeClick();
   });
+  connect(ClbType, &QListWidget::itemClicked, this, [this] {
+    if (!std::exchange(tickRead_, false)) ClbTypeClick();
+  });
+  connect(ChkSubFolder, &QCheckBox::clicked, this, &TfrmMain::ChkSubFolderClick);
+  // The list follows the tree, and the caption with it, however the selection moved (a click, the
+  // keyboard, a right click). A folder opened from the list is the list's folder already: the
+  // caption keeps the former path then.
+  connect(ShellTreeView1, &FolderTree::FolderSelected, this, [this](const QString& path) {
+    if (QDir::cleanPath(path) == listModel->Folder()) return;
+    listModel->ReadFolder(path);
+    GroupBox1->setTitle(SourceCaption());
+  });
+  connect(ShellTreeView1, &FolderTree::FolderLost, this, &TfrmMain::ShellTreeView1FolderLost);
   connect(ShellTreeView1, &QTreeView::clicked, this, &TfrmMain::ShellTreeView1Click);
   connect(ShellListView1, &FileListView::FolderOpened, ShellTreeView1, &FolderTree::SelectFolder);
   connect(ShellListView1, &FileListView::Clicked, this, &TfrmMain::ShellListView1Click);
   connect(listModel, &FileListModel::RenameFailed, this,
           [this](const QString& name) { ShowInformation(this, kRenameFailed.arg(name)); });
   connect(Panel1, &PreviewPane::ModeChanged, this, &TfrmMain::Preview);
-  listModel->ReadFolder(ShellTreeView1->SelectedFolder().isEmpty() ? QDir::homePath()
-                                                                   : ShellTreeView1->SelectedFolder());
 }
 
 void TfrmMain::BuildTabs() {
@@ -270,7 +290,10 @@ jobs::TypeFilter TfrmMain::Types() const {
   return types;
 }
 
-QString TfrmMain::SourceCaption() const { return kSourceCaption.arg(QDir::toNativeSeparators(listModel->Folder())); }
+QString TfrmMain::SourceCaption() const {
+  const QString folder = QDir::toNativeSeparators(listModel->Folder());
+  return QFileInfo(listModel->Folder()).isDir() ? kSourceCaption.arg(folder) : kSourceGone.arg(folder);
+}
 
 void TfrmMain::RefreshList() { listModel->Read(listModel->Folder(), Types(), ChkSubFolder->isChecked()); }
 
@@ -279,6 +302,16 @@ void TfrmMain::ClbTypeClick() { RefreshList(); }
 void TfrmMain::ChkSubFolderClick() { RefreshList(); }
 
 void TfrmMain::ShellTreeView1Click() { GroupBox1->setTitle(SourceCaption()); }
+
+void TfrmMain::ShellTreeView1FolderLost(const QString& path) {
+  // The tree selects nothing now. The list keeps its folder, read again: gone, it holds nothing,
+  // and no job can run on the neighbour that the tree would have moved to.
+  const QString lost = QDir::cleanPath(path);
+  const QString listed = listModel->Folder();
+  if (listed != lost && !listed.startsWith(lost + QLatin1Char('/'))) return;
+  RefreshList();
+  GroupBox1->setTitle(SourceCaption());
+}
 
 void TfrmMain::ShellListView1Click() { Preview(); }
 

@@ -57,6 +57,7 @@ class TfrmMain : public QMainWindow, public JobHost {
   void ClbTypeClick();
   void ChkSubFolderClick();
   void ShellTreeView1Click();
+  void ShellTreeView1FolderLost(const QString& path);
   void ShellListView1Click();
   void mnuExitClick();
   void mnuAboutClick();
@@ -108,6 +109,7 @@ class TfrmMain : public QMainWindow, public JobHost {
   JobRunner* runner_;
   bool closeAfterJob_ = false;
   bool shown_ = false;
+  bool tickRead_ = false;  // this click's tick change has read the list already
 };
 
 }  // namespace vorlanta::gui

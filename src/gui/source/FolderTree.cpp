@@ -2,10 +2,12 @@
 
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
 #include <QTimer>
+#include <utility>
 
 #include "ShellActions.h"
 
@@ -16,6 +18,23 @@ const QString kOpen = QStringLiteral("打开(&O)");
 const QString kCopyPath = QStringLiteral("复制路径(&P)");
 const QString kProperties = QStringLiteral("属性(&R)");
 
+// The tree shows folders only, but its model takes in every file of a folder it reads: files get
+// a plain answer, so that a folder of many thousand pictures costs no type lookup per file.
+class FolderIcons : public QFileIconProvider {
+ public:
+  QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
+  QIcon icon(const QFileInfo& info) const override { return info.isDir() ? QFileIconProvider::icon(info) : QIcon(); }
+  QString type(const QFileInfo& info) const override {
+    return info.isDir() ? QFileIconProvider::type(info) : QString();
+  }
+};
+
+// Shared by every tree and kept to the end: the model's own thread asks it too.
+FolderIcons& TreeIcons() {
+  static FolderIcons* icons = new FolderIcons;
+  return *icons;
+}
+
 }  // namespace
 
 FolderTree::FolderTree(const QString& objectName, QWidget* parent)
@@ -24,6 +43,29 @@ FolderTree::FolderTree(const QString& objectName, QWidget* parent)
   model_->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
   model_->setReadOnly(true);
   model_->setRootPath(QDir::rootPath());
+  model_->setIconProvider(&TreeIcons());
+  // Connected before the view takes the model, so these run before the selection model moves
+  // the current row off the rows that go.
+  connect(model_, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+          [this](const QModelIndex& parent, int first, int last) {
+            for (QModelIndex i = currentIndex(); i.isValid() && losing_.isEmpty(); i = i.parent()) {
+              if (i.parent() == parent && i.row() >= first && i.row() <= last) losing_ = model_->filePath(currentIndex());
+            }
+          });
+  connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] {
+    if (losing_.isEmpty()) return;
+    const QString lost = std::exchange(losing_, QString());
+    leftCurrent_ = currentIndex();
+    // Cleared once the views have taken in the removal.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (leftCurrent_.isValid() && currentIndex() == leftCurrent_) selectionModel()->clearCurrentIndex();
+          leftCurrent_ = QPersistentModelIndex();
+        },
+        Qt::QueuedConnection);
+    emit FolderLost(lost);
+  });
   setModel(model_);
   for (int column = 1; column < model_->columnCount(); ++column) hideColumn(column);
   header()->hide();
@@ -33,6 +75,7 @@ FolderTree::FolderTree(const QString& objectName, QWidget* parent)
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
     emit SelectionMoved();
+    if (!losing_.isEmpty()) return;  // moved by a removal, not by the person
     const QString path = model_->filePath(current);
     if (!path.isEmpty() && QFileInfo(path).isDir()) emit FolderSelected(path);
   });
@@ -49,6 +92,7 @@ FolderTree::FolderTree(const QString& objectName, QWidget* parent)
 }
 
 QString FolderTree::SelectedFolder() const {
+  if (!losing_.isEmpty() || (leftCurrent_.isValid() && currentIndex() == leftCurrent_)) return QString();
   const QString path = model_->filePath(currentIndex());
   return !path.isEmpty() && QFileInfo(path).isDir() ? path : QString();
 }

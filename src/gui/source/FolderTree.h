@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFileSystemModel>
+#include <QPersistentModelIndex>
 #include <QTimer>
 #include <QTreeView>
 
@@ -20,6 +21,9 @@ class FolderTree : public QTreeView {
  signals:
   void FolderSelected(const QString& path);  // the selection moved to an existing directory
   void SelectionMoved();                     // any change of the selection
+  // The selected folder, or one above it, went away on disk (deleted, renamed or moved by another
+  // program): nothing is selected now, rather than the neighbour that the removal left current.
+  void FolderLost(const QString& path);
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
@@ -31,6 +35,10 @@ class FolderTree : public QTreeView {
  private:
   QFileSystemModel* model_;
   void BringIntoView();
+  // The selected folder while the rows that hold it are being removed, and the row that the
+  // removal made current in its place.
+  QString losing_;
+  QPersistentModelIndex leftCurrent_;
   // The folder to keep in view while the tree is still being read, until the person moves.
   QString scrollPending_;
   QTimer* scrollTimer_;
