@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QFile>
@@ -160,10 +162,9 @@ TEST_F(SourceArea, ListedFolderRenamedAwayEmptiesTheListAndNoJobRunsOnItsNeighbo
   EXPECT_TRUE(W().ShellTreeView1->SelectedFolder().isEmpty());
   EXPECT_TRUE(W().listModel->Entries().isEmpty());
 
-  RenameTab& rename = *W().TabSheet3;
-  rename.EdtNewName->setText("x");
+  test::Child<QLineEdit>(W().TabSheet3, "EdtNewName")->setText("x");
   ModalAnswerer answerer(ModalAnswerer::Accept);
-  rename.BtnRename->click();
+  test::Child<QPushButton>(W().TabSheet3, "BtnRename")->click();
   ASSERT_TRUE(test::WaitUntil([&] { return !W().JobRunning(); }));
   ASSERT_EQ(answerer.boxes.size(), 1u);
   EXPECT_EQ(answerer.boxes[0].text, QStringLiteral("没有需要重命名的文件！"));
