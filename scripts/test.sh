@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite, then the sanitizer build of it and the fuzzers
-# (60 s each). VORLANTA_QUICK=1 runs the plain suite only.
+# Builds and runs the whole test suite, then the sanitizer build of it and the fuzzers (their
+# committed inputs and a fixed-seed run, the same on every run). VORLANTA_QUICK=1 runs the plain
+# suite only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
@@ -8,5 +9,5 @@ export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 600
 if [ "${VORLANTA_QUICK:-0}" != 1 ]; then
   bash scripts/sanitize.sh
-  bash scripts/fuzz.sh "${VORLANTA_FUZZ_SECONDS:-60}"
+  bash scripts/fuzz.sh --fixed
 fi

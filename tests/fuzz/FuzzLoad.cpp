@@ -4,10 +4,9 @@
 #include <QGuiApplication>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
-#include "imaging/Imaging.h"
-
-namespace imaging = vorlanta::imaging;
+#include "LoadCheck.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -18,21 +17,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const auto source =
-      imaging::Source::FromMemory(QByteArray(reinterpret_cast<const char*>(data), static_cast<int>(size)));
-  const QSize stored = source.Size();
-  if (!source.IsReadable()) return 0;
-  if (stored.width() <= 0 || stored.height() <= 0) __builtin_trap();  // readable means a real size
-
-  const imaging::Picture full = source.Decode();
-  if (!full.IsNull() && full.Size() != stored) __builtin_trap();
-  // A reduced decode must never come out below what was asked.
-  const QSize atLeast(qMax(1, stored.width() / 5), qMax(1, stored.height() / 5));
-  const imaging::Picture reduced = source.Decode(atLeast);
-  if (!reduced.IsNull() &&
-      (reduced.Pixels().width() < atLeast.width() || reduced.Pixels().height() < atLeast.height()))
+  const QString failed = vorlanta::testing::CheckLoad(
+      QByteArray(reinterpret_cast<const char*>(data), static_cast<int>(size)));
+  if (!failed.isEmpty()) {
+    std::fprintf(stderr, "load check failed: %s\n", qPrintable(failed));
     __builtin_trap();
-  const QImage thumb = imaging::Thumbnail(source, QSize(37, 23));
-  if (!thumb.isNull() && thumb.size() != QSize(37, 23)) __builtin_trap();
+  }
   return 0;
 }

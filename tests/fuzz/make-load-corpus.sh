@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Writes the committed seed corpus of fuzz_load: one small picture (16 x 12, soft ramps and a
+# transparent corner) in many codings of every format read, made with ImageMagick. The files are
+# committed, not made in CI, so that every run starts from the same bytes.
+set -euo pipefail
+cd "$(dirname "$0")/corpus/fuzz_load"
+src=$(mktemp --suffix=.png)
+trap 'rm -f "$src"' EXIT
+convert -size 16x12 gradient:red-blue \( -size 16x12 gradient:white-black -rotate 90 -resize 16x12\! \) \
+  -compose multiply -composite \( -size 16x12 xc:white -fill black -draw 'rectangle 0,0 4,3' \) \
+  -alpha off -compose copyopacity -composite "$src"
+w() { convert "$src" "$@"; }
+w -alpha off jpeg-baseline.jpg
+w -alpha off -interlace plane jpeg-progressive.jpg
+w -alpha off -colorspace gray jpeg-grey.jpg
+w -alpha off -colorspace cmyk jpeg-cmyk.jpg
+w -alpha off -sampling-factor 2x2 -define jpeg:restart-interval=1 jpeg-restart.jpg
+w png-rgba.png
+w -alpha off PNG24:png-rgb.png
+w -depth 16 PNG64:png-rgba16.png
+w -colorspace gray -alpha off PNG8:png-grey.png
+w PNG8:png-palette-transparent.png
+w -interlace plane png-interlaced.png
+w -alpha off BMP3:bmp-24.bmp
+w BMP:bmp-32-alpha.bmp
+w -alpha off -colors 16 -type palette BMP3:bmp-4.bmp
+w -alpha off -colors 200 -type palette BMP3:bmp-8.bmp
+w -alpha off -colors 200 -type palette -compress rle BMP3:bmp-8-rle.bmp
+w -alpha off -define bmp:subtype=RGB565 BMP:bmp-rgb565.bmp
+w -define bmp:subtype=ARGB4444 BMP:bmp-argb4444.bmp
+w -monochrome BMP3:bmp-1.bmp
+w gif-transparent.gif
+w -alpha off -interlace line gif-interlaced.gif
+w -alpha off \( +clone -negate \) -loop 0 gif-two-frames.gif
+for d in 8 16; do
+  w -alpha off -depth $d -compress lzw tiff-rgb-$d.tif
+  w -depth $d -compress zip -interlace plane tiff-rgba-planar-$d.tif
+  w -alpha off -depth $d -colorspace gray -compress none tiff-grey-$d.tif
+  w -alpha off -depth $d -colorspace cmyk tiff-cmyk-$d.tif
+done
+w -alpha off -define tiff:endian=msb -depth 16 tiff-rgb-16-msb.tif
+w -alpha off -compress jpeg tiff-jpeg.tif
+w -alpha off -type palette -colors 16 tiff-palette.tif
+w -alpha off -monochrome -compress group4 tiff-fax4.tif
+w -alpha off -define tiff:tile-geometry=16x16 tiff-tiled.tif
+w -alpha off -colorspace ycbcr -compress jpeg tiff-ycbcr.tif
