@@ -12,7 +12,7 @@
 #include "imaging/Imaging.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/PixelFormat.h"
-#include "imaging/TiffAlpha.h"
+#include "imaging/TiffReader.h"
 
 namespace vorlanta::imaging {
 namespace {
@@ -77,7 +77,8 @@ QSize HeaderSize(const QByteArray& bytes, Format kind) {
 
 QImage DecodeWithQt(const QByteArray& bytes, Format kind) {
   if (!HoldsWholePicture(bytes, kind)) return {};
-  if (kind == Format::Tiff && IsGreyWithAlphaTiff(bytes)) return DecodeTiffRgba(bytes);
+  if (kind == Format::Tiff)
+    if (std::optional<QImage> own = DecodeSampleTiff(bytes)) return *std::move(own);
   RaiseAllocationLimit();
   QBuffer buffer;
   buffer.setData(bytes);

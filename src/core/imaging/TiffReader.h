@@ -1,0 +1,17 @@
+// TIFFs whose samples libtiff decodes and this reader turns into pixels itself: grey (either
+// polarity), RGB, palette and CMYK in 8 or 16 bits, contiguous or in separate planes, in strips or
+// tiles, with or without alpha. Qt's reader gets 16-bit planes and CMYK wrong or refuses them,
+// and libtiff's RGBA reader mistakes grey with alpha; the rest (fewer bits, YCbCr, JPEG coding,
+// LogLuv, floating point) stays with Qt's reader.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <optional>
+
+namespace vorlanta::imaging {
+
+// No value when the file is not one of these; a null image when it is but cannot be decoded.
+std::optional<QImage> DecodeSampleTiff(const QByteArray& bytes);
+
+}  // namespace vorlanta::imaging

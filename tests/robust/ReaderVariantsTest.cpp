@@ -1,0 +1,239 @@
+// The readers against the variants that their formats allow, written here with libtiff or by
+// hand, each with the pixels it must give: every TIFF photometric in 8 and 16 bits, contiguous
+// and in separate planes, with and without alpha, in both byte orders; BMP bit fields.
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <cmath>
+#include <vector>
+
+#include "imaging/Imaging.h"
+
+namespace imaging = vorlanta::imaging;
+
+namespace {
+
+// The colours of the test pictures, unpremultiplied; pixel (x, y) takes colour (x + 3 y) % n.
+const QRgb kColours[] = {qRgba(255, 255, 255, 255), qRgba(0, 0, 0, 255),     qRgba(200, 30, 60, 255),
+                         qRgba(20, 180, 90, 128),   qRgba(10, 40, 250, 0),   qRgba(128, 128, 128, 64),
+                         qRgba(90, 60, 30, 255),    qRgba(254, 1, 127, 200), qRgba(33, 66, 99, 255)};
+constexpr int kColourCount = int(std::size(kColours));
+constexpr int kWidth = 21, kHeight = 18;  // odd sizes, more than one strip and tile
+
+QRgb ColourAt(int x, int y, bool alpha, bool grey) {
+  QRgb c = kColours[(x + 3 * y) % kColourCount];
+  if (grey) {
+    const int g = (qRed(c) + qGreen(c) + qBlue(c)) / 3;
+    c = qRgba(g, g, g, qAlpha(c));
+  }
+  return alpha ? c : (c | 0xff000000u);
+}
+
+enum class Kind { MinIsBlack, MinIsWhite, Rgb, Palette, Cmyk, YCbCr };
+enum class Alpha { None, Associated, Unassociated };
+
+struct TiffCase {
+  Kind kind;
+  int bits;
+  bool planar;
+  Alpha alpha;
+  bool bigEndian;
+  bool tiled;
+};
+
+QString Describe(const TiffCase& c) {
+  static const char* kinds[] = {"min-is-black", "min-is-white", "RGB", "palette", "CMYK", "YCbCr"};
+  static const char* alphas[] = {"", " alpha", " unassociated alpha"};
+  return QStringLiteral("%1 %2-bit%3%4%5%6")
+      .arg(kinds[int(c.kind)])
+      .arg(c.bits)
+      .arg(c.planar ? " planar" : "")
+      .arg(alphas[int(c.alpha)])
+      .arg(c.bigEndian ? " big-endian" : "")
+      .arg(c.tiled ? " tiled" : "");
+}
+
+bool IsGrey(Kind kind) { return kind == Kind::MinIsBlack || kind == Kind::MinIsWhite; }
+
+// The samples of one pixel as the file stores them, scaled to the bit depth.
+std::vector<quint32> Samples(const TiffCase& c, QRgb colour) {
+  const quint32 max = (1u << c.bits) - 1;
+  auto scale = [&](int v) { return quint32(v) * max / 255; };
+  const int a = qAlpha(colour);
+  // Associated alpha stores colour premultiplied.
+  auto channel = [&](int v) {
+    return c.alpha == Alpha::Associated ? quint32(std::lround(double(v) * a / 255 * max / 255)) : scale(v);
+  };
+  std::vector<quint32> s;
+  switch (c.kind) {
+    case Kind::MinIsBlack:
+      s = {channel(qRed(colour))};
+      break;
+    case Kind::MinIsWhite:
+      s = {max - channel(qRed(colour))};
+      break;
+    case Kind::Rgb:
+      s = {channel(qRed(colour)), channel(qGreen(colour)), channel(qBlue(colour))};
+      break;
+    case Kind::Palette:
+      s = {quint32(std::find_if(std::begin(kColours), std::end(kColours),
+                                [&](QRgb k) { return qRgb(qRed(k), qGreen(k), qBlue(k)) == (colour | 0xff000000u); }) -
+                   std::begin(kColours))};
+      break;
+    case Kind::Cmyk:
+      s = {max - channel(qRed(colour)), max - channel(qGreen(colour)), max - channel(qBlue(colour)), 0};
+      break;
+    case Kind::YCbCr: {
+      const double r = qRed(colour), g = qGreen(colour), b = qBlue(colour);
+      const double y = 0.299 * r + 0.587 * g + 0.114 * b;
+      auto clamp = [](double v) { return quint32(std::lround(std::clamp(v, 0.0, 255.0))); };
+      s = {clamp(y), clamp((b - y) / 1.772 + 128), clamp((r - y) / 1.402 + 128)};
+      break;
+    }
+  }
+  if (c.alpha != Alpha::None) s.push_back(scale(a));
+  return s;
+}
+
+void PutSample(std::vector<uchar>& row, const TiffCase& c, quint32 v) {
+  if (c.bits == 8) {
+    row.push_back(uchar(v));
+  } else {
+    const quint16 w = quint16(v);  // in the machine's order: libtiff swaps for a big-endian file
+    row.insert(row.end(), reinterpret_cast<const uchar*>(&w), reinterpret_cast<const uchar*>(&w) + 2);
+  }
+}
+
+bool WriteTiff(const QString& path, const TiffCase& c) {
+  TIFF* tiff = TIFFOpen(QFile::encodeName(path).constData(), c.bigEndian ? "wb" : "wl");
+  if (!tiff) return false;
+  const bool grey = IsGrey(c.kind);
+  const int colourSamples = grey || c.kind == Kind::Palette ? 1 : c.kind == Kind::Cmyk ? 4 : 3;
+  const int samples = colourSamples + (c.alpha != Alpha::None);
+  const quint16 photometric[] = {PHOTOMETRIC_MINISBLACK, PHOTOMETRIC_MINISWHITE, PHOTOMETRIC_RGB,
+                                 PHOTOMETRIC_PALETTE,    PHOTOMETRIC_SEPARATED,  PHOTOMETRIC_YCBCR};
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kWidth);
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kHeight);
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, c.bits);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, photometric[int(c.kind)]);
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, c.planar ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
+  TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+  if (c.kind == Kind::YCbCr) TIFFSetField(tiff, TIFFTAG_YCBCRSUBSAMPLING, 1, 1);
+  if (c.alpha != Alpha::None) {
+    const quint16 extra = c.alpha == Alpha::Associated ? EXTRASAMPLE_ASSOCALPHA : EXTRASAMPLE_UNASSALPHA;
+    TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &extra);
+  }
+  if (c.kind == Kind::Palette) {
+    std::vector<quint16> r(1u << c.bits), g(r.size()), b(r.size());
+    for (int i = 0; i < kColourCount; ++i) {
+      r[i] = quint16(qRed(kColours[i]) * 257);
+      g[i] = quint16(qGreen(kColours[i]) * 257);
+      b[i] = quint16(qBlue(kColours[i]) * 257);
+    }
+    TIFFSetField(tiff, TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
+  }
+  const bool alpha = c.alpha != Alpha::None;
+  const int planes = c.planar ? samples : 1;
+  // Every plane of every row, as the file lays them out.
+  auto rowOf = [&](int y, int plane) {
+    std::vector<uchar> row;
+    for (int x = 0; x < kWidth; ++x) {
+      const std::vector<quint32> s = Samples(c, ColourAt(x, y, alpha, grey));
+      if (c.planar)
+        PutSample(row, c, s[size_t(plane)]);
+      else
+        for (quint32 v : s) PutSample(row, c, v);
+    }
+    return row;
+  };
+  bool ok = true;
+  if (c.tiled) {
+    const int tile = 16;
+    TIFFSetField(tiff, TIFFTAG_TILEWIDTH, tile);
+    TIFFSetField(tiff, TIFFTAG_TILELENGTH, tile);
+    const int bytesPerPixel = (c.planar ? 1 : samples) * c.bits / 8;
+    for (int plane = 0; plane < planes; ++plane)
+      for (int ty = 0; ty < kHeight; ty += tile)
+        for (int tx = 0; tx < kWidth; tx += tile) {
+          std::vector<uchar> buffer(size_t(tile * tile * bytesPerPixel), 0);
+          for (int y = ty; y < std::min(ty + tile, kHeight); ++y) {
+            const std::vector<uchar> row = rowOf(y, plane);
+            const int n = std::min(tile, kWidth - tx) * bytesPerPixel;
+            std::copy_n(row.begin() + tx * bytesPerPixel, n, buffer.begin() + (y - ty) * tile * bytesPerPixel);
+          }
+          ok = ok && TIFFWriteTile(tiff, buffer.data(), quint32(tx), quint32(ty), 0, quint16(plane)) > 0;
+        }
+  } else {
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 5);
+    for (int plane = 0; plane < planes; ++plane)
+      for (int y = 0; y < kHeight; ++y) {
+        std::vector<uchar> row = rowOf(y, plane);
+        ok = ok && TIFFWriteScanline(tiff, row.data(), quint32(y), quint16(plane)) == 1;
+      }
+  }
+  TIFFClose(tiff);
+  return ok;
+}
+
+// Premultiplied comparison: a colour under full transparency counts not.
+int WorstDifference(const QImage& got, bool alpha, bool grey, QPoint* where) {
+  int worst = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const QRgb want = qPremultiply(ColourAt(x, y, alpha, grey));
+      const QRgb have = qPremultiply(got.pixelColor(x, y).rgba());
+      for (int shift = 0; shift < 32; shift += 8) {
+        const int d = std::abs(int((want >> shift) & 0xff) - int((have >> shift) & 0xff));
+        if (d > worst) {
+          worst = d;
+          *where = QPoint(x, y);
+        }
+      }
+    }
+  return worst;
+}
+
+}  // namespace
+
+// Every photometric that the program must read, in each layout: the decode gives the colours
+// written, never other pixels reported as a success.
+TEST(ReaderVariants, TiffEveryPhotometricDepthAndLayout) {
+  QTemporaryDir dir;
+  std::vector<TiffCase> cases;
+  for (Kind kind : {Kind::MinIsBlack, Kind::MinIsWhite, Kind::Rgb, Kind::Palette, Kind::Cmyk, Kind::YCbCr})
+    for (int bits : {8, 16})
+      for (bool planar : {false, true})
+        for (Alpha alpha : {Alpha::None, Alpha::Associated, Alpha::Unassociated})
+          for (bool bigEndian : {false, true}) {
+            if (kind == Kind::Palette && (alpha != Alpha::None || planar)) continue;
+            if (kind == Kind::YCbCr && (bits != 8 || alpha != Alpha::None)) continue;
+            if (IsGrey(kind) && planar && alpha == Alpha::None) continue;  // one plane: no layout to vary
+            cases.push_back({kind, bits, planar, alpha, bigEndian, false});
+          }
+  for (int bits : {8, 16})
+    for (bool planar : {false, true}) cases.push_back({Kind::Rgb, bits, planar, Alpha::Associated, false, true});
+
+  int failed = 0;
+  for (const TiffCase& c : cases) {
+    const QString what = Describe(c);
+    const QString path = dir.filePath(QStringLiteral("case.tif"));
+    ASSERT_TRUE(WriteTiff(path, c)) << qPrintable(what);
+    const imaging::Picture picture = imaging::Load(path);
+    if (picture.IsNull()) {
+      ADD_FAILURE() << qPrintable(what) << ": not decoded";
+      ++failed;
+      continue;
+    }
+    ASSERT_EQ(picture.Size(), QSize(kWidth, kHeight)) << qPrintable(what);
+    QPoint where;
+    // 16 to 8 bits and premultiplication round; YCbCr goes through a colour conversion.
+    const int tolerance = c.kind == Kind::YCbCr ? 3 : 2;
+    const int worst = WorstDifference(picture.Pixels(), c.alpha != Alpha::None, IsGrey(c.kind), &where);
+    if (worst > tolerance) ++failed;
+    EXPECT_LE(worst, tolerance) << qPrintable(what) << " at " << where.x() << "," << where.y();
+  }
+  std::printf("TIFF variants tried %d, failed %d\n", int(cases.size()), failed);
+}
