@@ -23,9 +23,11 @@
 #include "HostileFiles.h"
 #include "JobHarness.h"
 #include "OutputChecks.h"
+#include "imaging/AtomicFile.h"
 #include "imaging/Imaging.h"
 #include "jobs/TypeFilter.h"
 #include "support/Batch.h"
+#include "support/KillStates.h"
 #include "support/ScriptedUi.h"
 
 namespace imaging = vorlanta::imaging;
@@ -104,9 +106,24 @@ class SmallDisk {
 
 }  // namespace
 
+namespace {
+
+// Hidden files of a user and of other programs, shaped like temporary files.
+const QStringList kHiddenUserFiles{".p00.png.abc123.tmp", ".notes.backup.tmp", ".vorlanta-abcdefghij.tmp"};
+
+// The hidden files in dir other than kHiddenUserFiles.
+QStringList HiddenOtherThanTheUsers(const QString& dir) {
+  QStringList hidden = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QRegularExpression("^\\."));
+  for (const QString& name : kHiddenUserFiles) hidden.removeOne(name);
+  return hidden;
+}
+
+}  // namespace
+
 // SIGKILL at random moments of a job that replaces its sources ("是" for every existing output,
-// empty affix): every source is either its old self or a complete half-size picture, temporary
-// files are hidden and pass no type test, and the next job clears them away.
+// empty affix): every source is either its old self or a complete half-size picture, every file
+// left behind is hidden, passes no type test and is proved the program's own, the user's hidden
+// files stay as they were, and the next job clears away what was left.
 TEST(Faults, KilledInPlaceJobLosesNoPicture) {
   QTemporaryDir dir;
   const QString pristine = dir.filePath("pristine");
@@ -115,6 +132,7 @@ TEST(Faults, KilledInPlaceJobLosesNoPicture) {
   const QStringList names = MakePictures(pristine, 12, size);
   QHash<QString, QByteArray> original;
   for (const QString& name : names) original.insert(name, ReadBytes(QDir(pristine).filePath(name)));
+  for (const QString& name : kHiddenUserFiles) WriteBytes(QDir(pristine).filePath(name), "the user's " + name.toUtf8());
 
   // One undisturbed run tells how long the job takes.
   const QString timing = dir.filePath("timing");
@@ -157,18 +175,20 @@ TEST(Faults, KilledInPlaceJobLosesNoPicture) {
       EXPECT_EQ(picture.Size(), size / 2) << qPrintable(name);
     }
     EXPECT_EQ(QDir(work).entryList(QDir::Files).size(), names.size()) << "a visible file came or went";
-    const QStringList temporaries = TemporariesBelow(work);
+    const QStringList temporaries = HiddenOtherThanTheUsers(work);
     leftTemporaries += temporaries.size();
     for (const QString& t : temporaries) {
-      EXPECT_TRUE(t.startsWith('.')) << qPrintable(t);
       EXPECT_FALSE(everyType.Passes(t)) << qPrintable(t);
+      EXPECT_TRUE(imaging::IsOurStaleTemporary(imaging::Folder::Open(work), t)) << qPrintable(t);
     }
 
     // The next job over the folder finishes the work and leaves no temporary file.
     const BatchResult next = Batch(PercentInPlace(work), Limited(300));
     EXPECT_EQ(next.exitCode, 0) << qPrintable(next.out + next.err);
-    EXPECT_EQ(TemporariesBelow(work), QStringList());
+    EXPECT_EQ(HiddenOtherThanTheUsers(work), QStringList());
     EXPECT_EQ(DamagedPicturesBelow(work), QStringList());
+    for (const QString& name : kHiddenUserFiles)
+      EXPECT_EQ(ReadBytes(QDir(work).filePath(name)), "the user's " + name.toUtf8()) << qPrintable(name);
   }
   std::printf("%d kills (seed %u): %d sources already replaced, %d temporary files left and cleared\n",
               kRounds, seed, replaced, leftTemporaries);
@@ -191,19 +211,28 @@ TEST(Faults, InPlaceJobWithoutOverwriteLeavesSourcesAlone) {
   EXPECT_EQ(FilesBelow(dir.path()).size(), names.size());
 }
 
-// Temporary files of an interrupted run are removed by the next job that writes into their folder;
-// one that a save in progress holds, and names that only look similar, stay.
-TEST(Faults, StaleTemporariesAreClearedWhereAJobWrites) {
+// A job into a folder holding hidden files of every shape leaves every one of them, a user's or
+// another program's, and removes only the stale temporary files that it proves its own.
+TEST(Faults, AJobRemovesOnlyItsOwnStaleTemporaries) {
   QTemporaryDir dir;
   const QString src = dir.path();
   Pattern(40, 30).save(QDir(src).filePath("a.png"));
-  const QStringList stale{".a.png.Ab12Cd.tmp", ".photo.jpg.Zz99zz.tmp"};
-  const QStringList kept{".b.png.Xy34Zw.tmp", ".keep.tmp", "notes.tmp", ".a.png.short.tmp"};
-  for (const QString& name : stale + kept) WriteBytes(QDir(src).filePath(name), "half a picture");
-  // A save in progress holds a lock on its file.
-  const int held = ::open(QFile::encodeName(QDir(src).filePath(".b.png.Xy34Zw.tmp")).constData(), O_RDONLY);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  const QStringList users{".a.png.abc123.tmp",        ".notes.backup.tmp", ".a.png.Ab12Cd.tmp",
+                          ".photo.jpg.Zz99zz.tmp",    ".keep.tmp",         "notes.tmp",
+                          ".vorlanta-abcdefghij.tmp", ".vorlanta-abcdefghij-0123456789abcdef.tmp"};
+  for (const QString& name : users) WriteBytes(QDir(src).filePath(name), "a note of the user's");
+  QTemporaryDir states;
+  QStringList stale;
+  for (const QString& state : CollectKillStates(states.path(), "half a picture")) {
+    const QString name = QFileInfo(state).fileName();
+    if (!stale.contains(name) && QFile::copy(state, QDir(src).filePath(name))) stale << name;
+  }
+  ASSERT_FALSE(stale.isEmpty());
+  // One that a save in another process holds stays.
+  const QString held = stale.takeLast();
+  const int fd = ::open(QFile::encodeName(QDir(src).filePath(held)).constData(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
 
   ScriptedUi ui;
   ui.overwrite = {{true, true}};
@@ -212,13 +241,14 @@ TEST(Faults, StaleTemporariesAreClearedWhereAJobWrites) {
   values.output.folder = src;
   ASSERT_EQ(jobs::RunPercentJob(jobs::ReadSourceList(src, {}, false), values, ui),
             jobs::JobOutcome::Finished);
-  ::close(held);
+  ::close(fd);
 
   EXPECT_EQ(ui.lines, QStringList{QDir(src).filePath("a.png") + kMade});
   for (const QString& name : stale)
     EXPECT_FALSE(QFileInfo::exists(QDir(src).filePath(name))) << qPrintable(name);
-  for (const QString& name : kept)
-    EXPECT_TRUE(QFileInfo::exists(QDir(src).filePath(name))) << qPrintable(name);
+  for (const QString& name : users)
+    EXPECT_EQ(ReadBytes(QDir(src).filePath(name)), "a note of the user's") << qPrintable(name);
+  EXPECT_TRUE(QFileInfo::exists(QDir(src).filePath(held)));
 }
 
 // A disk that runs full: the files that fit are whole, the others fail, an old output that could

@@ -1,42 +1,64 @@
 #include "imaging/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDir>
+#include <QCryptographicHash>
 #include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <cerrno>
-#include <cstdio>
 
 #include "imaging/Imaging.h"
 
 namespace vorlanta::imaging {
 namespace {
 
-constexpr int kNameAttempts = 100;
-// File names may have 255 bytes; the temporary name adds 12 to the part of the target's name
-// that it keeps, so a long name is cut (at a character boundary) to leave room.
-constexpr qsizetype kKeptNameBytes = 240;
+using detail::TemporaryKind;
 
-QString TemporaryStem(const QString& fileName) {
-  QString stem = fileName;
-  while (QFile::encodeName(stem).size() > kKeptNameBytes) {
-    stem.chop(1);
-    if (!stem.isEmpty() && stem.back().isLowSurrogate()) stem.chop(1);
-  }
-  return stem;
+constexpr int kNameAttempts = 100;
+constexpr int kTagLength = 10;
+constexpr int kDigestHexLength = 16;
+constexpr qint64 kPage = 4096;
+
+// ".vorlanta-<tag>.tmp" while a named temporary is written, ".vorlanta-<tag>-<digest>.tmp" once
+// its content is complete: no name a person or another program would pick, and never a picture type.
+const QRegularExpression& TemporaryPattern() {
+  static const QRegularExpression pattern(QStringLiteral("^\\.vorlanta-([a-z0-9]{%1})(?:-([0-9a-f]{%2}))?\\.tmp$")
+                                              .arg(kTagLength)
+                                              .arg(kDigestHexLength));
+  return pattern;
 }
 
-QString RandomTag() {
-  static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  QString tag;
-  for (int i = 0; i < 6; ++i) tag += QLatin1Char(kAlphabet[QRandomGenerator::global()->bounded(62)]);
+QByteArray RandomTag() {
+  static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  QByteArray tag;
+  for (int i = 0; i < kTagLength; ++i) tag += kAlphabet[QRandomGenerator::global()->bounded(36)];
   return tag;
 }
+
+QByteArray WritingName(const QByteArray& tag) { return ".vorlanta-" + tag + ".tmp"; }
+QByteArray CompleteName(const QByteArray& tag, const QByteArray& digest) {
+  return ".vorlanta-" + tag + "-" + digest + ".tmp";
+}
+
+// Written past the end of a named temporary before its content, and cut off once the content is
+// complete: while it is there, the file proves itself ours whatever its content.
+QByteArray Marker(const QByteArray& tag) { return QByteArray("\nvorlanta temporary file ") + tag + "\n"; }
+
+// Clean-up calls must not change errno: the caller reports why the write failed.
+class KeptErrno {
+ public:
+  KeptErrno() : error_(errno) {}
+  ~KeptErrno() { errno = error_; }
+
+ private:
+  int error_;
+};
 
 bool WriteAll(int fd, const char* data, qint64 size) {
   while (size > 0) {
@@ -51,65 +73,302 @@ bool WriteAll(int fd, const char* data, qint64 size) {
   return true;
 }
 
-// Streams from one descriptor to another.
-bool CopyAll(int from, int to) {
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(from, buffer, sizeof buffer);
-    if (n == 0) return true;
+bool PwriteAll(int fd, const QByteArray& bytes, qint64 at) {
+  qint64 done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(at + done));
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
     }
-    if (!WriteAll(to, buffer, n)) return false;
+    done += n;
   }
+  return true;
 }
 
-// Creates the file content through fill(fd) under a temporary name, then renames it over path.
-template <typename Fill>
-bool ReplaceAtomically(const QString& path, Fill fill) {
-  if (path.isEmpty()) return false;
-  QFileInfo target(path);
-  // Through a link, the file that the link names is the one replaced.
-  if (target.isSymLink() && target.exists()) target = QFileInfo(target.canonicalFilePath());
-  if (target.isDir()) return false;
-  const QByteArray finalPath = QFile::encodeName(target.absoluteFilePath());
+// The digest of the first size bytes, read back through the descriptor; empty when they cannot
+// all be read.
+QByteArray DigestOf(int fd, qint64 size) {
+  QCryptographicHash hash(QCryptographicHash::Blake2b_160);
+  char buffer[1 << 16];
+  qint64 at = 0;
+  while (at < size) {
+    const ssize_t n = ::pread(fd, buffer, size_t(qMin<qint64>(sizeof buffer, size - at)), off_t(at));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return QByteArray();
+    hash.addData(QByteArrayView(buffer, n));
+    at += n;
+  }
+  return hash.result().toHex().left(kDigestHexLength);
+}
 
-  struct stat existing {};
-  const bool replacing = ::stat(finalPath.constData(), &existing) == 0;
-  const QString stem = TemporaryStem(target.fileName());
-  QByteArray tempPath;
+// Whether name in dir is still the file open as fd.
+bool SameEntry(int dir, const QByteArray& name, int fd) {
+  struct stat entry {}, open {};
+  return ::fstatat(dir, name.constData(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &open) == 0 &&
+         entry.st_dev == open.st_dev && entry.st_ino == open.st_ino;
+}
+
+// Gives the unnamed file fd the name; 0 or the errno. Through /proc first, which needs no
+// privilege; AT_EMPTY_PATH where /proc is missing.
+int LinkInto(int fd, int dir, const QByteArray& name) {
+  char proc[64];
+  std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+  if (::linkat(AT_FDCWD, proc, dir, name.constData(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  const int first = errno;
+  if (first == EEXIST) return first;
+  if (::linkat(fd, "", dir, name.constData(), AT_EMPTY_PATH) == 0) return 0;
+  return first;
+}
+
+int RenameNoReplace(int dir, const QByteArray& from, const QByteArray& to) {
+  if (::renameat2(dir, from.constData(), dir, to.constData(), RENAME_NOREPLACE) == 0) return 0;
+  // File systems without the flag: the new name carries a fresh random tag, so nothing is there.
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  return ::renameat(dir, from.constData(), dir, to.constData()) == 0 ? 0 : errno;
+}
+
+// What the save will replace: a regular file keeps its permissions (mode >= 0).
+struct Existing {
+  bool present = false;
+  bool folder = false;
+  int mode = -1;
+};
+
+Existing Look(int dir, const QByteArray& name) {
+  Existing existing;
+  struct stat info {};
+  if (::fstatat(dir, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) return existing;
+  existing.present = true;
+  existing.folder = S_ISDIR(info.st_mode);
+  if (S_ISREG(info.st_mode)) existing.mode = int(info.st_mode & 07777);
+  return existing;
+}
+
+// The content is written and has its final permissions; a replacement is flushed to disk before the
+// rename drops the old file, or a power loss could leave neither. New files need no flush.
+bool Finish(int fd, const Existing& existing) {
+  if (existing.mode >= 0 && ::fchmod(fd, mode_t(existing.mode)) != 0) return false;
+  return !existing.present || ::fdatasync(fd) == 0;
+}
+
+bool HasSize(int fd, qint64 size) {
+  struct stat info {};
+  return ::fstat(fd, &info) == 0 && info.st_size == size;
+}
+
+// O_TMPFILE: the file has no name while it is written, so a kill leaves nothing. A new target is
+// linked straight to its name; a replacement gets a complete, digest-named link first and is then
+// renamed over the target (the only window in which a name exists).
+enum class UnnamedResult { Done, Failed, Refused };
+
+UnnamedResult WriteUnnamed(int dir, const QByteArray& name, const Existing& existing, qint64 size,
+                     const std::function<bool(int)>& fill, const std::function<void()>& after) {
+  const int fd = ::openat(dir, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    // EISDIR: a kernel without O_TMPFILE; EOPNOTSUPP: a file system without it.
+    return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? UnnamedResult::Refused : UnnamedResult::Failed;
+  }
+  // Held until the descriptor closes or the process dies: a sweep leaves a locked file alone.
+  bool ok = ::flock(fd, LOCK_EX) == 0 && fill(fd) && HasSize(fd, size) && Finish(fd, existing);
+  if (ok && !existing.present) {
+    const int linked = LinkInto(fd, dir, name);
+    if (linked == 0) {
+      after();
+      ::close(fd);
+      return UnnamedResult::Done;
+    }
+    ok = linked == EEXIST;  // made by someone else meanwhile: replaced like any existing file
+    if (!ok) errno = linked;
+  }
+  QByteArray temporary;
+  if (ok) {
+    const QByteArray digest = DigestOf(fd, size);
+    ok = !digest.isEmpty();
+    int linked = EEXIST;
+    for (int attempt = 0; ok && attempt < kNameAttempts && linked == EEXIST; ++attempt) {
+      temporary = CompleteName(RandomTag(), digest);
+      linked = LinkInto(fd, dir, temporary);
+    }
+    if (ok && linked != 0) {
+      errno = linked;
+      ok = false;
+    }
+    if (ok) {
+      after();
+      ok = ::renameat(dir, temporary.constData(), dir, name.constData()) == 0;
+      if (!ok) {
+        const KeptErrno kept;
+        ::unlinkat(dir, temporary.constData(), 0);
+      }
+      after();
+    }
+  }
+  if (!ok) {
+    const KeptErrno kept;
+    ::close(fd);
+  } else if (::close(fd) != 0) {
+    ok = false;
+  }
+  return ok ? UnnamedResult::Done : UnnamedResult::Failed;
+}
+
+// For file systems without O_TMPFILE. Every state the folder passes through holds a name that
+// IsOurStaleTemporary recognises: empty at first, then marked at its end, then (the marker cut off)
+// named by the digest of its complete content, then renamed over the target.
+bool WriteNamed(int dir, const QByteArray& name, const Existing& existing, qint64 size,
+                const std::function<bool(int)>& fill, const std::function<void()>& after) {
+  QByteArray tag, temporary;
   int fd = -1;
   for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
-    tempPath = QFile::encodeName(target.absolutePath() + QLatin1String("/.") + stem + QLatin1Char('.') +
-                                 RandomTag() + QLatin1String(".tmp"));
+    tag = RandomTag();
+    temporary = WritingName(tag);
     // O_EXCL: never write through a name someone else made; 0666 lets the umask decide.
-    fd = ::open(tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
+    fd = ::openat(dir, temporary.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno != EEXIST) return false;
+      continue;
+    }
+    // An empty file of this shape is fair game for a sweep until it is locked: when one got to
+    // it first, start again under another name.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !SameEntry(dir, temporary, fd)) {
+      ::close(fd);
+      fd = -1;
+    }
   }
-  if (fd < 0) return false;
-  // Held until the descriptor closes (or the process dies): tells RemoveStaleTemporaries that
-  // this file is still being written.
-  (void)::flock(fd, LOCK_EX | LOCK_NB);
-  bool ok = fill(fd);
-  if (ok && replacing) ok = ::fchmod(fd, existing.st_mode & 07777) == 0;
-  // Replacing a file (a source, when outputs go in place): the new content must be on disk before
-  // the rename drops the old one, or a power loss could leave neither. New files need no flush.
-  if (ok && replacing) ok = ::fdatasync(fd) == 0;
-  if (::close(fd) != 0) ok = false;
-  if (ok) ok = ::rename(tempPath.constData(), finalPath.constData()) == 0;
+  if (fd >= 0) after();
+  if (fd < 0) {
+    errno = EEXIST;  // no free name: a folder full of them
+    return false;
+  }
+  const qint64 markerAt = (size + kPage - 1) / kPage * kPage;  // one page holds the whole marker
+  bool ok = PwriteAll(fd, Marker(tag), markerAt);
+  if (ok) {
+    after();
+    ok = fill(fd);
+  }
+  QByteArray digest;
+  if (ok) {
+    after();
+    digest = DigestOf(fd, size);
+    ok = !digest.isEmpty();
+  }
+  if (ok) {
+    const QByteArray complete = CompleteName(tag, digest);
+    ok = RenameNoReplace(dir, temporary, complete) == 0;
+    if (ok) temporary = complete;
+  }
+  if (ok) {
+    after();
+    ok = ::ftruncate(fd, off_t(size)) == 0;
+  }
+  if (ok) {
+    after();
+    ok = Finish(fd, existing) && ::renameat(dir, temporary.constData(), dir, name.constData()) == 0;
+  }
   if (!ok) {
-    const int error = errno;  // the caller reports why the write failed, not the clean-up
-    ::unlink(tempPath.constData());
-    errno = error;
+    const KeptErrno kept;
+    ::unlinkat(dir, temporary.constData(), 0);
+    after();
+    ::close(fd);
+    return false;
   }
-  return ok;
+  after();
+  return ::close(fd) == 0;
+}
+
+bool Write(const Folder& folder, const QString& name, qint64 size, const std::function<bool(int)>& fill,
+           std::optional<TemporaryKind> only, const std::function<void()>& after) {
+  // FolderForSave left the errno of a folder that could not be opened.
+  if (!folder.IsValid()) return false;
+  const QByteArray entry = QFile::encodeName(name);
+  if (entry.isEmpty() || entry.contains('/') || entry == "." || entry == ".." || size < 0) {
+    errno = EINVAL;
+    return false;
+  }
+  const int dir = folder.Descriptor();
+  const Existing existing = Look(dir, entry);
+  if (existing.folder) {
+    errno = EISDIR;
+    return false;
+  }
+  if (only != TemporaryKind::Named) {
+    const UnnamedResult outcome = WriteUnnamed(dir, entry, existing, size, fill, after);
+    if (outcome != UnnamedResult::Refused || only == TemporaryKind::Unnamed) return outcome == UnnamedResult::Done;
+  }
+  return WriteNamed(dir, entry, existing, size, fill, after);
+}
+
+// A locked descriptor of name when it is provably a stale temporary of ours, else -1.
+int OpenStale(int dir, const QString& name) {
+  const QRegularExpressionMatch match = TemporaryPattern().match(name);
+  if (!match.hasMatch()) return -1;
+  const QByteArray entry = QFile::encodeName(name);
+  const int fd = ::openat(dir, entry.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat info {};
+  // A second name (a hard link) means the file is someone's under another name too.
+  bool ours = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
+              ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  if (ours && info.st_size > 0) {
+    const QByteArray tag = match.captured(1).toLatin1();
+    const QByteArray digest = match.captured(2).toLatin1();
+    const QByteArray marker = Marker(tag);
+    QByteArray end(marker.size(), '\0');
+    const bool marked = info.st_size >= marker.size() &&
+                        ::pread(fd, end.data(), size_t(end.size()), off_t(info.st_size - end.size())) ==
+                            ssize_t(end.size()) &&
+                        end == marker;
+    ours = marked || (!digest.isEmpty() && DigestOf(fd, info.st_size) == digest);
+  }
+  if (!ours) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool CopyExactly(int from, int to, qint64 size) {
+  char buffer[1 << 16];
+  qint64 left = size;
+  for (;;) {
+    // One byte more than what is left: a source that grew since it was measured fails.
+    const ssize_t n = ::read(from, buffer, size_t(qMin<qint64>(sizeof buffer, left + 1)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 || n > left) return false;
+    if (n == 0) return left == 0;
+    if (!WriteAll(to, buffer, n)) return false;
+    left -= n;
+  }
 }
 
 }  // namespace
 
+bool WriteFileAtomically(const Folder& folder, const QString& name, qint64 size,
+                         const std::function<bool(int fd)>& fill) {
+  return Write(folder, name, size, fill, std::nullopt, [] {});
+}
+
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes) {
-  return ReplaceAtomically(path, [&](int fd) { return WriteAll(fd, bytes.constData(), bytes.size()); });
+  QString name;
+  const Folder folder = FolderForSave(path, name);
+  return WriteFileAtomically(folder, name, bytes.size(),
+                             [&](int fd) { return WriteAll(fd, bytes.constData(), bytes.size()); });
+}
+
+namespace detail {
+bool WriteFileAtomically(const Folder& folder, const QString& name, qint64 size,
+                         const std::function<bool(int fd)>& fill, TemporaryKind kind,
+                         const std::function<void()>& after) {
+  return Write(folder, name, size, fill, kind, after ? after : [] {});
+}
+}  // namespace detail
+
+bool IsOurStaleTemporary(const Folder& folder, const QString& name) {
+  const int fd = OpenStale(folder.Descriptor(), name);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
 }
 
 Outcome CopyFile(const QString& from, const QString& to) {
@@ -123,8 +382,12 @@ Outcome CopyFile(const QString& from, const QString& to) {
     outcome = Outcome::Failed(Failure::CannotRead, errno);
   } else if (S_ISREG(info.st_mode)) {
     // Copying a file onto itself through the temporary file is harmless, and keeps it whole.
-    // A read error of the source shows as a failed fill: the write is what failed to complete.
-    outcome = ReplaceAtomically(to, [&](int fd) { return CopyAll(source, fd); })
+    // A read error of the source, or a source that changed size, shows as a failed fill: the
+    // write is what failed to complete.
+    QString name;
+    const Folder folder = FolderForSave(to, name);
+    const qint64 size = info.st_size;
+    outcome = WriteFileAtomically(folder, name, size, [&](int fd) { return CopyExactly(source, fd, size); })
                   ? Outcome::Written()
                   : Outcome::Failed(Failure::CannotWrite, errno);
   }
@@ -133,33 +396,48 @@ Outcome CopyFile(const QString& from, const QString& to) {
 }
 
 void MakeWritable(const QString& path) {
-  const QByteArray name = QFile::encodeName(path);
+  QString name;
+  const Folder folder = FolderForSave(path, name);
+  if (!folder.IsValid()) return;
+  // O_PATH | O_NOFOLLOW: a link is left alone (the save replaces it), and the file needs no read
+  // permission; the mode is changed on the file that was opened, through its /proc entry.
+  const int fd = ::openat(folder.Descriptor(), QFile::encodeName(name).constData(),
+                          O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
   struct stat info {};
-  if (::stat(name.constData(), &info) == 0) ::chmod(name.constData(), (info.st_mode & 07777) | S_IWUSR);
-}
-
-bool IsTemporaryName(const QString& fileName) {
-  // ".<name>.XXXXXX.tmp" with a non-empty name.
-  const qsizetype n = fileName.size();
-  if (n < 13 || !fileName.startsWith(QLatin1Char('.')) || !fileName.endsWith(QLatin1String(".tmp")))
-    return false;
-  if (fileName.at(n - 11) != QLatin1Char('.')) return false;
-  for (qsizetype i = n - 10; i < n - 4; ++i) {
-    const QChar c = fileName.at(i);
-    if (c.unicode() > 127 || !c.isLetterOrNumber()) return false;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && !(info.st_mode & S_IWUSR)) {
+    char proc[64];
+    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+    ::chmod(proc, (info.st_mode & 07777) | S_IWUSR);
   }
-  return true;
+  ::close(fd);
 }
 
-int RemoveStaleTemporaries(const QString& folder) {
+bool IsTemporaryName(const QString& fileName) { return TemporaryPattern().match(fileName).hasMatch(); }
+
+int RemoveStaleTemporaries(const Folder& folder) {
+  if (!folder.IsValid()) return 0;
+  const int listing = ::openat(folder.Descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return 0;
+  DIR* entries = ::fdopendir(listing);
+  if (entries == nullptr) {
+    ::close(listing);
+    return 0;
+  }
+  QStringList candidates;
+  while (const dirent* entry = ::readdir(entries)) {
+    const QString name = QFile::decodeName(entry->d_name);
+    if (IsTemporaryName(name)) candidates << name;
+  }
+  ::closedir(entries);
   int removed = 0;
-  const QStringList names = QDir(folder).entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden);
-  for (const QString& name : names) {
-    if (!IsTemporaryName(name)) continue;
-    const QByteArray path = QFile::encodeName(QDir(folder).filePath(name));
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  for (const QString& name : candidates) {
+    const int fd = OpenStale(folder.Descriptor(), name);
     if (fd < 0) continue;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.constData()) == 0) ++removed;
+    const QByteArray entry = QFile::encodeName(name);
+    // Removed while locked, and only while the name still leads to the file that was proved.
+    if (SameEntry(folder.Descriptor(), entry, fd) && ::unlinkat(folder.Descriptor(), entry.constData(), 0) == 0)
+      ++removed;
     ::close(fd);
   }
   return removed;

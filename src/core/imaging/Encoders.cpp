@@ -38,12 +38,16 @@ const Encoder* FindEncoder(const QString& mime) {
 
 bool HasEncoder(const QString& mime) { return FindEncoder(mime) != nullptr; }
 
+QByteArray Encode(const QImage& image, const QString& mime) {
+  const Encoder* encoder = FindEncoder(mime);
+  return encoder && !image.isNull() ? encoder->encode(image) : QByteArray();
+}
+
 SaveStatus Save(const QImage& image, const QString& path, const QString& mime, int* error) {
   if (error) *error = 0;
-  const Encoder* encoder = FindEncoder(mime);
-  if (!encoder) return SaveStatus::NoEncoder;
+  if (!FindEncoder(mime)) return SaveStatus::NoEncoder;
   if (image.isNull()) return SaveStatus::InvalidImage;
-  const QByteArray bytes = encoder->encode(image);
+  const QByteArray bytes = Encode(image, mime);
   if (bytes.isEmpty()) return SaveStatus::WriteFailed;
   if (WriteFileAtomically(path, bytes)) return SaveStatus::Ok;
   if (error) *error = errno;

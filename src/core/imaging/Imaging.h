@@ -121,24 +121,25 @@ bool HasEncoder(const QString& mime);
 
 enum class SaveStatus { Ok, NoEncoder, InvalidImage, WriteFailed };
 
-// Encodes with the encoder's defaults and replaces the target atomically: a hidden temporary file
-// (".name.XXXXXX.tmp") beside the target, then a rename. On failure the target is untouched. On
-// WriteFailed, error (when given) gets the system's errno of the failed step, or 0 when the
-// encoder itself failed.
+// The file content that Save would write; empty without an encoder, for a null image or when the
+// encoder fails.
+QByteArray Encode(const QImage& image, const QString& mime);
+
+// Encodes with the encoder's defaults and replaces the target atomically (see AtomicFile.h): the
+// new file is renamed over the target's name, which a link at that name does not redirect. On
+// failure the target is untouched. On WriteFailed, error (when given) gets the system's errno of
+// the failed step, or 0 when the encoder itself failed.
 SaveStatus Save(const QImage& image, const QString& path, const QString& mime, int* error = nullptr);
 
 // Byte-for-byte copy that replaces the target atomically, as Save does. A failure tells whether
 // the source could not be read (or is no regular file) or the target could not be written.
 Outcome CopyFile(const QString& from, const QString& to);
 
-// Gives the owner write permission on an existing file ("archive only").
+// Gives the owner write permission on an existing file ("archive only"); a link is left as it is.
 void MakeWritable(const QString& path);
 
-// True for the hidden temporary names that Save and CopyFile use.
+// True for names of the shape of the hidden temporary files that Save and CopyFile may leave when
+// killed. The shape alone proves nothing: see IsOurStaleTemporary.
 bool IsTemporaryName(const QString& fileName);
-
-// Removes the temporary files that interrupted saves left in the folder (a save in progress
-// holds a lock on its file and is left alone). Returns how many were removed.
-int RemoveStaleTemporaries(const QString& folder);
 
 }  // namespace vorlanta::imaging

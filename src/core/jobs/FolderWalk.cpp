@@ -24,7 +24,8 @@ EntryKind ClassifyEntry(const QFileInfo& entry) {
 FolderWalk::FolderWalk(const QString& sourceRoot, const QString& outputRoot, const TypeFilter& types)
     : sourceRoot_(WithSeparator(sourceRoot)),
       outputRoot_(outputRoot.isEmpty() ? QString() : WithSeparator(outputRoot)),
-      types_(types) {
+      types_(types),
+      outputs_(outputRoot) {
   if (outputRoot_.isEmpty()) return;
   const QString output = QFileInfo(outputRoot_).canonicalFilePath();
   const QString source = QFileInfo(sourceRoot_).canonicalFilePath();
@@ -68,7 +69,7 @@ void FolderWalk::Walk(const QString& folder, WalkVisitor& visitor) {
       if (kind == EntryKind::Folder) subFolders.push_back(current + entry.fileName() + QDir::separator());
       if (kind != EntryKind::File || !types_.Passes(entry.fileName())) continue;
       if (visitor.Stopped()) return;
-      if (!outputFolder.isEmpty() && !QFileInfo(outputFolder).isDir() && !QDir().mkpath(outputFolder)) {
+      if (!outputFolder.isEmpty() && !outputs_.Get(outputFolder, true).IsValid()) {
         visitor.FolderNotCreated(outputFolder);
       }
       visitor.VisitFile(WalkedFile{current, entry.fileName(), outputFolder, number++});

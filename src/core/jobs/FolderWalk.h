@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "TypeFilter.h"
+#include "imaging/Folder.h"
 
 namespace vorlanta::jobs {
 
@@ -48,12 +49,17 @@ class FolderWalk {
   // output root; outside the source root the folder itself.
   QString MirroredFolder(const QString& folder) const;
 
+  // The output root and the mirrored folders below it, which the walk makes (never through a
+  // link) before it visits a file that writes into one.
+  imaging::FolderTree& Outputs() { return outputs_; }
+
  private:
   QString sourceRoot_;
   QString outputRoot_;
   QString canonicalOutput_;  // empty when nothing is left out
   TypeFilter types_;
   QSet<QString> walked_;
+  imaging::FolderTree outputs_;
 };
 
 }  // namespace vorlanta::jobs

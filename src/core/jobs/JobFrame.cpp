@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "OutputNaming.h"
+#include "imaging/AtomicFile.h"
 #include "imaging/Imaging.h"
 #include "TextRules.h"
 #include "render/RenderSkeleton.h"
@@ -100,7 +101,8 @@ JobOutcome JobFrame::Run(JobDefinition& job) {
 
   ui_.JobRunning(true);
   executor_ = MakeExecutor(options_.threads);
-  FolderWalk walk(list_.currentFolder, outputFolder, list_.types);
+  walk_ = std::make_unique<FolderWalk>(list_.currentFolder, outputFolder, list_.types);
+  FolderWalk& walk = *walk_;
   for (int i = 0; i < list_.items.size() && !Stopped(); ++i) {
     const ListItem& item = list_.items[i];
     if (item.isFolder && list_.includeSubfolders) {
@@ -155,11 +157,20 @@ void JobFrame::ProcessFile(const FileTask& task, const QString& linePrefix) {
         {}, 0, [decided] { return decided; }, report);
     return;
   }
-  // An interrupted earlier run may have left its hidden temporary files where this job writes.
-  const QString outputFolder = QFileInfo(plan.output).absolutePath();
-  if (!swept_.contains(outputFolder)) {
-    swept_.insert(outputFolder);
-    imaging::RemoveStaleTemporaries(outputFolder);
+  // The render call saves only into the output folder held open here, which was made and entered
+  // without following links below the output root: a folder swapped for a link later changes
+  // nothing, and one that is a link already fails the file.
+  const imaging::Folder folder = walk_->Outputs().Get(QFileInfo(plan.output).absolutePath(), false);
+  if (!folder.IsValid()) {
+    *outcome = imaging::Outcome::Failed(imaging::Failure::CannotWrite, errno);
+    executor_->Submit(
+        {}, 0, [] { return false; }, report);
+    return;
+  }
+  // An interrupted earlier run may have left temporary files of its own where this job writes.
+  if (!swept_.contains(folder.Path())) {
+    swept_.insert(folder.Path());
+    imaging::RemoveStaleTemporaries(folder);
   }
   // The existence test must see what the earlier calls did to this path.
   executor_->Settle(plan.output);
@@ -173,7 +184,8 @@ void JobFrame::ProcessFile(const FileTask& task, const QString& linePrefix) {
   auto render = std::move(plan.render);
   executor_->Submit(
       {plan.source, plan.output}, RenderMemory(plan.source),
-      [render, allow, outcome] {
+      [render, allow, outcome, folder] {
+        const imaging::PinnedFolder pinned(folder);
         *outcome = render(allow);
         return (*outcome)->Succeeded();
       },

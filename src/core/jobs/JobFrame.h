@@ -121,6 +121,7 @@ class JobFrame {
   JobDefinition* job_ = nullptr;
   JobTexts texts_;
   std::unique_ptr<RenderExecutor> executor_;
+  std::unique_ptr<FolderWalk> walk_;  // also holds the output folders open
   bool skipPrompt_ = false;     // SkipPrompt
   bool allowOverwrite_ = true;  // AllowOverwrite
   bool stopped_ = false;

@@ -1,8 +1,5 @@
 #include "ConvertRender.h"
 
-#include <QDir>
-#include <QTemporaryDir>
-
 #include "RenderSkeleton.h"
 #include "SameFile.h"
 #include "SelectEncoder.h"
@@ -41,13 +38,12 @@ imaging::Outcome ConvertPicture(const QString& source, const QString& output, Ta
   if (picture.IsNull()) return unreadable;
   if (target != TargetType::Jpeg || !HasTargetType(source, TargetType::Tiff)) return saved;
 
-  // Some TIFF pictures only reach JPEG by way of a plain bitmap.
-  const QTemporaryDir temporary(QDir::tempPath() + QStringLiteral("/vorlanta-XXXXXX"));
-  if (!temporary.isValid()) return saved;
-  const QString bitmap = temporary.filePath(QStringLiteral("~vorlanta_tmp.bmp"));
-  const imaging::Outcome intermediate = ConvertPicture(source, bitmap, TargetType::Bmp, true, save);
-  if (!intermediate) return intermediate;
-  return ConvertPicture(bitmap, output, TargetType::Jpeg, allowOverwrite, save);
+  // Some TIFF pictures only reach JPEG by way of a plain bitmap. It is kept in memory: a temporary
+  // file would be left behind by a kill, where no later job looks.
+  const QByteArray bitmap = imaging::Encode(picture.Pixels(), QLatin1String(InfoOf(TargetType::Bmp).mime));
+  if (bitmap.isEmpty()) return saved;
+  return save(imaging::Source::FromMemory(bitmap).Decode().Pixels(), output,
+              QLatin1String(InfoOf(TargetType::Jpeg).mime));
 }
 
 }  // namespace vorlanta::render

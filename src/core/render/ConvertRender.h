@@ -28,8 +28,7 @@ bool HasTargetType(const QString& path, TargetType target);
 using Saver = std::function<imaging::Outcome(const QImage&, const QString&, const QString&)>;
 
 // Written when the output was written or copied. save is the encoder step (replaceable in tests).
-// A TIFF that cannot be saved as JPEG directly goes through an intermediate BMP in a private
-// temporary folder, removed afterwards.
+// A TIFF that cannot be saved as JPEG directly goes through an intermediate BMP, in memory.
 imaging::Outcome ConvertPicture(const QString& source, const QString& output, TargetType target,
                                 bool allowOverwrite, const Saver& save = SavePicture);
 

@@ -13,7 +13,8 @@ namespace vorlanta::render {
 namespace {
 
 // An existing output is replaced only when allowed; one that is not the source must not be
-// read-only (no owner write permission), since only the in-place case resets its permissions.
+// read-only (no owner write permission), since only the in-place case resets its permissions. A
+// link there is replaced itself, whatever the file it names may allow.
 imaging::Outcome MayMark(const QString& source, const QString& output, bool allowOverwrite) {
   if (!IsReadableFile(source)) return UnreadableFile(source);
   const QFileInfo existing(output);
@@ -22,7 +23,7 @@ imaging::Outcome MayMark(const QString& source, const QString& output, bool allo
     return imaging::Outcome::Failed(imaging::Failure::OutputExists);
   }
   if (!allowOverwrite) return imaging::Outcome::Failed(imaging::Failure::OutputExists);
-  if (!existing.permission(QFile::WriteOwner))
+  if (!existing.isSymLink() && !existing.permission(QFile::WriteOwner))
     return imaging::Outcome::Failed(imaging::Failure::CannotWrite, EACCES);
   return imaging::Outcome::Written();
 }

@@ -124,20 +124,5 @@ TEST(MakeWritable, GivesTheOwnerWritePermission) {
   EXPECT_FALSE(QFile::exists(dir.filePath("missing")));
 }
 
-TEST(TemporaryNames, AreRecognised) {
-  const struct {
-    const char* name;
-    bool temporary;
-  } cases[] = {{".a.jpg.Ab3xY9.tmp", true}, {".x.tmp.000000.tmp", true}, {"a.jpg.Ab3xY9.tmp", false},
-               {".a.jpg.Ab3xY.tmp", false}, {"..Ab3xY9.tmp", false},     {".a.jpg.Ab3xY9.tmp2", false},
-               {".a.jpg", false},           {".a.jpg.Ab-xY9.tmp", false}};
-  for (const auto& c : cases) EXPECT_EQ(IsTemporaryName(QString::fromLatin1(c.name)), c.temporary) << c.name;
-
-  // The names that a save really uses are among them.
-  QTemporaryDir dir;
-  testing::WriteBytes(dir.filePath("old.png"), "x");
-  ::chmod(QFile::encodeName(dir.filePath("old.png")).constData(), 0644);
-}
-
 }  // namespace
 }  // namespace vorlanta::imaging

@@ -58,7 +58,7 @@ TEST_F(ConvertRenderTest, OtherSourcesAreReencoded) {
   }
 }
 
-TEST_F(ConvertRenderTest, TiffThatFailsAsJpegGoesThroughATemporaryBitmap) {
+TEST_F(ConvertRenderTest, TiffThatFailsAsJpegGoesThroughABitmapInMemory) {
   const QString src = Picture("c.tif", "tiff");
   QTemporaryDir tmp;
   const QByteArray oldTmp = qgetenv("TMPDIR");
@@ -73,10 +73,10 @@ TEST_F(ConvertRenderTest, TiffThatFailsAsJpegGoesThroughATemporaryBitmap) {
   const bool ok = ConvertPicture(src, Path("c.jpg"), TargetType::Jpeg, true, save).Succeeded();
   qputenv("TMPDIR", oldTmp);
   ASSERT_TRUE(ok);
-  EXPECT_EQ(saved, QStringList({"c.jpg image/jpeg", "~vorlanta_tmp.bmp image/bmp", "c.jpg image/jpeg"}));
+  EXPECT_EQ(saved, QStringList({"c.jpg image/jpeg", "c.jpg image/jpeg"}));
   EXPECT_EQ(QImageReader(Path("c.jpg")).format(), "jpeg");
   EXPECT_TRUE(PixelNear(QImage(Path("c.jpg")), {35, 15}, kBlue));
-  // The intermediate bitmap and its folder are gone.
+  // No temporary file or folder was made.
   EXPECT_TRUE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }
 

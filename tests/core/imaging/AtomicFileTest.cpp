@@ -1,0 +1,233 @@
+// The save's temporary files and folders: a kill leaves only what a later job proves its own, a
+// sweep removes nothing else, and no save, mode change or folder step goes through a link.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "TestPictures.h"
+#include "imaging/AtomicFile.h"
+#include "imaging/Imaging.h"
+#include "support/Files.h"
+#include "support/KillStates.h"
+
+namespace vorlanta::imaging {
+namespace {
+
+mode_t ModeOf(const QString& path) {
+  struct stat info {};
+  return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 07777) : 0;
+}
+
+QStringList Hidden(const QString& dir) {
+  return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)
+      .filter(QRegularExpression(QStringLiteral("^\\.")));
+}
+
+const QByteArray kContent = QByteArray("picture bytes ") + QByteArray(5000, 'p');
+
+TEST(TemporaryNames, HaveOneShapeThatNoPictureTypeMatches) {
+  const struct {
+    const char* name;
+    bool temporary;
+  } cases[] = {{".vorlanta-ab12cd34ef.tmp", true},
+               {".vorlanta-ab12cd34ef-0123456789abcdef.tmp", true},
+               {".vorlanta-AB12CD34EF.tmp", false},
+               {".vorlanta-ab12cd34e.tmp", false},
+               {".vorlanta-ab12cd34ef-0123456789abcde.tmp", false},
+               {"vorlanta-ab12cd34ef.tmp", false},
+               {".vorlanta-ab12cd34ef.tmp.jpg", false},
+               {".a.jpg.Ab3xY9.tmp", false},
+               {".notes.backup.tmp", false}};
+  for (const auto& c : cases) EXPECT_EQ(IsTemporaryName(QString::fromLatin1(c.name)), c.temporary) << c.name;
+}
+
+// Every state that a kill could leave, for both kinds of temporary file, new and replacing, is
+// recognised as ours and swept; a sweep while the save runs removes nothing.
+TEST(AtomicFile, EveryStateAKillCouldLeaveIsProvedOursAndSwept) {
+  QTemporaryDir dir;
+  const QStringList states = testing::CollectKillStates(dir.path(), kContent);
+  // Named: empty, marked, filled, renamed by digest, cut to size (new and replacing); unnamed:
+  // the digest-named link of a replacement.
+  EXPECT_GE(states.size(), 11) << states.join('\n').toStdString();
+  for (const QString& state : states) {
+    const Folder folder = Folder::Open(QFileInfo(state).absolutePath());
+    EXPECT_TRUE(IsOurStaleTemporary(folder, QFileInfo(state).fileName())) << qPrintable(state);
+    EXPECT_EQ(RemoveStaleTemporaries(folder), 1) << qPrintable(state);
+    EXPECT_FALSE(QFileInfo::exists(state));
+  }
+
+  // While a save runs, a sweep of its folder leaves its temporary file alone.
+  for (const auto kind : {detail::TemporaryKind::Named, detail::TemporaryKind::Unnamed}) {
+    QTemporaryDir live;
+    testing::WriteBytes(live.filePath("target.png"), "old");
+    const Folder folder = Folder::Open(live.path());
+    int swept = 0;
+    ASSERT_TRUE(detail::WriteFileAtomically(
+        folder, "target.png", kContent.size(),
+        [&](int fd) { return ::write(fd, kContent.constData(), size_t(kContent.size())) == kContent.size(); },
+        kind, [&] { swept += RemoveStaleTemporaries(folder); }));
+    EXPECT_EQ(swept, 0);
+    EXPECT_EQ(testing::ReadBytes(live.filePath("target.png")), kContent);
+    EXPECT_EQ(QDir(live.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"target.png"});
+  }
+}
+
+// A folder holding hidden files of every shape: the sweep removes only the proven stale
+// temporaries, never a user's file, a file with a second name, a link or a file in use.
+TEST(AtomicFile, SweepRemovesOnlyWhatIsProvedOurs) {
+  QTemporaryDir dir;
+  const QString at = dir.filePath("folder");
+  QDir().mkpath(at);
+  const QStringList users{".a.png.abc123.tmp",
+                          ".notes.backup.tmp",
+                          ".a.png.Ab12Cd.tmp",
+                          ".keep.tmp",
+                          "notes.tmp",
+                          ".vorlanta-abcdefghij.tmp",
+                          ".vorlanta-abcdefghij-0123456789abcdef.tmp",
+                          ".vorlanta-abcdefghij.tmp.bak"};
+  for (const QString& name : users) testing::WriteBytes(QDir(at).filePath(name), "a note of the user's");
+  // Real stale temporaries, some of them altered so that they prove nothing any more.
+  QTemporaryDir statesDir;
+  const QStringList states = testing::CollectKillStates(statesDir.path(), kContent);
+  ASSERT_GE(states.size(), 4);
+  QStringList stale, kept = users;
+  for (const QString& state : states) {
+    const QString name = QFileInfo(state).fileName();
+    if (QFileInfo::exists(QDir(at).filePath(name))) continue;
+    QFile::copy(state, QDir(at).filePath(name));
+    stale << name;
+  }
+  const QString edited = stale.takeLast();  // a stale temporary whose content someone changed
+  testing::WriteBytes(QDir(at).filePath(edited), testing::ReadBytes(QDir(at).filePath(edited)) + "more");
+  kept << edited;
+  const QString linked = stale.takeLast();  // one with a second name elsewhere
+  ASSERT_EQ(::link(QFile::encodeName(QDir(at).filePath(linked)).constData(),
+                   QFile::encodeName(dir.filePath("second name")).constData()),
+            0);
+  kept << linked;
+  const QString held = stale.takeLast();  // one that a running save holds
+  const int fd = ::open(QFile::encodeName(QDir(at).filePath(held)).constData(), O_RDONLY);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  kept << held;
+  // A link of our shape, to a file outside.
+  testing::WriteBytes(dir.filePath("outside"), "outside");
+  ASSERT_EQ(::symlink(QFile::encodeName(dir.filePath("outside")).constData(),
+                      QFile::encodeName(QDir(at).filePath(".vorlanta-zzzzzzzzzz.tmp")).constData()),
+            0);
+  kept << ".vorlanta-zzzzzzzzzz.tmp";
+
+  EXPECT_EQ(RemoveStaleTemporaries(Folder::Open(at)), stale.size());
+  ::close(fd);
+  QStringList expected = kept.filter(QRegularExpression(QStringLiteral("^\\.")));
+  expected.sort();
+  EXPECT_EQ(Hidden(at), expected);
+  for (const QString& name : users) EXPECT_EQ(testing::ReadBytes(QDir(at).filePath(name)), "a note of the user's");
+  EXPECT_EQ(testing::ReadBytes(dir.filePath("outside")), "outside");
+}
+
+// A link at the target's name is replaced by the new file; the file it names keeps its bytes and
+// its mode, whether saved, copied or made writable.
+TEST(AtomicFile, ALinkAtTheTargetIsReplacedNotFollowed) {
+  QTemporaryDir dir;
+  const QString outside = dir.filePath("outside.png");
+  testing::WriteBytes(outside, "not a picture of ours");
+  ::chmod(QFile::encodeName(outside).constData(), 0444);
+  const QString source = dir.filePath("source.png");
+  ASSERT_EQ(Save(test::Ramp(6, 4), source, "image/png"), SaveStatus::Ok);
+  const struct {
+    const char* name;
+    std::function<bool(const QString&)> write;
+  } cases[] = {
+      {"save", [](const QString& to) { return Save(test::Ramp(6, 4), to, "image/png") == SaveStatus::Ok; }},
+      {"copy", [&](const QString& to) { return CopyFile(source, to).Succeeded(); }},
+      {"make writable, then save",
+       [](const QString& to) {
+         MakeWritable(to);
+         return Save(test::Ramp(6, 4), to, "image/png") == SaveStatus::Ok;
+       }},
+  };
+  for (const auto& c : cases) {
+    const QString link = dir.filePath(QStringLiteral("link %1.png").arg(c.name));
+    ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(link).constData()), 0);
+    EXPECT_TRUE(c.write(link)) << c.name;
+    EXPECT_FALSE(QFileInfo(link).isSymLink()) << c.name;
+    EXPECT_EQ(Load(link).Size(), QSize(6, 4)) << c.name;
+    EXPECT_EQ(testing::ReadBytes(outside), "not a picture of ours") << c.name;
+    EXPECT_EQ(ModeOf(outside), 0444u) << c.name;
+  }
+  // A dangling link too.
+  const QString dangling = dir.filePath("dangling.png");
+  ASSERT_EQ(::symlink("nowhere/at/all.png", QFile::encodeName(dangling).constData()), 0);
+  EXPECT_EQ(Save(test::Ramp(6, 4), dangling, "image/png"), SaveStatus::Ok);
+  EXPECT_FALSE(QFileInfo(dangling).isSymLink());
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("nowhere")));
+}
+
+// Folders below a root are made and entered step by step, never through a link; one that exists
+// already (another process made it) is used.
+TEST(Folder, BelowNeverFollowsALink) {
+  QTemporaryDir dir;
+  const QString root = dir.filePath("root"), outside = dir.filePath("outside");
+  QDir().mkpath(root + "/made");
+  QDir().mkpath(outside + "/b");
+  ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(root + "/link").constData()), 0);
+  testing::WriteBytes(root + "/file", "x");
+  const Folder top = Folder::Open(root);
+  ASSERT_TRUE(top.IsValid());
+
+  const Folder fresh = top.Below("a/b/c", true);
+  EXPECT_TRUE(fresh.IsValid());
+  EXPECT_TRUE(QFileInfo(root + "/a/b/c").isDir());
+  EXPECT_EQ(fresh.Path(), QDir::cleanPath(root + "/a/b/c"));
+  EXPECT_TRUE(top.Below("made", true).IsValid());
+  EXPECT_FALSE(top.Below("missing", false).IsValid());
+  EXPECT_FALSE(QFileInfo::exists(root + "/missing"));
+  for (const char* refused : {"link", "link/b", "link/new", "file", "file/x", "..", "a/../made"}) {
+    EXPECT_FALSE(top.Below(refused, true).IsValid()) << refused;
+  }
+  EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"b"});
+
+  FolderTree tree(root);
+  EXPECT_TRUE(tree.Get(root, false).IsValid());
+  EXPECT_TRUE(tree.Get(root + "/x/y/", true).IsValid());
+  EXPECT_FALSE(tree.Get(root + "/link", true).IsValid());
+  EXPECT_FALSE(tree.Get(dir.path(), true).IsValid());  // above the root
+  EXPECT_FALSE(tree.Get(root + "x", true).IsValid());  // beside it
+}
+
+// A pinned folder takes every save on its thread: a save into it still lands in it when its path
+// has been swapped for a link meanwhile, and a save anywhere else fails.
+TEST(PinnedFolder, SavesGoThroughTheHeldFolderOnly) {
+  QTemporaryDir dir;
+  const QString out = dir.filePath("out"), moved = dir.filePath("moved"), outside = dir.filePath("outside");
+  QDir().mkpath(out);
+  QDir().mkpath(outside);
+  {
+    const PinnedFolder pinned(Folder::Open(out));
+    ASSERT_TRUE(QDir().rename(out, moved));
+    ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(out).constData()), 0);
+    EXPECT_EQ(Save(test::Ramp(4, 4), out + "/a.png", "image/png"), SaveStatus::Ok);
+    testing::WriteBytes(moved + "/b.png", "b");
+    EXPECT_TRUE(CopyFile(moved + "/b.png", out + "/c.png").Succeeded());
+    EXPECT_EQ(Save(test::Ramp(4, 4), dir.filePath("elsewhere.png"), "image/png"), SaveStatus::WriteFailed);
+    EXPECT_FALSE(CopyFile(moved + "/b.png", dir.filePath("elsewhere.png")).Succeeded());
+  }
+  EXPECT_EQ(Load(moved + "/a.png").Size(), QSize(4, 4));
+  EXPECT_EQ(testing::ReadBytes(moved + "/c.png"), "b");
+  EXPECT_TRUE(QDir(outside).isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("elsewhere.png")));
+  // Unpinned again: paths are followed as named.
+  EXPECT_EQ(Save(test::Ramp(4, 4), dir.filePath("elsewhere.png"), "image/png"), SaveStatus::Ok);
+}
+
+}  // namespace
+}  // namespace vorlanta::imaging
