@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
   qt6-image-formats-plugins qt6-translations-l10n qt6-qpa-plugins
   libgl-dev
-  libpixman-1-dev libgif-dev libimagequant-dev libjpeg62-turbo-dev libtiff-dev libpng-dev
+  libgif-dev libimagequant-dev libjpeg62-turbo-dev libtiff-dev libpng-dev
   libgtest-dev googletest
   fonts-wqy-microhei fonts-dejavu-core
   xvfb xauth x11-apps imagemagick

@@ -87,12 +87,13 @@ void Canvas::DrawImage(const Picture& source, const QRectF& sourceRect, const QR
 
   // Source rectangle in the pixels' own coordinates (they may be a reduced decode).
   const QImage& pixels = source.Pixels();
-  const double toPixelsX = double(pixels.width()) / source.Width();
-  const double toPixelsY = double(pixels.height()) / source.Height();
+  const QRectF extent = source.Extent();
+  const double toPixelsX = extent.width() / source.Width();
+  const double toPixelsY = extent.height() / source.Height();
   const double perDestX = sourceRect.width() * toPixelsX / dest.width();
   const double perDestY = sourceRect.height() * toPixelsY / dest.height();
-  const QRectF part(sourceRect.left() * toPixelsX + (visible.left() - dest.left()) * perDestX,
-                    sourceRect.top() * toPixelsY + (visible.top() - dest.top()) * perDestY,
+  const QRectF part(extent.left() + sourceRect.left() * toPixelsX + (visible.left() - dest.left()) * perDestX,
+                    extent.top() + sourceRect.top() * toPixelsY + (visible.top() - dest.top()) * perDestY,
                     visible.width() * perDestX, visible.height() * perDestY);
 
   const bool oneToOne = perDestX == 1.0 && perDestY == 1.0 && IsWhole(part.left()) && IsWhole(part.top()) &&

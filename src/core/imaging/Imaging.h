@@ -21,22 +21,28 @@ constexpr qint64 kMaxPixels = 200'000'000;
 
 // A decoded picture: its pixels, possibly at a reduced scale, and the size that the file stores.
 // All geometry given to the canvas refers to the stored size, whatever scale the pixels have.
+// A reduced JPEG decode of a side that is no multiple of the reduction ends in a pixel made from a
+// partial block, so the stored picture covers only part of the last row and column: Extent() is
+// where it lies in the pixels' coordinates.
 // The pixels are RGB32 when opaque and premultiplied ARGB32 otherwise: read a colour with
 // QImage::pixelColor() (or qUnpremultiply), since QImage::pixel() returns the stored value.
 class Picture {
  public:
   Picture() = default;
   Picture(QImage pixels, QSize storedSize);
+  Picture(QImage pixels, QSize storedSize, QRectF extent);
   bool IsNull() const { return pixels_.isNull(); }
   QSize Size() const { return IsNull() ? QSize(0, 0) : size_; }  // (0, 0) when null
   int Width() const { return Size().width(); }
   int Height() const { return Size().height(); }
   const QImage& Pixels() const { return pixels_; }
   QImage& Pixels() { return pixels_; }
+  QRectF Extent() const { return extent_; }
 
  private:
   QImage pixels_;
   QSize size_;
+  QRectF extent_;
 };
 
 // A picture file read once into memory; decoding may then be asked for a reduced size.
@@ -55,6 +61,8 @@ class Source {
   // Decodes the first frame or page. With a non-empty atLeast the pixels may come out smaller
   // than Size() (JPEG DCT scaling), but never smaller than atLeast in either dimension.
   Picture Decode(QSize atLeast = QSize()) const;
+  // A JPEG decoded at a DCT scale of eighths / 8 (1 to 8); any other picture in full.
+  Picture DecodeAt(int eighths) const;
   // Decodes for a high-quality draw of the whole picture at drawnSize. A JPEG is decoded at a DCT
   // reduction 1/d only while the decoded picture stays at least 2d times drawnSize on both sides,
   // which keeps the drawn result within 40 dB PSNR of a draw from the full decode.

@@ -1,5 +1,6 @@
 #include "imaging/JpegCodec.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -67,23 +68,12 @@ bool ReadHeader(Decoder* d, const QByteArray& bytes) {
   return jpeg_read_header(&d->info, TRUE) == JPEG_HEADER_OK;
 }
 
-// Picks the largest reduction that keeps at least atLeast and sets the output colour space.
-bool Prepare(Decoder* d, QSize atLeast) {
+// Sets the DCT scale and the output colour space.
+bool Prepare(Decoder* d, int eighths) {
   if (setjmp(d->errors.jump)) return false;
   jpeg_decompress_struct& info = d->info;
-  info.scale_num = 1;
-  info.scale_denom = 1;
-  if (atLeast.width() > 0 && atLeast.height() > 0) {
-    for (unsigned denom = 8; denom > 1; denom /= 2) {
-      // libjpeg rounds the scaled size up.
-      const qint64 w = (qint64(info.image_width) + denom - 1) / denom;
-      const qint64 h = (qint64(info.image_height) + denom - 1) / denom;
-      if (w >= atLeast.width() && h >= atLeast.height()) {
-        info.scale_denom = denom;
-        break;
-      }
-    }
-  }
+  info.scale_num = unsigned(std::clamp(eighths, 1, 8));
+  info.scale_denom = 8;
   const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
   info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;  // BGRA with alpha 0xff is RGB32
   jpeg_calc_output_dimensions(&info);
@@ -166,10 +156,10 @@ QSize JpegSize(const QByteArray& bytes) {
   return size;
 }
 
-QImage DecodeJpeg(const QByteArray& bytes, QSize atLeast) {
+QImage DecodeJpeg(const QByteArray& bytes, int eighths) {
   Decoder d;
   QImage image;
-  if (ReadHeader(&d, bytes) && Prepare(&d, atLeast)) {
+  if (ReadHeader(&d, bytes) && Prepare(&d, eighths)) {
     image = NewImage(QSize(int(d.info.output_width), int(d.info.output_height)), QImage::Format_RGB32);
     if (!image.isNull() && !Run(&d, &image)) image = QImage();
   }

@@ -5,7 +5,12 @@ namespace vorlanta::imaging {
 
 Picture::Picture(QImage pixels, QSize storedSize)
     : pixels_(ToWorkingFormat(std::move(pixels))),
-      size_(storedSize.width() > 0 && storedSize.height() > 0 ? storedSize : pixels_.size()) {}
+      size_(storedSize.width() > 0 && storedSize.height() > 0 ? storedSize : pixels_.size()),
+      extent_(pixels_.rect()) {}
+
+Picture::Picture(QImage pixels, QSize storedSize, QRectF extent) : Picture(std::move(pixels), storedSize) {
+  if (extent.width() > 0 && extent.height() > 0) extent_ = extent;
+}
 
 QImage NewBitmap(QSize size) {
   if (size.width() <= 0 || size.height() <= 0 || qint64(size.width()) * size.height() > kMaxPixels) return {};

@@ -1,5 +1,5 @@
-// Scaling of pictures with antialiasing: an exact box average for large factors, then pixman's
-// separable convolution in two one-dimensional passes.
+// Scaling of pictures with antialiasing: a separable convolution in two one-dimensional passes
+// whose kernel widens with the reduction (area average, triangle or Catmull-Rom cubic).
 #pragma once
 
 #include <QImage>

@@ -58,6 +58,9 @@ void RaiseAllocationLimit() {
   (void)raised;
 }
 
+// A side of n pixels decoded at eighths / 8, as libjpeg rounds it.
+int ScaledSide(int n, int eighths) { return int((qint64(n) * eighths + 7) / 8); }
+
 bool WithinLimit(QSize size) {
   return size.width() > 0 && size.height() > 0 && qint64(size.width()) * size.height() <= kMaxPixels;
 }
@@ -131,13 +134,34 @@ Format Source::Kind() const { return kind_; }
 
 Picture Source::Decode(QSize atLeast) const {
   if (!IsReadable()) return {};
-  QImage pixels = kind_ == Format::Jpeg ? DecodeJpeg(bytes_, atLeast) : DecodeWithQt(bytes_, kind_);
+  if (kind_ != Format::Jpeg) {
+    QImage pixels = DecodeWithQt(bytes_, kind_);
+    // The measured size is the picture's one size, which every job computes with: a full decode
+    // that comes out at another size is refused rather than passed on.
+    if (pixels.isNull() || pixels.size() != size_) return {};
+    return Picture(std::move(pixels), size_);
+  }
+  // The largest reduction (1/2, 1/4, 1/8) that still leaves atLeast: these are libjpeg's fastest.
+  int eighths = 8;
+  if (atLeast.width() > 0 && atLeast.height() > 0) {
+    for (int e = 1; e < 8; e *= 2) {
+      if (ScaledSide(size_.width(), e) >= atLeast.width() &&
+          ScaledSide(size_.height(), e) >= atLeast.height()) {
+        eighths = e;
+        break;
+      }
+    }
+  }
+  return DecodeAt(eighths);
+}
+
+Picture Source::DecodeAt(int eighths) const {
+  if (kind_ != Format::Jpeg) return Decode();
+  QImage pixels = DecodeJpeg(bytes_, eighths);
   if (pixels.isNull()) return {};
-  // The measured size is the picture's one size, which every job computes with: a full decode
-  // that comes out at another size is refused rather than passed on.
-  const bool full = kind_ != Format::Jpeg || atLeast.isEmpty();
-  if (full && pixels.size() != size_) return {};
-  return Picture(std::move(pixels), size_);
+  if (eighths == 8 && pixels.size() != size_) return {};
+  const QRectF extent(0, 0, size_.width() * eighths / 8.0, size_.height() * eighths / 8.0);
+  return Picture(std::move(pixels), size_, extent);
 }
 
 Picture Source::DecodeForQuality(QSizeF drawnSize) const {
@@ -147,7 +171,7 @@ Picture Source::DecodeForQuality(QSizeF drawnSize) const {
   for (int d = 8; d > 1; d /= 2) {
     const QSize decoded((size_.width() + d - 1) / d, (size_.height() + d - 1) / d);
     if (decoded.width() >= 2 * d * drawnSize.width() && decoded.height() >= 2 * d * drawnSize.height())
-      return Decode(decoded);
+      return DecodeAt(8 / d);
   }
   return Decode();
 }

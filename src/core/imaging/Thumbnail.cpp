@@ -15,7 +15,7 @@ QImage Thumbnail(const Source& source, QSize size) {
 QImage Thumbnail(const Picture& picture, QSize size) {
   if (!IsUsable(size) || picture.IsNull()) return {};
   const QImage& pixels = picture.Pixels();
-  return Resample(pixels, QRectF(pixels.rect()), size, Interpolation::Default);
+  return Resample(pixels, picture.Extent(), size, Interpolation::Default);
 }
 
 }  // namespace vorlanta::imaging

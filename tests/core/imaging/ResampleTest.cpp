@@ -5,6 +5,7 @@
 
 #include "TestPictures.h"
 #include "imaging/Imaging.h"
+#include "imaging/JpegCodec.h"
 
 namespace vorlanta::imaging {
 namespace {
@@ -126,6 +127,81 @@ TEST(Resample, ThumbnailHasTheExactSizeAndFollowsThePicture) {
     const QImage reference =
         test::Ramp(640, 480).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     EXPECT_LT(test::RmsDifference(thumb, reference), 12.0) << size.width() << "x" << size.height();
+  }
+}
+
+// Standard deviation of the grey level: 0 is flat.
+double GreyDeviation(const QImage& image) {
+  double sum = 0, squares = 0;
+  const int n = image.width() * image.height();
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const double v = qGray(image.pixel(x, y));
+      sum += v;
+      squares += v * v;
+    }
+  return std::sqrt(std::max(0.0, squares / n - (sum / n) * (sum / n)));
+}
+
+QImage Checker(int width, int height) {
+  QImage checker(width, height, QImage::Format_RGB32);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) checker.setPixel(x, y, (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+  return checker;
+}
+
+TEST(FastThumbnail, FineCheckerAtMildReductionsComesOutFlat) {
+  // What is left after a reduced decode is a factor below two: sampling it gives full-contrast
+  // moire, averaging gives grey. A PNG goes straight to that step; a JPEG first through its DCT.
+  const QImage checker = Checker(601, 409);
+  const Source png = Source::FromMemory(test::Encoded(checker, "image/png"));
+  const Source jpeg = Source::FromMemory(EncodeJpeg(checker, 100));
+  for (int percent : {73, 66, 60, 45, 30}) {
+    const QSize size(601 * percent / 100, 409 * percent / 100);
+    EXPECT_LT(GreyDeviation(Thumbnail(png, size)), 8.0) << "png " << percent << " %";
+    EXPECT_LT(GreyDeviation(Thumbnail(jpeg, size)), 8.0) << "jpeg " << percent << " %";
+  }
+}
+
+// Centre of brightness of the columns [from, to) over the rows [top, bottom) (pixel i spans i..i+1).
+double ColumnCentroid(const QImage& image, int from, int to, int top, int bottom) {
+  double sum = 0, weight = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = std::max(0, from); x < std::min(to, image.width()); ++x) {
+      const double v = qGray(image.pixel(x, y));
+      sum += v * (x + 0.5);
+      weight += v;
+    }
+  return sum / weight;
+}
+
+TEST(FastThumbnail, LinesNearTheFarEdgesLandAtTheirExactScaledPlace) {
+  // A reduced decode of a side that is no multiple of 8 ends in a partial block: the thumbnail
+  // must map the true extent, not the decoded size, onto its own.
+  for (QSize from : {QSize(1001, 777), QSize(803, 611), QSize(1234, 999), QSize(517, 1029)}) {
+    // A vertical bar 12 px from the right edge and a horizontal one 12 px from the bottom.
+    QImage lines(from, QImage::Format_RGB32);
+    lines.fill(Qt::black);
+    const int barX = from.width() - 16, barY = from.height() - 16;
+    for (int y = 0; y < from.height() * 3 / 4; ++y)
+      for (int x = barX; x < barX + 8; ++x) lines.setPixel(x, y, qRgb(255, 255, 255));
+    for (int y = barY; y < barY + 8; ++y)
+      for (int x = 0; x < from.width() * 3 / 4; ++x) lines.setPixel(x, y, qRgb(255, 255, 255));
+    const Source jpeg = Source::FromMemory(EncodeJpeg(lines, 95));
+    for (int percent : {9, 12, 20, 33, 48, 70}) {
+      const QSize size(from.width() * percent / 100, from.height() * percent / 100);
+      const QImage thumb = Thumbnail(jpeg, size);
+      ASSERT_EQ(thumb.size(), size);
+      const double sx = double(size.width()) / from.width(), sy = double(size.height()) / from.height();
+      const double expectX = (barX + 4) * sx, expectY = (barY + 4) * sy;
+      const int reachX = int(std::ceil(8 * sx)) + 3, reachY = int(std::ceil(8 * sy)) + 3;
+      const double x = ColumnCentroid(thumb, int(expectX) - reachX, int(expectX) + reachX + 1, 0,
+                                      int(size.height() * 0.6));
+      EXPECT_NEAR(x, expectX, 0.2) << from.width() << "x" << from.height() << " at " << percent << " %";
+      const double y = ColumnCentroid(thumb.transformed(QTransform(0, 1, 1, 0, 0, 0)), int(expectY) - reachY,
+                                      int(expectY) + reachY + 1, 0, int(size.width() * 0.6));
+      EXPECT_NEAR(y, expectY, 0.2) << from.width() << "x" << from.height() << " at " << percent << " %";
+    }
   }
 }
 

@@ -21,12 +21,7 @@ extern "C" {
 namespace vorlanta::imaging {
 namespace {
 
-QByteArray Encoded(const QImage& image, const char* mime) {
-  QTemporaryDir dir;
-  const QString path = dir.filePath("x");
-  if (Save(image, path, QString::fromLatin1(mime)) != SaveStatus::Ok) return {};
-  return testing::ReadBytes(path);
-}
+using test::Encoded;
 
 TEST(ReducedJpegDecode, TakesTheLargestReductionThatKeepsTheAskedSize) {
   const Source source = Source::FromMemory(Encoded(test::Ramp(801, 601), "image/jpeg"));

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "imaging/Imaging.h"
+
 namespace vorlanta::imaging::test {
 
 QImage Ramp(int width, int height) {
@@ -63,6 +65,13 @@ double RmsDifference(const QImage& a, const QImage& b) {
   double sum = 0;
   for (int v : d) sum += double(v) * v;
   return std::sqrt(sum / double(d.size()));
+}
+
+QByteArray Encoded(const QImage& image, const char* mime) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("x");
+  if (Save(image, path, QString::fromLatin1(mime)) != SaveStatus::Ok) return {};
+  return testing::ReadBytes(path);
 }
 
 }  // namespace vorlanta::imaging::test

@@ -23,4 +23,7 @@ int MaxChannelDifference(const QImage& a, const QImage& b);
 // Root mean square of that difference over all channels.
 double RmsDifference(const QImage& a, const QImage& b);
 
+// The file that Save writes for the MIME type, as bytes.
+QByteArray Encoded(const QImage& image, const char* mime);
+
 }  // namespace vorlanta::imaging::test
