@@ -97,7 +97,8 @@ class SourceArea : public ::testing::Test {
     Touch(pictures_.filePath("b.png"));
     QDir(pictures_.path()).mkdir("sub");
     window_->ShellTreeView1->SelectFolder(pictures_.path());
-    ASSERT_TRUE(test::WaitUntil([&] { return window_->listModel->Folder() == QDir::cleanPath(pictures_.path()); }));
+    ASSERT_TRUE(
+        test::WaitUntil([&] { return window_->listModel->Folder() == QDir::cleanPath(pictures_.path()); }));
   }
   TfrmMain& W() { return *window_; }
   QTemporaryDir ini_, pictures_;
@@ -116,7 +117,8 @@ TEST_F(SourceArea, TypeTicksAndSubFolderBoxRefreshTheList) {
 TEST_F(SourceArea, CaptionFollowsTheTreeButNotAFolderOpenedInTheList) {
   const QString before = W().GroupBox1->title();
   W().ShellTreeView1Click();
-  EXPECT_EQ(W().GroupBox1->title(), QStringLiteral(" 源文件指定：%1 ").arg(QDir::cleanPath(pictures_.path())));
+  EXPECT_EQ(W().GroupBox1->title(),
+            QStringLiteral(" 源文件指定：%1 ").arg(QDir::cleanPath(pictures_.path())));
   W().ChkSubFolder->click();
   QTest::keyClick(W().ShellListView1, Qt::Key_Home);
   W().ShellListView1->setCurrentIndex(W().listModel->index(0, 0));
@@ -288,6 +290,7 @@ TEST_F(SourceArea, PreviewModesAndFailures) {
     const int row = Names(*W().listModel).indexOf(name);
     W().ShellListView1->setCurrentIndex(W().listModel->index(row, 0));
     W().ShellListView1Click();
+    ASSERT_TRUE(test::WaitUntil([&] { return !pane.Busy(); }));
   };
   select("a.jpg");
   EXPECT_EQ(pane.Image1->Picture().size(), QSize(8, 4));
@@ -298,10 +301,69 @@ TEST_F(SourceArea, PreviewModesAndFailures) {
   EXPECT_EQ(pane.Image1->Picture().size(), pane.Image1->size());
   EXPECT_EQ(QColor(pane.Image1->Picture().pixel(0, 0)), QColor(Qt::red));
   pane.RbWeb->click();
+  ASSERT_TRUE(test::WaitUntil([&] { return !pane.Busy(); }));
   EXPECT_TRUE(pane.Image1->isHidden());
   EXPECT_EQ(pane.actualSize->pixmap().size(), QSize(8, 4));
+  EXPECT_TRUE(pane.actualNote->isHidden());
   pane.RbImage->click();
   EXPECT_TRUE(pane.PnlWeb->isHidden());
+}
+
+TEST_F(SourceArea, PreviewOfAJpegCutShortShowsWhatIsThere) {
+  // As picture viewers do: the rows that arrived, the rest grey; the selection stays. A job still
+  // refuses the file (the imaging tests show that).
+  QImage stripes(256, 256, QImage::Format_RGB32);  // detail, so that the scan outweighs the header
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) stripes.setPixel(x, y, x % 4 < 2 ? qRgb(0, 0, 255) : qRgb(255, 255, 0));
+  const QString path = pictures_.filePath("cut.jpg");
+  ASSERT_TRUE(stripes.save(path, "JPEG", 90));
+  QFile file(path);
+  ASSERT_TRUE(file.resize(file.size() / 2));
+  W().RefreshList();
+  const int row = Names(*W().listModel).indexOf("cut.jpg");
+  W().ShellListView1->setCurrentIndex(W().listModel->index(row, 0));
+  W().ShellListView1Click();
+  PreviewPane& pane = *W().Panel1;
+  ASSERT_TRUE(test::WaitUntil([&] { return !pane.Busy(); }));
+  const QImage shown = pane.Image1->Picture();
+  ASSERT_EQ(shown.size(), QSize(256, 256));
+  EXPECT_GT(qBlue(shown.pixel(0, 2)), 200);  // arrived
+  EXPECT_LT(qRed(shown.pixel(0, 2)), 60);
+  EXPECT_LT(std::abs(qBlue(shown.pixel(0, 250)) - qRed(shown.pixel(0, 250))), 40);  // grey
+  EXPECT_EQ(W().ShellListView1->FirstSelected(), row);
+}
+
+TEST_F(SourceArea, PreviewShowsTheLastOfQuickClicks) {
+  for (const char* name : {"p1.png", "p2.png", "p3.png"}) {
+    QImage picture(1200, 900, QImage::Format_RGB32);
+    picture.fill(name[1] == '3' ? Qt::green : Qt::magenta);
+    ASSERT_TRUE(picture.save(pictures_.filePath(name), "PNG"));
+  }
+  W().RefreshList();
+  PreviewPane& pane = *W().Panel1;
+  for (const char* name : {"p1.png", "p2.png", "p3.png"}) {  // no waiting between the clicks
+    W().ShellListView1->setCurrentIndex(W().listModel->index(Names(*W().listModel).indexOf(name), 0));
+    W().ShellListView1Click();
+  }
+  ASSERT_TRUE(test::WaitUntil([&] { return !pane.Busy(); }));
+  EXPECT_EQ(QColor(pane.Image1->Picture().pixel(3, 3)), QColor(Qt::green));
+}
+
+TEST_F(SourceArea, ActualSizeViewOfAHugePictureIsBoundedAndSaysSo) {
+  QImage huge(7000, 4000, QImage::Format_RGB32);  // 28 Mpx
+  huge.fill(qRgb(200, 120, 40));
+  ASSERT_TRUE(huge.save(pictures_.filePath("huge.jpg"), "JPEG", 50));
+  W().RefreshList();
+  PreviewPane& pane = *W().Panel1;
+  pane.RbWeb->click();
+  W().ShellListView1->setCurrentIndex(W().listModel->index(Names(*W().listModel).indexOf("huge.jpg"), 0));
+  W().ShellListView1Click();
+  ASSERT_TRUE(test::WaitUntil([&] { return !pane.Busy(); }));
+  const QSize shown = pane.actualSize->pixmap().size();
+  EXPECT_LE(qint64(shown.width()) * shown.height(), 25'000'000);
+  EXPECT_NEAR(double(shown.width()) / shown.height(), 7000.0 / 4000.0, 0.01);
+  EXPECT_FALSE(pane.actualNote->isHidden());
+  EXPECT_EQ(pane.actualNote->text(), QStringLiteral("图片大于 2500 万像素，按实际大小的 94% 显示"));
 }
 
 }  // namespace

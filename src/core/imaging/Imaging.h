@@ -63,6 +63,9 @@ class Source {
   Picture Decode(QSize atLeast = QSize()) const;
   // A JPEG decoded at a DCT scale of eighths / 8 (1 to 8); any other picture in full.
   Picture DecodeAt(int eighths) const;
+  // For viewing only, like Decode(atLeast), except that a JPEG cut short shows what it holds (the
+  // rest grey), as picture viewers do. Jobs use Decode, which refuses a damaged file.
+  Picture DecodeForViewing(QSize atLeast) const;
   // Decodes for a high-quality draw of the whole picture at drawnSize. A JPEG is decoded at a DCT
   // reduction 1/d only while the decoded picture stays at least 2d times drawnSize on both sides,
   // which keeps the drawn result within 40 dB PSNR of a draw from the full decode.
@@ -70,6 +73,8 @@ class Source {
 
  private:
   static Source Refused(Failure cause, int error = 0);
+  int ReductionFor(QSize atLeast) const;
+  Picture DecodeJpegAt(int eighths, bool acceptTruncated) const;
 
   QByteArray bytes_;
   QSize size_{0, 0};

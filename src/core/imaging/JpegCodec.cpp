@@ -21,6 +21,7 @@ namespace {
 struct ErrorManager {
   jpeg_error_mgr base;
   std::jmp_buf jump;
+  bool acceptTruncated = false;
 };
 
 void ErrorExit(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1); }
@@ -30,7 +31,8 @@ void Quiet(j_common_ptr) {}
 // the data stopped: it fails like any damaged file instead of passing on half a picture.
 void EmitMessage(j_common_ptr info, int level) {
   if (level >= 0) return;
-  if (info->err->msg_code == JWRN_JPEG_EOF) ErrorExit(info);
+  if (info->err->msg_code == JWRN_JPEG_EOF && !reinterpret_cast<ErrorManager*>(info->err)->acceptTruncated)
+    ErrorExit(info);
   ++info->err->num_warnings;
 }
 
@@ -156,8 +158,9 @@ QSize JpegSize(const QByteArray& bytes) {
   return size;
 }
 
-QImage DecodeJpeg(const QByteArray& bytes, int eighths) {
+QImage DecodeJpeg(const QByteArray& bytes, int eighths, bool acceptTruncated) {
   Decoder d;
+  d.errors.acceptTruncated = acceptTruncated;
   QImage image;
   if (ReadHeader(&d, bytes) && Prepare(&d, eighths)) {
     image = NewImage(QSize(int(d.info.output_width), int(d.info.output_height)), QImage::Format_RGB32);

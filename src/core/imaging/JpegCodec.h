@@ -11,8 +11,9 @@ namespace vorlanta::imaging {
 QSize JpegSize(const QByteArray& bytes);
 
 // Decodes to RGB32 at a DCT scale of eighths / 8 (1 to 8): each side comes out as its stored size
-// times the scale, rounded up. Null on failure.
-QImage DecodeJpeg(const QByteArray& bytes, int eighths = 8);
+// times the scale, rounded up. Null on failure; a file cut short fails too unless acceptTruncated,
+// which decodes what is there and leaves the rest grey.
+QImage DecodeJpeg(const QByteArray& bytes, int eighths = 8, bool acceptTruncated = false);
 
 // Baseline JPEG of the given quality; transparency is flattened onto white. Empty on failure.
 QByteArray EncodeJpeg(const QImage& image, int quality = 75);

@@ -141,23 +141,29 @@ Picture Source::Decode(QSize atLeast) const {
     if (pixels.isNull() || pixels.size() != size_) return {};
     return Picture(std::move(pixels), size_);
   }
-  // The largest reduction (1/2, 1/4, 1/8) that still leaves atLeast: these are libjpeg's fastest.
-  int eighths = 8;
-  if (atLeast.width() > 0 && atLeast.height() > 0) {
-    for (int e = 1; e < 8; e *= 2) {
-      if (ScaledSide(size_.width(), e) >= atLeast.width() &&
-          ScaledSide(size_.height(), e) >= atLeast.height()) {
-        eighths = e;
-        break;
-      }
-    }
-  }
-  return DecodeAt(eighths);
+  return DecodeAt(ReductionFor(atLeast));
 }
 
-Picture Source::DecodeAt(int eighths) const {
+int Source::ReductionFor(QSize atLeast) const {
+  // The largest reduction (1/2, 1/4, 1/8) that still leaves atLeast: these are libjpeg's fastest.
+  if (atLeast.width() <= 0 || atLeast.height() <= 0) return 8;
+  for (int e = 1; e < 8; e *= 2) {
+    if (ScaledSide(size_.width(), e) >= atLeast.width() && ScaledSide(size_.height(), e) >= atLeast.height())
+      return e;
+  }
+  return 8;
+}
+
+Picture Source::DecodeAt(int eighths) const { return DecodeJpegAt(eighths, false); }
+
+Picture Source::DecodeForViewing(QSize atLeast) const {
+  if (kind_ != Format::Jpeg) return Decode(atLeast);
+  return DecodeJpegAt(ReductionFor(atLeast), true);
+}
+
+Picture Source::DecodeJpegAt(int eighths, bool acceptTruncated) const {
   if (kind_ != Format::Jpeg) return Decode();
-  QImage pixels = DecodeJpeg(bytes_, eighths);
+  QImage pixels = DecodeJpeg(bytes_, eighths, acceptTruncated);
   if (pixels.isNull()) return {};
   if (eighths == 8 && pixels.size() != size_) return {};
   const QRectF extent(0, 0, size_.width() * eighths / 8.0, size_.height() * eighths / 8.0);

@@ -236,6 +236,7 @@ void TfrmMain::BuildSourceArea() {
   connect(listModel, &FileListModel::RenameFailed, this,
           [this](const QString& name) { ShowInformation(this, kRenameFailed.arg(name)); });
   connect(Panel1, &PreviewPane::ModeChanged, this, &TfrmMain::Preview);
+  connect(Panel1, &PreviewPane::Unreadable, this, &TfrmMain::RefreshList);
 }
 
 void TfrmMain::BuildTabs() {
@@ -320,7 +321,7 @@ void TfrmMain::Preview() {
   if (first < 0) return;
   const FileEntry entry = listModel->Entries().value(first);
   if (entry.isFolder) return;
-  if (!Panel1->Show(entry.path)) RefreshList();
+  Panel1->Show(entry.path);
 }
 
 void TfrmMain::mnuExitClick() { close(); }

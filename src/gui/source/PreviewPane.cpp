@@ -3,7 +3,9 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QRunnable>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "imaging/Imaging.h"
 
@@ -12,8 +14,68 @@ namespace {
 
 const QString kActualSize = QStringLiteral("实际大小查看(&T)");
 const QString kStretched = QStringLiteral("缩略预览(&S)");
-// The stretched picture never needs more pixels than a large screen: a JPEG decodes reduced.
-const QSize kStretchedAtLeast(2048, 2048);
+// The actual-size view holds at most this many pixels (twice: the picture and the screen's copy):
+// a larger picture is shown reduced, with a note, and a JPEG is decoded reduced to begin with.
+constexpr qint64 kActualSizeMaxPixels = 25'000'000;
+const QString kReducedNote = QStringLiteral("图片大于 2500 万像素，按实际大小的 %1% 显示");
+
+bool IsJpegOrBmpName(const QString& path) {
+  const QString ext = QFileInfo(path).suffix().toLower();
+  return ext == QLatin1String("jpg") || ext == QLatin1String("jpeg") || ext == QLatin1String("bmp");
+}
+
+// The picture no larger than bound on either side (a stretched view shows no more).
+QImage AtMost(const imaging::Picture& picture, QSize bound) {
+  const QSize size = picture.Pixels().size().boundedTo(bound.expandedTo(QSize(1, 1)));
+  if (size == picture.Pixels().size()) return picture.Pixels();
+  return imaging::Thumbnail(picture, size);
+}
+
+PreviewPane::Result Stretched(const PreviewPane::Request& request, PreviewPane::Result result) {
+  const imaging::Source source = imaging::Source::FromFile(request.path);
+  if (IsJpegOrBmpName(request.path)) {
+    // The JPEG and BMP reader: a file that is no such picture is an error, and the pane keeps
+    // its former picture. A JPEG decodes at the DCT scale the pane needs.
+    if (source.Kind() != imaging::Format::Jpeg && source.Kind() != imaging::Format::Bmp) {
+      result.failed = true;
+      return result;
+    }
+    const imaging::Picture picture = source.DecodeForViewing(request.pane);
+    result.failed = picture.IsNull();
+    if (!result.failed) result.picture = AtMost(picture, request.pane);
+    return result;
+  }
+  // Any other type: a blank bitmap of the pane's size with the picture drawn stretched into it;
+  // a picture that cannot be read leaves the bitmap blank.
+  QImage bitmap(request.pane.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+  bitmap.fill(Qt::white);
+  const imaging::Picture picture = source.DecodeForViewing(bitmap.size());
+  const QImage drawn = picture.IsNull() ? QImage() : imaging::Thumbnail(picture, bitmap.size());
+  if (!drawn.isNull()) {
+    QPainter painter(&bitmap);
+    painter.drawImage(0, 0, drawn);
+  }
+  result.picture = bitmap;
+  return result;
+}
+
+PreviewPane::Result ActualSize(const PreviewPane::Request& request, PreviewPane::Result result) {
+  const imaging::Source source = imaging::Source::FromFile(request.path);
+  const QSize stored = source.Size();
+  const qint64 pixels = qint64(stored.width()) * stored.height();
+  if (!source.IsReadable()) return result;  // an empty view, as a browser shows what it cannot read
+  if (pixels <= kActualSizeMaxPixels) {
+    result.picture = source.DecodeForViewing(QSize()).Pixels();
+    return result;
+  }
+  const double scale = std::sqrt(double(kActualSizeMaxPixels) / double(pixels));
+  const QSize shown(std::max(1, int(stored.width() * scale)), std::max(1, int(stored.height() * scale)));
+  const imaging::Picture picture = source.DecodeForViewing(shown);
+  if (picture.IsNull()) return result;
+  result.picture = imaging::Thumbnail(picture, shown);
+  result.percent = std::max(1, int(std::floor(scale * 100)));
+  return result;
+}
 
 }  // namespace
 
@@ -45,8 +107,14 @@ PreviewPane::PreviewPane(QWidget* parent) : QFrame(parent) {
   actualSize->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   WebBrowser1->setWidget(actualSize);
   WebBrowser1->setWidgetResizable(false);
+  actualNote = new QLabel(PnlWeb);
+  actualNote->setObjectName("actualNote");
+  actualNote->setContentsMargins(4, 2, 4, 2);
+  actualNote->hide();
   auto* web = new QVBoxLayout(PnlWeb);
   web->setContentsMargins(0, 0, 0, 0);
+  web->setSpacing(0);
+  web->addWidget(actualNote);
   web->addWidget(WebBrowser1);
   Panel2 = new QWidget(this);
   Panel2->setObjectName("Panel2");
@@ -69,6 +137,12 @@ PreviewPane::PreviewPane(QWidget* parent) : QFrame(parent) {
   PnlWeb->hide();
   connect(RbImage, &QRadioButton::clicked, this, &PreviewPane::RbImageClick);
   connect(RbWeb, &QRadioButton::clicked, this, &PreviewPane::RbWebClick);
+  pool_.setMaxThreadCount(1);
+}
+
+PreviewPane::~PreviewPane() {
+  waiting_.reset();
+  pool_.waitForDone();
 }
 
 void PreviewPane::RbImageClick() {
@@ -83,38 +157,56 @@ void PreviewPane::RbWebClick() {
   emit ModeChanged();
 }
 
-bool PreviewPane::Show(const QString& path) { return RbWeb->isChecked() ? ShowActualSize(path) : ShowStretched(path); }
-
-bool PreviewPane::ShowStretched(const QString& path) {
-  const QString ext = QFileInfo(path).suffix().toLower();
-  const imaging::Source source = imaging::Source::FromFile(path);
-  if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg") || ext == QLatin1String("bmp")) {
-    // The JPEG and BMP reader: a file that is no such picture is an error, and the pane keeps
-    // its former picture.
-    if (source.Kind() != imaging::Format::Jpeg && source.Kind() != imaging::Format::Bmp) return false;
-    const imaging::Picture picture = source.Decode(kStretchedAtLeast);
-    if (picture.IsNull()) return false;
-    Image1->SetPicture(picture.Pixels());
-    return true;
+void PreviewPane::Show(const QString& path) {
+  Request request;
+  request.path = path;
+  request.actualSize = RbWeb->isChecked();
+  request.pane = request.actualSize ? QSize() : Image1->size();
+  if (request.pane.isValid() && IsJpegOrBmpName(path))
+    request.pane = (QSizeF(request.pane) * Image1->devicePixelRatioF()).toSize();
+  request.id = ++newest_;
+  if (running_) {
+    waiting_ = request;  // replaces any click that has not started yet
+    return;
   }
-  // Any other type: a blank bitmap of the pane's size with the picture drawn stretched into it;
-  // a picture that cannot be read leaves the bitmap blank.
-  QImage bitmap(Image1->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-  bitmap.fill(Qt::white);
-  const imaging::Picture picture = source.Decode(bitmap.size());
-  if (!picture.IsNull()) {
-    QPainter painter(&bitmap);
-    painter.drawImage(bitmap.rect(), picture.Pixels());
-  }
-  Image1->SetPicture(bitmap);
-  return true;
+  Start(request);
 }
 
-bool PreviewPane::ShowActualSize(const QString& path) {
-  const imaging::Picture picture = imaging::Load(path);
-  actualSize->setPixmap(QPixmap::fromImage(picture.Pixels()));
-  actualSize->adjustSize();
-  return true;
+PreviewPane::Result PreviewPane::Render(const Request& request) {
+  Result result;
+  result.id = request.id;
+  result.actualSize = request.actualSize;
+  return request.actualSize ? ActualSize(request, result) : Stretched(request, result);
+}
+
+void PreviewPane::Start(const Request& request) {
+  running_ = true;
+  pool_.start(QRunnable::create([this, request] {
+    Result result = Render(request);
+    QMetaObject::invokeMethod(
+        this, [this, result = std::move(result)] { Finished(result); }, Qt::QueuedConnection);
+  }));
+}
+
+void PreviewPane::Finished(const Result& result) {
+  running_ = false;
+  if (waiting_) {
+    const Request next = *waiting_;
+    waiting_.reset();
+    Start(next);
+  }
+  if (result.id != newest_) return;  // a later click is on its way
+  if (result.failed) {
+    emit Unreadable();
+  } else if (result.actualSize) {
+    actualSize->setPixmap(QPixmap::fromImage(result.picture));
+    actualSize->adjustSize();
+    actualNote->setText(kReducedNote.arg(result.percent));
+    actualNote->setVisible(result.percent < 100);
+  } else {
+    Image1->SetPicture(result.picture);
+  }
+  emit Shown();
 }
 
 }  // namespace vorlanta::gui

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QThreadPool>
+#include <optional>
 
 namespace vorlanta::gui {
 
@@ -25,32 +27,60 @@ class StretchImage : public QWidget {
   QImage picture_;
 };
 
+// Pictures are read and scaled on a thread of the pane's own, so that a large picture never holds
+// up the window: one decode at a time, and of the clicks made meanwhile only the last is shown.
 class PreviewPane : public QFrame {
   Q_OBJECT
  public:
   explicit PreviewPane(QWidget* parent);
+  ~PreviewPane() override;
 
-  // Shows the file in the current mode; false when the file could not be shown and the file list
-  // should be read again (the pane then keeps what it showed).
-  bool Show(const QString& path);
+  // Shows the file in the current mode once it is read. When the file cannot be shown, Unreadable
+  // follows and the pane keeps what it showed.
+  void Show(const QString& path);
+  bool Busy() const { return running_; }
 
   void RbImageClick();
   void RbWebClick();
 
   StretchImage* Image1;
   QWidget* PnlWeb;
+  QLabel* actualNote;  // says when the actual-size view shows a large picture reduced
   QScrollArea* WebBrowser1;
   QLabel* actualSize;
   QWidget* Panel2;
   QRadioButton* RbWeb;
   QRadioButton* RbImage;
 
+  struct Request {
+    QString path;
+    bool actualSize = false;
+    QSize pane;  // device pixels of the stretched view
+    quint64 id = 0;
+  };
+  struct Result {
+    quint64 id = 0;
+    bool actualSize = false;
+    bool failed = false;  // the file list is to be read again
+    QImage picture;
+    int percent = 100;  // of the actual size, in the actual-size view
+  };
+  // What a request shows; runs on the pane's thread.
+  static Result Render(const Request& request);
+
  signals:
   void ModeChanged();  // the mode buttons ask for the selected entry to be shown again
+  void Unreadable();   // the file could not be shown: the file list should be read again
+  void Shown();        // the newest request has been answered
 
  private:
-  bool ShowStretched(const QString& path);
-  bool ShowActualSize(const QString& path);
+  void Start(const Request& request);
+  void Finished(const Result& result);
+
+  QThreadPool pool_;
+  quint64 newest_ = 0;
+  bool running_ = false;
+  std::optional<Request> waiting_;
 };
 
 }  // namespace vorlanta::gui

@@ -233,6 +233,19 @@ TEST(Unreadable, GivesANullPictureEverywhere) {
   EXPECT_TRUE(Load(dir.path()).IsNull());  // a folder
 }
 
+TEST(Unreadable, AJpegCutShortFailsExceptForViewing) {
+  const QByteArray whole = Encoded(test::Ramp(300, 200), "image/jpeg");
+  const Source cut = Source::FromMemory(whole.left(whole.size() / 2));
+  ASSERT_TRUE(cut.IsReadable());  // the header is whole
+  EXPECT_TRUE(cut.Decode().IsNull());
+  EXPECT_TRUE(cut.Decode({40, 30}).IsNull());
+  const Picture viewed = cut.DecodeForViewing({});
+  ASSERT_EQ(viewed.Pixels().size(), QSize(300, 200));
+  const QImage ramp = test::Ramp(300, 200);
+  EXPECT_LT(test::RmsDifference(viewed.Pixels().copy(0, 0, 300, 40), ramp.copy(0, 0, 300, 40)), 6.0);
+  EXPECT_EQ(cut.DecodeForViewing({150, 100}).Pixels().size(), QSize(150, 100));
+}
+
 TEST(Unreadable, EveryOperationOnANullPictureFailsCleanly) {
   const Picture none;
   EXPECT_EQ(none.Width(), 0);
