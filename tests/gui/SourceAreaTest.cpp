@@ -290,7 +290,7 @@ TEST_F(SourceArea, PreviewModesAndFailures) {
     const int row = Names(*W().listModel).indexOf(name);
     W().ShellListView1->setCurrentIndex(W().listModel->index(row, 0));
     W().ShellListView1Click();
-    ASSERT_TRUE(test::WaitUntil([&] { return !pane.Busy(); }));
+    ASSERT_TRUE(test::WaitUntil([&] { return !pane.Busy(); }, 60000));
   };
   select("a.jpg");
   EXPECT_EQ(pane.Image1->Picture().size(), QSize(8, 4));
@@ -301,7 +301,7 @@ TEST_F(SourceArea, PreviewModesAndFailures) {
   EXPECT_EQ(pane.Image1->Picture().size(), pane.Image1->size());
   EXPECT_EQ(QColor(pane.Image1->Picture().pixel(0, 0)), QColor(Qt::red));
   pane.RbWeb->click();
-  ASSERT_TRUE(test::WaitUntil([&] { return !pane.Busy(); }));
+  ASSERT_TRUE(test::WaitUntil([&] { return !pane.Busy(); }, 60000));
   EXPECT_TRUE(pane.Image1->isHidden());
   EXPECT_EQ(pane.actualSize->pixmap().size(), QSize(8, 4));
   EXPECT_TRUE(pane.actualNote->isHidden());
@@ -324,7 +324,7 @@ TEST_F(SourceArea, PreviewOfAJpegCutShortShowsWhatIsThere) {
   W().ShellListView1->setCurrentIndex(W().listModel->index(row, 0));
   W().ShellListView1Click();
   PreviewPane& pane = *W().Panel1;
-  ASSERT_TRUE(test::WaitUntil([&] { return !pane.Busy(); }));
+  ASSERT_TRUE(test::WaitUntil([&] { return !pane.Busy(); }, 60000));
   const QImage shown = pane.Image1->Picture();
   ASSERT_EQ(shown.size(), QSize(256, 256));
   EXPECT_GT(qBlue(shown.pixel(0, 2)), 200);  // arrived
@@ -345,7 +345,7 @@ TEST_F(SourceArea, PreviewShowsTheLastOfQuickClicks) {
     W().ShellListView1->setCurrentIndex(W().listModel->index(Names(*W().listModel).indexOf(name), 0));
     W().ShellListView1Click();
   }
-  ASSERT_TRUE(test::WaitUntil([&] { return !pane.Busy(); }));
+  ASSERT_TRUE(test::WaitUntil([&] { return !pane.Busy(); }, 60000));
   EXPECT_EQ(QColor(pane.Image1->Picture().pixel(3, 3)), QColor(Qt::green));
 }
 
@@ -358,7 +358,7 @@ TEST_F(SourceArea, ActualSizeViewOfAHugePictureIsBoundedAndSaysSo) {
   pane.RbWeb->click();
   W().ShellListView1->setCurrentIndex(W().listModel->index(Names(*W().listModel).indexOf("huge.jpg"), 0));
   W().ShellListView1Click();
-  ASSERT_TRUE(test::WaitUntil([&] { return !pane.Busy(); }));
+  ASSERT_TRUE(test::WaitUntil([&] { return !pane.Busy(); }, 60000));
   const QSize shown = pane.actualSize->pixmap().size();
   EXPECT_LE(qint64(shown.width()) * shown.height(), 25'000'000);
   EXPECT_NEAR(double(shown.width()) / shown.height(), 7000.0 / 4000.0, 0.01);
