@@ -349,11 +349,15 @@ bool WriteFileAtomically(const Folder& folder, const QString& name, qint64 size,
   return Write(folder, name, size, fill, std::nullopt, [] {});
 }
 
+bool WriteFileAtomically(const Folder& folder, const QString& name, const QByteArray& bytes) {
+  return WriteFileAtomically(folder, name, bytes.size(),
+                             [&](int fd) { return WriteAll(fd, bytes.constData(), bytes.size()); });
+}
+
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes) {
   QString name;
   const Folder folder = FolderForSave(path, name);
-  return WriteFileAtomically(folder, name, bytes.size(),
-                             [&](int fd) { return WriteAll(fd, bytes.constData(), bytes.size()); });
+  return WriteFileAtomically(folder, name, bytes);
 }
 
 namespace detail {

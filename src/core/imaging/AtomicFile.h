@@ -18,7 +18,10 @@ namespace vorlanta::imaging {
 // temporary file is removed, the target is untouched and errno holds the failed step's error.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes);
 
-// The same into a folder held open. fill writes exactly size bytes to the descriptor from its start.
+// The same into a folder held open.
+bool WriteFileAtomically(const Folder& folder, const QString& name, const QByteArray& bytes);
+
+// The same with content that fill writes: exactly size bytes to the descriptor from its start.
 bool WriteFileAtomically(const Folder& folder, const QString& name, qint64 size,
                          const std::function<bool(int fd)>& fill);
 

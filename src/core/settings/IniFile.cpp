@@ -2,7 +2,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <cerrno>
+
+#include "imaging/AtomicFile.h"
 
 namespace vorlanta::settings {
 namespace {
@@ -123,18 +125,21 @@ bool IniFile::Save() const {
   // A file without write permission is read-only: replacing it through the rename would ignore that.
   const QFileInfo info(path_);
   if (info.exists() && !info.isWritable()) return false;
-  QSaveFile file(path_);
-  // A writable file in a folder where no temporary file can be made is written in place: the
-  // window must be able to close when its settings file can be written.
-  file.setDirectWriteFallback(true);
-  if (!file.open(QIODevice::WriteOnly)) return false;
   QByteArray data;
   for (const QString& line : lines_) data += line.toUtf8() + "\n";
-  if (file.write(data) != data.size()) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+  // The settings file is the person's own: a link to it (a shared configuration) is followed, and
+  // the file it names is replaced.
+  const QFileInfo target(info.isSymLink() && info.exists() ? info.canonicalFilePath() : info.absoluteFilePath());
+  const imaging::Folder folder = imaging::Folder::Open(target.absolutePath());
+  if (!folder.IsValid()) return false;
+  // A save killed at the wrong moment may have left a temporary file of ours here.
+  imaging::RemoveStaleTemporaries(folder);
+  if (imaging::WriteFileAtomically(folder, target.fileName(), data)) return true;
+  // A writable file in a folder where no temporary file can be made is written in place: the
+  // window must be able to close when its settings file can be written.
+  if ((errno != EACCES && errno != EPERM) || !target.isFile()) return false;
+  QFile file(target.filePath());
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size() && file.flush();
 }
 
 }  // namespace vorlanta::settings

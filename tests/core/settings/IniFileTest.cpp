@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "support/Files.h"
@@ -89,6 +90,25 @@ TEST(IniFile, WritableFileInAReadOnlyFolderIsWrittenInPlace) {
   EXPECT_TRUE(ini.Save());
   ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
   EXPECT_EQ(IniFile(ini.Path()).ReadInteger("Form", "Width", 0), 700);
+}
+
+// The settings file may be a link to a shared one: that file is written, the link stays. What a
+// killed save left in the folder is cleared away, the person's other files are not.
+TEST(IniFile, SaveWritesThroughALinkToTheSettingsFileAndLeavesNoTemporary) {
+  QTemporaryDir dir;
+  const QString shared = dir.filePath("shared.ini");
+  vorlanta::testing::WriteBytes(shared, "[Form]\nwidth=800\n");
+  const QString path = dir.filePath("Vorlanta.ini");
+  ASSERT_EQ(::symlink("shared.ini", QFile::encodeName(path).constData()), 0);
+  vorlanta::testing::WriteBytes(dir.filePath(".vorlanta-abcdefghij.tmp"), "");  // a killed save's
+  vorlanta::testing::WriteBytes(dir.filePath(".Vorlanta.ini.Ab12Cd.tmp"), "the person's");
+  IniFile ini(path);
+  ini.WriteInteger("Form", "width", 700);
+  EXPECT_TRUE(ini.Save());
+  EXPECT_TRUE(QFileInfo(path).isSymLink());
+  EXPECT_EQ(IniFile(shared).ReadInteger("Form", "Width", 0), 700);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+            (QStringList{".Vorlanta.ini.Ab12Cd.tmp", "Vorlanta.ini", "shared.ini"}));
 }
 
 TEST(IniFile, SaveIntoMissingFolderFails) {
