@@ -66,10 +66,13 @@ QByteArray EncodeBmp(const QImage& input) {
     const QRgb* in = reinterpret_cast<const QRgb*>(image.constScanLine(int(h - 1 - y)));
     uchar* out = reinterpret_cast<uchar*>(bytes.data()) + offset + stride * y;
     for (quint32 x = 0; x < w; ++x) {
-      *out++ = uchar(qBlue(in[x]));
-      *out++ = uchar(qGreen(in[x]));
-      *out++ = uchar(qRed(in[x]));
-      if (alpha) *out++ = uchar(qAlpha(in[x]));
+      // Many viewers ignore a BMP's alpha: under a fully transparent pixel they show white, as
+      // they would a flattened picture, and elsewhere the colour itself, not premultiplied.
+      const QRgb c = alpha && qAlpha(in[x]) == 0 ? qRgba(255, 255, 255, 0) : in[x];
+      *out++ = uchar(qBlue(c));
+      *out++ = uchar(qGreen(c));
+      *out++ = uchar(qRed(c));
+      if (alpha) *out++ = uchar(qAlpha(c));
     }
   }
   return bytes;
