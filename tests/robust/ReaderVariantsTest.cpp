@@ -237,3 +237,107 @@ TEST(ReaderVariants, TiffEveryPhotometricDepthAndLayout) {
   }
   std::printf("TIFF variants tried %d, failed %d\n", int(cases.size()), failed);
 }
+
+namespace {
+
+void Put16(QByteArray& out, quint32 v) { out.append(char(v & 0xff)).append(char((v >> 8) & 0xff)); }
+void Put32(QByteArray& out, quint32 v) {
+  Put16(out, v & 0xffff);
+  Put16(out, v >> 16);
+}
+
+// A BMP of the given pixel values (one row per entry of rows, top row first), with the bit
+// fields in the header form that the case names.
+struct BmpCase {
+  const char* name;
+  int bits;
+  quint32 compression;
+  int infoSize;         // 40, with the masks after it; 56 or 108, with the masks inside
+  quint32 masks[4];     // red, green, blue, alpha
+  bool topDown;
+};
+
+QByteArray WriteBmp(const BmpCase& c, const std::vector<std::vector<quint32>>& rows) {
+  const int width = int(rows[0].size()), height = int(rows.size());
+  const int stride = (width * c.bits + 31) / 32 * 4;
+  const bool masksAfter = c.infoSize == 40 && c.compression != 0;
+  const int maskBytes = masksAfter ? (c.compression == 6 ? 16 : 12) : 0;
+  const quint32 offset = 14 + quint32(c.infoSize + maskBytes);
+  QByteArray out("BM");
+  Put32(out, offset + quint32(stride * height));
+  Put32(out, 0);
+  Put32(out, offset);
+  Put32(out, quint32(c.infoSize));
+  Put32(out, quint32(width));
+  Put32(out, quint32(c.topDown ? -height : height));
+  Put16(out, 1);
+  Put16(out, quint32(c.bits));
+  Put32(out, c.compression);
+  Put32(out, quint32(stride * height));
+  Put32(out, 2835);
+  Put32(out, 2835);
+  Put32(out, 0);
+  Put32(out, 0);
+  if (c.infoSize > 40 || masksAfter)
+    for (int i = 0; i < (c.infoSize > 40 ? 4 : maskBytes / 4); ++i) Put32(out, c.masks[i]);
+  out.append(int(offset) - out.size(), '\0');  // the rest of a longer header
+  for (int y = 0; y < height; ++y) {
+    const std::vector<quint32>& row = rows[size_t(c.topDown ? y : height - 1 - y)];
+    const int start = out.size();
+    for (quint32 v : row) c.bits == 16 ? Put16(out, v) : Put32(out, v);
+    out.append(stride - (out.size() - start), '\0');
+  }
+  return out;
+}
+
+}  // namespace
+
+// 16-bit and other bit-field BMPs: every channel scaled to the full range, so that the largest
+// value of a field is 255 (white is white), zero is 0, and the alpha field, if any, is kept.
+TEST(ReaderVariants, BmpBitFieldsReachTheFullRange) {
+  const BmpCase cases[] = {
+      {"RGB565", 16, 3, 40, {0xF800, 0x07E0, 0x001F, 0}, false},
+      {"RGB565 top-down", 16, 3, 40, {0xF800, 0x07E0, 0x001F, 0}, true},
+      {"X1R5G5B5 (no fields)", 16, 0, 40, {0x7C00, 0x03E0, 0x001F, 0}, false},
+      {"A1R5G5B5 (alpha bit fields)", 16, 6, 40, {0x7C00, 0x03E0, 0x001F, 0x8000}, false},
+      {"A4R4G4B4 (V3 header)", 16, 3, 56, {0x0F00, 0x00F0, 0x000F, 0xF000}, false},
+      {"X4R4G4B4 (V4 header)", 16, 3, 108, {0x0F00, 0x00F0, 0x000F, 0}, false},
+      {"A2R10G10B10", 32, 3, 108, {0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000}, false},
+      {"X8R8G8B8 (fields)", 32, 3, 40, {0x00FF0000, 0x0000FF00, 0x000000FF, 0}, false},
+      {"A8R8G8B8 (V4 header)", 32, 3, 108, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}, false},
+  };
+  for (const BmpCase& c : cases) {
+    auto field = [&](int i, double level) {  // a value of field i at level 0..1
+      const quint32 m = c.masks[i];
+      if (!m) return quint32(0);
+      const int shift = __builtin_ctz(m);
+      return quint32(std::lround((m >> shift) * level)) << shift;
+    };
+    const quint32 alphaAll = c.masks[3] ? field(3, 1) : 0;
+    // White, black, each primary at full strength, grey at the middle, transparent black.
+    const std::vector<quint32> row = {field(0, 1) | field(1, 1) | field(2, 1) | alphaAll,
+                                      alphaAll,
+                                      field(0, 1) | alphaAll,
+                                      field(1, 1) | alphaAll,
+                                      field(2, 1) | alphaAll,
+                                      field(0, 0.5) | field(1, 0.5) | field(2, 0.5) | alphaAll,
+                                      0};
+    const imaging::Picture picture = imaging::Source::FromMemory(WriteBmp(c, {row, row})).Decode();
+    ASSERT_FALSE(picture.IsNull()) << c.name;
+    ASSERT_EQ(picture.Size(), QSize(int(row.size()), 2)) << c.name;
+    const QColor want[] = {QColor(255, 255, 255), QColor(0, 0, 0),       QColor(255, 0, 0),
+                           QColor(0, 255, 0),     QColor(0, 0, 255),     QColor(128, 128, 128)};
+    for (int y = 0; y < 2; ++y) {
+      for (int x = 0; x < 6; ++x) {
+        const QColor got = picture.Pixels().pixelColor(x, y);
+        // The middle of a field is 0.5 of its largest value, within one step of the field.
+        const int tolerance = x == 5 ? 9 : 0;
+        EXPECT_NEAR(got.red(), want[x].red(), tolerance) << c.name << " pixel " << x;
+        EXPECT_NEAR(got.green(), want[x].green(), tolerance) << c.name << " pixel " << x;
+        EXPECT_NEAR(got.blue(), want[x].blue(), tolerance) << c.name << " pixel " << x;
+        EXPECT_EQ(got.alpha(), 255) << c.name << " pixel " << x;
+      }
+      EXPECT_EQ(picture.Pixels().pixelColor(6, y).alpha(), c.masks[3] ? 0 : 255) << c.name;
+    }
+  }
+}

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "imaging/BmpReader.h"
 #include "imaging/Completeness.h"
 #include "imaging/GifHeader.h"
 #include "imaging/Imaging.h"
@@ -70,6 +71,7 @@ QSize HeaderSize(const QByteArray& bytes, Format kind) {
   // Qt measures a GIF by other rules than it decodes by (it takes a frame's extent for a screen
   // ten times larger than the frame), so the GIF's size is read here, by the decoder's rules.
   if (kind == Format::Gif) return GifSize(bytes);
+  if (kind == Format::Bmp) return BmpSize(bytes);
   RaiseAllocationLimit();
   QBuffer buffer;
   buffer.setData(bytes);
@@ -82,6 +84,8 @@ QImage DecodeWithQt(const QByteArray& bytes, Format kind) {
   if (!HoldsWholePicture(bytes, kind)) return {};
   if (kind == Format::Tiff)
     if (std::optional<QImage> own = DecodeSampleTiff(bytes)) return *std::move(own);
+  if (kind == Format::Bmp)
+    if (std::optional<QImage> own = DecodeBitFieldBmp(bytes)) return *std::move(own);
   RaiseAllocationLimit();
   QBuffer buffer;
   buffer.setData(bytes);
