@@ -4,6 +4,7 @@
 #include <libimagequant.h>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace vorlanta::imaging {
@@ -32,6 +33,40 @@ struct LiqDeleter {
 template <typename T>
 using LiqPtr = std::unique_ptr<T, LiqDeleter>;
 
+// A picture of at most 256 colours (the transparent one included) keeps them exactly: quantizing
+// and dithering it would only change pixels. False, with out untouched, when there are more.
+bool ExactPalette(const QImage& rgba, bool anyTransparent, Quantized* out) {
+  constexpr size_t kMaxColours = 256;
+  std::unordered_map<quint32, GifByteType> index;
+  Quantized q;
+  if (anyTransparent) {
+    q.transparentIndex = 0;
+    q.colors.push_back(GifColorType{0, 0, 0});
+  }
+  const int w = rgba.width(), h = rgba.height();
+  q.indices.resize(size_t(w) * size_t(h));
+  GifByteType* next = q.indices.data();
+  for (int y = 0; y < h; ++y) {
+    const uchar* p = rgba.constScanLine(y);
+    for (int x = 0; x < w; ++x, p += 4) {
+      if (p[3] == 0) {
+        *next++ = GifByteType(q.transparentIndex);
+        continue;
+      }
+      const quint32 key = quint32(p[0]) << 16 | quint32(p[1]) << 8 | p[2];
+      auto found = index.find(key);
+      if (found == index.end()) {
+        if (q.colors.size() == kMaxColours) return false;
+        found = index.emplace(key, GifByteType(q.colors.size())).first;
+        q.colors.push_back(GifColorType{p[0], p[1], p[2]});
+      }
+      *next++ = found->second;
+    }
+  }
+  *out = std::move(q);
+  return true;
+}
+
 bool Quantize(const QImage& image, Quantized* out) {
   // libimagequant reads R, G, B, A bytes; GIF transparency is all or nothing, so decide it first.
   QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
@@ -51,6 +86,7 @@ bool Quantize(const QImage& image, Quantized* out) {
       }
     }
   }
+  if (ExactPalette(rgba, anyTransparent, out)) return true;
   LiqPtr<liq_attr> attr(liq_attr_create());
   if (!attr || liq_set_speed(attr.get(), kQuantizerSpeed) != LIQ_OK) return false;
   LiqPtr<liq_image> input(liq_image_create_rgba_rows(attr.get(), rows.data(), w, h, 0));

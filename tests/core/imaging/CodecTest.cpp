@@ -177,6 +177,36 @@ TEST(CodecDetails, TiffIsLzwWithDifferencing) {
   EXPECT_LT(b.size(), 300 * 200 * 3 / 4);  // a smooth picture shrinks to a fraction
 }
 
+// Up to 256 colours, the transparent one included, a GIF keeps every pixel exactly: no palette
+// of near colours, no dither. More colours are quantized.
+TEST(CodecDetails, GifKeepsPicturesOfAtMost256ColoursExactly) {
+  auto grid = [](int colours, bool transparent) {
+    QImage image(32, 24, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const int i = (x + y * image.width()) % colours;
+        image.setPixel(x, y, transparent && i == 0 ? qRgba(0, 0, 0, 0) : qRgb(100 + i % 7, 101 + i / 7, 204 - i % 3));
+      }
+    return image;
+  };
+  const struct {
+    const char* name;
+    QImage image;
+  } cases[] = {{"one flat colour", grid(1, false)},
+               {"two colours", grid(2, false)},
+               {"64 colours", grid(64, false)},
+               {"256 colours", grid(256, false)},
+               {"255 colours and transparency", grid(256, true)}};
+  QTemporaryDir dir;
+  const QString path = dir.filePath("x.gif");
+  for (const auto& c : cases) {
+    ASSERT_EQ(Save(c.image, path, "image/gif"), SaveStatus::Ok) << c.name;
+    const Picture back = Load(path);
+    ASSERT_EQ(back.Size(), c.image.size()) << c.name;
+    EXPECT_EQ(MaxChannelDifference(back.Pixels(), c.image), 0) << c.name;
+  }
+}
+
 TEST(CodecDetails, GifPaletteIsAPowerOfTwoAndSmallPicturesStaySmall) {
   QTemporaryDir dir;
   QImage twoColours(9, 9, QImage::Format_RGB32);
