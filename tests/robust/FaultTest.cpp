@@ -113,7 +113,8 @@ const QStringList kHiddenUserFiles{".p00.png.abc123.tmp", ".notes.backup.tmp", "
 
 // The hidden files in dir other than kHiddenUserFiles.
 QStringList HiddenOtherThanTheUsers(const QString& dir) {
-  QStringList hidden = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QRegularExpression("^\\."));
+  QStringList hidden =
+      QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QRegularExpression("^\\."));
   for (const QString& name : kHiddenUserFiles) hidden.removeOne(name);
   return hidden;
 }
@@ -132,7 +133,8 @@ TEST(Faults, KilledInPlaceJobLosesNoPicture) {
   const QStringList names = MakePictures(pristine, 12, size);
   QHash<QString, QByteArray> original;
   for (const QString& name : names) original.insert(name, ReadBytes(QDir(pristine).filePath(name)));
-  for (const QString& name : kHiddenUserFiles) WriteBytes(QDir(pristine).filePath(name), "the user's " + name.toUtf8());
+  for (const QString& name : kHiddenUserFiles)
+    WriteBytes(QDir(pristine).filePath(name), "the user's " + name.toUtf8());
 
   // One undisturbed run tells how long the job takes.
   const QString timing = dir.filePath("timing");
@@ -217,9 +219,14 @@ TEST(Faults, AJobRemovesOnlyItsOwnStaleTemporaries) {
   QTemporaryDir dir;
   const QString src = dir.path();
   Pattern(40, 30).save(QDir(src).filePath("a.png"));
-  const QStringList users{".a.png.abc123.tmp",        ".notes.backup.tmp", ".a.png.Ab12Cd.tmp",
-                          ".photo.jpg.Zz99zz.tmp",    ".keep.tmp",         "notes.tmp",
-                          ".vorlanta-abcdefghij.tmp", ".vorlanta-abcdefghij-0123456789abcdef.tmp"};
+  const QStringList users{".a.png.abc123.tmp",
+                          ".notes.backup.tmp",
+                          ".a.png.Ab12Cd.tmp",
+                          ".photo.jpg.Zz99zz.tmp",
+                          ".keep.tmp",
+                          "notes.tmp",
+                          ".vorlanta-abcdefghij.tmp",
+                          ".vorlanta-abcdefghij-0123456789abcdef.tmp"};
   for (const QString& name : users) WriteBytes(QDir(src).filePath(name), "a note of the user's");
   QTemporaryDir states;
   QStringList stale;

@@ -62,7 +62,8 @@ struct Outside {
       EXPECT_EQ(ReadBytes(it.key()), it.value()) << qPrintable(it.key());
       EXPECT_EQ(ModeOf(it.key()), 0444u) << qPrintable(it.key());
     }
-    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), bytes.size());
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+              bytes.size());
   }
   QString Secret(const QString& like) const {
     return QDir(folder).filePath(like.endsWith(QLatin1String(".jpg")) ? "secret.jpg" : "secret.png");
@@ -92,7 +93,8 @@ TEST(Links, SwappedInForAnInPlaceSource) {
   values.font.family = QStringLiteral("DejaVu Sans");
   values.output.folder = src;
   values.output.affix.clear();
-  EXPECT_EQ(jobs::RunWatermarkJob(jobs::ReadSourceList(src, {}, false), values, ui), jobs::JobOutcome::Finished);
+  EXPECT_EQ(jobs::RunWatermarkJob(jobs::ReadSourceList(src, {}, false), values, ui),
+            jobs::JobOutcome::Finished);
 
   EXPECT_EQ(ui.prompts.size(), 2);
   outside.ExpectUntouched();
@@ -135,13 +137,15 @@ TEST(Links, AtAnOutputName) {
       ASSERT_EQ(lines.size(), 2);
       outside.ExpectUntouched();
       if (replace) {
-        EXPECT_TRUE(lines[0].endsWith(job.success) && lines[1].endsWith(job.success)) << qPrintable(lines.join('\n'));
+        EXPECT_TRUE(lines[0].endsWith(job.success) && lines[1].endsWith(job.success))
+            << qPrintable(lines.join('\n'));
         for (const QString& output : {swapped, linked}) {
           EXPECT_FALSE(QFileInfo(output).isSymLink()) << qPrintable(output);
           EXPECT_FALSE(vorlanta::imaging::Load(output).IsNull()) << qPrintable(output);
         }
       } else {
-        EXPECT_TRUE(lines[0].endsWith(job.failure) && lines[1].endsWith(job.failure)) << qPrintable(lines.join('\n'));
+        EXPECT_TRUE(lines[0].endsWith(job.failure) && lines[1].endsWith(job.failure))
+            << qPrintable(lines.join('\n'));
         EXPECT_TRUE(QFileInfo(linked).isSymLink());
       }
     }
@@ -172,7 +176,8 @@ TEST(Links, AFolderLinkInTheOutputTreeGetsNoOutput) {
   jobs::PercentValues values;
   values.width = values.height = QStringLiteral("50");
   values.output.folder = out;
-  EXPECT_EQ(jobs::RunPercentJob(ListWithSubfolders(src), values, ui, jobs::RunOptions{}), jobs::JobOutcome::Finished);
+  EXPECT_EQ(jobs::RunPercentJob(ListWithSubfolders(src), values, ui, jobs::RunOptions{}),
+            jobs::JobOutcome::Finished);
 
   EXPECT_TRUE(QDir(away).isEmpty()) << qPrintable(FilesBelow(away).join(' '));
   const QString made = QStringLiteral("创建缩略图成功！"), failed = QStringLiteral("创建缩略图失败！");

@@ -2,12 +2,13 @@
 // every step of a save, as the folder would hold it after a kill at that moment (unlocked).
 #pragma once
 
+#include <unistd.h>
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <unistd.h>
 
 #include "imaging/AtomicFile.h"
 #include "imaging/Imaging.h"

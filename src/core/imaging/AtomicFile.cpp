@@ -28,9 +28,10 @@ constexpr qint64 kPage = 4096;
 // ".vorlanta-<tag>.tmp" while a named temporary is written, ".vorlanta-<tag>-<digest>.tmp" once
 // its content is complete: no name a person or another program would pick, and never a picture type.
 const QRegularExpression& TemporaryPattern() {
-  static const QRegularExpression pattern(QStringLiteral("^\\.vorlanta-([a-z0-9]{%1})(?:-([0-9a-f]{%2}))?\\.tmp$")
-                                              .arg(kTagLength)
-                                              .arg(kDigestHexLength));
+  static const QRegularExpression pattern(
+      QStringLiteral("^\\.vorlanta-([a-z0-9]{%1})(?:-([0-9a-f]{%2}))?\\.tmp$")
+          .arg(kTagLength)
+          .arg(kDigestHexLength));
   return pattern;
 }
 
@@ -104,7 +105,8 @@ QByteArray DigestOf(int fd, qint64 size) {
 
 // Whether name in dir is still the file open as fd.
 bool SameEntry(int dir, const QByteArray& name, int fd) {
-  struct stat entry {}, open {};
+  struct stat entry {
+  }, open{};
   return ::fstatat(dir, name.constData(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &open) == 0 &&
          entry.st_dev == open.st_dev && entry.st_ino == open.st_ino;
 }
@@ -163,11 +165,12 @@ bool HasSize(int fd, qint64 size) {
 enum class UnnamedResult { Done, Failed, Refused };
 
 UnnamedResult WriteUnnamed(int dir, const QByteArray& name, const Existing& existing, qint64 size,
-                     const std::function<bool(int)>& fill, const std::function<void()>& after) {
+                           const std::function<bool(int)>& fill, const std::function<void()>& after) {
   const int fd = ::openat(dir, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
   if (fd < 0) {
     // EISDIR: a kernel without O_TMPFILE; EOPNOTSUPP: a file system without it.
-    return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? UnnamedResult::Refused : UnnamedResult::Failed;
+    return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? UnnamedResult::Refused
+                                                                     : UnnamedResult::Failed;
   }
   // Held until the descriptor closes or the process dies: a sweep leaves a locked file alone.
   bool ok = ::flock(fd, LOCK_EX) == 0 && fill(fd) && HasSize(fd, size) && Finish(fd, existing);
@@ -294,7 +297,8 @@ bool Write(const Folder& folder, const QString& name, qint64 size, const std::fu
   }
   if (only != TemporaryKind::Named) {
     const UnnamedResult outcome = WriteUnnamed(dir, entry, existing, size, fill, after);
-    if (outcome != UnnamedResult::Refused || only == TemporaryKind::Unnamed) return outcome == UnnamedResult::Done;
+    if (outcome != UnnamedResult::Refused || only == TemporaryKind::Unnamed)
+      return outcome == UnnamedResult::Done;
   }
   return WriteNamed(dir, entry, existing, size, fill, after);
 }
@@ -364,7 +368,8 @@ namespace detail {
 bool WriteFileAtomically(const Folder& folder, const QString& name, qint64 size,
                          const std::function<bool(int fd)>& fill, TemporaryKind kind,
                          const std::function<void()>& after) {
-  return Write(folder, name, size, fill, kind, after ? after : [] {});
+  return Write(
+      folder, name, size, fill, kind, after ? after : [] {});
 }
 }  // namespace detail
 
@@ -405,8 +410,8 @@ void MakeWritable(const QString& path) {
   if (!folder.IsValid()) return;
   // O_PATH | O_NOFOLLOW: a link is left alone (the save replaces it), and the file needs no read
   // permission; the mode is changed on the file that was opened, through its /proc entry.
-  const int fd = ::openat(folder.Descriptor(), QFile::encodeName(name).constData(),
-                          O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  const int fd =
+      ::openat(folder.Descriptor(), QFile::encodeName(name).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return;
   struct stat info {};
   if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && !(info.st_mode & S_IWUSR)) {
@@ -440,7 +445,8 @@ int RemoveStaleTemporaries(const Folder& folder) {
     if (fd < 0) continue;
     const QByteArray entry = QFile::encodeName(name);
     // Removed while locked, and only while the name still leads to the file that was proved.
-    if (SameEntry(folder.Descriptor(), entry, fd) && ::unlinkat(folder.Descriptor(), entry.constData(), 0) == 0)
+    if (SameEntry(folder.Descriptor(), entry, fd) &&
+        ::unlinkat(folder.Descriptor(), entry.constData(), 0) == 0)
       ++removed;
     ::close(fd);
   }

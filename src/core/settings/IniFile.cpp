@@ -129,7 +129,8 @@ bool IniFile::Save() const {
   for (const QString& line : lines_) data += line.toUtf8() + "\n";
   // The settings file is the person's own: a link to it (a shared configuration) is followed, and
   // the file it names is replaced.
-  const QFileInfo target(info.isSymLink() && info.exists() ? info.canonicalFilePath() : info.absoluteFilePath());
+  const QFileInfo target(info.isSymLink() && info.exists() ? info.canonicalFilePath()
+                                                           : info.absoluteFilePath());
   const imaging::Folder folder = imaging::Folder::Open(target.absolutePath());
   if (!folder.IsValid()) return false;
   // A save killed at the wrong moment may have left a temporary file of ours here.
@@ -139,7 +140,8 @@ bool IniFile::Save() const {
   // window must be able to close when its settings file can be written.
   if ((errno != EACCES && errno != EPERM) || !target.isFile()) return false;
   QFile file(target.filePath());
-  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size() && file.flush();
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size() &&
+         file.flush();
 }
 
 }  // namespace vorlanta::settings

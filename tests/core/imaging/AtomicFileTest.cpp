@@ -27,7 +27,8 @@ mode_t ModeOf(const QString& path) {
 }
 
 QStringList Hidden(const QString& dir) {
-  return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)
+  return QDir(dir)
+      .entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)
       .filter(QRegularExpression(QStringLiteral("^\\.")));
 }
 
@@ -130,7 +131,8 @@ TEST(AtomicFile, SweepRemovesOnlyWhatIsProvedOurs) {
   QStringList expected = kept.filter(QRegularExpression(QStringLiteral("^\\.")));
   expected.sort();
   EXPECT_EQ(Hidden(at), expected);
-  for (const QString& name : users) EXPECT_EQ(testing::ReadBytes(QDir(at).filePath(name)), "a note of the user's");
+  for (const QString& name : users)
+    EXPECT_EQ(testing::ReadBytes(QDir(at).filePath(name)), "a note of the user's");
   EXPECT_EQ(testing::ReadBytes(dir.filePath("outside")), "outside");
 }
 
@@ -179,7 +181,8 @@ TEST(Folder, BelowNeverFollowsALink) {
   const QString root = dir.filePath("root"), outside = dir.filePath("outside");
   QDir().mkpath(root + "/made");
   QDir().mkpath(outside + "/b");
-  ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(root + "/link").constData()), 0);
+  ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(root + "/link").constData()),
+            0);
   testing::WriteBytes(root + "/file", "x");
   const Folder top = Folder::Open(root);
   ASSERT_TRUE(top.IsValid());
