@@ -1,5 +1,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 
@@ -10,6 +12,12 @@
 
 namespace vorlanta::imaging {
 namespace {
+
+// A text with line breaks is drawn as lines, each below the one before at the font's line spacing.
+QStringList TextLines(const QString& text) {
+  static const QRegularExpression breaks(QStringLiteral("\\r\\n|\\r|\\n"));
+  return text.split(breaks);
+}
 
 // Font sizes are points at 96 dots per inch, as on the platform the program comes from.
 constexpr int kDotsPerMeter96Dpi = 3780;
@@ -117,7 +125,10 @@ void Canvas::DrawImage(const QImage& source, const QRect& destRect) {
 QSizeF Canvas::MeasureText(const QString& text, const QFont& font) const {
   if (!IsValid()) return {0, 0};
   const QFontMetricsF metrics(font, &state_->target);
-  return {metrics.horizontalAdvance(text), metrics.height()};
+  const QStringList lines = TextLines(text);
+  qreal width = 0;
+  for (const QString& line : lines) width = std::max(width, metrics.horizontalAdvance(line));
+  return {width, metrics.height() + (lines.size() - 1) * metrics.lineSpacing()};
 }
 
 void Canvas::DrawText(const QString& text, const QPointF& topLeft, const QFont& font, QRgb argb) {
@@ -127,7 +138,11 @@ void Canvas::DrawText(const QString& text, const QPointF& topLeft, const QFont& 
   painter.setFont(drawn);
   painter.setPen(QColor::fromRgba(argb));
   const QFontMetricsF metrics(drawn, &state_->target);
-  painter.drawText(QPointF(topLeft.x(), topLeft.y() + metrics.ascent()), text);
+  qreal baseline = topLeft.y() + metrics.ascent();
+  for (const QString& line : TextLines(text)) {
+    painter.drawText(QPointF(topLeft.x(), baseline), line);
+    baseline += metrics.lineSpacing();
+  }
 }
 
 }  // namespace vorlanta::imaging

@@ -161,6 +161,46 @@ TEST(Canvas, TextIsDrawnInsideItsMeasuredBoxOnly) {
   }
 }
 
+// A line break starts a new line below the former one at the font's line spacing; the measured
+// box (which the watermark's anchor uses) holds the whole block: its widest line, all its lines.
+TEST(Canvas, LineBreaksDrawLinesBelowEachOther) {
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPointSize(14);
+  for (const char* text : {"Hi\nthere", "Hi\r\nthere", "Hi\rthere", "Hi\n\nthere"}) {
+    const int lines = QString(text).contains("\n\n") ? 3 : 2;
+    QImage image = White({200, 140});
+    const QPointF at(20, 10);
+    QSizeF box, line;
+    {
+      Canvas canvas(image);
+      line = canvas.MeasureText("there", font);
+      box = canvas.MeasureText(text, font);
+      canvas.DrawText(text, at, font, 0xff000000);
+    }
+    EXPECT_NEAR(box.width(), line.width(), 0.01) << text;
+    EXPECT_GE(box.height(), lines * line.height() - 0.01) << text;
+    EXPECT_LT(box.height(), lines * line.height() * 1.2) << text;
+    // Rows with ink fall into two bands, one per written line, the second one starting in the
+    // last line of the box; nothing is drawn outside the box.
+    int bands = 0, secondTop = -1, outside = 0;
+    bool inBand = false;
+    const QRectF inside = QRectF(at, box).adjusted(-1, -1, 1, 1);
+    for (int y = 0; y < image.height(); ++y) {
+      bool ink = false;
+      for (int x = 0; x < image.width(); ++x) {
+        if (qGray(image.pixel(x, y)) == 255) continue;
+        ink = true;
+        outside += !inside.contains(QPointF(x + 0.5, y + 0.5));
+      }
+      if (ink && !inBand && ++bands == 2) secondTop = y;
+      inBand = ink;
+    }
+    EXPECT_EQ(bands, 2) << text;
+    EXPECT_GE(secondTop, at.y() + box.height() - line.height()) << text;
+    EXPECT_EQ(outside, 0) << text;
+  }
+}
+
 TEST(Canvas, TextColourCarriesItsOpacity) {
   QImage image = White({80, 40});
   QFont font(QStringLiteral("DejaVu Sans"));
