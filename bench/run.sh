@@ -27,6 +27,10 @@
 #   R2  djpeg -scale 1/8 of the JPEG set: the decode floor of a percent thumbnail
 # Peers have one thumbnail of each kind (timed under T1f, T2, T3); ours of both routes are compared
 # with it.
+# Quality: every thumbnail row also gets the PSNR of each output against one reference per file and
+# output size, a Catmull-Rom resize of the full decode (ImageMagick -filter Catrom; for T2 and T3
+# fitted onto white or cut to 200x200 in the middle). A peer is a rival of one of our routes when on
+# no file its PSNR is more than 0.5 dB above ours; "ours/rival" is our speed over the fastest rival's.
 set -euo pipefail
 
 SELF=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
@@ -46,6 +50,7 @@ Q=75
 WM_TEXT='© 2026 Sample'
 IM_MOGRIFY=mogrify-im6.q16     # Debian's names for ImageMagick 6; avoid other 'convert's on PATH
 IM_CONVERT=convert-im6.q16
+IM_COMPARE=compare-im6.q16
 PEER_PACKAGES="imagemagick graphicsmagick libvips-tools libjpeg-turbo-progs time hyperfine fonts-dejavu-core fontconfig"
 
 # ---------------------------------------------------------------- per-task inputs
@@ -258,7 +263,44 @@ measure() {  # TASK PEER MODE
   wmed=$(med "${walls[@]}"); cmed=$(med "${cpus[@]}")
   printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$task" "$peer" "$mode" "$n" "$wmed" "$cmed" "$rss" "$bytes" "$chk" >> "$RES/results.tsv"
   printf '%-4s %-7s %-4s %3s img  wall %7.2fs  cpu %7.2fs  rss %5d MB  %s\n' "$task" "$peer" "$mode" "$n" "$wmed" "$cmed" $((rss / 1024)) "$chk"
+  [ "$mode" = all ] && [ "$chk" = ok ] && quality "$task" "$peer" "$outd"
   rm -rf "$outd"
+}
+
+# ---------------------------------------------------------------- quality
+is_thumbnail() { case $1 in T1f|T1h|T2|T2h|T3|T3h) return 0 ;; *) return 1 ;; esac; }
+
+psnr_of() {  # TASK FILE OUTPUT -> "FILE<tab>dB" (runs in the input folder)
+  local kind ref w h db
+  kind=$(peer_task "$1" | cut -c1-2)
+  w=$(vipsheader -f width "$3"); h=$(vipsheader -f height "$3")
+  ref=$RES/ref/$kind-${2%.*}-${w}x$h.png
+  if [ ! -f "$ref" ]; then
+    case $kind in
+      T1) $IM_CONVERT "$2" -filter Catrom -resize "${w}x${h}!" "$ref.tmp.png" ;;
+      T2) $IM_CONVERT "$2" -filter Catrom -resize 200x200 -background white -gravity center -extent 200x200 "$ref.tmp.png" ;;
+      T3) $IM_CONVERT "$2" -filter Catrom -resize '200x200^' -gravity center -extent 200x200 "$ref.tmp.png" ;;
+    esac
+    mv "$ref.tmp.png" "$ref"
+  fi
+  db=$({ $IM_COMPARE -metric PSNR "$3" "$ref" null: 2>&1 || true; } | awk '{print $1}')  # compare exits 1 when they differ
+  [ "$db" = inf ] && db=99
+  printf '%s\t%s\n' "$2" "$db"
+}
+
+quality() {  # TASK PEER OUTD: per-file PSNR into psnr.tsv, replacing earlier rows of the pair
+  local task=$1 peer=$2 outd=$3 t
+  is_thumbnail "$task" || return 0
+  t=$task; [ "$peer" = ours ] || t=$(peer_task "$task")
+  mkdir -p "$RES/ref"
+  [ -f "$RES/psnr.tsv" ] || : > "$RES/psnr.tsv"
+  awk -F'\t' -v t="$t" -v p="$peer" '!($1 == t && $2 == p)' "$RES/psnr.tsv" > "$RES/psnr.tmp"
+  (cd "$CORPUS/jpeg" && compgen -G '*.jpg' | sort | xargs -d '\n' -P "$NPROC" -I{} \
+     env MAGICK_THREAD_LIMIT=1 bash "$SELF" __psnr "$task" {} "$outd/{}") |
+    awk -F'\t' -v t="$t" -v p="$peer" '{print t "\t" p "\t" $1 "\t" $2}' >> "$RES/psnr.tmp"
+  mv "$RES/psnr.tmp" "$RES/psnr.tsv"
+  awk -F'\t' -v t="$t" -v p="$peer" '$1 == t && $2 == p {s += $4; n++; if (!w || $4 < w) w = $4}
+    END {if (n) printf "     %s %s: PSNR mean %.2f dB, worst %.2f dB over %d files\n", t, p, s / n, w, n}' "$RES/psnr.tsv"
 }
 
 # ---------------------------------------------------------------- the table
@@ -267,35 +309,54 @@ measure() {  # TASK PEER MODE
 # largest single process), output size, and for ours the ratio to the best peer on all cores (and,
 # for the percent thumbnails, to the djpeg -scale 1/8 floor).
 report() {
+  [ -f "$RES/psnr.tsv" ] || : > "$RES/psnr.tsv"
   awk -F'\t' -v tasks="T1f T1h T2 T2h T3 T3h T4a T4b T5 T6 R2" -v tools="ours im imhint gm vips djpeg" '
-    NR == 1 { next }
+    FNR == NR { db[$1, $2, $3] = $4; files[$1, $3] = 1; had[$1, $2] = 1; next }  # psnr.tsv
+    FNR == 1 { next }
     { t = $1; p = $2; k = t SUBSEP p
-      if (!(k in seen)) { seen[k] = 1; order[++n] = k }
+      if (!(k in seen)) seen[k] = 1
       if ($9 != "ok") { ips[k, $3] = "FAIL"; next }
       v = $4 / $5; ips[k, $3] = sprintf("%.1f", v)
-      if ($3 == "one") cps[k] = sprintf("%.1f", $4 / $6)
-      if ($3 == "all") { rss[k] = sprintf("%d", $7 / 1024); mb[k] = sprintf("%.1f", $8 / 1e6)
+      if ($3 == "one") { cps[k] = sprintf("%.1f", $4 / $6); cpu1[k] = $4 / $6 }
+      if ($3 == "all") { rss[k] = sprintf("%d", $7 / 1024); mb[k] = sprintf("%.1f", $8 / 1e6); all[k] = v
         pt = Peer(t)
         if (p != "ours" && p != "djpeg" && v > best[pt]) { best[pt] = v; bestp[pt] = p }
-        if (p == "djpeg") floor_ = v
-        if (p == "ours") oursv[t] = v } }
+        if (p == "djpeg") floor_ = v } }
     END {
-      printf "%-4s %-7s %10s %10s %12s %9s %8s %16s %9s\n", "task", "tool", "img/s all", "img/s 1c", "img/CPU-s 1c", "RSS MB", "out MB", "ours/best peer", "ours/floor"
+      printf "%-4s %-7s %9s %8s %11s %7s %7s %13s %13s %9s %19s %12s\n", "task", "tool", "img/s all", "img/s 1c", "img/CPU-s 1c", "RSS MB", "out MB", "PSNR mean dB", "PSNR worst dB", "ours/best", "ours/rival all (1c)", "ours/floor"
       nt = split(tasks, ts, " "); np = split(tools, ps, " ")
       for (i = 1; i <= nt; i++) for (j = 1; j <= np; j++) { t = ts[i]; p = ps[j]; k = t SUBSEP p
         if (!(k in seen)) continue
-        pt = Peer(t); r = "-"; f = "-"
-        if (p == "ours" && (t in oursv) && best[pt] > 0) r = sprintf("%.2f (%s)", oursv[t] / best[pt], bestp[pt])
-        if (p == "ours" && (t in oursv) && pt == "T1" && floor_ > 0) f = sprintf("%.2f", oursv[t] / floor_)
-        printf "%-4s %-7s %10s %10s %12s %9s %8s %16s %9s\n", t, p, z(ips[k, "all"]), z(ips[k, "one"]), z(cps[k]), z(rss[k]), z(mb[k]), r, f } }
+        pt = Peer(t); r = "-"; f = "-"; q = "-"; mean = "-"; worst = "-"
+        qt = (p == "ours") ? t : pt
+        if ((qt, p) in had) { n = 0; s = 0; w = 1e9
+          for (fk in files) { split(fk, a, SUBSEP); if (a[1] != qt) continue
+            x = db[qt, p, a[2]]; if (x == "") continue; n++; s += x; if (x < w) w = x }
+          if (n) { mean = sprintf("%.2f", s / n); worst = sprintf("%.2f", w) } }
+        if (p == "ours" && (k in all) && best[pt] > 0) r = sprintf("%.2f (%s)", all[k] / best[pt], bestp[pt])
+        if (p == "ours" && (k in all) && pt == "T1" && floor_ > 0) f = sprintf("%.2f", all[k] / floor_)
+        if (p == "ours" && (k in all) && ((t, p) in had)) q = Rival(t, pt, k)
+        printf "%-4s %-7s %9s %8s %11s %7s %7s %13s %13s %9s %19s %12s\n", t, p, z(ips[k, "all"]), z(ips[k, "one"]), z(cps[k]), z(rss[k]), z(mb[k]), mean, worst, r, q, f } }
+    # The fastest peer that is on no file more than 0.5 dB closer to the reference than our route.
+    function Rival(t, pt, k,    jj, pp, pk, fk, a, ok, bv, bp, b1) {
+      bv = 0; b1 = 0
+      for (jj = 1; jj <= np; jj++) { pp = ps[jj]; pk = (pt == "T1" ? "T1f" : pt) SUBSEP pp  # where the peer was timed
+        if (pp == "ours" || pp == "djpeg" || !((pt, pp) in had) || !(pk in all)) continue
+        ok = 1
+        for (fk in files) { split(fk, a, SUBSEP); if (a[1] != t) continue
+          if (db[pt, pp, a[2]] != "" && db[t, "ours", a[2]] != "" && db[pt, pp, a[2]] - db[t, "ours", a[2]] > 0.5) ok = 0 }
+        if (ok && all[pk] > bv) { bv = all[pk]; bp = pp; b1 = cpu1[pk] } }
+      if (bv == 0) return "no rival"
+      return sprintf("%.2f (%.2f) %s", all[k] / bv, (b1 > 0 && cpu1[k] > 0) ? cpu1[k] / b1 : 0, bp) }
     function z(x) { return x == "" ? "-" : x }
-    function Peer(t) { return t ~ /^T[123][fh]?$/ ? substr(t, 1, 2) : t }' "$RES/results.tsv"
+    function Peer(t) { return t ~ /^T[123][fh]?$/ ? substr(t, 1, 2) : t }' "$RES/psnr.tsv" "$RES/results.tsv"
 }
 
 case ${1:-} in
   __job) shift; job "$@"; exit ;;
   __file) shift; TASK=$1; PEER=$2; cd "$CORPUS/$(task_dir "$TASK")"
           "run_$(peer_task "$TASK")_$PEER" "$3"; exit ;;
+  __psnr) shift; cd "$CORPUS/jpeg"; psnr_of "$@"; exit ;;
   report) report; exit ;;
 esac
 
