@@ -59,6 +59,9 @@ void RaiseAllocationLimit() {
   (void)raised;
 }
 
+// How much of the shrinking a high-quality draw from a reduced decode must still do itself.
+constexpr double kDrawnShrink = 2.0;
+
 // A side of n pixels decoded at eighths / 8, as libjpeg rounds it.
 int ScaledSide(int n, int eighths) { return int((qint64(n) * eighths + 7) / 8); }
 
@@ -176,12 +179,13 @@ Picture Source::DecodeJpegAt(int eighths, bool acceptTruncated) const {
 
 Picture Source::DecodeForQuality(QSizeF drawnSize) const {
   if (kind_ != Format::Jpeg || !(drawnSize.width() > 0) || !(drawnSize.height() > 0)) return Decode();
-  // The DCT's reduction is a cruder filter than the bicubic draw, so the more it reduces, the more
-  // of the shrinking the draw must still do (measured on photographs with bench/tools/HqTolerance).
-  for (int d = 8; d > 1; d /= 2) {
-    const QSize decoded((size_.width() + d - 1) / d, (size_.height() + d - 1) / d);
-    if (decoded.width() >= 2 * d * drawnSize.width() && decoded.height() >= 2 * d * drawnSize.height())
-      return DecodeAt(8 / d);
+  // libjpeg scales by any M/8. Its reduction is a cruder filter than the bicubic draw, so the draw
+  // keeps a factor of at least kDrawnShrink to do (measured on photographs against a Catmull-Rom
+  // resize of the full decode: see bench/README.md).
+  for (int e = 1; e < 8; ++e) {
+    if (size_.width() * e / 8.0 >= kDrawnShrink * drawnSize.width() &&
+        size_.height() * e / 8.0 >= kDrawnShrink * drawnSize.height())
+      return DecodeAt(e);
   }
   return Decode();
 }

@@ -43,7 +43,7 @@ TEST(ReducedJpegDecode, TakesTheLargestReductionThatKeepsTheAskedSize) {
   EXPECT_GT(qRed(eighth.pixel(98, 40)), 235);
 }
 
-TEST(ReducedJpegDecode, ForQualityLeavesTheDrawTwiceTheReductionToDo) {
+TEST(ReducedJpegDecode, ForQualityTakesTheSmallestEighthThatLeavesTheDrawTwiceToDo) {
   const Source jpeg = Source::FromMemory(Encoded(test::Ramp(800, 600), "image/jpeg"));
   const Source png = Source::FromMemory(Encoded(test::Ramp(800, 600), "image/png"));
   const struct {
@@ -51,12 +51,11 @@ TEST(ReducedJpegDecode, ForQualityLeavesTheDrawTwiceTheReductionToDo) {
     QSizeF drawn;
     QSize pixels;
   } cases[] = {
-      {jpeg, {100, 75}, {400, 300}},      // 1/2 leaves 4x; 1/4 would leave only 2x
-      {jpeg, {25, 18.75}, {200, 150}},    // 1/4 leaves 8x
-      {jpeg, {12.5, 9}, {200, 150}},      // 1/8 would leave 8x of the 16x it needs
-      {jpeg, {6.25, 4.6875}, {100, 75}},  // 1/8 leaves 16x
-      {jpeg, {101, 75}, {800, 600}},      // 1/2 would leave less than 4x
-      {jpeg, {0, 0}, {800, 600}},        {png, {10, 10}, {800, 600}},
+      {jpeg, {100, 75}, {200, 150}},                                     // 2/8 leaves exactly 2x
+      {jpeg, {101, 75}, {300, 225}},                                     // 2/8 would leave less than 2x
+      {jpeg, {25, 18.75}, {100, 75}},                                    // 1/8 is the most libjpeg offers
+      {jpeg, {350, 262.5}, {700, 525}}, {jpeg, {401, 300}, {800, 600}},  // 7/8 would leave less than 2x
+      {jpeg, {0, 0}, {800, 600}},       {png, {10, 10}, {800, 600}},
   };
   for (const auto& c : cases) {
     const Picture picture = c.source.DecodeForQuality(c.drawn);
