@@ -111,9 +111,9 @@ TEST_F(JobRun, LockedWhileRunningAndStoppable) {
       ++files;
       if (i == 0) {
         QMetaObject::invokeMethod(&window_, [&] {
-          sawLock = !window_.GroupBox1->isEnabled() && !window_.TabSheet5->StartButton()->isEnabled() &&
-                    window_.TabSheet1->StartButton()->isEnabled();
-          window_.TabSheet1->StartButton()->click();  // the start button stops the running job
+          sawLock = !window_.GroupBox1->isEnabled() && !test::Child<QPushButton>(window_.TabSheet5, "BtnPixel")->isEnabled() &&
+                    test::Child<QPushButton>(window_.TabSheet1, "BtnPercent")->isEnabled();
+          test::Child<QPushButton>(window_.TabSheet1, "BtnPercent")->click();  // the start button stops the running job
         });
       }
       QThread::usleep(100);
@@ -122,9 +122,9 @@ TEST_F(JobRun, LockedWhileRunningAndStoppable) {
   });
   EXPECT_TRUE(sawLock);
   EXPECT_LT(files, 100000);
-  EXPECT_EQ(window_.TabSheet1->ResultLog()->document()->blockCount(), files.load());
+  EXPECT_EQ(test::Child<QPlainTextEdit>(window_.TabSheet1, "Memo1")->document()->blockCount(), files.load());
   EXPECT_TRUE(window_.GroupBox1->isEnabled());
-  EXPECT_EQ(window_.TabSheet1->StartButton()->text(), QStringLiteral("创建缩略图(&C)"));
+  EXPECT_EQ(test::Child<QPushButton>(window_.TabSheet1, "BtnPercent")->text(), QStringLiteral("创建缩略图(&C)"));
 }
 
 TEST_F(JobRun, CloseDuringAJobWritesSettingsAndEndsAfterIt) {
@@ -142,7 +142,7 @@ TEST_F(JobRun, CloseDuringAJobWritesSettingsAndEndsAfterIt) {
   release = true;
   ASSERT_TRUE(test::WaitUntil([&] { return !window_.JobRunning(); }));
   EXPECT_FALSE(window_.isVisible());
-  EXPECT_EQ(window_.TabSheet1->ResultLog()->toPlainText(), "last");
+  EXPECT_EQ(test::Child<QPlainTextEdit>(window_.TabSheet1, "Memo1")->toPlainText(), "last");
 }
 
 TEST_F(JobRun, PercentJobFromTheWindow) {

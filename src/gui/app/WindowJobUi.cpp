@@ -75,8 +75,7 @@ bool WindowJobUi::AskOverwrite(const QString& outputPath, bool& noHint) {
 void WindowJobUi::BeginResults(bool clear) {
   OnWindowThread([&] {
     Flush();
-    if (clear) tab_->ResultLog()->clear();
-    tab_->ResultLog()->setVisible(true);
+    tab_->BeginResults(clear);
   });
 }
 
@@ -115,7 +114,7 @@ void WindowJobUi::Flush() {
     done = done_;
     known = known_;
   }
-  if (!lines.isEmpty()) tab_->ResultLog()->appendPlainText(lines.join(QLatin1Char('\n')));
+  tab_->AddResultLines(lines);
   if (done >= 0) tab_->Progress(done, known);
 }
 

@@ -97,6 +97,15 @@ std::pair<QRadioButton*, QRadioButton*> JobTab::AddSpeedChoice(const QString& fa
   return {fastButton, qualityButton};
 }
 
+void JobTab::BeginResults(bool clear) {
+  if (clear) resultLog_->clear();
+  resultLog_->setVisible(true);
+}
+
+void JobTab::AddResultLines(const QStringList& lines) {
+  if (!lines.isEmpty()) resultLog_->appendPlainText(lines.join(QLatin1Char('\n')));
+}
+
 void JobTab::JobStateChanged(bool running, bool ownJob) {
   if (!startButton_) return;
   startButton_->setText(running && ownJob ? kStopCaption : startCaption_);

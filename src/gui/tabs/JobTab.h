@@ -29,8 +29,10 @@ class JobTab : public QWidget {
   // controls' own rules run, as typing and clicking would; Save writes what the controls hold.
   virtual void Load(const settings::IniFile& ini) = 0;
   virtual void Save(settings::IniFile& ini) const = 0;
-  QPlainTextEdit* ResultLog() const { return resultLog_; }
-  QPushButton* StartButton() const { return startButton_; }
+  // The result log: shown (and cleared unless clear is false) at a job's start, lines added as
+  // the job reports them.
+  void BeginResults(bool clear);
+  void AddResultLines(const QStringList& lines);
   // Puts the focus on the control of a field that the tab's job refused.
   void FocusField(const jobs::FieldRef& field);
   // The output folder edit got its final separator from the running job.
@@ -42,6 +44,7 @@ class JobTab : public QWidget {
   void Progress(int done, int known);
 
  protected:
+  QPlainTextEdit* ResultLog() const { return resultLog_; }
   // The control that shows a field of the tab's values, or nullptr.
   virtual QWidget* FieldControl(const jobs::FieldRef& field) const {
     (void)field;

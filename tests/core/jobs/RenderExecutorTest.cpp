@@ -139,7 +139,7 @@ TEST(RenderExecutor, AStopDuringTheLastWaitStillDropsTheWaitingCalls) {
   // Every call is submitted before the stop comes, as in a job shorter than the pool's window.
   const std::unique_ptr<RenderExecutor> executor = MakeExecutor(2);
   constexpr int kCalls = 8;
-  Count asked, open;
+  Count asked, open, stopSeen;
   std::atomic<bool> stop{false};
   std::vector<int> reported;
   for (int i = 0; i < kCalls; ++i) {
@@ -147,8 +147,8 @@ TEST(RenderExecutor, AStopDuringTheLastWaitStillDropsTheWaitingCalls) {
         {}, 0,
         [&, i] {
           open.WaitFor(1);
-          // The later calls wait until the frame has looked again after the first one ended.
-          if (i > 0) asked.WaitFor(2);
+          // The later calls run on only once the frame has seen the stop.
+          if (i > 0) stopSeen.WaitFor(1);
           return true;
         },
         [&, i](bool) { reported.push_back(i); });
@@ -160,7 +160,9 @@ TEST(RenderExecutor, AStopDuringTheLastWaitStillDropsTheWaitingCalls) {
   });
   executor->DrainUnless([&] {
     asked.Add();
-    return stop.load();
+    const bool stopped = stop.load();
+    if (stopped) stopSeen.Add();
+    return stopped;
   });
   person.join();
   ASSERT_FALSE(reported.empty());
