@@ -231,9 +231,11 @@ TEST_F(Tabs, PathButtonsOpenTheirMenuFromTheKeyboard) {
   window_.PageControl1->SetActivePageIndex(0);
   auto* button = test::Child<QToolButton>(&window_, "SpeedButton1");
   auto* menu = test::Child<QMenu>(&window_, "PopupMenu1");
+  auto* edit = test::Child<QLineEdit>(&window_, "lbEdtSavePath");
   for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
-    button->setFocus();
-    ASSERT_TRUE(button->hasFocus());
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Tab);  // the button is the next stop after its edit
+    ASSERT_EQ(QApplication::focusWidget(), button);
     QTest::keyClick(button, key);
     EXPECT_TRUE(menu->isVisible()) << key;
     menu->hide();
