@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <QBuffer>
 #include <QFile>
+#include <QtEndian>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cmath>
 #include <vector>
 
+#include "SecondDecoder.h"
 #include "imaging/Imaging.h"
 
 namespace imaging = vorlanta::imaging;
@@ -208,7 +212,8 @@ TEST(ReaderVariants, TiffEveryPhotometricDepthAndLayout) {
       for (bool planar : {false, true})
         for (Alpha alpha : {Alpha::None, Alpha::Associated, Alpha::Unassociated})
           for (bool bigEndian : {false, true}) {
-            if (kind == Kind::Palette && (alpha != Alpha::None || planar)) continue;
+            // A palette's colours are plain, so only an unassociated alpha goes with one.
+            if (kind == Kind::Palette && alpha == Alpha::Associated) continue;
             if (kind == Kind::YCbCr && (bits != 8 || alpha != Alpha::None)) continue;
             if (IsGrey(kind) && planar && alpha == Alpha::None) continue;  // one plane: no layout to vary
             cases.push_back({kind, bits, planar, alpha, bigEndian, false});
@@ -340,4 +345,75 @@ TEST(ReaderVariants, BmpBitFieldsReachTheFullRange) {
       EXPECT_EQ(picture.Pixels().pixelColor(6, y).alpha(), c.masks[3] ? 0 : 255) << c.name;
     }
   }
+}
+
+// A BMP may store its rows top-down (a negative height), in any bit depth: it loads at its size,
+// rows in order. Qt's reader measured such files with a negative height, so they were refused.
+TEST(ReaderVariants, BmpStoredTopDown) {
+  for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_Indexed8}) {
+    QImage source(7, 5, QImage::Format_RGB32);
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 7; ++x) source.setPixel(x, y, kColours[(x + 3 * y) % kColourCount] | 0xff000000u);
+    source = source.convertToFormat(format, Qt::ThresholdDither);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(source.save(&buffer, "bmp"));
+    // Turn the bottom-up file around: rows reversed, height negated.
+    const quint32 offset = qFromLittleEndian<quint32>(bytes.constData() + 10);
+    const int bits = qFromLittleEndian<quint16>(bytes.constData() + 28);
+    const int stride = (7 * bits + 31) / 32 * 4;
+    QByteArray flipped = bytes.left(int(offset));
+    for (int y = 4; y >= 0; --y) flipped += bytes.mid(int(offset) + y * stride, stride);
+    qToLittleEndian<qint32>(-5, flipped.data() + 22);
+    const imaging::Source file = imaging::Source::FromMemory(flipped);
+    ASSERT_EQ(file.Size(), QSize(7, 5)) << bits << " bits";
+    const imaging::Picture picture = file.Decode();
+    ASSERT_FALSE(picture.IsNull()) << bits << " bits";
+    int wrong = 0;
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 7; ++x) wrong += picture.Pixels().pixel(x, y) != (source.pixel(x, y) | 0xff000000u);
+    EXPECT_EQ(wrong, 0) << bits << " bits";
+  }
+}
+
+// Palettes with transparent and half-transparent entries: PNG (a tRNS chunk), GIF (a transparent
+// index; written by ImageMagick and read back by it as the reference) and TIFF (above, a palette
+// with an alpha sample).
+TEST(ReaderVariants, PalettesWithTransparency) {
+  QImage indexed(kWidth, kHeight, QImage::Format_Indexed8);
+  QVector<QRgb> table;
+  for (QRgb c : kColours) table.push_back(c);
+  indexed.setColorTable(table);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) indexed.setPixel(x, y, uint((x + 3 * y) % kColourCount));
+  QTemporaryDir dir;
+  const QString png = dir.filePath("palette.png");
+  ASSERT_TRUE(indexed.save(png, "png"));
+  {
+    QFile f(png);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    ASSERT_TRUE(bytes.contains("PLTE") && bytes.contains("tRNS")) << "Qt wrote no palette with transparency";
+  }
+  const imaging::Picture picture = imaging::Load(png);
+  ASSERT_FALSE(picture.IsNull());
+  QPoint where;
+  EXPECT_LE(WorstDifference(picture.Pixels(), true, false, &where), 1) << "PNG at " << where.x() << "," << where.y();
+
+  if (!vorlanta::testing::HaveSecondDecoder()) GTEST_SKIP() << "no ImageMagick for the GIF case";
+  const QString gif = dir.filePath("palette.gif");
+  ASSERT_EQ(QProcess::execute(QStringLiteral("convert"), {png, gif}), 0);
+  const imaging::Picture ours = imaging::Load(gif);
+  const QImage theirs = vorlanta::testing::DecodeWithSecondDecoder(gif);
+  ASSERT_FALSE(ours.IsNull());
+  ASSERT_FALSE(theirs.isNull());
+  const vorlanta::testing::PixelDifference d = vorlanta::testing::Compare(ours.Pixels(), theirs);
+  EXPECT_FALSE(d.sizesDiffer);
+  EXPECT_EQ(d.maxDiff, 0) << "GIF at " << d.worst.x() << "," << d.worst.y() << std::hex << " ours " << d.ours
+                          << " theirs " << d.theirs;
+  int transparent = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) transparent += qAlpha(ours.Pixels().pixel(x, y)) == 0;
+  EXPECT_GT(transparent, 0) << "the GIF's transparent index was lost";
 }
