@@ -42,7 +42,11 @@ for t in "${targets[@]}"; do
     # folder: the committed ones stay as they are.
     echo "== $t: the committed inputs, then seed $FIXED_SEED up to $FIXED_RUNS inputs"
     scratch=$(mktemp -d)
-    "build-asan/fuzz/$t" "${run[@]}" -seed="$FIXED_SEED" -runs="$FIXED_RUNS" "$scratch" "${committed[@]}"
+    # With address-space randomisation a run now and then took another path (pointer values
+    # reach the coverage somewhere below Qt); without it, runs of one build were the same.
+    fixed=()
+    setarch "$(uname -m)" -R true 2>/dev/null && fixed=(setarch "$(uname -m)" -R)
+    "${fixed[@]}" "build-asan/fuzz/$t" "${run[@]}" -seed="$FIXED_SEED" -runs="$FIXED_RUNS" "$scratch" "${committed[@]}"
     rm -rf "$scratch"
   else
     corpus=build-asan/corpus/$t
