@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include "GuiTestSupport.h"
@@ -195,6 +197,68 @@ TEST_F(JobRun, FailedCheckFocusesTheEdit) {
   EXPECT_EQ(answerer.boxes[0].text, QStringLiteral("请正确设置缩略图创建规则！"));
   EXPECT_EQ(window_.focusWidget(), test::Child<LabeledEdit>(&tab, "lbEdtRWidth"));
   EXPECT_TRUE(test::Child<QPlainTextEdit>(&tab, "Memo1")->isHidden());
+}
+
+
+// A percent job over many pictures in the window, started from its button.
+class LongJob : public JobRun {
+ protected:
+  static constexpr int kPictures = 60;
+  void SetUp() override {
+    QImage picture(200, 150, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    for (int i = 0; i < kPictures; ++i) ASSERT_TRUE(picture.save(source_.filePath(QStringLiteral("p%1.png").arg(i))));
+    window_.ShellTreeView1->SelectFolder(source_.path());
+    ASSERT_TRUE(test::WaitUntil([&] { return window_.listModel->Entries().size() == kPictures; }));
+    test::Child<LabeledEdit>(Tab(), "lbEdtRWidth")->setText("50");
+    test::Child<LabeledEdit>(Tab(), "lbEdtSavePath")->setText(output_.path());
+  }
+  PercentTab* Tab() { return window_.TabSheet1; }
+  QPushButton* Button() { return test::Child<QPushButton>(Tab(), "BtnPercent"); }
+  QStringList Lines() { return test::Child<QPlainTextEdit>(Tab(), "Memo1")->toPlainText().split('\n'); }
+  int Written() { return QDir(output_.path()).entryList(QDir::Files).size(); }
+  QTemporaryDir source_, output_;
+};
+
+// Stop shows at once that it is under way; the result box ends with how many were left undone,
+// and the final message stays.
+TEST_F(LongJob, StopSaysSoAtOnceAndCountsWhatItLeftUndone) {
+  ModalAnswerer answerer(ModalAnswerer::Accept);
+  Button()->click();
+  ASSERT_TRUE(window_.JobRunning());
+  Button()->click();  // the start button of the running job stops it
+  EXPECT_EQ(Button()->text(), QStringLiteral("正在停止…"));
+  EXPECT_FALSE(Button()->isEnabled());
+  ASSERT_TRUE(test::WaitUntil([&] { return !window_.JobRunning(); }));
+  ASSERT_EQ(answerer.boxes.size(), 1u);
+  EXPECT_EQ(answerer.boxes[0].text, QStringLiteral("处理完成！"));
+  const QStringList lines = Lines();
+  ASSERT_FALSE(lines.isEmpty());
+  const int done = lines.size() - 1;
+  EXPECT_EQ(lines.last(), QStringLiteral("已停止：还有 %1 张图片未处理。").arg(kPictures - done));
+  EXPECT_LT(done, kPictures);
+  EXPECT_EQ(Written(), done);  // no picture without its line
+  EXPECT_EQ(Button()->text(), QStringLiteral("创建缩略图(&C)"));
+  EXPECT_TRUE(Button()->isEnabled());
+}
+
+// Closing during the job: the job's tab comes to the front and says that the window closes once
+// the pictures in hand are finished; then it does.
+TEST_F(LongJob, CloseDuringTheJobSaysTheWindowClosesAfterThePicturesInHand) {
+  ModalAnswerer answerer(ModalAnswerer::Accept);
+  Button()->click();
+  window_.PageControl1->SetActivePageIndex(4);  // the person looks at another tab
+  ASSERT_TRUE(window_.JobRunning());
+  window_.close();
+  EXPECT_TRUE(window_.isVisible());
+  EXPECT_EQ(window_.PageControl1->ActivePageIndex(), 0);
+  EXPECT_EQ(Button()->text(), QStringLiteral("正在关闭…"));
+  EXPECT_FALSE(Button()->isEnabled());
+  ASSERT_TRUE(test::WaitUntil([&] { return !window_.JobRunning(); }));
+  EXPECT_FALSE(window_.isVisible());
+  const QStringList lines = Lines();
+  EXPECT_EQ(lines.last(), QStringLiteral("已停止：还有 %1 张图片未处理。").arg(kPictures - (lines.size() - 1)));
+  EXPECT_EQ(Written(), lines.size() - 1);
 }
 
 }  // namespace

@@ -69,13 +69,36 @@ void FolderWalk::Walk(const QString& folder, WalkVisitor& visitor) {
       if (kind == EntryKind::Folder) subFolders.push_back(current + entry.fileName() + QDir::separator());
       if (kind != EntryKind::File || !types_.Passes(entry.fileName())) continue;
       if (visitor.Stopped()) return;
-      if (!outputFolder.isEmpty() && !outputs_.Get(outputFolder, true).IsValid()) {
+      if (!counting_ && !outputFolder.isEmpty() && !outputs_.Get(outputFolder, true).IsValid()) {
         visitor.FolderNotCreated(outputFolder);
       }
       visitor.VisitFile(WalkedFile{current, entry.fileName(), outputFolder, number++});
     }
     for (auto it = subFolders.crbegin(); it != subFolders.crend(); ++it) pending.push_back(*it);
   }
+}
+
+qint64 FolderWalk::CountFiles(const QStringList& folders, const std::function<bool()>& stopped) const {
+  class Counter : public WalkVisitor {
+   public:
+    explicit Counter(const std::function<bool()>& stopped) : stopped_(stopped) {}
+    bool Stopped() override { return halted = halted || stopped_(); }
+    void FolderNotCreated(const QString&) override {}
+    void VisitFile(const WalkedFile&) override { ++files; }
+    qint64 files = 0;
+    bool halted = false;
+
+   private:
+    const std::function<bool()>& stopped_;
+  };
+  FolderWalk counter(*this);
+  counter.counting_ = true;
+  Counter visitor(stopped);
+  for (const QString& folder : folders) {
+    counter.Walk(folder, visitor);
+    if (visitor.halted) return -1;
+  }
+  return visitor.files;
 }
 
 }  // namespace vorlanta::jobs

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 #include "TypeFilter.h"
 #include "imaging/Folder.h"
@@ -45,6 +47,11 @@ class FolderWalk {
   // link), are passed over.
   void Walk(const QString& folder, WalkVisitor& visitor);
 
+  // How many files walking these folders in turn would hand on, by the same rules, as things
+  // stand: nothing is created, and this walk's own state stays as it was. -1 when stopped() came
+  // first (it is asked before every file).
+  qint64 CountFiles(const QStringList& folders, const std::function<bool()>& stopped) const;
+
   // Where the outputs of a folder (ending in a separator) go: the source root replaced by the
   // output root; outside the source root the folder itself.
   QString MirroredFolder(const QString& folder) const;
@@ -60,6 +67,7 @@ class FolderWalk {
   TypeFilter types_;
   QSet<QString> walked_;
   imaging::FolderTree outputs_;
+  bool counting_ = false;  // reads the folders, creates no output folder
 };
 
 }  // namespace vorlanta::jobs

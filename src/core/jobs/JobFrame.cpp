@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <limits>
 
 #include "OutputNaming.h"
 #include "imaging/AtomicFile.h"
@@ -100,9 +101,24 @@ JobOutcome JobFrame::Run(JobDefinition& job) {
   const QString outputFolder = output != nullptr ? output->folder : QString();
 
   ui_.JobRunning(true);
-  executor_ = MakeExecutor(options_.threads);
+  // Render workers ask too, so that no picture starts once the stop is asked for.
+  executor_ = MakeExecutor(options_.threads, [&ui = ui_] { return ui.StopRequested(); });
   walk_ = std::make_unique<FolderWalk>(list_.currentFolder, outputFolder, list_.types);
   FolderWalk& walk = *walk_;
+  // The pictures are counted before the first one, so that progress never counts against a
+  // moving total: the list knows its files, the walk counts its folders' files without writing.
+  QStringList walkedFolders;
+  for (const ListItem& item : list_.items) {
+    if (item.isFolder && list_.includeSubfolders)
+      walkedFolders.push_back(item.path);
+    else
+      ++total_;
+  }
+  if (!walkedFolders.isEmpty()) {
+    const qint64 walked = walk.CountFiles(walkedFolders, [this] { return Stopped(); });
+    total_ = walked < 0 ? -1 : int(qMin<qint64>(total_ + walked, std::numeric_limits<int>::max()));
+  }
+  if (total_ >= 0) ui_.Progress(0, total_);
   for (int i = 0; i < list_.items.size() && !Stopped(); ++i) {
     const ListItem& item = list_.items[i];
     if (item.isFolder && list_.includeSubfolders) {
@@ -114,8 +130,9 @@ JobOutcome JobFrame::Run(JobDefinition& job) {
     ProcessFile(FileTask{item.path, QFileInfo(item.path).fileName(), outputFolder, i}, item.path);
   }
   // Only the files in hand are finished, also when the stop comes while the last ones render.
-  executor_->DrainUnless([this] { return Stopped(); });
+  executor_->Drain();
   executor_.reset();
+  Stopped();  // a stop during the last renders left files undone as well
   job.End();
   ui_.JobRunning(false);
   ui_.JobFinished(texts_.finished, stopped_);
@@ -141,8 +158,6 @@ Check JobFrame::CheckOutputFolder() {
 }
 
 void JobFrame::ProcessFile(const FileTask& task, const QString& linePrefix) {
-  ++known_;
-  ui_.Progress(done_, known_);
   FilePlan plan = job_->PlanFile(task);
   // The executor passes on only success; the outcome itself waits here for the line.
   auto outcome = std::make_shared<std::optional<imaging::Outcome>>(plan.decided);
@@ -197,7 +212,8 @@ void JobFrame::Report(const QString& linePrefix, const QString& source, const QS
   ++done_;
   const QString line = linePrefix + (outcome ? texts_.success : texts_.failure);
   ui_.AddResult(FileResult{line, source, output, outcome});
-  ui_.Progress(done_, known_);
+  // More files than counted when some came while the job ran: the total grows only then.
+  ui_.Progress(done_, qMax(total_, done_));
 }
 
 void JobFrame::Message(const QString& text, MessageIcon icon, const FieldRef& focus) {

@@ -126,7 +126,7 @@ class JobFrame {
   bool allowOverwrite_ = true;  // AllowOverwrite
   bool stopped_ = false;
   QSet<QString> swept_;  // output folders already cleared of stale temporary files
-  int known_ = 0;
+  int total_ = 0;  // pictures of the job, counted before the first; -1 when a stop cut the count short
   int done_ = 0;
 };
 

@@ -1,6 +1,6 @@
 // The one way the engine talks to the person. The window implements it with real dialogs,
 // the command line with its options, tests with scripted answers. Calls come from the thread
-// that runs the job, never from a render worker.
+// that runs the job, never from a render worker (StopRequested excepted).
 #pragma once
 
 #include <QString>
@@ -37,9 +37,12 @@ class JobUi {
   virtual void AddResult(const FileResult& result) { AddResultLine(result.line); }
   // The output folder edit got its final separator appended.
   virtual void OutputFolderChanged(const QString& text) { (void)text; }
-  // Files done of files known so far.
-  virtual void Progress(int done, int known) { (void)done; (void)known; }
-  // Polled between files; once true the job finishes the file in hand and ends normally.
+  // Files done of the job's files, counted before the first file (first with done 0); not
+  // called at all when a stop came during the count.
+  virtual void Progress(int done, int total) { (void)done; (void)total; }
+  // Once true no further file starts: the files in hand finish and the job ends normally. Asked
+  // between files and by the render workers before each picture, so from any thread: it must be
+  // cheap and safe to call concurrently.
   virtual bool StopRequested() { return false; }
   // The job got past its checks (busy cursor on) / ended (cursor back).
   virtual void JobRunning(bool running) { (void)running; }

@@ -26,11 +26,17 @@ bool RunGuarded(const RenderExecutor::Call& call) {
 
 class SequentialExecutor : public RenderExecutor {
  public:
-  void Submit(const QStringList&, qint64, Call call, Done done) override { done(RunGuarded(call)); }
+  explicit SequentialExecutor(StopCheck stopped) : stopped_(std::move(stopped)) {}
+  void Submit(const QStringList&, qint64, Call call, Done done) override {
+    if (stopped_ && stopped_()) return;
+    done(RunGuarded(call));
+  }
   void Settle(const QString&) override {}
   void Drain() override {}
   void Flush() override {}
-  void DropWaiting() override {}
+
+ private:
+  StopCheck stopped_;
 };
 
 class PoolExecutor : public RenderExecutor {
@@ -38,7 +44,7 @@ class PoolExecutor : public RenderExecutor {
   // The reorder window holds calls that wait for a worker or for their turn to report: they hold
   // no pictures, only the running ones do, so it may be wide enough that one slow picture at the
   // front does not leave the other workers idle.
-  explicit PoolExecutor(int threads) : maxInFlight_(size_t(threads) * 4) {
+  PoolExecutor(int threads, StopCheck stopped) : maxInFlight_(size_t(threads) * 4), stopped_(std::move(stopped)) {
     for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
   }
 
@@ -53,6 +59,7 @@ class PoolExecutor : public RenderExecutor {
   }
 
   void Submit(const QStringList& touches, qint64 memory, Call call, Done done) override {
+    if (Halted()) return;
     QStringList keys;
     for (const QString& path : touches) {
       keys.push_back(KeyOf(path));
@@ -80,21 +87,6 @@ class PoolExecutor : public RenderExecutor {
     FlushLocked(lock);
   }
 
-  void DropWaiting() override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    DropWaitingLocked();
-  }
-
-  void DrainUnless(const std::function<bool()>& stopped) override {
-    bool dropped = false;
-    WaitWhile([&] {
-      if (!dropped && stopped()) {
-        DropWaitingLocked();
-        dropped = true;
-      }
-      return !order_.empty();
-    });
-  }
 
  private:
   struct Task {
@@ -141,13 +133,13 @@ class PoolExecutor : public RenderExecutor {
     });
   }
 
+  bool Halted() const { return stopped_ && stopped_(); }
+
+  // After a stop: every call not started goes, also one that comes before a started one in the
+  // order (larger calls start first), so no picture starts after the stop.
   void DropWaitingLocked() {
-    // Only the waiting calls after the last started one go, so that what is reported stays the
-    // first calls in order, as in a sequential run stopped there.
-    while (!order_.empty() && !order_.back()->started) {
-      queue_.erase(std::find(queue_.begin(), queue_.end(), order_.back()));
-      order_.pop_back();
-    }
+    for (const auto& task : queue_) order_.erase(std::find(order_.begin(), order_.end(), task));
+    queue_.clear();
   }
 
   // Runs the done of finished calls at the front; the lock is released around each done.
@@ -182,6 +174,11 @@ class PoolExecutor : public RenderExecutor {
         blockedWorkers_ -= blocked;
       }
       if (queue_.empty()) return;
+      if (Halted()) {
+        DropWaitingLocked();
+        doneCv_.notify_all();  // the submitting thread may wait for room or for the end
+        continue;
+      }
       const auto next = Next();
       const std::shared_ptr<Task> task = *next;
       queue_.erase(next);
@@ -218,6 +215,7 @@ class PoolExecutor : public RenderExecutor {
   }
 
   const size_t maxInFlight_;
+  const StopCheck stopped_;
   int running_ = 0;  // taken by a worker and not finished
   int blockedWorkers_ = 0;  // idle although calls wait, for the memory budget
   QHash<QString, QString> canonicalFolders_;
@@ -233,12 +231,14 @@ class PoolExecutor : public RenderExecutor {
 
 }  // namespace
 
-std::unique_ptr<RenderExecutor> MakeSequentialExecutor() { return std::make_unique<SequentialExecutor>(); }
+std::unique_ptr<RenderExecutor> MakeSequentialExecutor(StopCheck stopped) {
+  return std::make_unique<SequentialExecutor>(std::move(stopped));
+}
 
-std::unique_ptr<RenderExecutor> MakeExecutor(int threads) {
+std::unique_ptr<RenderExecutor> MakeExecutor(int threads, StopCheck stopped) {
   if (threads <= 0) threads = QThread::idealThreadCount();
-  if (threads <= 1) return MakeSequentialExecutor();
-  return std::make_unique<PoolExecutor>(threads);
+  if (threads <= 1) return MakeSequentialExecutor(std::move(stopped));
+  return std::make_unique<PoolExecutor>(threads, std::move(stopped));
 }
 
 qint64 RenderMemory(const QString& source) {

@@ -26,25 +26,20 @@ class RenderExecutor {
   virtual void Drain() = 0;
   // Runs done for the calls finished so far, in order, without waiting.
   virtual void Flush() = 0;
-  // Forgets the calls after the last one a worker has started; their done never runs. What
-  // remains is what a sequential run stopped at that point would do.
-  virtual void DropWaiting() = 0;
-  // Drain, dropping the waiting calls as soon as stopped() holds; it is asked again after every
-  // finished call, so a stop that comes while the last calls run still takes effect.
-  virtual void DrainUnless(const std::function<bool()>& stopped) {
-    if (stopped()) DropWaiting();
-    Drain();
-  }
 };
 
 // Memory that the calls running side by side may take together: a few huge pictures on many
 // cores must not exhaust the machine.
 constexpr qint64 kRenderMemoryBudget = qint64(2) << 30;
 
+// Asked before every call starts, from any thread. Once it holds, no further call starts: the calls
+// running finish and report, the others never run and their done never runs.
+using StopCheck = std::function<bool()>;
+
 // One call after the other on the calling thread.
-std::unique_ptr<RenderExecutor> MakeSequentialExecutor();
+std::unique_ptr<RenderExecutor> MakeSequentialExecutor(StopCheck stopped = {});
 // threads workers (0: one per core; 1: the sequential executor).
-std::unique_ptr<RenderExecutor> MakeExecutor(int threads);
+std::unique_ptr<RenderExecutor> MakeExecutor(int threads, StopCheck stopped = {});
 
 // About what rendering from the picture file takes: its decoded pixels, and as much again for the
 // new picture. 0 when the header cannot be read (the call then fails early anyway).

@@ -341,7 +341,10 @@ void TfrmMain::StartJob(JobTab* tab, JobFunction job, JobDone done) {
   runner_->Start(tab, listModel->ToSourceList(), std::move(job), std::move(done));
 }
 
-void TfrmMain::StopJob() { runner_->Stop(); }
+void TfrmMain::StopJob() {
+  runner_->Stop();
+  if (JobTab* tab = runner_->RunningTab()) tab->JobStopping(false);
+}
 
 bool TfrmMain::JobRunning() const { return runner_->Running(); }
 
@@ -363,8 +366,14 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     return;
   }
   if (runner_->Running()) {
-    // The settings are written; the program ends when the job has run to its end.
+    // The settings are written. The job stops as by its stop button, and the program ends once
+    // the pictures in hand are finished; the job's tab comes to the front and says so.
     closeAfterJob_ = true;
+    runner_->Stop();
+    if (JobTab* tab = runner_->RunningTab()) {
+      PageControl1->SetActivePageIndex(tabs.indexOf(tab));
+      tab->JobStopping(true);
+    }
     event->ignore();
     return;
   }

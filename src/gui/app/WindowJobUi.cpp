@@ -10,6 +10,12 @@
 #include "tabs/JobTab.h"
 
 namespace vorlanta::gui {
+namespace {
+
+const QString kLeftUndone = QStringLiteral("已停止：还有 %1 张图片未处理。");
+const QString kStoppedBeforeAny = QStringLiteral("已停止：图片均未处理。");
+
+}  // namespace
 
 WindowJobUi::WindowJobUi(QWidget* window, JobTab* tab, TfrmRewrite* rewrite)
     : window_(window), tab_(tab), rewrite_(rewrite) {
@@ -88,10 +94,10 @@ void WindowJobUi::OutputFolderChanged(const QString& text) {
   OnWindowThread([&] { tab_->OutputFolderChanged(text); });
 }
 
-void WindowJobUi::Progress(int done, int known) {
+void WindowJobUi::Progress(int done, int total) {
   QMutexLocker lock(&mutex_);
   done_ = done;
-  known_ = known;
+  total_ = total;
 }
 
 void WindowJobUi::JobRunning(bool running) {
@@ -105,17 +111,34 @@ void WindowJobUi::JobRunning(bool running) {
   });
 }
 
+void WindowJobUi::JobFinished(const QString& message, bool stopped) {
+  if (stopped) {
+    // After the last result line: how many pictures the stop left undone.
+    OnWindowThread([&] {
+      Flush();
+      int done, total;
+      {
+        QMutexLocker lock(&mutex_);
+        done = done_;
+        total = total_;
+      }
+      tab_->AddResultLines({done < 0 ? kStoppedBeforeAny : kLeftUndone.arg(qMax(0, total - done))});
+    });
+  }
+  ShowMessage(message, jobs::MessageIcon::Information, {});
+}
+
 void WindowJobUi::Flush() {
   QStringList lines;
-  int done, known;
+  int done, total;
   {
     QMutexLocker lock(&mutex_);
     lines.swap(pending_);
     done = done_;
-    known = known_;
+    total = total_;
   }
   tab_->AddResultLines(lines);
-  if (done >= 0) tab_->Progress(done, known);
+  if (done >= 0) tab_->Progress(done, total);
 }
 
 }  // namespace vorlanta::gui

@@ -30,9 +30,10 @@ class WindowJobUi : public QObject, public jobs::JobUi {
   void BeginResults(bool clear) override;
   void AddResultLine(const QString& line) override;
   void OutputFolderChanged(const QString& text) override;
-  void Progress(int done, int known) override;
+  void Progress(int done, int total) override;
   bool StopRequested() override { return stop_; }
   void JobRunning(bool running) override;
+  void JobFinished(const QString& message, bool stopped) override;
 
   void RequestStop() { stop_ = true; }
   // Adds the lines still waiting; the window's thread calls it when the job has ended.
@@ -50,7 +51,7 @@ class WindowJobUi : public QObject, public jobs::JobUi {
   QTimer flushTimer_;
   QMutex mutex_;
   QStringList pending_;
-  int done_ = -1, known_ = 0;
+  int done_ = -1, total_ = 0;  // done_ stays -1 until the job has counted its files
   bool busyCursor_ = false;
   std::atomic<bool> stop_{false};
 };

@@ -11,6 +11,8 @@ namespace {
 
 const QString kResultCaption = QStringLiteral("执行结果");
 const QString kStopCaption = QStringLiteral("停止(&S)");
+const QString kStopping = QStringLiteral("正在停止…");
+const QString kClosing = QStringLiteral("正在关闭…");
 const QString kFast = QStringLiteral("快速创建");
 const QString kQuality = QStringLiteral("高质量创建");
 
@@ -117,9 +119,15 @@ void JobTab::JobStateChanged(bool running, bool ownJob) {
   }
 }
 
-void JobTab::Progress(int done, int known) {
-  progress_->setRange(0, qMax(known, 1));
-  progress_->setValue(qMin(done, qMax(known, 1)));
+void JobTab::JobStopping(bool closing) {
+  if (!startButton_) return;
+  startButton_->setText(closing ? kClosing : kStopping);
+  startButton_->setEnabled(false);
+}
+
+void JobTab::Progress(int done, int total) {
+  progress_->setRange(0, qMax(total, 1));
+  progress_->setValue(qMin(done, qMax(total, 1)));
 }
 
 bool JobTab::LoadRadio(QRadioButton* button, bool selected) {

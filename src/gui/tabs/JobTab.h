@@ -41,7 +41,11 @@ class JobTab : public QWidget {
   // Called by the window around every job: running is whether any job runs, ownJob whether it is
   // this tab's. The start button of the running tab becomes its stop button; the others lock.
   void JobStateChanged(bool running, bool ownJob);
-  void Progress(int done, int known);
+  // This tab's job was asked to stop (closing: the window closes when it has): the button says so
+  // at once and takes no second press while the pictures in hand are finished.
+  void JobStopping(bool closing);
+  // Files done of the job's total; until the first call the bar shows that the job is busy.
+  void Progress(int done, int total);
 
  protected:
   QPlainTextEdit* ResultLog() const { return resultLog_; }

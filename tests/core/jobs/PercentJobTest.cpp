@@ -2,7 +2,10 @@
 // protocol and the result lines.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <atomic>
 #include <QTemporaryDir>
 
 #include "jobs/Jobs.h"
@@ -183,6 +186,70 @@ TEST_F(PercentJobTest, WorkersSeeWhatEarlierFilesWrote) {
     EXPECT_EQ(PictureSize(Src("a_s.png")), QSize(20, 10));
     EXPECT_EQ(PictureSize(Src("a_s_s.png")), QSize(10, 5)) << "threads " << threads;
     EXPECT_EQ(ui.lines.size(), 4);
+  }
+}
+
+
+// Records the progress and can stop the job after its first result line.
+class ProgressUi : public ScriptedUi {
+ public:
+  void Progress(int done, int total) override { progress.push_back({done, total}); }
+  void AddResultLine(const QString& line) override {
+    ScriptedUi::AddResultLine(line);
+    if (stopAfterFirstLine) stop = true;
+  }
+  bool StopRequested() override { return stop; }  // also asked by the render workers
+  void JobFinished(const QString& message, bool wasStopped) override {
+    finished = message;
+    stopped = wasStopped;
+  }
+  std::vector<std::pair<int, int>> progress;
+  bool stopAfterFirstLine = false;
+  std::atomic<bool> stop{false};
+  QString finished;
+  bool stopped = false;
+};
+
+// The total is known before the first file, walked folders included: it never moves.
+TEST_F(PercentJobTest, ProgressCountsAgainstTheWholeJobFromTheStart) {
+  ASSERT_TRUE(WritePicture(Src("sub/d.png"), QSize(8, 8)));
+  ASSERT_TRUE(WritePicture(Src("sub/deeper/e.png"), QSize(8, 8)));
+  ASSERT_TRUE(WriteBytes(Src("sub/notes.txt"), "x"));
+  for (int threads : {1, 4}) {
+    ProgressUi ui;
+    QDir(out_).removeRecursively();
+    QDir().mkpath(out_);
+    ASSERT_EQ(RunPercentJob(ReadSourceList(src_, TypeFilter(), true), values_, ui, RunOptions{threads}),
+              JobOutcome::Finished);
+    ASSERT_EQ(ui.lines.size(), 5);
+    ASSERT_FALSE(ui.progress.empty());
+    EXPECT_EQ(ui.progress.front(), std::make_pair(0, 5)) << threads;
+    for (const auto& [done, total] : ui.progress) EXPECT_EQ(total, 5) << threads;
+    EXPECT_EQ(ui.progress.back(), std::make_pair(5, 5)) << threads;
+    EXPECT_FALSE(ui.stopped);
+    EXPECT_EQ(ui.finished, kDone);
+    EXPECT_FALSE(QFileInfo::exists(Out("sub/notes.txt")));  // the count wrote nothing of its own
+  }
+}
+
+// After the stop no picture starts: the ones in hand finish with their lines, the others leave
+// neither a line nor a file, and the job ends with its final message, marked as stopped.
+TEST_F(PercentJobTest, AStopStartsNoFurtherPicture) {
+  for (int i = 0; i < 40; ++i) ASSERT_TRUE(WritePicture(Src(qPrintable(QStringLiteral("p%1.png").arg(i))), QSize(64, 48)));
+  for (int threads : {1, 4}) {
+    ProgressUi ui;
+    ui.stopAfterFirstLine = true;
+    QDir(out_).removeRecursively();
+    QDir().mkpath(out_);
+    ASSERT_EQ(RunPercentJob(List(), values_, ui, RunOptions{threads}), JobOutcome::Finished);
+    EXPECT_TRUE(ui.stopped);
+    EXPECT_EQ(ui.finished, kDone);
+    ASSERT_FALSE(ui.lines.isEmpty());
+    EXPECT_LT(ui.lines.size(), 43) << threads;
+    EXPECT_EQ(QDir(out_).entryList(QDir::Files).size(), ui.lines.size()) << threads;
+    ASSERT_FALSE(ui.progress.empty());
+    EXPECT_EQ(ui.progress.front().second, 43);
+    if (threads == 1) EXPECT_EQ(ui.lines.size(), 1);
   }
 }
 

@@ -108,15 +108,16 @@ TEST(RenderExecutor, SettleWaitsForTheCallsOnAPath) {
   EXPECT_TRUE(reported);
 }
 
-TEST(RenderExecutor, DroppingTheWaitingCallsLeavesAPrefix) {
-  // A stopped job: both workers in their first call, the rest waiting, then the waiting ones
-  // dropped. Eight calls fill the reorder window of two workers without blocking Submit.
-  const std::unique_ptr<RenderExecutor> executor = MakeExecutor(2);
+TEST(RenderExecutor, NoCallStartsAfterTheStop) {
+  // A stopped job: both workers in their first call, the rest waiting, then the stop. Eight calls
+  // fill the reorder window of two workers without blocking Submit.
+  std::atomic<bool> stop{false};
+  const std::unique_ptr<RenderExecutor> executor = MakeExecutor(2, [&] { return stop.load(); });
   constexpr int kCalls = 8;
-  std::atomic<bool> ran[kCalls] = {};
+  std::atomic<bool> ran[kCalls + 1] = {};
   Count started, open;
   std::vector<int> reported;
-  for (int i = 0; i < kCalls; ++i) {
+  auto submit = [&](int i) {
     executor->Submit(
         {}, 0,
         [&, i] {
@@ -126,54 +127,27 @@ TEST(RenderExecutor, DroppingTheWaitingCallsLeavesAPrefix) {
           return true;
         },
         [&, i](bool) { reported.push_back(i); });
-  }
+  };
+  for (int i = 0; i < kCalls; ++i) submit(i);
   started.WaitFor(2);
-  executor->DropWaiting();
+  stop = true;
   open.Add();
+  submit(kCalls);  // after the stop: never runs
   executor->Drain();
   EXPECT_EQ(reported, (std::vector<int>{0, 1}));
-  for (int i = 0; i < kCalls; ++i) EXPECT_EQ(ran[i].load(), i < 2) << i;
-}
+  for (int i = 0; i <= kCalls; ++i) EXPECT_EQ(ran[i].load(), i < 2) << i;
 
-TEST(RenderExecutor, AStopDuringTheLastWaitStillDropsTheWaitingCalls) {
-  // Every call is submitted before the stop comes, as in a job shorter than the pool's window.
-  const std::unique_ptr<RenderExecutor> executor = MakeExecutor(2);
-  constexpr int kCalls = 8;
-  Count asked, open, stopSeen;
-  std::atomic<bool> stop{false};
-  std::vector<int> reported;
-  for (int i = 0; i < kCalls; ++i) {
-    executor->Submit(
-        {}, 0,
-        [&, i] {
-          open.WaitFor(1);
-          // The later calls run on only once the frame has seen the stop.
-          if (i > 0) stopSeen.WaitFor(1);
-          return true;
-        },
-        [&, i](bool) { reported.push_back(i); });
-  }
-  std::thread person([&] {
-    asked.WaitFor(1);  // the wait has begun
-    stop = true;       // the stop button, pressed while the first calls still run
-    open.Add();
-  });
-  executor->DrainUnless([&] {
-    asked.Add();
-    const bool stopped = stop.load();
-    if (stopped) stopSeen.Add();
-    return stopped;
-  });
-  person.join();
-  ASSERT_FALSE(reported.empty());
-  EXPECT_LT(reported.size(), size_t(kCalls));
-  for (size_t i = 0; i < reported.size(); ++i) EXPECT_EQ(reported[i], int(i));
+  bool sequentialRan = false;
+  const std::unique_ptr<RenderExecutor> sequential = MakeExecutor(1, [] { return true; });
+  sequential->Submit({}, 0, [&] { return sequentialRan = true; }, [&](bool) { sequentialRan = true; });
+  EXPECT_FALSE(sequentialRan);
 }
 
 // Two workers held by calls that wait for their release, then calls of the given memory queued
 // behind them; a queued call waits in turn until hold[i] opens (all open unless closed first).
 struct HeldPool {
-  std::unique_ptr<RenderExecutor> executor = MakeExecutor(2);
+  std::atomic<bool> stop{false};
+  std::unique_ptr<RenderExecutor> executor = MakeExecutor(2, [this] { return stop.load(); });
   Count release[2];
   Count holding;
   Count hold[8];
@@ -219,16 +193,16 @@ TEST(RenderExecutor, LargerCallsStartFirstAndResultsKeepTheirOrder) {
   EXPECT_EQ(pool.reported, (std::vector<int>{0, 1, 2, 3, 4}));
 }
 
-TEST(RenderExecutor, AStopStillRunsTheCallsBeforeTheLastStartedOne) {
+TEST(RenderExecutor, AStopLeavesEarlierWaitingCallsUndoneToo) {
   HeldPool pool({10, 50, 20}, {1});
   pool.release[0].Add();  // one worker takes the largest, call 1, and stays in it
   pool.startedCount.WaitFor(1);
-  pool.executor->DropWaiting();  // call 2 goes; call 0 comes before call 1 and stays
+  pool.stop = true;  // call 0 comes before call 1 in the order, but has not started: it goes too
   pool.hold[1].Add();
   pool.release[1].Add();
   pool.executor->Drain();
-  EXPECT_EQ(pool.started, (std::vector<int>{1, 0}));
-  EXPECT_EQ(pool.reported, (std::vector<int>{0, 1}));
+  EXPECT_EQ(pool.started, (std::vector<int>{1}));
+  EXPECT_EQ(pool.reported, (std::vector<int>{1}));
 }
 
 TEST(RenderExecutor, AThrowingCallFailsItsFileOnly) {
