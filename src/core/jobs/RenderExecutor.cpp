@@ -26,17 +26,12 @@ bool RunGuarded(const RenderExecutor::Call& call) {
 
 class SequentialExecutor : public RenderExecutor {
  public:
-  explicit SequentialExecutor(StopCheck stopped) : stopped_(std::move(stopped)) {}
-  void Submit(const QStringList&, qint64, Call call, Done done) override {
-    if (stopped_ && stopped_()) return;
-    done(RunGuarded(call));
-  }
+  SequentialExecutor() = default;
+  // The frame asks for the stop between files, so what comes here is the picture in hand.
+  void Submit(const QStringList&, qint64, Call call, Done done) override { done(RunGuarded(call)); }
   void Settle(const QString&) override {}
   void Drain() override {}
   void Flush() override {}
-
- private:
-  StopCheck stopped_;
 };
 
 class PoolExecutor : public RenderExecutor {
@@ -59,16 +54,20 @@ class PoolExecutor : public RenderExecutor {
   }
 
   void Submit(const QStringList& touches, qint64 memory, Call call, Done done) override {
-    if (Halted()) return;
+    // A call decided after the stop came (its overwrite question was being answered) is the
+    // picture in hand and runs; one that waited for room when the stop came does not.
+    const bool inHand = Halted();
     QStringList keys;
     for (const QString& path : touches) {
       keys.push_back(KeyOf(path));
       SettleKey(keys.back());
     }
     WaitWhile([&] { return order_.size() >= maxInFlight_; });
+    if (!inHand && Halted()) return;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       auto task = std::make_shared<Task>(Task{keys, memory, std::move(call), std::move(done)});
+      task->inHand = inHand;
       order_.push_back(task);
       queue_.push_back(task);
     }
@@ -94,6 +93,7 @@ class PoolExecutor : public RenderExecutor {
     qint64 memory;
     Call call;
     Done done;
+    bool inHand = false;
     bool started = false;
     bool finished = false;
     bool result = false;
@@ -136,10 +136,16 @@ class PoolExecutor : public RenderExecutor {
   bool Halted() const { return stopped_ && stopped_(); }
 
   // After a stop: every call not started goes, also one that comes before a started one in the
-  // order (larger calls start first), so no picture starts after the stop.
+  // order (larger calls start first), so no picture starts after the stop but the one in hand.
   void DropWaitingLocked() {
-    for (const auto& task : queue_) order_.erase(std::find(order_.begin(), order_.end(), task));
-    queue_.clear();
+    for (auto it = queue_.begin(); it != queue_.end();) {
+      if ((*it)->inHand) {
+        ++it;
+        continue;
+      }
+      order_.erase(std::find(order_.begin(), order_.end(), *it));
+      it = queue_.erase(it);
+    }
   }
 
   // Runs the done of finished calls at the front; the lock is released around each done.
@@ -174,7 +180,7 @@ class PoolExecutor : public RenderExecutor {
         blockedWorkers_ -= blocked;
       }
       if (queue_.empty()) return;
-      if (Halted()) {
+      if (Halted() && !std::all_of(queue_.begin(), queue_.end(), [](const auto& t) { return t->inHand; })) {
         DropWaitingLocked();
         doneCv_.notify_all();  // the submitting thread may wait for room or for the end
         continue;
@@ -231,13 +237,11 @@ class PoolExecutor : public RenderExecutor {
 
 }  // namespace
 
-std::unique_ptr<RenderExecutor> MakeSequentialExecutor(StopCheck stopped) {
-  return std::make_unique<SequentialExecutor>(std::move(stopped));
-}
+std::unique_ptr<RenderExecutor> MakeSequentialExecutor() { return std::make_unique<SequentialExecutor>(); }
 
 std::unique_ptr<RenderExecutor> MakeExecutor(int threads, StopCheck stopped) {
   if (threads <= 0) threads = QThread::idealThreadCount();
-  if (threads <= 1) return MakeSequentialExecutor(std::move(stopped));
+  if (threads <= 1) return MakeSequentialExecutor();
   return std::make_unique<PoolExecutor>(threads, std::move(stopped));
 }
 

@@ -33,11 +33,12 @@ class RenderExecutor {
 constexpr qint64 kRenderMemoryBudget = qint64(2) << 30;
 
 // Asked before every call starts, from any thread. Once it holds, no further call starts: the calls
-// running finish and report, the others never run and their done never runs.
+// running finish and report, and so does one submitted after the stop came (decided meanwhile:
+// the picture in hand); the others never run and their done never runs.
 using StopCheck = std::function<bool()>;
 
-// One call after the other on the calling thread.
-std::unique_ptr<RenderExecutor> MakeSequentialExecutor(StopCheck stopped = {});
+// One call after the other on the calling thread (the caller asks for the stop between calls).
+std::unique_ptr<RenderExecutor> MakeSequentialExecutor();
 // threads workers (0: one per core; 1: the sequential executor).
 std::unique_ptr<RenderExecutor> MakeExecutor(int threads, StopCheck stopped = {});
 

@@ -132,15 +132,13 @@ TEST(RenderExecutor, NoCallStartsAfterTheStop) {
   started.WaitFor(2);
   stop = true;
   open.Add();
-  submit(kCalls);  // after the stop: never runs
   executor->Drain();
   EXPECT_EQ(reported, (std::vector<int>{0, 1}));
-  for (int i = 0; i <= kCalls; ++i) EXPECT_EQ(ran[i].load(), i < 2) << i;
-
-  bool sequentialRan = false;
-  const std::unique_ptr<RenderExecutor> sequential = MakeExecutor(1, [] { return true; });
-  sequential->Submit({}, 0, [&] { return sequentialRan = true; }, [&](bool) { sequentialRan = true; });
-  EXPECT_FALSE(sequentialRan);
+  for (int i = 0; i < kCalls; ++i) EXPECT_EQ(ran[i].load(), i < 2) << i;
+  // Decided after the stop came (say, an overwrite question answered meanwhile): in hand, it runs.
+  submit(kCalls);
+  executor->Drain();
+  EXPECT_EQ(reported, (std::vector<int>{0, 1, kCalls}));
 }
 
 // Two workers held by calls that wait for their release, then calls of the given memory queued
