@@ -12,6 +12,7 @@ PACKAGES=(
   libgtest-dev googletest
   fonts-wqy-microhei fonts-dejavu-core
   xvfb xauth x11-apps imagemagick
+  librsvg2-bin desktop-file-utils appstream
   clang libclang-rt-14-dev
 )
 

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Usage: check-install.sh BUILD_DIR. Installs into a temporary prefix, then checks that every
+# file a desktop program brings is there and valid, and that the installed command runs.
+set -euo pipefail
+build="$1"
+prefix="$(mktemp -d)"
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" > /dev/null
+id=example.vorlanta.Vorlanta
+for file in bin/vorlanta bin/vorlanta-batch \
+    share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
+    share/icons/hicolor/scalable/apps/$id.svg share/icons/hicolor/32x32/apps/$id.png \
+    share/man/man1/vorlanta.1 share/man/man1/vorlanta-batch.1 \
+    share/bash-completion/completions/vorlanta-batch; do
+  [ -s "$prefix/$file" ] || { echo "missing: $file"; exit 1; }
+done
+desktop-file-validate "$prefix/share/applications/$id.desktop"
+appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml"
+size="$(identify -format '%wx%h' "$prefix/share/icons/hicolor/32x32/apps/$id.png")"
+[ "$size" = 32x32 ] || { echo "icon is $size"; exit 1; }
+grep -q "Vorlanta $(sed -n 's/^project(Vorlanta VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")" \
+  "$prefix/share/man/man1/vorlanta-batch.1" || { echo "manual page without the version"; exit 1; }
+bash -n "$prefix/share/bash-completion/completions/vorlanta-batch"
+"$prefix/bin/vorlanta-batch" --help > /dev/null
+echo "installed and valid"
