@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const QString failed = vorlanta::testing::CheckLoad(
-      QByteArray(reinterpret_cast<const char*>(data), static_cast<int>(size)));
+  const QString failed =
+      vorlanta::testing::CheckLoad(QByteArray(reinterpret_cast<const char*>(data), static_cast<int>(size)));
   if (!failed.isEmpty()) {
     std::fprintf(stderr, "load check failed: %s\n", qPrintable(failed));
     __builtin_trap();

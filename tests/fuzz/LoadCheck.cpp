@@ -26,7 +26,8 @@ QString CheckLoad(const QByteArray& bytes) {
       (reduced.Pixels().width() < atLeast.width() || reduced.Pixels().height() < atLeast.height()))
     return QStringLiteral("a reduced decode came out below what was asked");
   const QImage thumb = imaging::Thumbnail(source, QSize(37, 23));
-  if (!thumb.isNull() && thumb.size() != QSize(37, 23)) return QStringLiteral("a thumbnail of the wrong size");
+  if (!thumb.isNull() && thumb.size() != QSize(37, 23))
+    return QStringLiteral("a thumbnail of the wrong size");
   return {};
 }
 

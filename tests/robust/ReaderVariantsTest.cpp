@@ -6,9 +6,9 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QtEndian>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <cmath>
 #include <vector>
 
@@ -82,9 +82,10 @@ std::vector<quint32> Samples(const TiffCase& c, QRgb colour) {
       s = {channel(qRed(colour)), channel(qGreen(colour)), channel(qBlue(colour))};
       break;
     case Kind::Palette:
-      s = {quint32(std::find_if(std::begin(kColours), std::end(kColours),
-                                [&](QRgb k) { return qRgb(qRed(k), qGreen(k), qBlue(k)) == (colour | 0xff000000u); }) -
-                   std::begin(kColours))};
+      s = {quint32(
+          std::find_if(std::begin(kColours), std::end(kColours),
+                       [&](QRgb k) { return qRgb(qRed(k), qGreen(k), qBlue(k)) == (colour | 0xff000000u); }) -
+          std::begin(kColours))};
       break;
     case Kind::Cmyk:
       s = {max - channel(qRed(colour)), max - channel(qGreen(colour)), max - channel(qBlue(colour)), 0};
@@ -166,7 +167,8 @@ bool WriteTiff(const QString& path, const TiffCase& c) {
           for (int y = ty; y < std::min(ty + tile, kHeight); ++y) {
             const std::vector<uchar> row = rowOf(y, plane);
             const int n = std::min(tile, kWidth - tx) * bytesPerPixel;
-            std::copy_n(row.begin() + tx * bytesPerPixel, n, buffer.begin() + (y - ty) * tile * bytesPerPixel);
+            std::copy_n(row.begin() + tx * bytesPerPixel, n,
+                        buffer.begin() + (y - ty) * tile * bytesPerPixel);
           }
           ok = ok && TIFFWriteTile(tiff, buffer.data(), quint32(tx), quint32(ty), 0, quint16(plane)) > 0;
         }
@@ -219,7 +221,8 @@ TEST(ReaderVariants, TiffEveryPhotometricDepthAndLayout) {
             cases.push_back({kind, bits, planar, alpha, bigEndian, false});
           }
   for (int bits : {8, 16})
-    for (bool planar : {false, true}) cases.push_back({Kind::Rgb, bits, planar, Alpha::Associated, false, true});
+    for (bool planar : {false, true})
+      cases.push_back({Kind::Rgb, bits, planar, Alpha::Associated, false, true});
 
   int failed = 0;
   for (const TiffCase& c : cases) {
@@ -257,8 +260,8 @@ struct BmpCase {
   const char* name;
   int bits;
   quint32 compression;
-  int infoSize;         // 40, with the masks after it; 56 or 108, with the masks inside
-  quint32 masks[4];     // red, green, blue, alpha
+  int infoSize;      // 40, with the masks after it; 56 or 108, with the masks inside
+  quint32 masks[4];  // red, green, blue, alpha
   bool topDown;
 };
 
@@ -297,6 +300,34 @@ QByteArray WriteBmp(const BmpCase& c, const std::vector<std::vector<quint32>>& r
 
 }  // namespace
 
+// A file may announce an alpha sample that it does not have (three samples, all taken by RGB,
+// and an extra one declared): it reads as opaque RGB, without reading past its samples.
+TEST(ReaderVariants, TiffAlphaDeclaredWithoutItsSample) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("x.tif");
+  for (bool planar : {false, true})
+    for (int bits : {8, 16}) {
+      TIFF* tiff = TIFFOpen(QFile::encodeName(path).constData(), "w");
+      ASSERT_NE(tiff, nullptr);
+      TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 5);
+      TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 3);
+      TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, bits);
+      TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+      TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+      TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, planar ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
+      const quint16 extra = EXTRASAMPLE_UNASSALPHA;
+      TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &extra);
+      TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 3);
+      std::vector<uchar> row(size_t(5 * 3 * bits / 8), 0xff);
+      for (int plane = 0; plane < (planar ? 3 : 1); ++plane)
+        for (quint32 y = 0; y < 3; ++y) TIFFWriteScanline(tiff, row.data(), y, quint16(plane));
+      TIFFClose(tiff);
+      const imaging::Picture picture = imaging::Load(path);
+      if (picture.IsNull()) continue;  // refusing is as sound
+      EXPECT_EQ(picture.Pixels().pixel(4, 2) | 0xff000000u, qRgb(255, 255, 255)) << planar << " " << bits;
+    }
+}
+
 // 16-bit and other bit-field BMPs: every channel scaled to the full range, so that the largest
 // value of a field is 255 (white is white), zero is 0, and the alpha field, if any, is kept.
 TEST(ReaderVariants, BmpBitFieldsReachTheFullRange) {
@@ -330,8 +361,8 @@ TEST(ReaderVariants, BmpBitFieldsReachTheFullRange) {
     const imaging::Picture picture = imaging::Source::FromMemory(WriteBmp(c, {row, row})).Decode();
     ASSERT_FALSE(picture.IsNull()) << c.name;
     ASSERT_EQ(picture.Size(), QSize(int(row.size()), 2)) << c.name;
-    const QColor want[] = {QColor(255, 255, 255), QColor(0, 0, 0),       QColor(255, 0, 0),
-                           QColor(0, 255, 0),     QColor(0, 0, 255),     QColor(128, 128, 128)};
+    const QColor want[] = {QColor(255, 255, 255), QColor(0, 0, 0),   QColor(255, 0, 0),
+                           QColor(0, 255, 0),     QColor(0, 0, 255), QColor(128, 128, 128)};
     for (int y = 0; y < 2; ++y) {
       for (int x = 0; x < 6; ++x) {
         const QColor got = picture.Pixels().pixelColor(x, y);
@@ -399,7 +430,8 @@ TEST(ReaderVariants, PalettesWithTransparency) {
   const imaging::Picture picture = imaging::Load(png);
   ASSERT_FALSE(picture.IsNull());
   QPoint where;
-  EXPECT_LE(WorstDifference(picture.Pixels(), true, false, &where), 1) << "PNG at " << where.x() << "," << where.y();
+  EXPECT_LE(WorstDifference(picture.Pixels(), true, false, &where), 1)
+      << "PNG at " << where.x() << "," << where.y();
 
   if (!vorlanta::testing::HaveSecondDecoder()) GTEST_SKIP() << "no ImageMagick for the GIF case";
   const QString gif = dir.filePath("palette.gif");

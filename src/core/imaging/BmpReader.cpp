@@ -30,7 +30,9 @@ struct Channel {
     return (max & (max + 1)) == 0;
   }
   int Width() const { return mask ? 32 - __builtin_clz(max) : 0; }
-  int Of(quint32 pixel) const { return mask ? int((((pixel & mask) >> shift) * 255 + max / 2) / max) : 0; }
+  int Of(quint32 pixel) const {
+    return mask ? int(((quint64(pixel & mask) >> shift) * 255 + max / 2) / max) : 0;
+  }
 };
 
 }  // namespace
@@ -78,15 +80,16 @@ std::optional<QImage> DecodeBitFieldBmp(const QByteArray& b) {
   if (width <= 0 || rows == 0 || qint64(width) * rows > kMaxPixels) return QImage();
   const qint64 stride = (qint64(width) * bits + 31) / 32 * 4;
   if (qint64(offset) + stride * rows > b.size()) return QImage();  // cut short
-  QImage image = NewImage(QSize(width, int(rows)), alpha.mask ? QImage::Format_ARGB32_Premultiplied
-                                                              : QImage::Format_RGB32);
+  QImage image = NewImage(QSize(width, int(rows)),
+                          alpha.mask ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
   if (image.isNull()) return image;
   for (qint64 y = 0; y < rows; ++y) {
     const qint64 at = offset + stride * (height > 0 ? rows - 1 - y : y);  // bottom-up unless negative
     QRgb* out = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
     for (qint32 x = 0; x < width; ++x) {
       const quint32 pixel = bits == 16 ? Le<quint16>(b, at + 2 * x) : Le<quint32>(b, at + 4 * x);
-      const QRgb c = qRgba(red.Of(pixel), green.Of(pixel), blue.Of(pixel), alpha.mask ? alpha.Of(pixel) : 255);
+      const QRgb c =
+          qRgba(red.Of(pixel), green.Of(pixel), blue.Of(pixel), alpha.mask ? alpha.Of(pixel) : 255);
       out[x] = alpha.mask ? qPremultiply(c) : c;
     }
   }

@@ -14,8 +14,8 @@ namespace {
 struct Layout {
   quint32 width = 0, height = 0;
   quint16 bits = 0, samples = 1, photometric = 0, planar = PLANARCONFIG_CONTIG;
-  int colours = 0;       // colour samples per pixel
-  int alpha = -1;        // index of the alpha sample, or -1
+  int colours = 0;  // colour samples per pixel
+  int alpha = -1;   // index of the alpha sample, or -1
   bool associated = false;
   bool tiled = false;
   quint32 bandHeight = 0, tileWidth = 0;  // rows read at once; a tile's width
@@ -24,6 +24,7 @@ struct Layout {
 
 // libtiff's own rules for what an extra sample means, so both readers agree on the same file.
 void FindAlpha(TIFF* tiff, Layout& l) {
+  if (l.samples <= l.colours) return;  // an alpha announced without its sample
   quint16 count = 0;
   quint16* info = nullptr;
   TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &count, &info);
@@ -43,7 +44,8 @@ void FindAlpha(TIFF* tiff, Layout& l) {
 bool ReadLayout(TIFF* tiff, Layout& l) {
   quint16 format = SAMPLEFORMAT_UINT, compression = COMPRESSION_NONE, inkSet = INKSET_CMYK, extraCount = 0;
   quint16* extra = nullptr;
-  if (!TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &l.width) || !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &l.height) ||
+  if (!TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &l.width) ||
+      !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &l.height) ||
       !TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &l.photometric))
     return false;
   TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &l.bits);
@@ -93,8 +95,8 @@ bool ReadLayout(TIFF* tiff, Layout& l) {
   l.tiled = TIFFIsTiled(tiff);
   if (l.tiled) {
     quint32 tileHeight = 0;
-    if (!TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &l.tileWidth) || !TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight) ||
-        l.tileWidth == 0 || tileHeight == 0)
+    if (!TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &l.tileWidth) ||
+        !TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight) || l.tileWidth == 0 || tileHeight == 0)
       return false;
     l.bandHeight = tileHeight;
   } else {
@@ -218,7 +220,8 @@ QImage Decode(TIFF* tiff, const Layout& l) {
     const quint32 rows = std::min(l.bandHeight, l.height - y);
     for (int p = 0; p < planeCount; ++p)
       if (!ReadBand(tiff, l, y, rows, quint16(p), planes[size_t(p)], tile)) return {};
-    for (quint32 r = 0; r < rows; ++r) ConvertRow(l, planes, r, reinterpret_cast<QRgb*>(image.scanLine(int(y + r))));
+    for (quint32 r = 0; r < rows; ++r)
+      ConvertRow(l, planes, r, reinterpret_cast<QRgb*>(image.scanLine(int(y + r))));
   }
   CopyResolution(tiff, image);
   CopyProfile(tiff, image);

@@ -133,7 +133,8 @@ TEST(CodecDetails, BmpWithAlphaStoresPlainColourAndWhiteUnderTransparency) {
   for (const QImage& input : {image, image.convertToFormat(QImage::Format_ARGB32_Premultiplied)}) {
     ASSERT_EQ(Save(input, path, "image/bmp"), SaveStatus::Ok);
     const QByteArray bytes = testing::ReadBytes(path);
-    const uchar* row = reinterpret_cast<const uchar*>(bytes.constData()) + qFromLittleEndian<quint32>(bytes.constData() + 10);
+    const uchar* row = reinterpret_cast<const uchar*>(bytes.constData()) +
+                       qFromLittleEndian<quint32>(bytes.constData() + 10);
     const int want[3][4] = {{255, 255, 255, 0}, {50, 100, 200, 128}, {30, 20, 10, 255}};  // B, G, R, A
     for (int x = 0; x < 3; ++x)
       for (int i = 0; i < 4; ++i) EXPECT_NEAR(row[4 * x + i], want[x][i], 1) << x << " byte " << i;
@@ -185,7 +186,8 @@ TEST(CodecDetails, GifKeepsPicturesOfAtMost256ColoursExactly) {
     for (int y = 0; y < image.height(); ++y)
       for (int x = 0; x < image.width(); ++x) {
         const int i = (x + y * image.width()) % colours;
-        image.setPixel(x, y, transparent && i == 0 ? qRgba(0, 0, 0, 0) : qRgb(100 + i % 7, 101 + i / 7, 204 - i % 3));
+        image.setPixel(
+            x, y, transparent && i == 0 ? qRgba(0, 0, 0, 0) : qRgb(100 + i % 7, 101 + i / 7, 204 - i % 3));
       }
     return image;
   };
