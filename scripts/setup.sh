@@ -1,20 +1,27 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, testing and running Vorlanta needs.
+# Installs every Debian package that building, testing and running Vorlanta needs; with
+# --run-only, only what building and running the programs needs.
 # Does nothing when everything is already there.
 set -euo pipefail
 
+# What building and running the programs needs.
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
   qt6-image-formats-plugins qt6-translations-l10n qt6-qpa-plugins
   libgl-dev
   libgif-dev libimagequant-dev libjpeg62-turbo-dev libtiff-dev libpng-dev
-  libgtest-dev googletest
   fonts-wqy-microhei fonts-dejavu-core
+  librsvg2-bin
+)
+# What the tests add, unless only running is asked for (--run-only, as scripts/run.sh does).
+TEST_PACKAGES=(
+  libgtest-dev googletest
   xvfb xauth x11-apps imagemagick
-  librsvg2-bin desktop-file-utils appstream
+  desktop-file-utils appstream
   clang libclang-rt-14-dev
 )
+[ "${1:-}" = --run-only ] || PACKAGES+=("${TEST_PACKAGES[@]}")
 
 missing=()
 for p in "${PACKAGES[@]}"; do
