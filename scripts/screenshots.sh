@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Pictures of the main window, one per tab, taken under Xvfb at a real screen size.
-# Usage: scripts/screenshots.sh [output folder] (default: build/screenshots)
+# Usage: scripts/screenshots.sh [output folder] [zh|en] (default: build/screenshots, the locale's language)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out="${1:-build/screenshots}"
@@ -14,5 +14,5 @@ trap 'rm -rf "$home"' EXIT
 mkdir -p "$home/Desktop/photos" "$home/Desktop/scans"
 for name in beach.jpg city.png scan001.tif logo.gif; do : > "$home/Desktop/$name"; done
 HOME="$home" XDG_CONFIG_HOME="$home/.config" \
-  xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/gui/gui_screenshots "$out" "$home/Vorlanta.ini"
+  xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/gui/gui_screenshots "$out" "$home/Vorlanta.ini" ${2:+"$2"}
 ls "$out"

@@ -7,7 +7,7 @@ set -euo pipefail
 # What building and running the programs needs.
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-l10n-tools qt6-tools-dev
   qt6-image-formats-plugins qt6-translations-l10n qt6-qpa-plugins
   libgl-dev
   libgif-dev libimagequant-dev libjpeg62-turbo-dev libtiff-dev libpng-dev

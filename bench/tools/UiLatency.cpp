@@ -146,7 +146,7 @@ int PreviewRun(const QString& folder, QTemporaryDir& work) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  SetUpApplication(app);
+  SetUpApplication(app, vorlanta::settings::Language::Chinese);
   const QStringList args = app.arguments();
   if (args.contains("--preview")) {
     QTemporaryDir work;
@@ -210,8 +210,8 @@ int main(int argc, char** argv) {
   probe.Stop();
   const double seconds = clock.elapsed() / 1000.0;
   const int lines = Child<QPlainTextEdit>(&tab, "Memo1")->document()->blockCount();
-  std::printf("percent job (%s) of %d pictures: %.2f s, %d result lines\n", fast ? "fast" : "high quality", count,
-              seconds, lines);
+  std::printf("percent job (%s) of %d pictures: %.2f s, %d result lines\n", fast ? "fast" : "high quality",
+              count, seconds, lines);
   probe.Print("while the job runs");
   return lines == count ? 0 : 1;
 }

@@ -15,7 +15,7 @@
 namespace vorlanta::cli {
 namespace {
 
-const QString kOverwriteQuestion = QStringLiteral("要创建的文件已存在，是否覆盖？");
+QString kOverwriteQuestion() { return QCoreApplication::translate("CommandLine", "要创建的文件已存在，是否覆盖？"); }
 const QStringList kTypeNames{QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("bmp"),
                              QStringLiteral("gif"), QStringLiteral("tiff")};
 
@@ -101,7 +101,7 @@ bool TerminalUi::AskOverwrite(const QString& outputPath, bool& noHint) {
   for (;;) {
     PrintLine(stderr, EscapeControls(outputPath));
     std::fputs(
-        qPrintable(kOverwriteQuestion + QStringLiteral(" [y]是 [n]否 [Y]是，不再提示 [N]否，不再提示: ")),
+        qPrintable(kOverwriteQuestion() + QCoreApplication::translate("CommandLine", " [y]是 [n]否 [Y]是，不再提示 [N]否，不再提示: ")),
         stderr);
     std::fflush(stderr);
     std::string answer;

@@ -4,6 +4,7 @@
 
 #include "CommandLine.h"
 #include "Commands.h"
+#include "settings/Language.h"
 
 namespace {
 
@@ -28,7 +29,8 @@ void PrintUsage(FILE* stream) {
       "Usage: vorlanta-batch JOB [OPTIONS] SOURCE_FOLDER\n"
       "Runs one batch job over the pictures of SOURCE_FOLDER. Result lines go to standard output.\n"
       "Exit status: 0 all files succeeded, 1 some failed, 2 the job did not run, 130 stopped by Ctrl+C\n"
-      "(the file in hand is finished first).\n\nJobs:\n");
+      "(the file in hand is finished first).\n"
+      "--lang zh|en, anywhere: the language of the messages (default: the locale's).\n\nJobs:\n");
   for (const Command& command : kCommands) {
     text += QStringLiteral("  %1  %2\n")
                 .arg(QLatin1String(command.name), -10)
@@ -44,6 +46,28 @@ void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& tex
   if (type == QtCriticalMsg || type == QtFatalMsg) vorlanta::cli::PrintLine(stderr, text);
 }
 
+// Takes "--lang X" or "--lang=X" out of arguments; false for a missing or unknown language.
+bool TakeLanguage(QStringList& arguments, vorlanta::settings::Language& language) {
+  for (int i = 1; i < arguments.size(); ++i) {
+    QString value;
+    if (arguments[i] == QLatin1String("--lang")) {
+      if (i + 1 >= arguments.size()) return false;
+      value = arguments[i + 1];
+      arguments.remove(i, 2);
+    } else if (arguments[i].startsWith(QLatin1String("--lang="))) {
+      value = arguments[i].mid(7);
+      arguments.remove(i);
+    } else {
+      continue;
+    }
+    const std::optional<vorlanta::settings::Language> parsed = vorlanta::settings::ParseLanguage(value);
+    if (!parsed) return false;
+    language = *parsed;
+    return true;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,7 +76,13 @@ int main(int argc, char** argv) {
   qInstallMessageHandler(QuietMessages);
   QGuiApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("vorlanta-batch"));
-  const QStringList arguments = QCoreApplication::arguments();
+  QStringList arguments = QCoreApplication::arguments();
+  vorlanta::settings::Language language = vorlanta::settings::LocaleLanguage(QLocale::system());
+  if (!TakeLanguage(arguments, language)) {
+    vorlanta::cli::PrintLine(stderr, QStringLiteral("vorlanta-batch: --lang takes zh or en"));
+    return vorlanta::cli::kNotRun;
+  }
+  vorlanta::settings::InstallTranslations(app, language);
   if (arguments.size() < 2) {
     PrintUsage(stderr);
     return vorlanta::cli::kNotRun;

@@ -59,8 +59,8 @@ TEST_F(Settings, WindowSizeLimitsAgainstTheScreen) {
   const struct {
     QSize stored, expected;
   } cases[] = {
-      {{5, 600}, {1024, 600}},     {{1025, 600}, {1024, 600}}, {{1024, 778}, {1024, 778}},
-      {{800, 779}, {800, 768}},    {{800, 9}, {800, 768}},     {{839, 669}, {839, 669}},
+      {{5, 600}, {1024, 600}},  {{1025, 600}, {1024, 600}}, {{1024, 778}, {1024, 778}},
+      {{800, 779}, {800, 768}}, {{800, 9}, {800, 768}},     {{839, 669}, {839, 669}},
   };
   for (const auto& c : cases) EXPECT_EQ(LimitWindowSize(c.stored, screen), c.expected) << c.stored.width();
 }
@@ -96,13 +96,15 @@ TEST_F(Settings, WidthOrHeightKeepsTheSizeOfTheOtherMode) {
     EXPECT_EQ(test::Child<LabeledEdit>(w.TabSheet6, "EdtHOnly")->text(), "80");
     EXPECT_EQ(test::Child<LabeledEdit>(w.TabSheet6, "EdtWOnly")->text(), "");
     EXPECT_TRUE(test::Child<QRadioButton>(w.TabSheet6, "RbHOnly")->isChecked());
-    EXPECT_EQ(test::Child<QCheckBox>(w.TabSheet6, "ChkSkipSmaller")->text(), QStringLiteral("当源文件高度已经小于缩略目标值时则不作处理"));
+    EXPECT_EQ(test::Child<QCheckBox>(w.TabSheet6, "ChkSkipSmaller")->text(),
+              QStringLiteral("当源文件高度已经小于缩略目标值时则不作处理"));
   });
 }
 
 TEST_F(Settings, OutOfRangeChoicesAreNormalisedOnWriting) {
-  Write("[Pixel]\nRB=7\n[Percent]\nCmbXfixPercent=5\n[Rename]\nNumberPrefix=0\nRandomPrefix=0\n"
-        "[Watermark]\nRbText=0\nCmbOrigin=0x1\n");
+  Write(
+      "[Pixel]\nRB=7\n[Percent]\nCmbXfixPercent=5\n[Rename]\nNumberPrefix=0\nRandomPrefix=0\n"
+      "[Watermark]\nRbText=0\nCmbOrigin=0x1\n");
   StartAndClose([](TfrmMain& w) {
     EXPECT_TRUE(test::Child<QRadioButton>(w.TabSheet5, "RbNoScale")->isChecked());
     EXPECT_TRUE(test::Child<ClickFrame>(w.TabSheet5, "pnlBgColor")->isHidden());
@@ -128,7 +130,8 @@ TEST_F(Settings, WatermarkFontRoundTrip) {
   StartAndClose([](TfrmMain& w) {
     EXPECT_EQ(test::Child<LabeledEdit>(w.TabSheet7, "EdtWatermarkFont")->text(), "DejaVu Sans [14]");
     EXPECT_EQ(w.TabSheet7->WatermarkFont().charset, 0x86);
-    EXPECT_EQ(test::Child<LabeledEdit>(w.TabSheet7, "EdtWatermarkFont")->palette().color(QPalette::Text), QColor(255, 0, 0));
+    EXPECT_EQ(test::Child<LabeledEdit>(w.TabSheet7, "EdtWatermarkFont")->palette().color(QPalette::Text),
+              QColor(255, 0, 0));
   });
   const settings::IniFile ini = Written();
   EXPECT_EQ(ini.ReadString("Watermark", "FontName", ""), "DejaVu Sans");
@@ -159,8 +162,8 @@ TEST_F(Settings, FirstCloseWritesTheSaveListInOrder) {
   QStringList sections;
   for (const QByteArray& line : file.readAll().split('\n'))
     if (line.startsWith('[')) sections << QString::fromUtf8(line);
-  EXPECT_EQ(sections, QStringList({"[Form]", "[Page]", "[Percent]", "[Pixel]", "[WOrH]", "[Rename]", "[Watermark]",
-                                   "[Crop]", "[TypeChange]"}));
+  EXPECT_EQ(sections, QStringList({"[Form]", "[Page]", "[Percent]", "[Pixel]", "[WOrH]", "[Rename]",
+                                   "[Watermark]", "[Crop]", "[TypeChange]", "[Language]"}));
   EXPECT_EQ(Written().ReadString("WOrH", "Width", "absent"), "absent");
   EXPECT_EQ(Written().ReadInteger("Watermark", "FontColor", 0), -16777208);
 }

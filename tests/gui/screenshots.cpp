@@ -1,6 +1,6 @@
 // Pictures of the main window for people to look at: one per tab and one of a narrow window, where
 // the tab strip wraps. Run by scripts/screenshots.sh under Xvfb; not a test of its own.
-// Usage: gui_screenshots OUTPUT_FOLDER SETTINGS_FILE
+// Usage: gui_screenshots OUTPUT_FOLDER SETTINGS_FILE [zh|en] (default: the settings file's or locale's)
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -9,6 +9,8 @@
 #include "app/AppSetup.h"
 #include "app/PageControl.h"
 #include "app/UnitMain.h"
+#include "settings/IniFile.h"
+#include "settings/Language.h"
 
 namespace {
 
@@ -22,12 +24,15 @@ void Settle(int milliseconds) {
 
 int main(int argc, char** argv) {
   vorlanta::gui::Application app(argc, argv);
-  vorlanta::gui::SetUpApplication(app);
   const QStringList args = app.arguments();
-  if (args.size() != 3) {
-    std::fputs("usage: gui_screenshots OUTPUT_FOLDER SETTINGS_FILE\n", stderr);
+  const std::optional<vorlanta::settings::Language> language =
+      args.size() == 4 ? vorlanta::settings::ParseLanguage(args[3]) : std::nullopt;
+  if (args.size() < 3 || args.size() > 4 || (args.size() == 4 && !language)) {
+    std::fputs("usage: gui_screenshots OUTPUT_FOLDER SETTINGS_FILE [zh|en]\n", stderr);
     return 2;
   }
+  vorlanta::gui::SetUpApplication(
+      app, language ? *language : vorlanta::settings::ChosenLanguage(vorlanta::settings::IniFile(args[2])));
   const QDir out(args[1]);
   QDir().mkpath(out.path());
   vorlanta::gui::TfrmMain window(args[2]);

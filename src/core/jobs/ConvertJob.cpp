@@ -1,6 +1,8 @@
 // The type conversion job (BtnConvertClick without the window).
 #include "ConvertJob.h"
 
+#include <QCoreApplication>
+
 #include "JobFrame.h"
 #include "OutputNaming.h"
 #include "render/SameFile.h"
@@ -9,15 +11,15 @@
 namespace vorlanta::jobs {
 namespace {
 
-const QString kNoTarget = QStringLiteral("请选择新文件类型？");
+QString kNoTarget() { return QCoreApplication::translate("ConvertJob", "请选择新文件类型？"); }
 
 class ConvertJob : public JobDefinition {
  public:
   explicit ConvertJob(ConvertValues& values) : values_(values) {}
 
   JobTexts Texts() const override {
-    return JobTexts::NewFiles(QStringLiteral("没有需要进行类型转换的文件！"),
-                              QStringLiteral("类型转换成功！"), QStringLiteral("没有进行类型转换！"));
+    return JobTexts::NewFiles(QCoreApplication::translate("ConvertJob", "没有需要进行类型转换的文件！"),
+                              QCoreApplication::translate("ConvertJob", "类型转换成功！"), QCoreApplication::translate("ConvertJob", "没有进行类型转换！"));
   }
   OutputValues* Output() override { return &values_.output; }
   FieldRef OutputField() const override { return ConvertValues::Field::OutputFolder; }
@@ -27,7 +29,7 @@ class ConvertJob : public JobDefinition {
     const Check given = frame.CheckOutputGiven();
     if (given != Check::Passed) return given;
     if (values_.target < 0 || values_.target >= render::kTargetTypeCount) {
-      return frame.Refuse(kNoTarget, MessageIcon::Question, {});
+      return frame.Refuse(kNoTarget(), MessageIcon::Question, {});
     }
     return frame.CheckOutputFolder();
   }

@@ -1,20 +1,22 @@
 // The cropping job (BtnCutClick without the window).
 #include "JobFrame.h"
+
+#include <QCoreApplication>
 #include "TextRules.h"
 #include "render/CropRender.h"
 
 namespace vorlanta::jobs {
 namespace {
 
-const QString kNotInteger = QStringLiteral("“%1”不是有效的整数值。");
+QString kNotInteger() { return QCoreApplication::translate("CropJob", "“%1”不是有效的整数值。"); }
 
 class CropJob : public JobDefinition {
  public:
   explicit CropJob(CropValues& values) : values_(values) {}
 
   JobTexts Texts() const override {
-    return JobTexts::NewFiles(QStringLiteral("没有需要进行剪裁的文件！"), QStringLiteral("剪裁完成！"),
-                              QStringLiteral("剪裁失败！"));
+    return JobTexts::NewFiles(QCoreApplication::translate("CropJob", "没有需要进行剪裁的文件！"), QCoreApplication::translate("CropJob", "剪裁完成！"),
+                              QCoreApplication::translate("CropJob", "剪裁失败！"));
   }
   OutputValues* Output() override { return &values_.output; }
   FieldRef OutputField() const override { return CropValues::Field::OutputFolder; }
@@ -36,7 +38,7 @@ class CropJob : public JobDefinition {
       }
       const std::optional<int> value = WholeNumber(edit.text);
       if (!value) {
-        return frame.Refuse(kNotInteger.arg(edit.text), MessageIcon::Error, edit.field);
+        return frame.Refuse(kNotInteger().arg(edit.text), MessageIcon::Error, edit.field);
       }
       edit.margin = *value;
     }

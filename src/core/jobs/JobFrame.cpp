@@ -1,5 +1,7 @@
 #include "JobFrame.h"
 
+#include <QCoreApplication>
+
 #include <QDir>
 #include <QFileInfo>
 #include <limits>
@@ -13,8 +15,8 @@
 namespace vorlanta::jobs {
 namespace {
 
-const QString kFolderNotMade = QStringLiteral("不能新建目录，请检查输入是否正确！");
-const QString kMirrorNotMade = QStringLiteral("不能新建目录:");
+QString kFolderNotMade() { return QCoreApplication::translate("JobFrame", "不能新建目录，请检查输入是否正确！"); }
+QString kMirrorNotMade() { return QCoreApplication::translate("JobFrame", "不能新建目录:"); }
 
 }  // namespace
 
@@ -44,8 +46,8 @@ FilePlan FilePlan::RenderNamed(const FileTask& task, const OutputValues& output,
 JobTexts JobTexts::NewFiles(const QString& noItems, const QString& success, const QString& failure) {
   JobTexts texts;
   texts.noItems = noItems;
-  texts.emptyOutput = QStringLiteral("请输入新文件存放目录？");
-  texts.missingOutput = QStringLiteral("新文件输出路径不存在，是否创建？");
+  texts.emptyOutput = QCoreApplication::translate("JobFrame", "请输入新文件存放目录？");
+  texts.missingOutput = QCoreApplication::translate("JobFrame", "新文件输出路径不存在，是否创建？");
   texts.success = success;
   texts.failure = failure;
   return texts;
@@ -64,7 +66,7 @@ class JobFrame::Walker : public WalkVisitor {
   explicit Walker(JobFrame& frame) : frame_(frame) {}
   bool Stopped() override { return frame_.Stopped(); }
   void FolderNotCreated(const QString& outputFolder) override {
-    frame_.Message(kMirrorNotMade + outputFolder, MessageIcon::Information, {});
+    frame_.Message(kMirrorNotMade() + outputFolder, MessageIcon::Information, {});
   }
   void VisitFile(const WalkedFile& file) override {
     const QString source = file.folder + file.name;
@@ -154,7 +156,7 @@ Check JobFrame::CheckOutputFolder() {
   if (QFileInfo(folder).isDir()) return Check::Passed;
   if (!ui_.AskYesNo(texts_.missingOutput)) return Check::Declined;
   if (QDir().mkdir(folder)) return Check::Passed;
-  return Refuse(kFolderNotMade, MessageIcon::Information, job_->OutputField());
+  return Refuse(kFolderNotMade(), MessageIcon::Information, job_->OutputField());
 }
 
 void JobFrame::ProcessFile(const FileTask& task, const QString& linePrefix) {

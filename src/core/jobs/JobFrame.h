@@ -3,6 +3,8 @@
 // only a JobDefinition: its texts, its checks and what it makes of one file.
 #pragma once
 
+#include <QCoreApplication>
+
 #include <QSet>
 #include <QString>
 #include <functional>
@@ -20,12 +22,12 @@ namespace vorlanta::jobs {
 
 // The texts of the thumbnail tabs are the defaults.
 struct JobTexts {
-  QString noItems = QStringLiteral("没有需要创建缩略图的文件！");
-  QString emptyOutput = QStringLiteral("请输入缩略图存放目录？");
-  QString missingOutput = QStringLiteral("缩略图输出路径不存在，是否创建？");
-  QString success = QStringLiteral("创建缩略图成功！");
-  QString failure = QStringLiteral("创建缩略图失败！");
-  QString finished = QStringLiteral("处理完成！");
+  QString noItems = QCoreApplication::translate("JobFrame", "没有需要创建缩略图的文件！");
+  QString emptyOutput = QCoreApplication::translate("JobFrame", "请输入缩略图存放目录？");
+  QString missingOutput = QCoreApplication::translate("JobFrame", "缩略图输出路径不存在，是否创建？");
+  QString success = QCoreApplication::translate("JobFrame", "创建缩略图成功！");
+  QString failure = QCoreApplication::translate("JobFrame", "创建缩略图失败！");
+  QString finished = QCoreApplication::translate("JobFrame", "处理完成！");
 
   // The tabs that write new files other than thumbnails (conversion, cropping, watermarks) share
   // their output folder texts.

@@ -1,6 +1,8 @@
 // The rename job (BtnRenameClick without the window): new names in place, nothing replaced.
 #include "RenameJob.h"
 
+#include <QCoreApplication>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,9 +17,9 @@ namespace {
 
 JobTexts RenameTexts() {
   JobTexts texts;
-  texts.noItems = QStringLiteral("没有需要重命名的文件！");
-  texts.success = QStringLiteral("重命名成功！");
-  texts.failure = QStringLiteral("重命名失败！");
+  texts.noItems = QCoreApplication::translate("RenameJob", "没有需要重命名的文件！");
+  texts.success = QCoreApplication::translate("RenameJob", "重命名成功！");
+  texts.failure = QCoreApplication::translate("RenameJob", "重命名失败！");
   return texts;
 }
 

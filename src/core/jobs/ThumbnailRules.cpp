@@ -1,10 +1,12 @@
 #include "ThumbnailRules.h"
 
+#include <QCoreApplication>
+
 #include "TextRules.h"
 
 namespace vorlanta::jobs {
 
-QString BadRuleText() { return QStringLiteral("请正确设置缩略图创建规则！"); }
+QString BadRuleText() { return QCoreApplication::translate("ThumbnailRules", "请正确设置缩略图创建规则！"); }
 
 std::optional<int> RuleValue(JobFrame& frame, const QString& text, int max, const FieldRef& focus) {
   const std::optional<int> value = WholeNumber(text);

@@ -1,6 +1,8 @@
 // The width-or-height thumbnail job (BtnWOrHClick without the window).
 #include "WOrHJob.h"
 
+#include <QCoreApplication>
+
 #include <limits>
 
 #include "JobFrame.h"
@@ -12,12 +14,12 @@
 namespace vorlanta::jobs {
 namespace {
 
-const QString kNoDirection = QStringLiteral("请选择创建缩略图的方式！");
+QString kNoDirection() { return QCoreApplication::translate("WOrHJob", "请选择创建缩略图的方式！"); }
 
 JobTexts WOrHTexts() {
   JobTexts texts;
-  texts.success = QStringLiteral("创建缩略图成功。");
-  texts.failure = QStringLiteral("没有创建缩略图。");
+  texts.success = QCoreApplication::translate("WOrHJob", "创建缩略图成功。");
+  texts.failure = QCoreApplication::translate("WOrHJob", "没有创建缩略图。");
   return texts;
 }
 
@@ -30,7 +32,7 @@ class WOrHJob : public JobDefinition {
   FieldRef OutputField() const override { return WOrHValues::Field::OutputFolder; }
 
   Check OwnChecks(JobFrame& frame) override {
-    if (values_.direction == Direction::None) return frame.Refuse(kNoDirection, MessageIcon::Information, {});
+    if (values_.direction == Direction::None) return frame.Refuse(kNoDirection(), MessageIcon::Information, {});
     const bool width = values_.direction == Direction::Width;
     const QString& text = width ? values_.width : values_.height;
     // An empty edit leaves the focus where it is; a bad number sends it into the edit.

@@ -1,6 +1,8 @@
 // The watermark job (BtnWaterMarkClick without the window).
 #include "WatermarkJob.h"
 
+#include <QCoreApplication>
+
 #include <QFileInfo>
 
 #include "JobFrame.h"
@@ -14,18 +16,18 @@ namespace {
 
 JobTexts WatermarkTexts() {
   JobTexts texts =
-      JobTexts::NewFiles(QStringLiteral("没有需要进行处理的文件！"), QStringLiteral("增加水印标签完成！"),
-                         QStringLiteral("增加水印标签失败！"));
-  texts.finished = QStringLiteral("水印添加完成！");  // this tab's own closing text
+      JobTexts::NewFiles(QCoreApplication::translate("WatermarkJob", "没有需要进行处理的文件！"), QCoreApplication::translate("WatermarkJob", "增加水印标签完成！"),
+                         QCoreApplication::translate("WatermarkJob", "增加水印标签失败！"));
+  texts.finished = QCoreApplication::translate("WatermarkJob", "水印添加完成！");  // this tab's own closing text
   return texts;
 }
 
-const QString kOpacityNotNumber = QStringLiteral("请正确输入水印标签不透明度(100%为完全不透明)？");
-const QString kOpacityOutOfRange = QStringLiteral("请输入水印标签不透明度(100%为完全不透明)？");
-const QString kNoPosition = QStringLiteral("请输入水印标签位置！");
-const QString kBadMinWidth = QStringLiteral("请正确输入图片宽度？");
-const QString kNoText = QStringLiteral("请输入水印标签？");
-const QString kNoPicture = QStringLiteral("请输入水印标签图片文件？");
+QString kOpacityNotNumber() { return QCoreApplication::translate("WatermarkJob", "请正确输入水印标签不透明度(100%为完全不透明)？"); }
+QString kOpacityOutOfRange() { return QCoreApplication::translate("WatermarkJob", "请输入水印标签不透明度(100%为完全不透明)？"); }
+QString kNoPosition() { return QCoreApplication::translate("WatermarkJob", "请输入水印标签位置！"); }
+QString kBadMinWidth() { return QCoreApplication::translate("WatermarkJob", "请正确输入图片宽度？"); }
+QString kNoText() { return QCoreApplication::translate("WatermarkJob", "请输入水印标签？"); }
+QString kNoPicture() { return QCoreApplication::translate("WatermarkJob", "请输入水印标签图片文件？"); }
 const QString kFullOpacity = QStringLiteral("100");
 
 class WatermarkJob : public JobDefinition {
@@ -42,29 +44,29 @@ class WatermarkJob : public JobDefinition {
     if (given != Check::Passed) return given;
     if (TrimText(values_.opacity).isEmpty()) values_.opacity = kFullOpacity;
     const std::optional<int> opacity = WholeNumber(values_.opacity);
-    if (!opacity) return frame.Refuse(kOpacityNotNumber, MessageIcon::Question, WatermarkValues::Field::Opacity);
+    if (!opacity) return frame.Refuse(kOpacityNotNumber(), MessageIcon::Question, WatermarkValues::Field::Opacity);
     if (*opacity < 1 || *opacity > 100) {
       values_.opacity = kFullOpacity;
-      return frame.Refuse(kOpacityOutOfRange, MessageIcon::Question, WatermarkValues::Field::Opacity);
+      return frame.Refuse(kOpacityOutOfRange(), MessageIcon::Question, WatermarkValues::Field::Opacity);
     }
     opacity_ = *opacity;
     for (auto [text, field] : {std::pair{&values_.x, WatermarkValues::Field::X},
                                std::pair{&values_.y, WatermarkValues::Field::Y}}) {
       bool ok = !text->isEmpty();
       if (ok) text->toDouble(&ok);
-      if (!ok) return frame.Refuse(kNoPosition, MessageIcon::Question, field);
+      if (!ok) return frame.Refuse(kNoPosition(), MessageIcon::Question, field);
     }
     const std::optional<int> minWidth =
         values_.minWidth.isEmpty() ? std::optional<int>(0) : WholeNumber(values_.minWidth);
-    if (!minWidth) return frame.Refuse(kBadMinWidth, MessageIcon::Question, WatermarkValues::Field::MinWidth);
+    if (!minWidth) return frame.Refuse(kBadMinWidth(), MessageIcon::Question, WatermarkValues::Field::MinWidth);
     minWidth_ = *minWidth;
     const Check folder = frame.CheckOutputFolder();
     if (folder != Check::Passed) return folder;
     if (values_.textMode && values_.text.isEmpty()) {
-      return frame.Refuse(kNoText, MessageIcon::Question, WatermarkValues::Field::Text);
+      return frame.Refuse(kNoText(), MessageIcon::Question, WatermarkValues::Field::Text);
     }
     if (!values_.textMode && (values_.picture.isEmpty() || !QFileInfo(values_.picture).isFile())) {
-      return frame.Refuse(kNoPicture, MessageIcon::Question, {});
+      return frame.Refuse(kNoPicture(), MessageIcon::Question, {});
     }
     return Check::Passed;
   }

@@ -6,12 +6,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 #include "common/AppInfo.h"
 #include "common/Messages.h"
 #include "common/Pictures.h"
+#include "settings/Language.h"
 
 namespace vorlanta::gui {
 namespace {
@@ -36,7 +35,7 @@ class AltLetterFilter : public QObject {
 
 }  // namespace
 
-void SetUpApplication(QApplication& app) {
+void SetUpApplication(QApplication& app, settings::Language language) {
   app.installEventFilter(new AltLetterFilter(&app));
   app.setApplicationName(AppTitle());
   app.setApplicationVersion(AppVersion());
@@ -49,11 +48,7 @@ void SetUpApplication(QApplication& app) {
                     QStringLiteral("DejaVu Sans")});
   font.setPixelSize(12);
   app.setFont(font);
-  // 是(Y) / 否(N) on the standard buttons.
-  auto* translator = new QTranslator(&app);
-  if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    app.installTranslator(translator);
+  settings::InstallTranslations(app, language);
 }
 
 QString ErrorText(const std::exception& error) {

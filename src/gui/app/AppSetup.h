@@ -1,13 +1,15 @@
 // What the program sets up once for the whole application: the interface font with its Chinese
-// fallbacks, Qt's own Chinese texts for the standard buttons, and no letters typed by Alt.
+// fallbacks, the texts in the chosen language (Qt's own included), and no letters typed by Alt.
 #pragma once
 
 #include <QApplication>
 #include <exception>
 
+#include "settings/Language.h"
+
 namespace vorlanta::gui {
 
-void SetUpApplication(QApplication& app);
+void SetUpApplication(QApplication& app, settings::Language language);
 
 // An error's text as the error box shows it: with a final "." added when missing.
 QString ErrorText(const std::exception& error);

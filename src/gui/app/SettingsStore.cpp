@@ -4,6 +4,7 @@
 
 #include "UnitMain.h"
 #include "settings/IniFile.h"
+#include "settings/Language.h"
 #include "tabs/JobTab.h"
 
 namespace vorlanta::gui {
@@ -32,7 +33,8 @@ QSize LimitWindowSize(QSize stored, QSize screen) {
 
 void LoadWindowSize(const QString& iniPath, TfrmMain& window) {
   const IniFile ini(iniPath);
-  const QSize stored(ini.ReadInteger("Form", "Width", kDesignWidth), ini.ReadInteger("Form", "height", kDesignHeight));
+  const QSize stored(ini.ReadInteger("Form", "Width", kDesignWidth),
+                     ini.ReadInteger("Form", "height", kDesignHeight));
   const QScreen* screen = window.screen();
   const QSize limited = LimitWindowSize(stored, screen ? screen->geometry().size() : stored);
   window.resize(limited);
@@ -53,6 +55,10 @@ bool SaveSettings(const QString& iniPath, TfrmMain& window) {
   }
   ini.WriteInteger("Page", "ActivePage", window.PageControl1->ActivePageIndex());
   for (int page : kSaveOrder) window.tabs[page]->Save(ini);
+  // The language is chosen before the window opens and only read there: written as found (an empty
+  // value, the locale's language, when missing), so that the file shows the key.
+  ini.WriteString(settings::kLanguageSection, settings::kLanguageKey,
+                  ini.ReadString(settings::kLanguageSection, settings::kLanguageKey, QString()));
   return ini.Save();
 }
 

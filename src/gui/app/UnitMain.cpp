@@ -33,15 +33,15 @@
 namespace vorlanta::gui {
 namespace {
 
-const QString kFileMenu = QStringLiteral("文件(&F)");
-const QString kExit = QStringLiteral("退出(&X)");
-const QString kHelpMenu = QStringLiteral("帮助(&H)");
-const QString kUpdates = QStringLiteral("升级信息");
-const QString kAbout = QStringLiteral("关于...");
-const QString kSourceCaption = QStringLiteral(" 源文件指定：%1 ");
-const QString kSourceGone = QStringLiteral(" 源文件指定：%1（文件夹已不存在） ");
-const QString kSubFolders = QStringLiteral("包含子目录中图片");
-const QString kRenameFailed = QStringLiteral("不能重命名为“%1”：名称无效或已存在。");
+QString kFileMenu() { return QCoreApplication::translate("UnitMain", "文件(&F)"); }
+QString kExit() { return QCoreApplication::translate("UnitMain", "退出(&X)"); }
+QString kHelpMenu() { return QCoreApplication::translate("UnitMain", "帮助(&H)"); }
+QString kUpdates() { return QCoreApplication::translate("UnitMain", "升级信息"); }
+QString kAbout() { return QCoreApplication::translate("UnitMain", "关于..."); }
+QString kSourceCaption() { return QCoreApplication::translate("UnitMain", " 源文件指定：%1 "); }
+QString kSourceGone() { return QCoreApplication::translate("UnitMain", " 源文件指定：%1（文件夹已不存在） "); }
+QString kSubFolders() { return QCoreApplication::translate("UnitMain", "包含子目录中图片"); }
+QString kRenameFailed() { return QCoreApplication::translate("UnitMain", "不能重命名为“%1”：名称无效或已存在。"); }
 const QString kIniName = QStringLiteral("Vorlanta.ini");
 constexpr int kPagesHeight = 239;
 
@@ -131,17 +131,17 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::BuildMenus() {
-  mnuFile = menuBar()->addMenu(kFileMenu);
+  mnuFile = menuBar()->addMenu(kFileMenu());
   mnuFile->setObjectName("mnuFile");
-  mnuExit = mnuFile->addAction(kExit, this, &TfrmMain::mnuExitClick);
+  mnuExit = mnuFile->addAction(kExit(), this, &TfrmMain::mnuExitClick);
   mnuExit->setObjectName("mnuExit");
-  mnuHelp = menuBar()->addMenu(kHelpMenu);
+  mnuHelp = menuBar()->addMenu(kHelpMenu());
   mnuHelp->setObjectName("mnuHelp");
-  N2 = mnuHelp->addAction(kUpdates, this, &TfrmMain::N2Click);
+  N2 = mnuHelp->addAction(kUpdates(), this, &TfrmMain::N2Click);
   N2->setObjectName("N2");
   N1 = mnuHelp->addSeparator();
   N1->setObjectName("N1");
-  mnuAbout = mnuHelp->addAction(kAbout, this, &TfrmMain::mnuAboutClick);
+  mnuAbout = mnuHelp->addAction(kAbout(), this, &TfrmMain::mnuAboutClick);
   mnuAbout->setObjectName("mnuAbout");
   menuBar()->setObjectName("MainMenu1");
 }
@@ -179,7 +179,7 @@ void TfrmMain::BuildSourceArea() {
   Panel4->setObjectName("Panel4");
   Panel4->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   Panel4->setFixedHeight(25);
-  ChkSubFolder = new QCheckBox(kSubFolders, Panel4);
+  ChkSubFolder = new QCheckBox(kSubFolders(), Panel4);
   ChkSubFolder->setObjectName("ChkSubFolder");
   auto* sub = new QHBoxLayout(Panel4);
   sub->setContentsMargins(4, 0, 4, 0);
@@ -234,7 +234,7 @@ void TfrmMain::BuildSourceArea() {
   connect(ShellListView1, &FileListView::FolderOpened, ShellTreeView1, &FolderTree::SelectFolder);
   connect(ShellListView1, &FileListView::Clicked, this, &TfrmMain::ShellListView1Click);
   connect(listModel, &FileListModel::RenameFailed, this,
-          [this](const QString& name) { ShowInformation(this, kRenameFailed.arg(name)); });
+          [this](const QString& name) { ShowInformation(this, kRenameFailed().arg(name)); });
   connect(Panel1, &PreviewPane::ModeChanged, this, &TfrmMain::Preview);
   connect(Panel1, &PreviewPane::Unreadable, this, &TfrmMain::RefreshList);
 }
@@ -249,10 +249,10 @@ void TfrmMain::BuildTabs() {
   TabSheet4 = new CropTab;
   TabSheet7 = new WatermarkTab;
   const QStringList captions{
-      QStringLiteral("按百分比生成缩略图"), QStringLiteral("按宽和高像素生成缩略图"),
-      QStringLiteral("按宽或高像素生成缩略图"), QStringLiteral("批量重命名"),
-      QStringLiteral("批量类型转换"),         QStringLiteral("批量剪裁"),
-      QStringLiteral("批量设置水印标签")};
+      QCoreApplication::translate("UnitMain", "按百分比生成缩略图"), QCoreApplication::translate("UnitMain", "按宽和高像素生成缩略图"),
+      QCoreApplication::translate("UnitMain", "按宽或高像素生成缩略图"), QCoreApplication::translate("UnitMain", "批量重命名"),
+      QCoreApplication::translate("UnitMain", "批量类型转换"),         QCoreApplication::translate("UnitMain", "批量剪裁"),
+      QCoreApplication::translate("UnitMain", "批量设置水印标签")};
   tabs = {TabSheet1, TabSheet5, TabSheet6, TabSheet3, TabSheet2, TabSheet4, TabSheet7};
   for (int i = 0; i < tabs.size(); ++i) {
     PageControl1->AddPage(tabs[i], captions[i]);
@@ -293,7 +293,7 @@ jobs::TypeFilter TfrmMain::Types() const {
 
 QString TfrmMain::SourceCaption() const {
   const QString folder = QDir::toNativeSeparators(listModel->Folder());
-  return QFileInfo(listModel->Folder()).isDir() ? kSourceCaption.arg(folder) : kSourceGone.arg(folder);
+  return QFileInfo(listModel->Folder()).isDir() ? kSourceCaption().arg(folder) : kSourceGone().arg(folder);
 }
 
 void TfrmMain::RefreshList() { listModel->Read(listModel->Folder(), Types(), ChkSubFolder->isChecked()); }

@@ -1,5 +1,7 @@
 #include "WindowJobUi.h"
 
+#include <QCoreApplication>
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QMetaObject>
@@ -12,8 +14,8 @@
 namespace vorlanta::gui {
 namespace {
 
-const QString kLeftUndone = QStringLiteral("已停止：还有 %1 张图片未处理。");
-const QString kStoppedBeforeAny = QStringLiteral("已停止：图片均未处理。");
+QString kLeftUndone() { return QCoreApplication::translate("WindowJobUi", "已停止：还有 %1 张图片未处理。"); }
+QString kStoppedBeforeAny() { return QCoreApplication::translate("WindowJobUi", "已停止：图片均未处理。"); }
 
 }  // namespace
 
@@ -122,7 +124,7 @@ void WindowJobUi::JobFinished(const QString& message, bool stopped) {
         done = done_;
         total = total_;
       }
-      tab_->AddResultLines({done < 0 ? kStoppedBeforeAny : kLeftUndone.arg(qMax(0, total - done))});
+      tab_->AddResultLines({done < 0 ? kStoppedBeforeAny() : kLeftUndone().arg(qMax(0, total - done))});
     });
   }
   ShowMessage(message, jobs::MessageIcon::Information, {});

@@ -3,11 +3,15 @@
 
 #include "AppSetup.h"
 #include "UnitMain.h"
+#include "settings/IniFile.h"
+#include "settings/Language.h"
 
 int main(int argc, char** argv) {
   vorlanta::gui::Application app(argc, argv);
-  vorlanta::gui::SetUpApplication(app);
-  vorlanta::gui::TfrmMain window(vorlanta::gui::TfrmMain::DefaultIniPath());
+  const QString iniPath = vorlanta::gui::TfrmMain::DefaultIniPath();
+  vorlanta::gui::SetUpApplication(app,
+                                  vorlanta::settings::ChosenLanguage(vorlanta::settings::IniFile(iniPath)));
+  vorlanta::gui::TfrmMain window(iniPath);
   window.ShowCentred();
   return app.exec();
 }

@@ -1,5 +1,7 @@
 #include "FontColorDialog.h"
 
+#include <QCoreApplication>
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -15,8 +17,8 @@
 namespace vorlanta::gui {
 namespace {
 
-const QString kCaption = QStringLiteral("字体");
-const QString kColor = QStringLiteral("颜色：");
+QString kCaption() { return QCoreApplication::translate("FontColorDialog", "字体"); }
+QString kColor() { return QCoreApplication::translate("FontColorDialog", "颜色："); }
 
 // The system colours a stored value can name, by their number, as palette roles.
 std::optional<QPalette::ColorRole> SystemRole(int number) {
@@ -62,7 +64,7 @@ jobs::UiColor StoredColor(const QColor& color) { return jobs::RgbToUiColor(color
 FontColorDialog::FontColorDialog(QWidget* parent)
     : QDialog(parent), fonts_(new QFontDialog(this)), colorButton_(new QToolButton(this)) {
   setObjectName("FontDialog1");
-  setWindowTitle(kCaption);
+  setWindowTitle(kCaption());
   fonts_->setWindowFlags(Qt::Widget);
   fonts_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
   colorButton_->setFixedSize(48, 20);
@@ -76,7 +78,7 @@ FontColorDialog::FontColorDialog(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(fonts_);
   auto* colorRow = new QHBoxLayout;
-  colorRow->addWidget(new QLabel(kColor, this));
+  colorRow->addWidget(new QLabel(kColor(), this));
   colorRow->addWidget(colorButton_);
   colorRow->addStretch(1);
   colorRow->addWidget(buttons);

@@ -1,5 +1,7 @@
 #include "UnitAbout.h"
 
+#include <QCoreApplication>
+
 #include <QDesktopServices>
 #include <QMouseEvent>
 #include <QUrl>
@@ -11,13 +13,13 @@
 namespace vorlanta::gui {
 namespace {
 
-const QString kSupport = QStringLiteral("技术支持：");
-const QString kSubject = QStringLiteral("?subject=关于Vorlanta");
-const QString kOK = QStringLiteral("确定");
+QString kSupport() { return QCoreApplication::translate("UnitAbout", "技术支持："); }
+QString kSubject() { return QCoreApplication::translate("UnitAbout", "?subject=关于Vorlanta"); }
+QString kOK() { return QCoreApplication::translate("UnitAbout", "确定"); }
 
 }  // namespace
 
-QString SupportMailUrl() { return QStringLiteral("mailto:") + SupportMailAddress() + kSubject; }
+QString SupportMailUrl() { return QStringLiteral("mailto:") + SupportMailAddress() + kSubject(); }
 
 TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
   setObjectName("frmAbout");
@@ -34,7 +36,7 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
   bold.setBold(true);
   lblVersion->setFont(bold);
   lblVersion->setGeometry(64, 18, 180, 20);
-  Label1 = new QLabel(kSupport + SupportMailAddress(), this);
+  Label1 = new QLabel(kSupport() + SupportMailAddress(), this);
   Label1->setObjectName("Label1");
   QFont underline = Label1->font();
   underline.setUnderline(true);
@@ -46,7 +48,7 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
   // Under the icon, where the whole address fits the box's width.
   Label1->setGeometry(16, 58, 259 - 2 * 16, 20);
   Label1->installEventFilter(this);
-  Button1 = new QPushButton(kOK, this);
+  Button1 = new QPushButton(kOK(), this);
   Button1->setObjectName("Button1");
   Button1->setGeometry(259 - 64 - 10, 129 - 23 - 10, 64, 23);
   Button1->setDefault(true);

@@ -1,5 +1,7 @@
 #include "UnitPath.h"
 
+#include <QCoreApplication>
+
 #include <QFileInfo>
 
 #include "common/Messages.h"
@@ -7,24 +9,24 @@
 namespace vorlanta::gui {
 namespace {
 
-const QString kCaption = QStringLiteral("选择目录：");
-const QString kCancel = QStringLiteral("取消(&C)");
-const QString kOK = QStringLiteral("确定(&O)");
+QString kCaption() { return QCoreApplication::translate("UnitPath", "选择目录："); }
+QString kCancel() { return QCoreApplication::translate("UnitPath", "取消(&C)"); }
+QString kOK() { return QCoreApplication::translate("UnitPath", "确定(&O)"); }
 
 }  // namespace
 
 TfrmPath::TfrmPath(QWidget* parent) : QDialog(parent) {
   setObjectName("frmPath");
-  setWindowTitle(kCaption);
+  setWindowTitle(kCaption());
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
   setFixedSize(323, 346);
   ShellTreeView1 = new FolderTree("ShellTreeView1", this);
   ShellTreeView1->setFrameShape(QFrame::NoFrame);
   ShellTreeView1->setGeometry(4, 0, 315, 315);
-  BtnCancel = new QPushButton(kCancel, this);
+  BtnCancel = new QPushButton(kCancel(), this);
   BtnCancel->setObjectName("BtnCancel");
   BtnCancel->setGeometry((323 - 59) / 2, 318, 59, 25);  // in the middle, under the tree
-  BtnOK = new QPushButton(kOK, this);
+  BtnOK = new QPushButton(kOK(), this);
   BtnOK->setObjectName("BtnOK");
   BtnOK->setGeometry(256, 318, 59, 25);
   BtnOK->setDefault(true);

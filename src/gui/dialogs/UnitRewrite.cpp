@@ -1,5 +1,7 @@
 #include "UnitRewrite.h"
 
+#include <QCoreApplication>
+
 #include <QCloseEvent>
 #include <QFrame>
 #include <QKeyEvent>
@@ -11,10 +13,10 @@
 namespace vorlanta::gui {
 namespace {
 
-const QString kQuestion = QStringLiteral("要创建的文件已存在，是否覆盖？");
-const QString kNoHint = QStringLiteral("不再提示");
-const QString kYesCaption = QStringLiteral("是");
-const QString kNoCaption = QStringLiteral("否");
+QString kQuestion() { return QCoreApplication::translate("UnitRewrite", "要创建的文件已存在，是否覆盖？"); }
+QString kNoHint() { return QCoreApplication::translate("UnitRewrite", "不再提示"); }
+QString kYesCaption() { return QCoreApplication::translate("UnitRewrite", "是"); }
+QString kNoCaption() { return QCoreApplication::translate("UnitRewrite", "否"); }
 
 }  // namespace
 
@@ -33,17 +35,17 @@ TfrmRewrite::TfrmRewrite(QWidget* parent) : QDialog(parent) {
   Image1->setObjectName("Image1");
   Image1->setPixmap(QuestionPixmap());
   Image1->setGeometry(12, 12, 32, 32);
-  Label1 = new QLabel(kQuestion, panel);
+  Label1 = new QLabel(kQuestion(), panel);
   Label1->setObjectName("Label1");
   Label1->setGeometry(54, 14, 196, 28);
   Label1->setWordWrap(true);
-  ChkNoHint = new QCheckBox(kNoHint, panel);
+  ChkNoHint = new QCheckBox(kNoHint(), panel);
   ChkNoHint->setObjectName("ChkNoHint");
   ChkNoHint->setGeometry(54, 48, 180, 20);
-  BtnYes = new QPushButton(kYesCaption, panel);
+  BtnYes = new QPushButton(kYesCaption(), panel);
   BtnYes->setObjectName("BtnYes");
   BtnYes->setGeometry(32, 78, 75, 25);
-  BtnNo = new QPushButton(kNoCaption, panel);
+  BtnNo = new QPushButton(kNoCaption(), panel);
   BtnNo->setObjectName("BtnNo");
   BtnNo->setGeometry(150, 78, 75, 25);
   // Enter presses whichever of the two has the focus.

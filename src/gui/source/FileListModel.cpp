@@ -1,5 +1,7 @@
 #include "FileListModel.h"
 
+#include <QCoreApplication>
+
 #include <QApplication>
 #include <QDir>
 #include <QFileIconProvider>
@@ -11,11 +13,13 @@
 namespace vorlanta::gui {
 namespace {
 
-const QStringList kColumns{QStringLiteral("名称"), QStringLiteral("大小"), QStringLiteral("类型"),
-                           QStringLiteral("修改日期")};
-const QString kFolderType = QStringLiteral("文件夹");
-const QString kFileType = QStringLiteral("%1 文件");
-const QString kPlainFileType = QStringLiteral("文件");
+QStringList kColumns() {
+  return {QCoreApplication::translate("FileListModel", "名称"), QCoreApplication::translate("FileListModel", "大小"), QCoreApplication::translate("FileListModel", "类型"),
+                           QCoreApplication::translate("FileListModel", "修改日期")};
+}
+QString kFolderType() { return QCoreApplication::translate("FileListModel", "文件夹"); }
+QString kFileType() { return QCoreApplication::translate("FileListModel", "%1 文件"); }
+QString kPlainFileType() { return QCoreApplication::translate("FileListModel", "文件"); }
 
 QString SizeText(qint64 bytes) {
   // Kilobytes rounded up, as desktop file lists show them.
@@ -23,9 +27,9 @@ QString SizeText(qint64 bytes) {
 }
 
 QString TypeText(const FileEntry& entry) {
-  if (entry.isFolder) return kFolderType;
+  if (entry.isFolder) return kFolderType();
   const QString suffix = QFileInfo(entry.name).suffix();
-  return suffix.isEmpty() ? kPlainFileType : kFileType.arg(suffix.toUpper());
+  return suffix.isEmpty() ? kPlainFileType() : kFileType().arg(suffix.toUpper());
 }
 
 // Entries read at once on the window's thread; a folder with more is read on a thread of its own.
@@ -208,7 +212,7 @@ void FileListModel::Refresh() { Read(folder_, types_, includeSubfolders_); }
 
 int FileListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : entries_.size(); }
 
-int FileListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns.size(); }
+int FileListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns().size(); }
 
 QVariant FileListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= entries_.size()) return QVariant();
@@ -236,8 +240,8 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < kColumns.size())
-    return kColumns[section];
+  if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < kColumns().size())
+    return kColumns()[section];
   return QVariant();
 }
 

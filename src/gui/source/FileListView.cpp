@@ -1,5 +1,7 @@
 #include "FileListView.h"
 
+#include <QCoreApplication>
+
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QHeaderView>
@@ -10,10 +12,10 @@
 namespace vorlanta::gui {
 namespace {
 
-const QString kOpen = QStringLiteral("打开(&O)");
-const QString kRename = QStringLiteral("重命名(&M)");
-const QString kCopyPath = QStringLiteral("复制路径(&P)");
-const QString kProperties = QStringLiteral("属性(&R)");
+QString kOpen() { return QCoreApplication::translate("FileListView", "打开(&O)"); }
+QString kRename() { return QCoreApplication::translate("FileListView", "重命名(&M)"); }
+QString kCopyPath() { return QCoreApplication::translate("FileListView", "复制路径(&P)"); }
+QString kProperties() { return QCoreApplication::translate("FileListView", "属性(&R)"); }
 
 }  // namespace
 
@@ -98,11 +100,11 @@ void FileListView::contextMenuEvent(QContextMenuEvent* event) {
   setCurrentIndex(index);
   const FileEntry entry = model_->Entries().value(index.row());
   QMenu menu(this);
-  menu.addAction(kOpen, this, [this, index] { Open(index); });
-  menu.addAction(kRename, this, [this, index] { edit(index.siblingAtColumn(0)); });
-  menu.addAction(kCopyPath, this, [entry] { CopyPathToClipboard(entry.path); });
+  menu.addAction(kOpen(), this, [this, index] { Open(index); });
+  menu.addAction(kRename(), this, [this, index] { edit(index.siblingAtColumn(0)); });
+  menu.addAction(kCopyPath(), this, [entry] { CopyPathToClipboard(entry.path); });
   menu.addSeparator();
-  menu.addAction(kProperties, this, [this, entry] { ShowProperties(window(), entry.path); });
+  menu.addAction(kProperties(), this, [this, entry] { ShowProperties(window(), entry.path); });
   menu.exec(event->globalPos());
 }
 

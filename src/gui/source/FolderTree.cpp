@@ -1,5 +1,7 @@
 #include "FolderTree.h"
 
+#include <QCoreApplication>
+
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileIconProvider>
@@ -14,9 +16,9 @@
 namespace vorlanta::gui {
 namespace {
 
-const QString kOpen = QStringLiteral("打开(&O)");
-const QString kCopyPath = QStringLiteral("复制路径(&P)");
-const QString kProperties = QStringLiteral("属性(&R)");
+QString kOpen() { return QCoreApplication::translate("FolderTree", "打开(&O)"); }
+QString kCopyPath() { return QCoreApplication::translate("FolderTree", "复制路径(&P)"); }
+QString kProperties() { return QCoreApplication::translate("FolderTree", "属性(&R)"); }
 
 // The tree shows folders only, but its model takes in every file of a folder it reads: files get
 // a plain answer, so that a folder of many thousand pictures costs no type lookup per file.
@@ -141,10 +143,10 @@ void FolderTree::contextMenuEvent(QContextMenuEvent* event) {
   setCurrentIndex(index);
   const QString path = model_->filePath(index);
   QMenu menu(this);
-  menu.addAction(kOpen, this, [path] { OpenWithDesktop(path); });
-  menu.addAction(kCopyPath, this, [path] { CopyPathToClipboard(path); });
+  menu.addAction(kOpen(), this, [path] { OpenWithDesktop(path); });
+  menu.addAction(kCopyPath(), this, [path] { CopyPathToClipboard(path); });
   menu.addSeparator();
-  menu.addAction(kProperties, this, [this, path] { ShowProperties(window(), path); });
+  menu.addAction(kProperties(), this, [this, path] { ShowProperties(window(), path); });
   menu.exec(event->globalPos());
 }
 

@@ -1,5 +1,7 @@
 #include "PreviewPane.h"
 
+#include <QCoreApplication>
+
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -12,12 +14,12 @@
 namespace vorlanta::gui {
 namespace {
 
-const QString kActualSize = QStringLiteral("实际大小查看(&T)");
-const QString kStretched = QStringLiteral("缩略预览(&S)");
+QString kActualSize() { return QCoreApplication::translate("PreviewPane", "实际大小查看(&T)"); }
+QString kStretched() { return QCoreApplication::translate("PreviewPane", "缩略预览(&S)"); }
 // The actual-size view holds at most this many pixels (twice: the picture and the screen's copy):
 // a larger picture is shown reduced, with a note, and a JPEG is decoded reduced to begin with.
 constexpr qint64 kActualSizeMaxPixels = 25'000'000;
-const QString kReducedNote = QStringLiteral("图片大于 2500 万像素，按实际大小的 %1% 显示");
+QString kReducedNote() { return QCoreApplication::translate("PreviewPane", "图片大于 2500 万像素，按实际大小的 %1% 显示"); }
 
 bool IsJpegOrBmpName(const QString& path) {
   const QString ext = QFileInfo(path).suffix().toLower();
@@ -119,9 +121,9 @@ PreviewPane::PreviewPane(QWidget* parent) : QFrame(parent) {
   Panel2 = new QWidget(this);
   Panel2->setObjectName("Panel2");
   Panel2->setFixedHeight(24);
-  RbWeb = new QRadioButton(kActualSize, Panel2);
+  RbWeb = new QRadioButton(kActualSize(), Panel2);
   RbWeb->setObjectName("RbWeb");
-  RbImage = new QRadioButton(kStretched, Panel2);
+  RbImage = new QRadioButton(kStretched(), Panel2);
   RbImage->setObjectName("RbImage");
   auto* modes = new QHBoxLayout(Panel2);
   modes->setContentsMargins(6, 0, 6, 0);
@@ -201,7 +203,7 @@ void PreviewPane::Finished(const Result& result) {
   } else if (result.actualSize) {
     actualSize->setPixmap(QPixmap::fromImage(result.picture));
     actualSize->adjustSize();
-    actualNote->setText(kReducedNote.arg(result.percent));
+    actualNote->setText(kReducedNote().arg(result.percent));
     actualNote->setVisible(result.percent < 100);
   } else {
     Image1->SetPicture(result.picture);

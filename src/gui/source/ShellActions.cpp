@@ -1,5 +1,7 @@
 #include "ShellActions.h"
 
+#include <QCoreApplication>
+
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
@@ -14,9 +16,9 @@
 namespace vorlanta::gui {
 namespace {
 
-const QString kProperties = QStringLiteral("名称：%1\n位置：%2\n类型：%3\n大小：%4 字节\n修改时间：%5");
-const QString kFolderType = QStringLiteral("文件夹");
-const QString kFileType = QStringLiteral("文件");
+QString kProperties() { return QCoreApplication::translate("ShellActions", "名称：%1\n位置：%2\n类型：%3\n大小：%4 字节\n修改时间：%5"); }
+QString kFolderType() { return QCoreApplication::translate("ShellActions", "文件夹"); }
+QString kFileType() { return QCoreApplication::translate("ShellActions", "文件"); }
 
 }  // namespace
 
@@ -32,8 +34,8 @@ void CopyPathToClipboard(const QString& path) { QGuiApplication::clipboard()->se
 
 void ShowProperties(QWidget* owner, const QString& path) {
   const QFileInfo info(path);
-  ShowInformation(owner, kProperties.arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()),
-                                         info.isDir() ? kFolderType : kFileType,
+  ShowInformation(owner, kProperties().arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()),
+                                         info.isDir() ? kFolderType() : kFileType(),
                                          QLocale().toString(info.isDir() ? 0 : info.size()),
                                          QLocale().toString(info.lastModified(), QLocale::ShortFormat)));
 }

@@ -1,34 +1,38 @@
 #include "ConvertTab.h"
 
+#include <QCoreApplication>
+
 #include "TabLayout.h"
 #include "common/AppInfo.h"
 
 namespace vorlanta::gui {
 namespace {
 
-const QString kCaption = QStringLiteral("-指量类型转换规则-");
-const QString kTarget = QStringLiteral("新文件类型：");
-const QStringList kTargets{QStringLiteral("JPG格式文件(*.jpg)"), QStringLiteral("Bmp位图文件(*.bmp)"),
-                           QStringLiteral("GIF格式文件(*.gif)"), QStringLiteral("PNG格式文件(*.png)"),
-                           QStringLiteral("TIF格式文件(*.tif)")};
-const QString kSavePath = QStringLiteral("新文件存放路径：   ");
-const QString kStart = QStringLiteral("类型转换(&R)");
-const QString kGood = QStringLiteral("更多好工具！");
+QString kCaption() { return QCoreApplication::translate("ConvertTab", "-指量类型转换规则-"); }
+QString kTarget() { return QCoreApplication::translate("ConvertTab", "新文件类型："); }
+QStringList kTargets() {
+  return {QCoreApplication::translate("ConvertTab", "JPG格式文件(*.jpg)"), QCoreApplication::translate("ConvertTab", "Bmp位图文件(*.bmp)"),
+                           QCoreApplication::translate("ConvertTab", "GIF格式文件(*.gif)"), QCoreApplication::translate("ConvertTab", "PNG格式文件(*.png)"),
+                           QCoreApplication::translate("ConvertTab", "TIF格式文件(*.tif)")};
+}
+QString kSavePath() { return QCoreApplication::translate("ConvertTab", "新文件存放路径：   "); }
+QString kStart() { return QCoreApplication::translate("ConvertTab", "类型转换(&R)"); }
+QString kGood() { return QCoreApplication::translate("ConvertTab", "更多好工具！"); }
 
 }  // namespace
 
 ConvertTab::ConvertTab(QWidget* parent)
-    : JobTab({"TabSheet2", "GroupBox5", "GroupBox6", "GroupBox7", "Memo2"}, kCaption, 341, 124, parent),
+    : JobTab({"TabSheet2", "GroupBox5", "GroupBox6", "GroupBox7", "Memo2"}, kCaption(), 341, 124, parent),
       affix("CmbXFix2", "lbEdtPrefix2", jobs::ConvertValues().output.affix, RulesBox()) {
   const jobs::ConvertValues design;
   QGroupBox* box = RulesBox();
-  auto* targetLabel = new QLabel(kTarget, box);
+  auto* targetLabel = new QLabel(kTarget(), box);
   CmbD = new QComboBox(box);
   CmbD->setObjectName("CmbD");
-  CmbD->addItems(kTargets);
+  CmbD->addItems(kTargets());
   CmbD->setCurrentIndex(design.target);
   targetLabel->setBuddy(CmbD);
-  output = new OutputRow({"lbEdtSavePath2", "SpeedButton2", "PMConvert", "MenuItem1", "MenuItem2"}, kSavePath, box);
+  output = new OutputRow({"lbEdtSavePath2", "SpeedButton2", "PMConvert", "MenuItem1", "MenuItem2"}, kSavePath(), box);
   lbEdtSavePath2 = output->Edit();
   CmbXFix2 = affix.Combo();
   lbEdtPrefix2 = affix.Edit();
@@ -41,8 +45,8 @@ ConvertTab::ConvertTab(QWidget* parent)
   AddAffixRow(rows, affix);
   rows->addStretch(1);
 
-  BtnConvert = AddStartButton("BtnConvert", kStart);
-  BtnGood = new QPushButton(kGood, ButtonBox());
+  BtnConvert = AddStartButton("BtnConvert", kStart());
+  BtnGood = new QPushButton(kGood(), ButtonBox());
   BtnGood->setObjectName("BtnGood");
   auto* buttons = static_cast<QVBoxLayout*>(ButtonBox()->layout());
   buttons->insertStretch(1, 1);

@@ -1,50 +1,52 @@
 #include "CropTab.h"
 
+#include <QCoreApplication>
+
 #include "TabLayout.h"
 
 namespace vorlanta::gui {
 namespace {
 
-const QString kCaption = QStringLiteral("-剪切图形成规则-");
-const QString kLeft = QStringLiteral("剪裁左边距：");
-const QString kTop = QStringLiteral("剪裁上边距：");
-const QString kBottom = QStringLiteral("剪裁下边距：");
-const QString kRight = QStringLiteral("剪裁右边距：");
-const QString kUnit = QStringLiteral("单位：像素");
-const QString kMayBeEmpty = QStringLiteral("可以为空");
-const QString kSavePath = QStringLiteral("剪切图存放路径：   ");
-const QString kStart = QStringLiteral("创建剪切图(&C)");
+QString kCaption() { return QCoreApplication::translate("CropTab", "-剪切图形成规则-"); }
+QString kLeft() { return QCoreApplication::translate("CropTab", "剪裁左边距："); }
+QString kTop() { return QCoreApplication::translate("CropTab", "剪裁上边距："); }
+QString kBottom() { return QCoreApplication::translate("CropTab", "剪裁下边距："); }
+QString kRight() { return QCoreApplication::translate("CropTab", "剪裁右边距："); }
+QString kUnit() { return QCoreApplication::translate("CropTab", "单位：像素"); }
+QString kMayBeEmpty() { return QCoreApplication::translate("CropTab", "可以为空"); }
+QString kSavePath() { return QCoreApplication::translate("CropTab", "剪切图存放路径：   "); }
+QString kStart() { return QCoreApplication::translate("CropTab", "创建剪切图(&C)"); }
 
 }  // namespace
 
 CropTab::CropTab(QWidget* parent)
-    : JobTab({"TabSheet4", "GroupBox13", "GroupBox11", "GroupBox12", "Memo4"}, kCaption, 341, 124, parent),
+    : JobTab({"TabSheet4", "GroupBox13", "GroupBox11", "GroupBox12", "Memo4"}, kCaption(), 341, 124, parent),
       affix("CmbXFixCut", "EdtCutPrefix", jobs::CropValues().output.affix, RulesBox()) {
   const jobs::CropValues design;
   QGroupBox* box = RulesBox();
-  EdtLeft = new LabeledEdit("EdtLeft", kLeft, box);
+  EdtLeft = new LabeledEdit("EdtLeft", kLeft(), box);
   EdtLeft->setText(design.left);
-  EdtTop = new LabeledEdit("EdtTop", kTop, box);
+  EdtTop = new LabeledEdit("EdtTop", kTop(), box);
   EdtTop->setText(design.top);
-  EdtBottom = new LabeledEdit("EdtBottom", kBottom, box);
+  EdtBottom = new LabeledEdit("EdtBottom", kBottom(), box);
   EdtBottom->setText(design.bottom);
-  EdtRight = new LabeledEdit("EdtRight", kRight, box);
+  EdtRight = new LabeledEdit("EdtRight", kRight(), box);
   EdtRight->setText(design.right);
   EdtLeft->setMaxLength(3);
   EdtTop->setMaxLength(3);
   EdtBottom->setMaxLength(4);
   EdtRight->setMaxLength(4);
   for (LabeledEdit* edit : {EdtLeft, EdtTop, EdtBottom, EdtRight}) InstallDigitFilter(edit);
-  Label3 = new QLabel(kUnit, box);
+  Label3 = new QLabel(kUnit(), box);
   Label3->setObjectName("Label3");
-  output = new OutputRow({"EdtCutSave", "SpeedButton3", "PopupMenu3", "MenuItem3", "MenuItem4"}, kSavePath, box);
+  output = new OutputRow({"EdtCutSave", "SpeedButton3", "PopupMenu3", "MenuItem3", "MenuItem4"}, kSavePath(), box);
   EdtCutSave = output->Edit();
   CmbXFixCut = affix.Combo();
   EdtCutPrefix = affix.Edit();
   // The box and everything in it without a hint of its own tell that the margins may stay empty.
-  box->setToolTip(kMayBeEmpty);
+  box->setToolTip(kMayBeEmpty());
   for (QWidget* child : box->findChildren<QWidget*>()) {
-    if (child->toolTip().isEmpty()) child->setToolTip(kMayBeEmpty);
+    if (child->toolTip().isEmpty()) child->setToolTip(kMayBeEmpty());
   }
 
   QVBoxLayout* rows = RulesLayout(box);
@@ -65,7 +67,7 @@ CropTab::CropTab(QWidget* parent)
   AddAffixRow(rows, affix);
   rows->addStretch(1);
 
-  BtnCut = AddStartButton("BtnCut", kStart);
+  BtnCut = AddStartButton("BtnCut", kStart());
   static_cast<QVBoxLayout*>(ButtonBox()->layout())->insertStretch(1, 1);
   Memo4 = ResultLog();
   connect(BtnCut, &QPushButton::clicked, this, &CropTab::BtnCutClick);

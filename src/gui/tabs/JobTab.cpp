@@ -1,5 +1,7 @@
 #include "JobTab.h"
 
+#include <QCoreApplication>
+
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QVBoxLayout>
@@ -9,12 +11,12 @@
 namespace vorlanta::gui {
 namespace {
 
-const QString kResultCaption = QStringLiteral("执行结果");
-const QString kStopCaption = QStringLiteral("停止(&S)");
-const QString kStopping = QStringLiteral("正在停止…");
-const QString kClosing = QStringLiteral("正在关闭…");
-const QString kFast = QStringLiteral("快速创建");
-const QString kQuality = QStringLiteral("高质量创建");
+QString kResultCaption() { return QCoreApplication::translate("JobTab", "执行结果"); }
+QString kStopCaption() { return QCoreApplication::translate("JobTab", "停止(&S)"); }
+QString kStopping() { return QCoreApplication::translate("JobTab", "正在停止…"); }
+QString kClosing() { return QCoreApplication::translate("JobTab", "正在关闭…"); }
+QString kFast() { return QCoreApplication::translate("JobTab", "快速创建"); }
+QString kQuality() { return QCoreApplication::translate("JobTab", "高质量创建"); }
 
 // The widgets of layout and of the widgets it holds, in the layouts' order.
 void CollectInLayoutOrder(const QLayout* layout, QList<QWidget*>& widgets) {
@@ -35,7 +37,7 @@ JobTab::JobTab(const Names& names, const QString& rulesCaption, int rulesWidth, 
     : QWidget(parent),
       rulesBox_(new QGroupBox(rulesCaption, this)),
       buttonBox_(new QGroupBox(this)),
-      resultBox_(new QGroupBox(kResultCaption, this)),
+      resultBox_(new QGroupBox(kResultCaption(), this)),
       resultLog_(new QPlainTextEdit(resultBox_)),
       progress_(new QProgressBar(buttonBox_)) {
   setObjectName(names.tab);
@@ -87,9 +89,9 @@ QPushButton* JobTab::AddStartButton(const QString& objectName, const QString& ca
 
 std::pair<QRadioButton*, QRadioButton*> JobTab::AddSpeedChoice(const QString& fastName, const QString& qualityName,
                                                                bool fast) {
-  auto* fastButton = new QRadioButton(kFast, buttonBox_);
+  auto* fastButton = new QRadioButton(kFast(), buttonBox_);
   fastButton->setObjectName(fastName);
-  auto* qualityButton = new QRadioButton(kQuality, buttonBox_);
+  auto* qualityButton = new QRadioButton(kQuality(), buttonBox_);
   qualityButton->setObjectName(qualityName);
   (fast ? fastButton : qualityButton)->setChecked(true);
   auto* buttons = static_cast<QVBoxLayout*>(buttonBox_->layout());
@@ -110,7 +112,7 @@ void JobTab::AddResultLines(const QStringList& lines) {
 
 void JobTab::JobStateChanged(bool running, bool ownJob) {
   if (!startButton_) return;
-  startButton_->setText(running && ownJob ? kStopCaption : startCaption_);
+  startButton_->setText(running && ownJob ? kStopCaption() : startCaption_);
   startButton_->setEnabled(!running || ownJob);
   progress_->setVisible(running && ownJob);
   if (running && ownJob) {
@@ -121,7 +123,7 @@ void JobTab::JobStateChanged(bool running, bool ownJob) {
 
 void JobTab::JobStopping(bool closing) {
   if (!startButton_) return;
-  startButton_->setText(closing ? kClosing : kStopping);
+  startButton_->setText(closing ? kClosing() : kStopping());
   startButton_->setEnabled(false);
 }
 

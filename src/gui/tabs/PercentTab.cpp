@@ -1,27 +1,29 @@
 #include "PercentTab.h"
 
+#include <QCoreApplication>
+
 #include "TabLayout.h"
 #include "common/Pictures.h"
 
 namespace vorlanta::gui {
 namespace {
 
-const QString kCaption = QStringLiteral("-缩略图形成规则-");
-const QString kWidth = QStringLiteral("宽％ ");
-const QString kHeight = QStringLiteral("高％ ");
-const QString kConstraint = QStringLiteral("宽高强制约束");
-const QString kSavePath = QStringLiteral("缩略图存放路径：   ");
-const QString kStart = QStringLiteral("创建缩略图(&C)");
+QString kCaption() { return QCoreApplication::translate("PercentTab", "-缩略图形成规则-"); }
+QString kWidth() { return QCoreApplication::translate("PercentTab", "宽％ "); }
+QString kHeight() { return QCoreApplication::translate("PercentTab", "高％ "); }
+QString kConstraint() { return QCoreApplication::translate("PercentTab", "宽高强制约束"); }
+QString kSavePath() { return QCoreApplication::translate("PercentTab", "缩略图存放路径：   "); }
+QString kStart() { return QCoreApplication::translate("PercentTab", "创建缩略图(&C)"); }
 
 }  // namespace
 
 PercentTab::PercentTab(QWidget* parent)
-    : JobTab({"TabSheet1", "GroupBox2", "GroupBox4", "GroupBox3", "Memo1"}, kCaption, 341, 124, parent),
+    : JobTab({"TabSheet1", "GroupBox2", "GroupBox4", "GroupBox3", "Memo1"}, kCaption(), 341, 124, parent),
       affix("CmbXfixPercent", "lbEdtPrefix", jobs::PercentValues().output.affix, RulesBox()) {
   const jobs::PercentValues design;
   QGroupBox* box = RulesBox();
-  lbEdtRWidth = new LabeledEdit("lbEdtRWidth", kWidth, box);
-  lbEdtRHeight = new LabeledEdit("lbEdtRHeight", kHeight, box);
+  lbEdtRWidth = new LabeledEdit("lbEdtRWidth", kWidth(), box);
+  lbEdtRHeight = new LabeledEdit("lbEdtRHeight", kHeight(), box);
   for (LabeledEdit* edit : {lbEdtRWidth, lbEdtRHeight}) {
     edit->setMaxLength(3);
     InstallDigitFilter(edit);
@@ -29,10 +31,10 @@ PercentTab::PercentTab(QWidget* parent)
   Image2 = new QLabel(box);
   Image2->setObjectName("Image2");
   Image2->setPixmap(ChainBracketPixmap());
-  ChkConstraint = new QCheckBox(kConstraint, box);
+  ChkConstraint = new QCheckBox(kConstraint(), box);
   ChkConstraint->setObjectName("ChkConstraint");
   ChkConstraint->setChecked(design.constraint);
-  output = new OutputRow({"lbEdtSavePath", "SpeedButton1", "PopupMenu1", "mnuCurrentDir", "mnuBrowse"}, kSavePath, box);
+  output = new OutputRow({"lbEdtSavePath", "SpeedButton1", "PopupMenu1", "mnuCurrentDir", "mnuBrowse"}, kSavePath(), box);
   lbEdtSavePath = output->Edit();
   CmbXfixPercent = affix.Combo();
   lbEdtPrefix = affix.Edit();
@@ -54,7 +56,7 @@ PercentTab::PercentTab(QWidget* parent)
   AddAffixRow(rows, affix);
   rows->addStretch(1);
 
-  BtnPercent = AddStartButton("BtnPercent", kStart);
+  BtnPercent = AddStartButton("BtnPercent", kStart());
   std::tie(Rb1, Rb1X) = AddSpeedChoice("Rb1", "Rb1X", design.fast);
   Memo1 = ResultLog();
 

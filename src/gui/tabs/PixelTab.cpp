@@ -1,38 +1,40 @@
 #include "PixelTab.h"
 
+#include <QCoreApplication>
+
 #include "TabLayout.h"
 
 namespace vorlanta::gui {
 namespace {
 
-const QString kCaption = QStringLiteral("-缩略图形成规则-");
-const QString kWidth = QStringLiteral("宽");
-const QString kHeight = QStringLiteral("高");
-const QString kNoScale = QStringLiteral("严格按宽高像素创建缩略图");
-const QString kScale = QStringLiteral("按宽高创建缩略图时保持原图比例（自动填充）");
-const QString kScaleCut = QStringLiteral("按宽高创建缩略图时保持原图比例（自动裁减）");
-const QString kFillHint = QStringLiteral("请选择填充背景色");
-const QString kSavePath = QStringLiteral("缩略图存放路径：   ");
-const QString kStart = QStringLiteral("创建缩略图(&C)");
+QString kCaption() { return QCoreApplication::translate("PixelTab", "-缩略图形成规则-"); }
+QString kWidth() { return QCoreApplication::translate("PixelTab", "宽"); }
+QString kHeight() { return QCoreApplication::translate("PixelTab", "高"); }
+QString kNoScale() { return QCoreApplication::translate("PixelTab", "严格按宽高像素创建缩略图"); }
+QString kScale() { return QCoreApplication::translate("PixelTab", "按宽高创建缩略图时保持原图比例（自动填充）"); }
+QString kScaleCut() { return QCoreApplication::translate("PixelTab", "按宽高创建缩略图时保持原图比例（自动裁减）"); }
+QString kFillHint() { return QCoreApplication::translate("PixelTab", "请选择填充背景色"); }
+QString kSavePath() { return QCoreApplication::translate("PixelTab", "缩略图存放路径：   "); }
+QString kStart() { return QCoreApplication::translate("PixelTab", "创建缩略图(&C)"); }
 
 }  // namespace
 
 PixelTab::PixelTab(QWidget* parent)
-    : JobTab({"TabSheet5", "GroupBox14", "GroupBox15", "GroupBox16", "MmPixel"}, kCaption, 341, 124, parent),
+    : JobTab({"TabSheet5", "GroupBox14", "GroupBox15", "GroupBox16", "MmPixel"}, kCaption(), 341, 124, parent),
       affix("CmbXFixPixel", "EdtPrefixPixel", jobs::PixelValues().output.affix, RulesBox()) {
   const jobs::PixelValues design;
   QGroupBox* box = RulesBox();
-  lbEdtWidth = new LabeledEdit("lbEdtWidth", kWidth, box);
-  lbEdtHeight = new LabeledEdit("lbEdtHeight", kHeight, box);
+  lbEdtWidth = new LabeledEdit("lbEdtWidth", kWidth(), box);
+  lbEdtHeight = new LabeledEdit("lbEdtHeight", kHeight(), box);
   for (LabeledEdit* edit : {lbEdtWidth, lbEdtHeight}) {
     edit->setMaxLength(3);
     InstallDigitFilter(edit);
   }
-  RbNoScale = new QRadioButton(kNoScale, box);
+  RbNoScale = new QRadioButton(kNoScale(), box);
   RbNoScale->setObjectName("RbNoScale");
-  RbScale = new QRadioButton(kScale, box);
+  RbScale = new QRadioButton(kScale(), box);
   RbScale->setObjectName("RbScale");
-  RbScaleCut = new QRadioButton(kScaleCut, box);
+  RbScaleCut = new QRadioButton(kScaleCut(), box);
   RbScaleCut->setObjectName("RbScaleCut");
   QFont song = RbScale->font();
   song.setFamilies(QStringList{QStringLiteral("宋体"), QStringLiteral("SimSun")} + song.families());
@@ -46,12 +48,12 @@ PixelTab::PixelTab(QWidget* parent)
   pnlBgColor->setFrameShape(QFrame::Box);
   pnlBgColor->setAutoFillBackground(true);
   pnlBgColor->setCursor(Qt::PointingHandCursor);
-  pnlBgColor->setToolTip(kFillHint);
+  pnlBgColor->setToolTip(kFillHint());
   pnlBgColor->setFixedSize(36, 16);
   SetFillColor(design.fill);
   ColorDialog1 = new QColorDialog(Qt::black, this);
   ColorDialog1->setObjectName("ColorDialog1");
-  output = new OutputRow({"EdtSavePixel", "BtnPathPixel", "PPMPixel", "MenuItem5", "MenuItem6"}, kSavePath, box);
+  output = new OutputRow({"EdtSavePixel", "BtnPathPixel", "PPMPixel", "MenuItem5", "MenuItem6"}, kSavePath(), box);
   EdtSavePixel = output->Edit();
   CmbXFixPixel = affix.Combo();
   EdtPrefixPixel = affix.Edit();
@@ -72,7 +74,7 @@ PixelTab::PixelTab(QWidget* parent)
   AddAffixRow(rows, affix);
   rows->addStretch(1);
 
-  BtnPixel = AddStartButton("BtnPixel", kStart);
+  BtnPixel = AddStartButton("BtnPixel", kStart());
   std::tie(Rb2, Rb2X) = AddSpeedChoice("Rb2", "Rb2X", design.fast);
   MmPixel = ResultLog();
 

@@ -1,27 +1,29 @@
 #include "RenameTab.h"
 
+#include <QCoreApplication>
+
 #include "TabLayout.h"
 
 namespace vorlanta::gui {
 namespace {
 
-const QString kCaption = QStringLiteral(" 重命名规则 ");
-const QString kNewName = QStringLiteral("新文件名前缀：");
-const QString kNumber = QStringLiteral("自动增加数字序号1、2、3...");
-const QString kRandom = QStringLiteral("增加随机产生三位字符");
-const QString kStart = QStringLiteral("文件重命名(&R)");
+QString kCaption() { return QCoreApplication::translate("RenameTab", " 重命名规则 "); }
+QString kNewName() { return QCoreApplication::translate("RenameTab", "新文件名前缀："); }
+QString kNumber() { return QCoreApplication::translate("RenameTab", "自动增加数字序号1、2、3..."); }
+QString kRandom() { return QCoreApplication::translate("RenameTab", "增加随机产生三位字符"); }
+QString kStart() { return QCoreApplication::translate("RenameTab", "文件重命名(&R)"); }
 
 }  // namespace
 
 RenameTab::RenameTab(QWidget* parent)
-    : JobTab({"TabSheet3", "GroupBox10", "GroupBox8", "GroupBox9", "Memo3"}, kCaption, 341, 124, parent) {
+    : JobTab({"TabSheet3", "GroupBox10", "GroupBox8", "GroupBox9", "Memo3"}, kCaption(), 341, 124, parent) {
   const jobs::RenameValues design;
   QGroupBox* box = RulesBox();
-  EdtNewName = new LabeledEdit("EdtNewName", kNewName, box);
+  EdtNewName = new LabeledEdit("EdtNewName", kNewName(), box);
   EdtNewName->setText(design.prefix);
-  RbRenameNumber = new QRadioButton(kNumber, box);
+  RbRenameNumber = new QRadioButton(kNumber(), box);
   RbRenameNumber->setObjectName("RbRenameNumber");
-  RbRenameRandom = new QRadioButton(kRandom, box);
+  RbRenameRandom = new QRadioButton(kRandom(), box);
   RbRenameRandom->setObjectName("RbRenameRandom");
   (design.numberMode ? RbRenameNumber : RbRenameRandom)->setChecked(true);
 
@@ -33,7 +35,7 @@ RenameTab::RenameTab(QWidget* parent)
   rows->addWidget(RbRenameRandom);
   rows->addStretch(1);
 
-  BtnRename = AddStartButton("BtnRename", kStart);
+  BtnRename = AddStartButton("BtnRename", kStart());
   static_cast<QVBoxLayout*>(ButtonBox()->layout())->insertStretch(1, 1);
   Memo3 = ResultLog();
   connect(BtnRename, &QPushButton::clicked, this, &RenameTab::BtnRenameClick);

@@ -1,5 +1,7 @@
 #include "TabControls.h"
 
+#include <QCoreApplication>
+
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -9,12 +11,12 @@
 namespace vorlanta::gui {
 namespace {
 
-const QString kCurrentDir = QStringLiteral("当前路径(&C)");
-const QString kBrowse = QStringLiteral("选择目录(&B)");
-const QString kAffixLead = QStringLiteral("在原文件名后增加   ");
-const QString kSuffix = QStringLiteral("后缀");
-const QString kPrefix = QStringLiteral("前缀");
-const QString kAffixLabel = QStringLiteral("：");
+QString kCurrentDir() { return QCoreApplication::translate("TabControls", "当前路径(&C)"); }
+QString kBrowse() { return QCoreApplication::translate("TabControls", "选择目录(&B)"); }
+QString kAffixLead() { return QCoreApplication::translate("TabControls", "在原文件名后增加   "); }
+QString kSuffix() { return QCoreApplication::translate("TabControls", "后缀"); }
+QString kPrefix() { return QCoreApplication::translate("TabControls", "前缀"); }
+QString kAffixLabel() { return QCoreApplication::translate("TabControls", "："); }
 
 class DigitFilter : public QObject {
  public:
@@ -92,9 +94,9 @@ OutputRow::OutputRow(const Names& names, const QString& caption, QWidget* parent
       button_(new PathButton(names.button, parent)),
       menu_(new QMenu(parent)) {
   menu_->setObjectName(names.menu);
-  QAction* current = menu_->addAction(kCurrentDir, this, &OutputRow::CurrentDirClick);
+  QAction* current = menu_->addAction(kCurrentDir(), this, &OutputRow::CurrentDirClick);
   current->setObjectName(names.currentItem);
-  QAction* browse = menu_->addAction(kBrowse, this, &OutputRow::BrowseClick);
+  QAction* browse = menu_->addAction(kBrowse(), this, &OutputRow::BrowseClick);
   browse->setObjectName(names.browseItem);
   connect(button_, &PathButton::PressedAt, menu_, [this](const QPoint& at) { menu_->popup(at); });
 }
@@ -111,11 +113,11 @@ void OutputRow::BrowseClick() {
 }
 
 AffixRow::AffixRow(const QString& comboName, const QString& editName, const QString& affix, QWidget* parent)
-    : lead_(new QLabel(kAffixLead, parent)),
+    : lead_(new QLabel(kAffixLead(), parent)),
       combo_(new QComboBox(parent)),
-      edit_(new LabeledEdit(editName, kAffixLabel, parent)) {
+      edit_(new LabeledEdit(editName, kAffixLabel(), parent)) {
   combo_->setObjectName(comboName);
-  combo_->addItems({kSuffix, kPrefix});
+  combo_->addItems({kSuffix(), kPrefix()});
   edit_->setText(affix);
 }
 

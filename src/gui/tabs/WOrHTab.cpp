@@ -1,37 +1,39 @@
 #include "WOrHTab.h"
 
+#include <QCoreApplication>
+
 #include "TabLayout.h"
 
 namespace vorlanta::gui {
 namespace {
 
-const QString kCaption = QStringLiteral("-缩略图形成规则-");
-const QString kWOnly = QStringLiteral("缩略图宽：");
-const QString kHOnly = QStringLiteral("缩略图高：");
-const QString kKeepRatio = QStringLiteral("保持原图宽高比例不变             ");
-const QString kSkipWidth = QStringLiteral("当源文件宽度已经小于缩略目标值时则不作处理");
-const QString kSkipHeight = QStringLiteral("当源文件高度已经小于缩略目标值时则不作处理");
-const QString kSavePath = QStringLiteral("缩略图存放路径：   ");
-const QString kStart = QStringLiteral("创建缩略图(&C)");
+QString kCaption() { return QCoreApplication::translate("WOrHTab", "-缩略图形成规则-"); }
+QString kWOnly() { return QCoreApplication::translate("WOrHTab", "缩略图宽："); }
+QString kHOnly() { return QCoreApplication::translate("WOrHTab", "缩略图高："); }
+QString kKeepRatio() { return QCoreApplication::translate("WOrHTab", "保持原图宽高比例不变             "); }
+QString kSkipWidth() { return QCoreApplication::translate("WOrHTab", "当源文件宽度已经小于缩略目标值时则不作处理"); }
+QString kSkipHeight() { return QCoreApplication::translate("WOrHTab", "当源文件高度已经小于缩略目标值时则不作处理"); }
+QString kSavePath() { return QCoreApplication::translate("WOrHTab", "缩略图存放路径：   "); }
+QString kStart() { return QCoreApplication::translate("WOrHTab", "创建缩略图(&C)"); }
 
 }  // namespace
 
 WOrHTab::WOrHTab(QWidget* parent)
-    : JobTab({"TabSheet6", "GroupBox17", "GroupBox18", "GroupBox19", "MmWORH"}, kCaption, 341, 124, parent),
+    : JobTab({"TabSheet6", "GroupBox17", "GroupBox18", "GroupBox19", "MmWORH"}, kCaption(), 341, 124, parent),
       affix("CmbXFixWorH", "EdtPrefixWOrH", jobs::WOrHValues().output.affix, RulesBox()) {
   const jobs::WOrHValues design;
   QGroupBox* box = RulesBox();
-  RbWOnly = new QRadioButton(kWOnly, box);
+  RbWOnly = new QRadioButton(kWOnly(), box);
   RbWOnly->setObjectName("RbWOnly");
-  EdtWOnly = new LabeledEdit("EdtWOnly", kKeepRatio, box);
-  RbHOnly = new QRadioButton(kHOnly, box);
+  EdtWOnly = new LabeledEdit("EdtWOnly", kKeepRatio(), box);
+  RbHOnly = new QRadioButton(kHOnly(), box);
   RbHOnly->setObjectName("RbHOnly");
-  EdtHOnly = new LabeledEdit("EdtHOnly", kKeepRatio, box);
+  EdtHOnly = new LabeledEdit("EdtHOnly", kKeepRatio(), box);
   for (LabeledEdit* edit : {EdtWOnly, EdtHOnly}) InstallDigitFilter(edit);
-  ChkSkipSmaller = new QCheckBox(kSkipWidth, box);
+  ChkSkipSmaller = new QCheckBox(kSkipWidth(), box);
   ChkSkipSmaller->setObjectName("ChkSkipSmaller");
   ChkSkipSmaller->setChecked(design.skipSmaller);
-  output = new OutputRow({"EdtWOrHPath", "SBtnWOrH", "PMWOrH", "PMWOrHC", "PMWOrHB"}, kSavePath, box);
+  output = new OutputRow({"EdtWOrHPath", "SBtnWOrH", "PMWOrH", "PMWOrHC", "PMWOrHB"}, kSavePath(), box);
   EdtWOrHPath = output->Edit();
   CmbXFixWorH = affix.Combo();
   EdtPrefixWOrH = affix.Edit();
@@ -51,7 +53,7 @@ WOrHTab::WOrHTab(QWidget* parent)
   AddAffixRow(rows, affix);
   rows->addStretch(1);
 
-  BtnWOrH = AddStartButton("BtnWOrH", kStart);
+  BtnWOrH = AddStartButton("BtnWOrH", kStart());
   std::tie(Rb3, Rb3X) = AddSpeedChoice("Rb3", "Rb3X", design.fast);
   MmWORH = ResultLog();
 
@@ -84,7 +86,7 @@ void WOrHTab::ShowDirection(bool width) {
   EdtHOnly->setVisible(width ? !RbWOnly->isChecked() : RbHOnly->isChecked());
   // Only while the window is the active one, so loading the settings at start moves no focus.
   if (window()->isActiveWindow()) (width ? EdtWOnly : EdtHOnly)->setFocus();
-  ChkSkipSmaller->setText(width ? kSkipWidth : kSkipHeight);
+  ChkSkipSmaller->setText(width ? kSkipWidth() : kSkipHeight());
 }
 
 void WOrHTab::RbWOnlyClick() { ShowDirection(true); }

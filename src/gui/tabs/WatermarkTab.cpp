@@ -1,5 +1,7 @@
 #include "WatermarkTab.h"
 
+#include <QCoreApplication>
+
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QKeyEvent>
@@ -11,22 +13,24 @@
 namespace vorlanta::gui {
 namespace {
 
-const QString kCaption = QStringLiteral("-水印标签设置规则-");
-const QStringList kOrigins{QStringLiteral("右底点"), QStringLiteral("左顶点")};
-const QString kLegendHint = QStringLiteral("图例");
-const QString kX = QStringLiteral("标签X值：");
-const QString kY = QStringLiteral("Y值：");
-const QString kPixels = QStringLiteral("像素");
-const QString kOpacity = QStringLiteral("不透明度%   ");
-const QString kTextMode = QStringLiteral("文字水印");
-const QString kPictureMode = QStringLiteral("图片水印");
-const QString kText = QStringLiteral("水印标签：");
-const QString kFont = QStringLiteral("标签字体：");
-const QString kPicture = QStringLiteral("水印图片：");
-const QString kSavePath = QStringLiteral("新图存放路径：   ");
-const QString kMinWidthBefore = QStringLiteral("图片宽度小于：");
-const QString kMinWidthAfter = QStringLiteral("像素时不处理跳过");
-const QString kStart = QStringLiteral("创建水印标签(&C)");
+QString kCaption() { return QCoreApplication::translate("WatermarkTab", "-水印标签设置规则-"); }
+QStringList kOrigins() {
+  return {QCoreApplication::translate("WatermarkTab", "右底点"), QCoreApplication::translate("WatermarkTab", "左顶点")};
+}
+QString kLegendHint() { return QCoreApplication::translate("WatermarkTab", "图例"); }
+QString kX() { return QCoreApplication::translate("WatermarkTab", "标签X值："); }
+QString kY() { return QCoreApplication::translate("WatermarkTab", "Y值："); }
+QString kPixels() { return QCoreApplication::translate("WatermarkTab", "像素"); }
+QString kOpacity() { return QCoreApplication::translate("WatermarkTab", "不透明度%   "); }
+QString kTextMode() { return QCoreApplication::translate("WatermarkTab", "文字水印"); }
+QString kPictureMode() { return QCoreApplication::translate("WatermarkTab", "图片水印"); }
+QString kText() { return QCoreApplication::translate("WatermarkTab", "水印标签："); }
+QString kFont() { return QCoreApplication::translate("WatermarkTab", "标签字体："); }
+QString kPicture() { return QCoreApplication::translate("WatermarkTab", "水印图片："); }
+QString kSavePath() { return QCoreApplication::translate("WatermarkTab", "新图存放路径：   "); }
+QString kMinWidthBefore() { return QCoreApplication::translate("WatermarkTab", "图片宽度小于："); }
+QString kMinWidthAfter() { return QCoreApplication::translate("WatermarkTab", "像素时不处理跳过"); }
+QString kStart() { return QCoreApplication::translate("WatermarkTab", "创建水印标签(&C)"); }
 const QString kPictureFilter =
     QStringLiteral("*.bmp;*.jpg;*.jpeg;*.png*.tif;*.gif (*.bmp *.jpg *.jpeg *.png *.tif *.gif)");
 
@@ -41,44 +45,44 @@ QToolButton* SmallButton(const QString& name, QWidget* parent) {
 }  // namespace
 
 WatermarkTab::WatermarkTab(QWidget* parent)
-    : JobTab({"TabSheet7", "GroupBox20", "GroupBox21", "GroupBox22", "MmWaterMark"}, kCaption, 409, 129, parent),
+    : JobTab({"TabSheet7", "GroupBox20", "GroupBox21", "GroupBox22", "MmWaterMark"}, kCaption(), 409, 129, parent),
       affix("CmbXFixWatermark", "EdtWatermarkPrefix", jobs::WatermarkValues().output.affix, RulesBox()) {
   const jobs::WatermarkValues design;
   QGroupBox* box = RulesBox();
   CmbOrigin = new QComboBox(box);
   CmbOrigin->setObjectName("CmbOrigin");
-  CmbOrigin->addItems(kOrigins);
+  CmbOrigin->addItems(kOrigins());
   CmbOrigin->setCurrentIndex(static_cast<int>(design.origin));
   ImgPoint = new QLabel(box);
   ImgPoint->setObjectName("ImgPoint");
-  ImgPoint->setToolTip(kLegendHint);
+  ImgPoint->setToolTip(kLegendHint());
   ImgPoint->setFixedSize(53, 47);
-  EdtWatermarkX = new LabeledEdit("EdtWatermarkX", kX, box);
-  EdtWatermarkY = new LabeledEdit("EdtWatermarkY", kY, box);
+  EdtWatermarkX = new LabeledEdit("EdtWatermarkX", kX(), box);
+  EdtWatermarkY = new LabeledEdit("EdtWatermarkY", kY(), box);
   EdtWatermarkX->setText(design.x);
   EdtWatermarkY->setText(design.y);
-  pixelLabel = new QLabel(kPixels, box);
-  EdtWatermarkOpacity = new LabeledEdit("EdtWatermarkOpacity", kOpacity, box);
+  pixelLabel = new QLabel(kPixels(), box);
+  EdtWatermarkOpacity = new LabeledEdit("EdtWatermarkOpacity", kOpacity(), box);
   EdtWatermarkOpacity->setMaxLength(3);
   EdtWatermarkOpacity->setText(design.opacity);
-  RbText = new QRadioButton(kTextMode, box);
+  RbText = new QRadioButton(kTextMode(), box);
   RbText->setObjectName("RbText");
-  RbImgWatermark = new QRadioButton(kPictureMode, box);
+  RbImgWatermark = new QRadioButton(kPictureMode(), box);
   RbImgWatermark->setObjectName("RbImgWatermark");
-  EdtWatermark = new LabeledEdit("EdtWatermark", kText, box);
+  EdtWatermark = new LabeledEdit("EdtWatermark", kText(), box);
   EdtWatermark->setText(design.text);
-  EdtWatermarkFont = new LabeledEdit("EdtWatermarkFont", kFont, box);
+  EdtWatermarkFont = new LabeledEdit("EdtWatermarkFont", kFont(), box);
   EdtWatermarkFont->setReadOnly(true);
   BtnWatermarkFont = SmallButton("BtnWatermarkFont", box);
   QFont bold = BtnWatermarkFont->font();
   bold.setBold(true);
   BtnWatermarkFont->setFont(bold);
-  EdtWatermarkPic = new LabeledEdit("EdtWatermarkPic", kPicture, box);
+  EdtWatermarkPic = new LabeledEdit("EdtWatermarkPic", kPicture(), box);
   EdtWatermarkPic->setReadOnly(true);
   EdtWatermarkPic->installEventFilter(this);
   BtnWatermarkPicPath = SmallButton("BtnWatermarkPicPath", box);
   output = new OutputRow({"EdtWatermarkSave", "BtnWatermarkPath", "MnuWatermark", "MenuItem7", "MenuItem8"},
-                         kSavePath, box);
+                         kSavePath(), box);
   EdtWatermarkSave = output->Edit();
   CmbXFixWatermark = affix.Combo();
   EdtWatermarkPrefix = affix.Edit();
@@ -120,14 +124,14 @@ WatermarkTab::WatermarkTab(QWidget* parent)
   AddOutputRow(rows, *output);
   AddAffixRow(rows, affix);
   QHBoxLayout* minRow = AddRow(rows);
-  minRow->addWidget(new QLabel(kMinWidthBefore, box));
+  minRow->addWidget(new QLabel(kMinWidthBefore(), box));
   EdtMinWidth->setFixedWidth(44);
   minRow->addWidget(EdtMinWidth);
-  minRow->addWidget(new QLabel(kMinWidthAfter, box));
+  minRow->addWidget(new QLabel(kMinWidthAfter(), box));
   minRow->addStretch(1);
   rows->addStretch(1);
 
-  BtnWaterMark = AddStartButton("BtnWaterMark", kStart);
+  BtnWaterMark = AddStartButton("BtnWaterMark", kStart());
   static_cast<QVBoxLayout*>(ButtonBox()->layout())->insertStretch(1, 1);
   MmWaterMark = ResultLog();
 
