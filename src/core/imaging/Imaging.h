@@ -66,9 +66,11 @@ class Source {
   // For viewing only, like Decode(atLeast), except that a JPEG cut short shows what it holds (the
   // rest grey), as picture viewers do. Jobs use Decode, which refuses a damaged file.
   Picture DecodeForViewing(QSize atLeast) const;
-  // Decodes for a high-quality draw of the whole picture at drawnSize. A JPEG is decoded at a DCT
-  // reduction 1/d only while the decoded picture stays at least 2d times drawnSize on both sides,
-  // which keeps the drawn result within 40 dB PSNR of a draw from the full decode.
+  // Only the region of a JPEG (in stored coordinates), decoding no more of it than it must: a
+  // picture of the region's size. Null for other kinds and for CMYK JPEGs: decode them whole.
+  Picture DecodeRegion(const QRect& region) const;
+  // Decodes for a high-quality draw of the whole picture at drawnSize: a JPEG at the smallest DCT
+  // scale M/8 that leaves the draw at least twice drawnSize to shrink on both sides.
   Picture DecodeForQuality(QSizeF drawnSize) const;
 
  private:

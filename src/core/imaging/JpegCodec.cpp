@@ -4,6 +4,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "imaging/PixelFormat.h"
@@ -113,6 +114,34 @@ bool Run(Decoder* d, QImage* out) {
   return true;
 }
 
+// Decodes the region of the picture into *out (sized to it), reading through row, which the caller
+// owns so that a jump out of libjpeg leaves nothing to destroy. Columns outside the region's
+// iMCU columns are not transformed; rows above it are skipped (their data is still read) and
+// rows below it decoded, so that a file cut short fails as it does in a full decode.
+bool RunRegion(Decoder* d, const QRect& region, QImage* out, std::vector<uchar>* row) {
+  if (setjmp(d->errors.jump)) return false;
+  jpeg_decompress_struct& info = d->info;
+  if (info.out_color_space == JCS_CMYK) return false;
+  jpeg_start_decompress(&info);
+  JDIMENSION left = JDIMENSION(region.x()), width = JDIMENSION(region.width());
+  jpeg_crop_scanline(&info, &left, &width);  // widened to whole iMCU columns
+  const size_t shift = size_t(region.x() - int(left)) * 4;
+  row->resize(size_t(info.output_width) * 4);
+  if (region.y() > 0) jpeg_skip_scanlines(&info, JDIMENSION(region.y()));
+  for (int y = 0; y < region.height(); ++y) {
+    JSAMPROW samples = row->data();
+    jpeg_read_scanlines(&info, &samples, 1);
+    std::memcpy(out->scanLine(y), row->data() + shift, size_t(region.width()) * 4);
+  }
+  // Skipping to the end would not read the rest of the data at all.
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW samples = row->data();
+    jpeg_read_scanlines(&info, &samples, 1);
+  }
+  jpeg_finish_decompress(&info);
+  return true;
+}
+
 struct Encoder {
   jpeg_compress_struct info;
   ErrorManager errors;
@@ -165,6 +194,20 @@ QImage DecodeJpeg(const QByteArray& bytes, int eighths, bool acceptTruncated) {
   if (ReadHeader(&d, bytes) && Prepare(&d, eighths)) {
     image = NewImage(QSize(int(d.info.output_width), int(d.info.output_height)), QImage::Format_RGB32);
     if (!image.isNull() && !Run(&d, &image)) image = QImage();
+  }
+  jpeg_destroy_decompress(&d.info);
+  return image;
+}
+
+QImage DecodeJpegRegion(const QByteArray& bytes, const QRect& region) {
+  Decoder d;
+  QImage image;
+  std::vector<uchar> row;
+  if (ReadHeader(&d, bytes) && Prepare(&d, 8) && region.x() >= 0 && region.y() >= 0 &&
+      region.right() < int(d.info.image_width) && region.bottom() < int(d.info.image_height) &&
+      !region.isEmpty()) {
+    image = NewImage(region.size(), QImage::Format_RGB32);
+    if (!image.isNull() && !RunRegion(&d, region, &image, &row)) image = QImage();
   }
   jpeg_destroy_decompress(&d.info);
   return image;

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
 #include <QSize>
 
 namespace vorlanta::imaging {
@@ -14,6 +15,10 @@ QSize JpegSize(const QByteArray& bytes);
 // times the scale, rounded up. Null on failure; a file cut short fails too unless acceptTruncated,
 // which decodes what is there and leaves the rest grey.
 QImage DecodeJpeg(const QByteArray& bytes, int eighths = 8, bool acceptTruncated = false);
+
+// The region (within the picture) decoded at full scale to RGB32, transforming only the blocks
+// it covers. Null on failure, for CMYK pictures and for a region outside the picture.
+QImage DecodeJpegRegion(const QByteArray& bytes, const QRect& region);
 
 // Baseline JPEG of the given quality; transparency is flattened onto white. Empty on failure.
 QByteArray EncodeJpeg(const QImage& image, int quality = 75);

@@ -168,6 +168,13 @@ Picture Source::DecodeForViewing(QSize atLeast) const {
   return DecodeJpegAt(ReductionFor(atLeast), true);
 }
 
+Picture Source::DecodeRegion(const QRect& region) const {
+  if (kind_ != Format::Jpeg) return {};
+  QImage pixels = DecodeJpegRegion(bytes_, region);
+  if (pixels.isNull()) return {};
+  return Picture(std::move(pixels), region.size());
+}
+
 Picture Source::DecodeJpegAt(int eighths, bool acceptTruncated) const {
   if (kind_ != Format::Jpeg) return Decode();
   QImage pixels = DecodeJpeg(bytes_, eighths, acceptTruncated);

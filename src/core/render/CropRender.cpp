@@ -32,6 +32,10 @@ imaging::Outcome CropPicture(const QString& source, const QString& output, const
       nothingLeft = loaded.IsReadable();
       return QImage();
     }
+    // A JPEG decodes just the part that is kept, into the picture that is saved: half the memory
+    // of a full decode and a copy.
+    const imaging::Picture kept = loaded.DecodeRegion(*part);
+    if (!kept.IsNull()) return kept.Pixels();
     return Redraw(loaded, QRectF(*part), part->size(), QRectF(QPointF(0, 0), QSizeF(part->size())));
   };
   const imaging::Outcome outcome =

@@ -64,6 +64,24 @@ TEST(ReducedJpegDecode, ForQualityTakesTheSmallestEighthThatLeavesTheDrawTwiceTo
   }
 }
 
+TEST(JpegRegionDecode, GivesThePixelsOfTheFullDecodeAndFailsOnACutFile) {
+  const QByteArray bytes = Encoded(test::Ramp(803, 611), "image/jpeg");
+  const Source source = Source::FromMemory(bytes);
+  const QImage full = source.Decode().Pixels();
+  for (QRect region : {QRect(10, 20, 763, 551), QRect(0, 0, 803, 611), QRect(17, 5, 1, 600),
+                       QRect(790, 600, 13, 11), QRect(32, 48, 64, 64)}) {
+    const Picture part = source.DecodeRegion(region);
+    ASSERT_EQ(part.Size(), region.size());
+    ASSERT_EQ(part.Pixels().size(), region.size());
+    // The chroma upsampling may see the cut as an edge in the column next to it.
+    EXPECT_LE(test::RmsDifference(part.Pixels(), full.copy(region)), 0.5) << region.x() << "," << region.y();
+  }
+  EXPECT_TRUE(source.DecodeRegion(QRect(800, 0, 4, 10)).IsNull());  // beyond the picture
+  // Damage below the region is found all the same: the job's rule for damaged files holds.
+  const Source cut = Source::FromMemory(bytes.left(bytes.size() * 3 / 4));
+  EXPECT_TRUE(cut.DecodeRegion(QRect(0, 0, 100, 50)).IsNull());
+}
+
 TEST(ReducedJpegDecode, GreyscaleJpegComesOutGrey) {
   QImage grey(64, 32, QImage::Format_Grayscale8);
   for (int y = 0; y < 32; ++y)
