@@ -3,29 +3,21 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFileInfo>
 #include <cctype>
-#include <csignal>
 #include <cstdio>
-#include <iostream>
-#include <string>
 
+#include "FileList.h"
+#include "Version.h"
 #include "jobs/TypeFilter.h"
 
 namespace vorlanta::cli {
 namespace {
 
-QString kOverwriteQuestion() { return QCoreApplication::translate("CommandLine", "要创建的文件已存在，是否覆盖？"); }
 const QStringList kTypeNames{QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("bmp"),
                              QStringLiteral("gif"), QStringLiteral("tiff")};
-
-volatile std::sig_atomic_t interrupted = 0;
-
-// The first Ctrl+C lets the file in hand finish (no half-written output); a second one ends at once.
-void OnInterrupt(int) {
-  interrupted = 1;
-  std::signal(SIGINT, SIG_DFL);
-}
 
 std::optional<jobs::TypeFilter> ParseTypes(const QString& text) {
   jobs::TypeFilter filter;
@@ -40,90 +32,7 @@ std::optional<jobs::TypeFilter> ParseTypes(const QString& text) {
 
 }  // namespace
 
-void PrintLine(FILE* stream, const QString& text) {
-  const QByteArray bytes = text.toUtf8() + '\n';
-  std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-  std::fflush(stream);
-}
-
-QString EscapeControls(const QString& text) {
-  QString escaped;
-  escaped.reserve(text.size());
-  for (const QChar c : text) {
-    const char16_t u = c.unicode();
-    switch (u) {
-      case u'\\': escaped += QLatin1String("\\\\"); continue;
-      case u'\a': escaped += QLatin1String("\\a"); continue;
-      case u'\b': escaped += QLatin1String("\\b"); continue;
-      case u'\t': escaped += QLatin1String("\\t"); continue;
-      case u'\n': escaped += QLatin1String("\\n"); continue;
-      case u'\v': escaped += QLatin1String("\\v"); continue;
-      case u'\f': escaped += QLatin1String("\\f"); continue;
-      case u'\r': escaped += QLatin1String("\\r"); continue;
-      default: break;
-    }
-    if (u < 0x20 || u == 0x7f) {
-      escaped += QStringLiteral("\\x%1").arg(uint(u), 2, 16, QLatin1Char('0'));
-    } else if (u >= 0x80 && u < 0xa0) {  // C1 controls: a terminal reads U+009B as an escape
-      escaped += QStringLiteral("\\u%1").arg(uint(u), 4, 16, QLatin1Char('0'));
-    } else {
-      escaped += c;
-    }
-  }
-  return escaped;
-}
-
-TerminalUi::TerminalUi(bool createOutput, OverwritePolicy overwrite)
-    : createOutput_(createOutput), overwrite_(overwrite) {
-  std::signal(SIGINT, OnInterrupt);
-}
-
-void TerminalUi::ShowMessage(const QString& text, jobs::MessageIcon, const jobs::FieldRef&) {
-  PrintLine(stderr, EscapeControls(text));
-}
-
-void TerminalUi::JobFinished(const QString& message, bool stopped) {
-  if (!stopped && !StopRequested()) PrintLine(stdout, message);
-}
-
-bool TerminalUi::AskYesNo(const QString& text) {
-  if (!createOutput_) PrintLine(stderr, text + QStringLiteral(" (not created: pass --create-output)"));
-  return createOutput_;
-}
-
-bool TerminalUi::AskOverwrite(const QString& outputPath, bool& noHint) {
-  // Without a person at the terminal there is nobody to ask: "ask" then keeps what exists.
-  if (overwrite_ == OverwritePolicy::Ask && !isatty(STDIN_FILENO)) overwrite_ = OverwritePolicy::No;
-  if (overwrite_ != OverwritePolicy::Ask) {
-    noHint = true;
-    return overwrite_ == OverwritePolicy::Yes;
-  }
-  for (;;) {
-    PrintLine(stderr, EscapeControls(outputPath));
-    std::fputs(
-        qPrintable(kOverwriteQuestion() + QCoreApplication::translate("CommandLine", " [y]是 [n]否 [Y]是，不再提示 [N]否，不再提示: ")),
-        stderr);
-    std::fflush(stderr);
-    std::string answer;
-    if (!std::getline(std::cin, answer)) {  // end of input: keep this file and every later one
-      noHint = true;
-      return false;
-    }
-    if (answer == "y" || answer == "n" || answer == "Y" || answer == "N") {
-      noHint = answer == "Y" || answer == "N";
-      return answer == "y" || answer == "Y";
-    }
-  }
-}
-
-void TerminalUi::AddResultLine(const QString& line) { PrintLine(stdout, EscapeControls(line)); }
-
-void TerminalUi::AddResult(const jobs::FileResult& result) {
-  allSucceeded_ = allSucceeded_ && result.outcome.Succeeded();
-  AddResultLine(result.line);
-}
-
-bool TerminalUi::StopRequested() { return interrupted != 0; }
+QString VersionLine() { return QStringLiteral("vorlanta-batch ") + QLatin1String(kVersion); }
 
 CommandLine::CommandLine(const QString& job, const QString& description, const QString& syntax,
                          Outputs outputs)
@@ -149,16 +58,35 @@ CommandLine::CommandLine(const QString& job, const QString& description, const Q
                  QStringLiteral("POLICY"), QStringLiteral("no")),
       threads_(QStringLiteral("threads"), QStringLiteral("Worker threads (default: one per core)."),
                QStringLiteral("N")),
+      json_(QStringLiteral("json"),
+            QStringLiteral("One JSON object per picture on standard output instead of the lines, then a "
+                           "summary object (see the README for the keys).")),
+      filesFrom_(QStringLiteral("files-from"),
+                 QStringLiteral("Take the pictures from a list in FILE (- for standard input), one path a "
+                                "line, instead of SOURCE_FOLDER."),
+                 QStringLiteral("FILE")),
+      null_(QStringLiteral("null"), QStringLiteral("The list of --files-from is separated by NUL characters "
+                                                   "(find -print0).")),
+      base_(QStringLiteral("base"),
+            QStringLiteral("With --files-from: outputs keep their path relative to DIR below the output "
+                           "folder (every listed path must lie in DIR); without it they go flat."),
+            QStringLiteral("DIR")),
+      shard_(QStringLiteral("shard"),
+             QStringLiteral("Take only the K-th of N shares of the pictures, chosen by their path relative "
+                            "to SOURCE_FOLDER or --base; N runs with K = 1..N do the whole job once."),
+             QStringLiteral("K/N")),
+      version_(QStringLiteral("version"), QStringLiteral("Show the version.")),
       help_(QStringList{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")) {
   parser_.setApplicationDescription(description);
   parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   parser_.addOptions({types_, subfolders_});
   if (outputs_ == Outputs::NewFiles) parser_.addOptions({out_, createOutput_, affix_, prefix_, overwrite_});
-  parser_.addOptions({threads_, help_});
+  parser_.addOptions({threads_, json_, filesFrom_, null_, base_, shard_, version_, help_});
   parser_.addPositionalArgument(QStringLiteral("SOURCE_FOLDER"),
                                 QStringLiteral("The folder whose pictures (and, with --subfolders, "
                                                "folders) are processed."));
-  usage_ = QStringLiteral("Usage: vorlanta-batch %1 %2 [OPTIONS] SOURCE_FOLDER").arg(job, syntax);
+  usage_ = QStringLiteral("Usage: vorlanta-batch %1 %2 [OPTIONS] (SOURCE_FOLDER | --files-from FILE)")
+               .arg(job, syntax);
 }
 
 int CommandLine::UsageError(const QString& text) const {
@@ -176,9 +104,26 @@ std::optional<int> CommandLine::Parse(const QStringList& arguments) {
     std::fputs(qPrintable(usage_ + QLatin1Char('\n') + help), stdout);
     return kAllSucceeded;
   }
+  if (parser_.isSet(version_)) {
+    PrintLine(stdout, VersionLine());
+    return kAllSucceeded;
+  }
+  const bool listed = parser_.isSet(filesFrom_);
   const QStringList positional = parser_.positionalArguments();
-  if (positional.size() != 1) return UsageError(QStringLiteral("expected one SOURCE_FOLDER"));
-  if (!QFileInfo(positional[0]).isDir()) return UsageError(QStringLiteral("no folder: ") + positional[0]);
+  if (!listed && positional.size() != 1) return UsageError(QStringLiteral("expected one SOURCE_FOLDER"));
+  if (listed && !positional.isEmpty())
+    return UsageError(QStringLiteral("--files-from takes the place of SOURCE_FOLDER"));
+  if (!listed && !QFileInfo(positional[0]).isDir())
+    return UsageError(QStringLiteral("no folder: ") + positional[0]);
+  if (!listed && (parser_.isSet(null_) || parser_.isSet(base_)))
+    return UsageError(QStringLiteral("--null and --base go with --files-from"));
+  if (parser_.isSet(base_) && !QFileInfo(parser_.value(base_)).isDir())
+    return UsageError(QStringLiteral("--base: no folder: ") + parser_.value(base_));
+  std::optional<Shard> shard;
+  if (parser_.isSet(shard_)) {
+    shard = ParseShard(parser_.value(shard_));
+    if (!shard) return UsageError(QStringLiteral("--shard takes K/N with 1 <= K <= N, not ") + parser_.value(shard_));
+  }
 
   jobs::TypeFilter types;
   if (parser_.isSet(types_)) {
@@ -204,12 +149,55 @@ std::optional<int> CommandLine::Parse(const QStringList& arguments) {
       return UsageError(QStringLiteral("--threads takes a number of at least 1"));
   }
 
-  list_ = jobs::ReadSourceList(positional[0], types, parser_.isSet(subfolders_));
-  ui_.emplace(outputs_ == Outputs::NewFiles && parser_.isSet(createOutput_), overwrite);
+  if (listed) {
+    QString error;
+    const std::optional<jobs::SourceList> list =
+        ReadListedFiles(parser_.value(filesFrom_), parser_.isSet(null_), parser_.value(base_), types,
+                        parser_.isSet(subfolders_), error);
+    if (!list) return UsageError(error);
+    list_ = *list;
+  } else {
+    list_ = jobs::ReadSourceList(positional[0], types, parser_.isSet(subfolders_));
+  }
+  if (shard) {
+    const QDir root(list_.currentFolder);
+    options_.takes = [root, shard = *shard](const QString& source) {
+      return InShard(root.relativeFilePath(source), shard);
+    };
+  }
+
+  TerminalOptions terminal;
+  terminal.createOutput = outputs_ == Outputs::NewFiles && parser_.isSet(createOutput_);
+  terminal.overwrite = overwrite;
+  terminal.json = parser_.isSet(json_);
+  terminal.progress = isatty(STDERR_FILENO) != 0;
+  ui_.emplace(terminal);
   return std::nullopt;
 }
 
-void CommandLine::FillOutput(jobs::OutputValues& output) const {
+void CommandLine::NameField(const jobs::FieldRef& field, const QCommandLineOption& option) {
+  ui_->NameField(field, option.names().constLast(), parser_.value(option));
+}
+
+std::optional<Shard> ParseShard(const QString& text) {
+  const QStringList parts = text.split(QLatin1Char('/'));
+  if (parts.size() != 2) return std::nullopt;
+  bool okIndex = false, okCount = false;
+  Shard shard{parts[0].toInt(&okIndex), parts[1].toInt(&okCount)};
+  if (!okIndex || !okCount || shard.count < 1 || shard.index < 1 || shard.index > shard.count) return std::nullopt;
+  return shard;
+}
+
+bool InShard(const QString& relativePath, const Shard& shard) {
+  const QByteArray digest =
+      QCryptographicHash::hash(QDir::cleanPath(relativePath).toUtf8(), QCryptographicHash::Sha256);
+  quint64 value = 0;
+  for (int i = 0; i < 8; ++i) value = (value << 8) | quint8(digest[i]);
+  return int(value % quint64(shard.count)) == shard.index - 1;
+}
+
+void CommandLine::FillOutput(jobs::OutputValues& output, const jobs::FieldRef& field) {
+  NameField(field, out_);
   output.folder = parser_.value(out_);
   if (parser_.isSet(affix_)) output.affix = parser_.value(affix_);
   if (parser_.isSet(prefix_)) output.position = jobs::AffixPosition::Prefix;
@@ -217,7 +205,7 @@ void CommandLine::FillOutput(jobs::OutputValues& output) const {
 
 int CommandLine::Finish(jobs::JobOutcome outcome) const {
   if (outcome != jobs::JobOutcome::Finished) return kNotRun;
-  if (interrupted) return kInterrupted;
+  if (Interrupted()) return kInterrupted;
   return ui_->AllSucceeded() ? kAllSucceeded : kSomeFailed;
 }
 

@@ -12,35 +12,12 @@
 #include "jobs/JobValues.h"
 #include "jobs/Jobs.h"
 #include "jobs/SourceList.h"
+#include "TerminalUi.h"
 
 namespace vorlanta::cli {
 
 // 130 is the shell's status for a run ended by Ctrl+C: what was done is not the whole job.
 enum ExitCode { kAllSucceeded = 0, kSomeFailed = 1, kNotRun = 2, kInterrupted = 130 };
-
-enum class OverwritePolicy { Ask, Yes, No };
-
-// Standard output gets the result lines and the final message; everything else goes to standard
-// error. A job cut short by Ctrl+C ends without the final message: it did not finish.
-class TerminalUi : public jobs::JobUi {
- public:
-  TerminalUi(bool createOutput, OverwritePolicy overwrite);
-  void ShowMessage(const QString& text, jobs::MessageIcon icon, const jobs::FieldRef& focus) override;
-  bool AskYesNo(const QString& text) override;
-  bool AskOverwrite(const QString& outputPath, bool& noHint) override;
-  void BeginResults(bool clear) override { (void)clear; }
-  void AddResultLine(const QString& line) override;
-  void AddResult(const jobs::FileResult& result) override;
-  bool StopRequested() override;
-  void JobFinished(const QString& message, bool stopped) override;
-
-  bool AllSucceeded() const { return allSucceeded_; }
-
- private:
-  bool createOutput_;
-  OverwritePolicy overwrite_;
-  bool allSucceeded_ = true;
-};
 
 // A job that renames in place has no output folder, affix or overwrite options.
 enum class Outputs { NewFiles, InPlace };
@@ -58,12 +35,14 @@ class CommandLine {
   // error) the exit code to end with; usage errors go to standard error with a hint.
   std::optional<int> Parse(const QStringList& arguments);
 
-  // The source folder read as the file list would show it.
+  // The source folder read as the file list would show it, or the pictures of --files-from.
   const jobs::SourceList& List() const { return list_; }
-  // --out, --affix and --prefix on top of the tab's values.
-  void FillOutput(jobs::OutputValues& output) const;
+  // A refused check that names field is reported with the option and the value given for it.
+  void NameField(const jobs::FieldRef& field, const QCommandLineOption& option);
+  // --out, --affix and --prefix on top of the tab's values; field is the output folder's field.
+  void FillOutput(jobs::OutputValues& output, const jobs::FieldRef& field);
   jobs::RunOptions Options() const { return options_; }
-  jobs::JobUi& Ui() { return *ui_; }
+  TerminalUi& Ui() { return *ui_; }
 
   // The exit status for the job's outcome.
   int Finish(jobs::JobOutcome outcome) const;
@@ -84,6 +63,12 @@ class CommandLine {
   QCommandLineOption prefix_;
   QCommandLineOption overwrite_;
   QCommandLineOption threads_;
+  QCommandLineOption json_;
+  QCommandLineOption filesFrom_;
+  QCommandLineOption null_;
+  QCommandLineOption base_;
+  QCommandLineOption shard_;
+  QCommandLineOption version_;
   QCommandLineOption help_;
   jobs::SourceList list_;
   jobs::RunOptions options_;
@@ -93,16 +78,23 @@ class CommandLine {
 // A colour written RRGGBB (hexadecimal, an optional leading "#"), as opaque ARGB.
 std::optional<QRgb> ParseRgb(const QString& text);
 
+// "vorlanta-batch" and the version.
+QString VersionLine();
+
+// "K/N" with 1 <= K <= N: the K-th of N shares.
+struct Shard {
+  int index = 1;
+  int count = 1;
+};
+std::optional<Shard> ParseShard(const QString& text);
+// Whether the picture at relativePath (to the source folder or --base) falls into the shard: a
+// hash of the path's bytes, so the shares are disjoint, cover everything and depend neither on
+// the machine nor on the order of listing.
+bool InShard(const QString& relativePath, const Shard& shard);
+
 // The index of text among names; nothing when it is none of them.
 std::optional<int> ParseChoice(const QString& text, const QStringList& names);
 
-// Text to standard output or standard error, as UTF-8, one line each.
-void PrintLine(FILE* stream, const QString& text);
 
-// A text that holds names from the file system, made safe for one line of a terminal: control
-// characters written as escapes (\n, \r, \t, \x1b, ...) and the backslash doubled, the way
-// coreutils quote names, so a newline cannot split a line and an escape sequence cannot reach
-// the terminal.
-QString EscapeControls(const QString& text);
 
 }  // namespace vorlanta::cli

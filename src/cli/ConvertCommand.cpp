@@ -21,7 +21,7 @@ int RunConvertCommand(const QStringList& arguments) {
   if (!target) return command.UsageError(QStringLiteral("--to takes jpg, bmp, gif, png or tif"));
   jobs::ConvertValues values;
   values.target = *target;
-  command.FillOutput(values.output);
+  command.FillOutput(values.output, jobs::ConvertValues::Field::OutputFolder);
   return command.Finish(jobs::RunConvertJob(command.List(), values, command.Ui(), command.Options()));
 }
 

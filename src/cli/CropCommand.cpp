@@ -26,7 +26,11 @@ int RunCropCommand(const QStringList& arguments) {
   values.top = command.Parser().value(top);
   values.right = command.Parser().value(right);
   values.bottom = command.Parser().value(bottom);
-  command.FillOutput(values.output);
+  command.NameField(jobs::CropValues::Field::Left, left);
+  command.NameField(jobs::CropValues::Field::Top, top);
+  command.NameField(jobs::CropValues::Field::Right, right);
+  command.NameField(jobs::CropValues::Field::Bottom, bottom);
+  command.FillOutput(values.output, jobs::CropValues::Field::OutputFolder);
   return command.Finish(jobs::RunCropJob(command.List(), values, command.Ui(), command.Options()));
 }
 

@@ -23,7 +23,9 @@ int RunPercentCommand(const QStringList& arguments) {
   values.width = command.Parser().value(width);
   values.height = command.Parser().value(height);
   values.fast = command.Parser().isSet(fast);
-  command.FillOutput(values.output);
+  command.NameField(jobs::PercentValues::Field::Width, width);
+  command.NameField(jobs::PercentValues::Field::Height, height);
+  command.FillOutput(values.output, jobs::PercentValues::Field::OutputFolder);
   return command.Finish(jobs::RunPercentJob(command.List(), values, command.Ui(), command.Options()));
 }
 

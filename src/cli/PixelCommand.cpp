@@ -40,7 +40,9 @@ int RunPixelCommand(const QStringList& arguments) {
   values.mode = jobs::PixelMode(*chosen);
   values.fill = *colour;
   values.fast = command.Parser().isSet(fast);
-  command.FillOutput(values.output);
+  command.NameField(jobs::PixelValues::Field::Width, width);
+  command.NameField(jobs::PixelValues::Field::Height, height);
+  command.FillOutput(values.output, jobs::PixelValues::Field::OutputFolder);
   return command.Finish(jobs::RunPixelJob(command.List(), values, command.Ui(), command.Options()));
 }
 

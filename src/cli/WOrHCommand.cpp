@@ -36,7 +36,9 @@ int RunWOrHCommand(const QStringList& arguments) {
   values.height = parser.value(height);
   values.skipSmaller = parser.isSet(skip);
   values.fast = parser.isSet(fast);
-  command.FillOutput(values.output);
+  command.NameField(jobs::WOrHValues::Field::Width, width);
+  command.NameField(jobs::WOrHValues::Field::Height, height);
+  command.FillOutput(values.output, jobs::WOrHValues::Field::OutputFolder);
   return command.Finish(jobs::RunWOrHJob(command.List(), values, command.Ui(), command.Options()));
 }
 

@@ -85,7 +85,12 @@ int RunWatermarkCommand(const QStringList& arguments) {
     // The window's default is the desktop's text colour; without a desktop it is black.
     values.font.color = jobs::RgbToUiColor(qRgb(0, 0, 0));
   }
-  command.FillOutput(values.output);
+  command.NameField(jobs::WatermarkValues::Field::X, x);
+  command.NameField(jobs::WatermarkValues::Field::Y, y);
+  command.NameField(jobs::WatermarkValues::Field::Opacity, opacity);
+  command.NameField(jobs::WatermarkValues::Field::Text, text);
+  command.NameField(jobs::WatermarkValues::Field::MinWidth, minWidth);
+  command.FillOutput(values.output, jobs::WatermarkValues::Field::OutputFolder);
   return command.Finish(jobs::RunWatermarkJob(command.List(), values, command.Ui(), command.Options()));
 }
 

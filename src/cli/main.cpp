@@ -26,7 +26,8 @@ const Command kCommands[] = {
 
 void PrintUsage(FILE* stream) {
   QString text = QStringLiteral(
-      "Usage: vorlanta-batch JOB [OPTIONS] SOURCE_FOLDER\n"
+      "Usage: vorlanta-batch JOB [OPTIONS] (SOURCE_FOLDER | --files-from FILE)\n"
+      "       vorlanta-batch --version\n"
       "Runs one batch job over the pictures of SOURCE_FOLDER. Result lines go to standard output.\n"
       "Exit status: 0 all files succeeded, 1 some failed, 2 the job did not run, 130 stopped by Ctrl+C\n"
       "(the file in hand is finished first).\n"
@@ -90,6 +91,10 @@ int main(int argc, char** argv) {
   const QString job = arguments[1];
   if (job == QLatin1String("-h") || job == QLatin1String("--help")) {
     PrintUsage(stdout);
+    return vorlanta::cli::kAllSucceeded;
+  }
+  if (job == QLatin1String("--version")) {
+    vorlanta::cli::PrintLine(stdout, vorlanta::cli::VersionLine());
     return vorlanta::cli::kAllSucceeded;
   }
   for (const Command& command : kCommands) {

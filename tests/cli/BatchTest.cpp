@@ -64,9 +64,14 @@ TEST_F(BatchTest, RefusedChecksGoToStandardErrorWithStatusTwo) {
     QString message;
   };
   const Case cases[] = {
-      {{"percent", "--width", "0", "--height", "5", "--out", out_, src_}, "请正确设置缩略图创建规则！"},
-      {{"percent", "--height", "5", "--out", out_, src_}, "请正确设置缩略图创建规则！"},
-      {{"percent", "--width", "5", "--height", "5", src_}, "请输入缩略图存放目录？"},
+      // A refused value names its option and the value given, then the tab's message.
+      {{"percent", "--width", "0", "--height", "5", "--out", out_, src_}, "--width \"0\": 请正确设置缩略图创建规则！"},
+      {{"percent", "--width", "5", "--height", "abc", "--out", out_, src_},
+       "--height \"abc\": 请正确设置缩略图创建规则！"},
+      {{"percent", "--height", "5", "--out", out_, src_}, "--width \"\": 请正确设置缩略图创建规则！"},
+      {{"pixel", "--width", "2000", "--height", "5", "--out", out_, src_},
+       "--width \"2000\": 请正确设置缩略图创建规则！"},
+      {{"percent", "--width", "5", "--height", "5", src_}, "--out \"\": 请输入缩略图存放目录？"},
       {{"percent", "--width", "5", "--height", "5", "--out", out_, src_}, "缩略图输出路径不存在，是否创建？"},
       {{"percent", "--width", "5", "--height", "5", "--out", out_, "--types", "gif", src_},
        "没有需要创建缩略图的文件！"},

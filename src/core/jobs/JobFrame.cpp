@@ -1,8 +1,10 @@
 #include "JobFrame.h"
 
-#include <QCoreApplication>
+#include <sys/stat.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <limits>
 
@@ -17,6 +19,12 @@ namespace {
 
 QString kFolderNotMade() { return QCoreApplication::translate("JobFrame", "不能新建目录，请检查输入是否正确！"); }
 QString kMirrorNotMade() { return QCoreApplication::translate("JobFrame", "不能新建目录:"); }
+
+bool IsRealFolder(QString path) {
+  while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
+  struct stat info {};
+  return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
 
 }  // namespace
 
@@ -70,6 +78,7 @@ class JobFrame::Walker : public WalkVisitor {
   }
   void VisitFile(const WalkedFile& file) override {
     const QString source = file.folder + file.name;
+    if (!frame_.Takes(source)) return;
     frame_.ProcessFile(FileTask{source, file.name, file.outputFolder, file.number}, source);
   }
 
@@ -129,7 +138,15 @@ JobOutcome JobFrame::Run(JobDefinition& job) {
       walk.Walk(item.path, walker);
       continue;
     }
-    ProcessFile(FileTask{item.path, QFileInfo(item.path).fileName(), outputFolder, i}, item.path);
+    if (!Takes(item.path)) continue;
+    const QFileInfo file(item.path);
+    QString itemOutput = outputFolder;
+    if (item.mirrored && !outputFolder.isEmpty()) {
+      itemOutput = walk.MirroredFolder(WithSeparator(file.absolutePath()));
+      if (!walk.Outputs().Get(itemOutput, true).IsValid())
+        Message(kMirrorNotMade() + itemOutput, MessageIcon::Information, {});
+    }
+    ProcessFile(FileTask{item.path, file.fileName(), itemOutput, i}, item.path);
   }
   // Only the files in hand are finished, also when the stop comes while the last ones render.
   executor_->Drain();
@@ -156,6 +173,11 @@ Check JobFrame::CheckOutputFolder() {
   if (QFileInfo(folder).isDir()) return Check::Passed;
   if (!ui_.AskYesNo(texts_.missingOutput)) return Check::Declined;
   if (QDir().mkdir(folder)) return Check::Passed;
+  // Processes that share one output tree may make it at the same moment: one that another made
+  // meanwhile will do, if it is a folder and not a link to one.
+  if (IsRealFolder(folder)) return Check::Passed;
+  return Refuse(kFolderNotMade, MessageIcon::Information, job_->OutputField());
+
   return Refuse(kFolderNotMade(), MessageIcon::Information, job_->OutputField());
 }
 
@@ -222,6 +244,8 @@ void JobFrame::Message(const QString& text, MessageIcon icon, const FieldRef& fo
   if (executor_) executor_->Drain();  // every line so far comes before the message
   ui_.ShowMessage(text, icon, focus);
 }
+
+bool JobFrame::Takes(const QString& source) const { return !options_.takes || options_.takes(source); }
 
 bool JobFrame::Stopped() {
   if (!stopped_ && ui_.StopRequested()) stopped_ = true;

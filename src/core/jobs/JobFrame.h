@@ -116,6 +116,7 @@ class JobFrame {
               const imaging::Outcome& outcome);
   void Message(const QString& text, MessageIcon icon, const FieldRef& focus);
   bool Stopped();
+  bool Takes(const QString& source) const;
 
   const SourceList& list_;
   JobUi& ui_;

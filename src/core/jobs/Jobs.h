@@ -2,6 +2,9 @@
 // The window runs them on a worker thread of its own; the command line and tests call them directly.
 #pragma once
 
+#include <QString>
+#include <functional>
+
 #include "JobUi.h"
 #include "JobValues.h"
 #include "SourceList.h"
@@ -16,6 +19,9 @@ enum class JobOutcome {
 
 struct RunOptions {
   int threads = 0;  // render workers; 0 = one per core
+  // Which pictures this run takes (by full path), for a share of a job split over several
+  // processes; a picture not taken is passed over without a line. Empty: every picture.
+  std::function<bool(const QString& source)> takes;
 };
 
 // The values are taken by reference: a job writes back what its tab would show afterwards

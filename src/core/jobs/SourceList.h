@@ -14,6 +14,9 @@ namespace vorlanta::jobs {
 struct ListItem {
   QString path;  // full path
   bool isFolder = false;
+  // A picture whose output mirrors its folder below the list's folder, as a walked file's does,
+  // instead of going flat into the output folder (a list of files from the command line).
+  bool mirrored = false;
 };
 
 struct SourceList {

@@ -1,0 +1,65 @@
+#include "FailureText.h"
+
+#include <cstring>
+
+namespace vorlanta::jobs {
+namespace {
+
+QString WithSystemError(const QString& text, int error) {
+  if (error == 0) return text;
+  return text + QStringLiteral("：") + QString::fromLocal8Bit(std::strerror(error));
+}
+
+}  // namespace
+
+QString FailureText(const imaging::Outcome& outcome) {
+  using imaging::Failure;
+  switch (outcome.Cause()) {
+    case Failure::None:
+      return QString();
+    case Failure::OutputExists:
+      return QStringLiteral("输出文件已存在，未覆盖");
+    case Failure::NotAPicture:
+      return QStringLiteral("不是图片或图片已损坏");
+    case Failure::UnsupportedType:
+      return QStringLiteral("不支持的图片类型");
+    case Failure::CannotRead:
+      return WithSystemError(QStringLiteral("无法读取"), outcome.Error());
+    case Failure::CannotWrite:
+      return WithSystemError(QStringLiteral("无法写入"), outcome.Error());
+    case Failure::TooLarge:
+      return QStringLiteral("图片太大");
+    case Failure::Skipped:
+      return QStringLiteral("按本页设置不作处理");
+    case Failure::BadName:
+      return QStringLiteral("输出文件名无效");
+  }
+  return QString();
+}
+
+QString FailureCode(imaging::Failure cause) {
+  using imaging::Failure;
+  switch (cause) {
+    case Failure::None:
+      return QString();
+    case Failure::OutputExists:
+      return QStringLiteral("output-exists");
+    case Failure::NotAPicture:
+      return QStringLiteral("not-a-picture");
+    case Failure::UnsupportedType:
+      return QStringLiteral("unsupported-type");
+    case Failure::CannotRead:
+      return QStringLiteral("cannot-read");
+    case Failure::CannotWrite:
+      return QStringLiteral("cannot-write");
+    case Failure::TooLarge:
+      return QStringLiteral("too-large");
+    case Failure::Skipped:
+      return QStringLiteral("skipped");
+    case Failure::BadName:
+      return QStringLiteral("bad-name");
+  }
+  return QString();
+}
+
+}  // namespace vorlanta::jobs
