@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QFileInfo>
 #include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -186,7 +187,8 @@ void TerminalUi::AddResult(const jobs::FileResult& result) {
   const bool known = outcome && size.isValid();
   ClearProgress();
   PrintJson(QJsonObject{{QStringLiteral("source"), result.source},
-                        {QStringLiteral("output"), OrNull(result.output)},
+                        {QStringLiteral("output"),
+                         OrNull(result.output.isEmpty() ? QString() : QFileInfo(result.output).absoluteFilePath())},
                         {QStringLiteral("status"), status},
                         {QStringLiteral("reason"), OrNull(jobs::FailureCode(outcome.Cause()))},
                         {QStringLiteral("message"), OrNull(jobs::FailureText(outcome))},

@@ -7,12 +7,21 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
+#include <cstring>
 
+#include "Version.h"
 #include "support/Batch.h"
 #include "support/TestPictures.h"
 
@@ -101,6 +110,305 @@ TEST_F(ScriptingTest, InterruptEndsWithoutTheFinalMessageAndStatus130) {
   EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()), Src("a.png") + QStringLiteral("创建缩略图成功！\n"));
   EXPECT_EQ(PictureSize(Out("a_s.png")), QSize(4, 4));
   EXPECT_FALSE(QFile::exists(Out("b_s.png")));
+}
+
+
+// Standard error on a terminal: the progress line, redrawn in place; standard output unchanged.
+TEST_F(ScriptingTest, ProgressOnATerminalOnly) {
+  for (const char* name : {"a.png", "b.png", "c.png"}) ASSERT_TRUE(WritePicture(Src(name), QSize(8, 8)));
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const QByteArray slaveName = ::ptsname(master);
+  QProcess process;
+  process.setProgram(QStringLiteral(VORLANTA_BATCH));
+  process.setArguments(Percent({"--threads", "1", Src(QString())}));
+  process.setChildProcessModifier([slaveName] {
+    const int slave = ::open(slaveName.constData(), O_RDWR | O_NOCTTY);
+    if (slave >= 0) ::dup2(slave, STDERR_FILENO);
+  });
+  process.start();
+  ASSERT_TRUE(process.waitForFinished(60000));
+  EXPECT_EQ(process.exitCode(), 0);
+  EXPECT_EQ(process.readAllStandardOutput().count('\n'), 4);
+  ::fcntl(master, F_SETFL, O_NONBLOCK);
+  QByteArray terminal;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) terminal.append(buffer, int(n));
+  ::close(master);
+  EXPECT_TRUE(terminal.contains("\r" + QStringLiteral("已处理 3/3 张").toUtf8())) << terminal.toStdString();
+  EXPECT_TRUE(terminal.endsWith("\r\x1b[K"));  // cleared before the program ends
+}
+
+// A PNG whose header claims width x height; the pixels never follow.
+QByteArray PngHeader(quint32 width, quint32 height) {
+  const auto be = [](quint32 v) {
+    const char bytes[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    return QByteArray(bytes, 4);
+  };
+  const auto crc = [](const QByteArray& data) {
+    quint32 c = 0xFFFFFFFFu;
+    for (char byte : data) {
+      c ^= quint8(byte);
+      for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return c ^ 0xFFFFFFFFu;
+  };
+  const auto chunk = [&](const QByteArray& typeAndData) {
+    return be(quint32(typeAndData.size() - 4)) + typeAndData + be(crc(typeAndData));
+  };
+  const QByteArray ihdr = QByteArray("IHDR") + be(width) + be(height) + QByteArray("\x08\x02\x00\x00\x00", 5);
+  return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk(ihdr) + chunk("IDATxx") + chunk("IEND");
+}
+
+QVector<QJsonObject> JsonLines(const QString& out) {
+  QVector<QJsonObject> objects;
+  for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(line.toUtf8(), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
+    objects.push_back(document.object());
+  }
+  return objects;
+}
+
+// Every file below root by its relative path, with its bytes.
+QMap<QString, QByteArray> Tree(const QString& root) {
+  QMap<QString, QByteArray> files;
+  QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    files.insert(QDir(root).relativeFilePath(path), ReadBytes(path));
+  }
+  return files;
+}
+
+TEST_F(ScriptingTest, EachFailedFileGetsItsReasonOnStandardError) {
+  struct Case {
+    const char* what;
+    QString name;
+    std::function<void(const QString& source)> make;
+    QString reason;  // the start of the text after "vorlanta-batch: SOURCE: "
+    QString code;
+  };
+  const auto picture = [](const QString& path) { ASSERT_TRUE(WritePicture(path, QSize(8, 8))); };
+  const Case cases[] = {
+      {"existing output", "a.png",
+       [&](const QString& path) {
+         picture(path);
+         ASSERT_TRUE(WriteBytes(Out("a_s.png"), "old"));
+       },
+       QStringLiteral("输出文件已存在，未覆盖"), "output-exists"},
+      {"damaged", "b.jpg", [](const QString& path) { ASSERT_TRUE(WriteBytes(path, "not a picture")); },
+       QStringLiteral("不是图片或图片已损坏"), "not-a-picture"},
+      {"no encoder", "c.jpe", [](const QString& path) { ASSERT_TRUE(WritePicture(path, QSize(8, 8), "jpeg")); },
+       QStringLiteral("不支持的图片类型"), "unsupported-type"},
+      {"unreadable", "d.png",
+       [&](const QString& path) {
+         picture(path);
+         ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0);
+       },
+       QStringLiteral("无法读取：") + QString::fromLocal8Bit(std::strerror(EACCES)), "cannot-read"},
+      {"unwritable output folder", "e.png",
+       [&](const QString& path) {
+         picture(path);
+         QDir().mkpath(Out());
+         ASSERT_EQ(::chmod(QFile::encodeName(Out()).constData(), 0555), 0);
+       },
+       QStringLiteral("无法写入：") + QString::fromLocal8Bit(std::strerror(EACCES)), "cannot-write"},
+      {"too large", "f.png", [](const QString& path) { ASSERT_TRUE(WriteBytes(path, PngHeader(20000, 20000))); },
+       QStringLiteral("图片太大"), "too-large"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::chmod(QFile::encodeName(Out()).constData(), 0755);
+    QDir(Out()).removeRecursively();
+    QDir(Src(QString())).removeRecursively();
+    QDir().mkpath(Out());
+    c.make(Src(c.name));
+    const Result plain = Batch(Percent({Src(QString())}), testing::Limited(60, true));
+    EXPECT_EQ(plain.exitCode, 1);
+    EXPECT_EQ(plain.Lines(), QStringList{Src(c.name) + QStringLiteral("创建缩略图失败！")} << QStringLiteral("处理完成！"));
+    EXPECT_EQ(plain.err, QStringLiteral("vorlanta-batch: %1: %2\n").arg(Src(c.name), c.reason));
+    const Result json = Batch(Percent({"--json", Src(QString())}), testing::Limited(60, true));
+    const QVector<QJsonObject> objects = JsonLines(json.out);
+    ASSERT_EQ(objects.size(), 2);
+    EXPECT_EQ(objects[0]["reason"].toString(), c.code);
+    EXPECT_EQ(objects[0]["status"].toString(), "failed");
+  }
+  ::chmod(QFile::encodeName(Out()).constData(), 0755);
+}
+
+TEST_F(ScriptingTest, ReasonsComeInTheOrderOfTheLines) {
+  ASSERT_TRUE(WriteBytes(Src("a.jpg"), "junk"));
+  ASSERT_TRUE(WritePicture(Src("b.png"), QSize(8, 8)));
+  ASSERT_TRUE(WritePicture(Src("c.png"), QSize(8, 8)));
+  ASSERT_TRUE(WritePicture(Src("d.jpe"), QSize(8, 8), "jpeg"));
+  ASSERT_TRUE(WriteBytes(Out("c_s.png"), "old"));
+  const Result r = Batch(Percent({"--threads", "4", Src(QString())}));
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.Lines(), (QStringList{Src("a.jpg") + "创建缩略图失败！", Src("b.png") + "创建缩略图成功！",
+                                     Src("c.png") + "创建缩略图失败！", Src("d.jpe") + "创建缩略图失败！",
+                                     "处理完成！"}));
+  const QStringList err = r.err.split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(err.size(), 3) << r.err.toStdString();
+  EXPECT_TRUE(err[0].startsWith("vorlanta-batch: " + Src("a.jpg") + ": "));
+  EXPECT_TRUE(err[1].startsWith("vorlanta-batch: " + Src("c.png") + ": "));
+  EXPECT_TRUE(err[2].startsWith("vorlanta-batch: " + Src("d.jpe") + ": "));
+}
+
+TEST_F(ScriptingTest, JsonHasOneObjectPerPictureThenTheSummary) {
+  ASSERT_TRUE(WritePicture(Src("a.png"), QSize(40, 20)));
+  ASSERT_TRUE(WritePicture(Src("sub/b.jpg"), QSize(30, 10)));
+  ASSERT_TRUE(WriteBytes(Src("sub/c.gif"), "GIF89a broken"));
+  ASSERT_TRUE(WritePicture(Src("sub/deeper/d\ne.bmp"), QSize(10, 10)));
+  const Result r = Batch(Percent({"--json", "--subfolders", Src(QString())}));
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, QString());
+  const QVector<QJsonObject> objects = JsonLines(r.out);
+  ASSERT_EQ(objects.size(), 5);
+  const QSet<QString> pictureKeys{"source", "output", "status", "reason", "message", "width", "height"};
+  QMap<QString, QJsonObject> bySource;
+  for (int i = 0; i < 4; ++i) {
+    const QStringList keys = objects[i].keys();
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()), pictureKeys);
+    bySource.insert(objects[i]["source"].toString(), objects[i]);
+  }
+  ASSERT_EQ(bySource.size(), 4);  // every picture once
+  const QJsonObject a = bySource.value(Src("a.png"));
+  EXPECT_EQ(a["status"].toString(), "ok");
+  EXPECT_TRUE(a["reason"].isNull());
+  EXPECT_EQ(a["output"].toString(), Out("a_s.png"));
+  EXPECT_EQ(a["width"].toInt(), 20);
+  EXPECT_EQ(a["height"].toInt(), 10);
+  EXPECT_EQ(PictureSize(Out("a_s.png")), QSize(20, 10));
+  const QJsonObject c = bySource.value(Src("sub/c.gif"));
+  EXPECT_EQ(c["status"].toString(), "failed");
+  EXPECT_EQ(c["reason"].toString(), "not-a-picture");
+  EXPECT_TRUE(c["width"].isNull());
+  EXPECT_EQ(bySource.value(Src("sub/deeper/d\ne.bmp"))["width"].toInt(), 5);  // JSON escapes the newline
+
+  const QJsonObject summary = objects[4];
+  const QStringList keys = summary.keys();
+  EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()), (QSet<QString>{"summary", "reasons", "seconds", "stopped"}));
+  EXPECT_EQ(summary["summary"].toObject()["ok"].toInt(), 3);
+  EXPECT_EQ(summary["summary"].toObject()["failed"].toInt(), 1);
+  EXPECT_EQ(summary["reasons"].toObject()["not-a-picture"].toInt(), 1);
+  EXPECT_GE(summary["seconds"].toDouble(-1), 0.0);
+  EXPECT_FALSE(summary["stopped"].toBool(true));
+}
+
+TEST_F(ScriptingTest, FilesFromAListWithNewlinesOrNulsFlatOrMirroredBelowBase) {
+  ASSERT_TRUE(WritePicture(Src("top.png"), QSize(20, 20)));
+  ASSERT_TRUE(WritePicture(Src("x/y/deep.jpg"), QSize(40, 20)));
+  ASSERT_TRUE(WritePicture(Src("x/odd\nname.png"), QSize(20, 40)));
+  ASSERT_TRUE(WritePicture(Src("x/skipped.png"), QSize(8, 8)));  // not listed
+  struct Case {
+    const char* what;
+    QByteArray list;
+    QStringList options;
+    QMap<QString, QSize> outputs;  // relative to the output folder
+  };
+  const QByteArray deep = QFile::encodeName(Src("x/y/deep.jpg"));
+  const QByteArray top = QFile::encodeName(Src("top.png"));
+  const QByteArray odd = QFile::encodeName(Src("x/odd\nname.png"));
+  const Case cases[] = {
+      {"newlines, flat", deep + "\n" + top + "\n", {}, {{"deep_s.jpg", {20, 10}}, {"top_s.png", {10, 10}}}},
+      {"nuls, flat", deep + '\0' + odd + '\0', {"--null"},
+       {{"deep_s.jpg", {20, 10}}, {"odd\nname_s.png", {10, 20}}}},
+      {"nuls, mirrored", top + '\0' + deep + '\0' + odd, {"--null", "--base", Src(QString())},
+       {{"top_s.png", {10, 10}}, {"x/y/deep_s.jpg", {20, 10}}, {"x/odd\nname_s.png", {10, 20}}}},
+      {"relative names, mirrored", "./x/y/deep.jpg\ntop.png\n", {"--base", "."},
+       {{"x/y/deep_s.jpg", {20, 10}}, {"top_s.png", {10, 10}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDir(Out()).removeRecursively();
+    const QString listFile = dir_.filePath("list");
+    ASSERT_TRUE(WriteBytes(listFile, c.list));
+    QProcess process;
+    process.setProgram(QStringLiteral(VORLANTA_BATCH));
+    process.setWorkingDirectory(Src(QString()));
+    process.setArguments(Percent(QStringList{"--files-from", "-"} + c.options));
+    process.setStandardInputFile(listFile);
+    process.start();
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const QMap<QString, QByteArray> written = Tree(Out());
+    EXPECT_EQ(written.keys(), c.outputs.keys());
+    for (auto it = c.outputs.cbegin(); it != c.outputs.cend(); ++it)
+      EXPECT_EQ(PictureSize(Out(it.key())), it.value()) << it.key().toStdString();
+  }
+  // A list read from a file; a path outside --base is refused before anything is written.
+  ASSERT_TRUE(WriteBytes(dir_.filePath("list"), top + "\n" + QFile::encodeName(dir_.filePath("elsewhere.png"))));
+  QDir(Out()).removeRecursively();
+  const Result outside = Batch(Percent({"--files-from", dir_.filePath("list"), "--base", Src(QString())}));
+  EXPECT_EQ(outside.exitCode, 2);
+  EXPECT_TRUE(outside.err.contains("elsewhere.png")) << outside.err.toStdString();
+  EXPECT_FALSE(QFile::exists(Out()));
+}
+
+// Three shards run at the same moment into one output tree, as a cluster's tasks would.
+TEST_F(ScriptingTest, ShardsTogetherWriteWhatOneRunWritesEachFileOnce) {
+  for (int i = 0; i < 24; ++i) {
+    const QString folder = i % 3 == 0 ? QString() : QStringLiteral("f%1/g%2/").arg(i % 3).arg(i % 2);
+    ASSERT_TRUE(WritePicture(Src(folder + QStringLiteral("p%1.png").arg(i)), QSize(16 + i, 12)));
+  }
+  const QString whole = dir_.filePath("whole");
+  const Result one = Batch({"percent", "--width", "50", "--height", "50", "--out", whole, "--create-output",
+                            "--subfolders", Src(QString())});
+  ASSERT_EQ(one.exitCode, 0) << one.err.toStdString();
+
+  std::vector<std::unique_ptr<QProcess>> shards;
+  for (int k = 1; k <= 3; ++k) {
+    auto process = std::make_unique<QProcess>();
+    process->setProgram(QStringLiteral(VORLANTA_BATCH));
+    process->setArguments(Percent({"--subfolders", "--json", "--shard", QStringLiteral("%1/3").arg(k), Src(QString())}));
+    process->start();
+    shards.push_back(std::move(process));
+  }
+  const auto sourcesOf = [](const QString& out) {
+    QVector<QJsonObject> objects = JsonLines(out);
+    QStringList sources;
+    if (!objects.isEmpty()) objects.removeLast();  // the summary
+    for (const QJsonObject& o : objects) sources << o["source"].toString();
+    return sources;
+  };
+  QStringList all;
+  QStringList second;
+  for (auto& process : shards) {
+    ASSERT_TRUE(process->waitForFinished(60000));
+    EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
+    const QStringList sources = sourcesOf(QString::fromUtf8(process->readAllStandardOutput()));
+    EXPECT_FALSE(sources.isEmpty());  // 24 pictures: every share gets some
+    if (&process == &shards[1]) second = sources;
+    all += sources;
+  }
+  EXPECT_EQ(all.size(), 24);
+  EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), 24);  // nothing done twice
+  EXPECT_EQ(Tree(Out()), Tree(whole));                           // byte for byte
+
+  // The same share from a list in another order, relative to --base.
+  QByteArray list;
+  for (auto it = all.crbegin(); it != all.crend(); ++it) list += QFile::encodeName(*it) + '\0';
+  ASSERT_TRUE(WriteBytes(dir_.filePath("list"), list));
+  const Result listed = Batch(Percent({"--json", "--overwrite", "yes", "--files-from", dir_.filePath("list"),
+                                       "--null", "--base", Src(QString()), "--shard", "2/3"}));
+  const QStringList fromList = sourcesOf(listed.out);
+  EXPECT_EQ(QSet<QString>(fromList.begin(), fromList.end()), QSet<QString>(second.begin(), second.end()));
+}
+
+TEST(BatchOptions, VersionAndShardSyntax) {
+  const Result second = Batch({"--version"});
+  EXPECT_EQ(second.exitCode, 0);
+  EXPECT_EQ(second.out, QStringLiteral("vorlanta-batch %1\n").arg(QLatin1String(kVersion)));
+  for (const char* bad : {"0/3", "4/3", "1/0", "a/b", "1", "1/3/4"}) {
+    QTemporaryDir dir;
+    const Result r = Batch({"percent", "--width", "5", "--height", "5", "--shard", bad, dir.path()});
+    EXPECT_EQ(r.exitCode, 2) << bad;
+    EXPECT_TRUE(r.err.contains("--shard")) << bad;
+  }
 }
 
 }  // namespace
