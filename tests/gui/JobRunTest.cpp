@@ -8,6 +8,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QHelpEvent>
+#include <QTextBlock>
+#include <QToolTip>
+#include <QPlainTextEdit>
 
 #include "GuiTestSupport.h"
 #include "app/UnitMain.h"
@@ -63,6 +67,29 @@ TEST_F(JobRun, OverwritePromptKeepsItsTickForTheNextJob) {
   EXPECT_TRUE(tickedAtSecondShowing);
   EXPECT_TRUE(secondAnswer);
   EXPECT_TRUE(secondNoHint);
+}
+
+// A failed line keeps the tab's text; its reason is the line's tooltip.
+TEST_F(JobRun, FailedLineShowsItsReasonAsTooltip) {
+  RunAndWait(window_.TabSheet1, [&](const jobs::SourceList&, jobs::JobUi& ui) {
+    ui.BeginResults(true);
+    ui.AddResult({"/p/a.jpg创建缩略图成功！", "/p/a.jpg", "/o/a_s.jpg", imaging::Outcome::Written(QSize(4, 4))});
+    ui.AddResult({"/p/b.jpg创建缩略图失败！", "/p/b.jpg", "/o/b_s.jpg",
+                  imaging::Outcome::Failed(imaging::Failure::OutputExists)});
+    return jobs::JobOutcome::Finished;
+  });
+  auto* log = window_.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+  ASSERT_NE(log, nullptr);
+  EXPECT_EQ(log->toPlainText(), QStringLiteral("/p/a.jpg创建缩略图成功！\n/p/b.jpg创建缩略图失败！"));
+  const auto tipAt = [&](int blockNumber) {
+    const QRect line = log->cursorRect(QTextCursor(log->document()->findBlockByNumber(blockNumber)));
+    const QPoint pos(line.left() + 5, line.center().y());
+    QHelpEvent help(QEvent::ToolTip, pos, log->viewport()->mapToGlobal(pos));
+    QApplication::sendEvent(log->viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  EXPECT_EQ(tipAt(0), QString());  // first: a shown tip fades out only after a while
+  EXPECT_EQ(tipAt(1), QStringLiteral("输出文件已存在，未覆盖"));
 }
 
 TEST_F(JobRun, EscapeDoesNotCloseThePrompt) {

@@ -9,6 +9,7 @@
 
 #include "common/Messages.h"
 #include "dialogs/UnitRewrite.h"
+#include "jobs/FailureText.h"
 #include "tabs/JobTab.h"
 
 namespace vorlanta::gui {
@@ -90,6 +91,13 @@ void WindowJobUi::BeginResults(bool clear) {
 void WindowJobUi::AddResultLine(const QString& line) {
   QMutexLocker lock(&mutex_);
   pending_.append(line);
+  pendingReasons_.append(QString());
+}
+
+void WindowJobUi::AddResult(const jobs::FileResult& result) {
+  QMutexLocker lock(&mutex_);
+  pending_.append(result.line);
+  pendingReasons_.append(jobs::FailureText(result.outcome));
 }
 
 void WindowJobUi::OutputFolderChanged(const QString& text) {
@@ -131,15 +139,16 @@ void WindowJobUi::JobFinished(const QString& message, bool stopped) {
 }
 
 void WindowJobUi::Flush() {
-  QStringList lines;
+  QStringList lines, reasons;
   int done, total;
   {
     QMutexLocker lock(&mutex_);
     lines.swap(pending_);
+    reasons.swap(pendingReasons_);
     done = done_;
     total = total_;
   }
-  tab_->AddResultLines(lines);
+  tab_->AddResultLines(lines, reasons);
   if (done >= 0) tab_->Progress(done, total);
 }
 

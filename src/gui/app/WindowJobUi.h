@@ -29,6 +29,8 @@ class WindowJobUi : public QObject, public jobs::JobUi {
   bool AskOverwrite(const QString& outputPath, bool& noHint) override;
   void BeginResults(bool clear) override;
   void AddResultLine(const QString& line) override;
+  // The line, with the reason of a failure as its tooltip.
+  void AddResult(const jobs::FileResult& result) override;
   void OutputFolderChanged(const QString& text) override;
   void Progress(int done, int total) override;
   bool StopRequested() override { return stop_; }
@@ -51,6 +53,7 @@ class WindowJobUi : public QObject, public jobs::JobUi {
   QTimer flushTimer_;
   QMutex mutex_;
   QStringList pending_;
+  QStringList pendingReasons_;  // one per pending line, empty for none
   int done_ = -1, total_ = 0;  // done_ stays -1 until the job has counted its files
   bool busyCursor_ = false;
   std::atomic<bool> stop_{false};

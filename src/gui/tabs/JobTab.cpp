@@ -6,6 +6,7 @@
 #include <QLayout>
 #include <QVBoxLayout>
 
+#include "ResultReasons.h"
 #include "common/Messages.h"
 
 namespace vorlanta::gui {
@@ -106,8 +107,8 @@ void JobTab::BeginResults(bool clear) {
   resultLog_->setVisible(true);
 }
 
-void JobTab::AddResultLines(const QStringList& lines) {
-  if (!lines.isEmpty()) resultLog_->appendPlainText(lines.join(QLatin1Char('\n')));
+void JobTab::AddResultLines(const QStringList& lines, const QStringList& reasons) {
+  AppendResultLines(resultLog_, lines, reasons);
 }
 
 void JobTab::JobStateChanged(bool running, bool ownJob) {

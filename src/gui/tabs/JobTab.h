@@ -32,7 +32,8 @@ class JobTab : public QWidget {
   // The result log: shown (and cleared unless clear is false) at a job's start, lines added as
   // the job reports them.
   void BeginResults(bool clear);
-  void AddResultLines(const QStringList& lines);
+  // reasons: one per line, the tooltip of a failed line (empty for none).
+  void AddResultLines(const QStringList& lines, const QStringList& reasons = {});
   // Puts the focus on the control of a field that the tab's job refused.
   void FocusField(const jobs::FieldRef& field);
   // The output folder edit got its final separator from the running job.
