@@ -196,16 +196,16 @@ void TerminalUi::AddResult(const jobs::FileResult& result) {
                         {QStringLiteral("height"), known ? QJsonValue(size.height()) : QJsonValue()}});
 }
 
-void TerminalUi::Progress(int done, int known) {
+void TerminalUi::Progress(int done, int total) {
   if (!options_.progress) return;
   const qint64 now = clock_.elapsed();
   // Redrawn a few times a second at most: drawing for every file would slow a fast job.
-  if (lastDrawn_ >= 0 && now - lastDrawn_ < 200 && done < known) return;
+  if (lastDrawn_ >= 0 && now - lastDrawn_ < 200 && done < total) return;
   lastDrawn_ = now;
   const double seconds = double(now) / 1000.0;
   const double rate = seconds > 0 ? done / seconds : 0.0;
-  const QString left = rate > 0 ? Duration(qint64((known - done) / rate + 0.5)) : QStringLiteral("-");
-  std::fputs(qPrintable(QStringLiteral("\r") + kProgress.arg(done).arg(known).arg(rate, 0, 'f', 1).arg(left) +
+  const QString left = rate > 0 ? Duration(qint64((total - done) / rate + 0.5)) : QStringLiteral("-");
+  std::fputs(qPrintable(QStringLiteral("\r") + kProgress.arg(done).arg(total).arg(rate, 0, 'f', 1).arg(left) +
                         QStringLiteral("\x1b[K")),
              stderr);
   std::fflush(stderr);

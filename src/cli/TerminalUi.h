@@ -51,7 +51,7 @@ class TerminalUi : public jobs::JobUi {
   void BeginResults(bool clear) override;
   void AddResultLine(const QString& line) override;
   void AddResult(const jobs::FileResult& result) override;
-  void Progress(int done, int known) override;
+  void Progress(int done, int total) override;
   bool StopRequested() override;
   void JobFinished(const QString& message, bool stopped) override;
 

@@ -78,22 +78,27 @@ void FolderWalk::Walk(const QString& folder, WalkVisitor& visitor) {
   }
 }
 
-qint64 FolderWalk::CountFiles(const QStringList& folders, const std::function<bool()>& stopped) const {
+qint64 FolderWalk::CountFiles(const QStringList& folders, const std::function<bool()>& stopped,
+                              const std::function<bool(const QString& source)>& takes) const {
   class Counter : public WalkVisitor {
    public:
-    explicit Counter(const std::function<bool()>& stopped) : stopped_(stopped) {}
+    Counter(const std::function<bool()>& stopped, const std::function<bool(const QString&)>& takes)
+        : stopped_(stopped), takes_(takes) {}
     bool Stopped() override { return halted = halted || stopped_(); }
     void FolderNotCreated(const QString&) override {}
-    void VisitFile(const WalkedFile&) override { ++files; }
+    void VisitFile(const WalkedFile& file) override {
+      if (!takes_ || takes_(file.folder + file.name)) ++files;
+    }
     qint64 files = 0;
     bool halted = false;
 
    private:
     const std::function<bool()>& stopped_;
+    const std::function<bool(const QString&)>& takes_;
   };
   FolderWalk counter(*this);
   counter.counting_ = true;
-  Counter visitor(stopped);
+  Counter visitor(stopped, takes);
   for (const QString& folder : folders) {
     counter.Walk(folder, visitor);
     if (visitor.halted) return -1;

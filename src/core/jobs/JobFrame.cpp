@@ -122,11 +122,11 @@ JobOutcome JobFrame::Run(JobDefinition& job) {
   for (const ListItem& item : list_.items) {
     if (item.isFolder && list_.includeSubfolders)
       walkedFolders.push_back(item.path);
-    else
+    else if (Takes(item.path))
       ++total_;
   }
   if (!walkedFolders.isEmpty()) {
-    const qint64 walked = walk.CountFiles(walkedFolders, [this] { return Stopped(); });
+    const qint64 walked = walk.CountFiles(walkedFolders, [this] { return Stopped(); }, options_.takes);
     total_ = walked < 0 ? -1 : int(qMin<qint64>(total_ + walked, std::numeric_limits<int>::max()));
   }
   if (total_ >= 0) ui_.Progress(0, total_);
