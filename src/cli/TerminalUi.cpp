@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QJsonDocument>
@@ -15,8 +16,8 @@
 namespace vorlanta::cli {
 namespace {
 
-const QString kOverwriteQuestion = QStringLiteral("要创建的文件已存在，是否覆盖？");
-const QString kProgress = QStringLiteral("已处理 %1/%2 张，每秒 %3 张，剩余约 %4");
+QString kOverwriteQuestion() { return QCoreApplication::translate("CommandLine", "要创建的文件已存在，是否覆盖？"); }
+QString kProgress() { return QCoreApplication::translate("TerminalUi", "已处理 %1/%2 张，每秒 %3 张，剩余约 %4"); }
 
 volatile std::sig_atomic_t interrupted = 0;
 
@@ -143,7 +144,8 @@ bool TerminalUi::AskOverwrite(const QString& outputPath, bool& noHint) {
   for (;;) {
     Error(EscapeControls(outputPath));
     std::fputs(
-        qPrintable(kOverwriteQuestion + QStringLiteral(" [y]是 [n]否 [Y]是，不再提示 [N]否，不再提示: ")),
+        qPrintable(kOverwriteQuestion() +
+                   QCoreApplication::translate("CommandLine", " [y]是 [n]否 [Y]是，不再提示 [N]否，不再提示: ")),
         stderr);
     std::fflush(stderr);
     std::string answer;
@@ -205,7 +207,7 @@ void TerminalUi::Progress(int done, int total) {
   const double seconds = double(now) / 1000.0;
   const double rate = seconds > 0 ? done / seconds : 0.0;
   const QString left = rate > 0 ? Duration(qint64((total - done) / rate + 0.5)) : QStringLiteral("-");
-  std::fputs(qPrintable(QStringLiteral("\r") + kProgress.arg(done).arg(total).arg(rate, 0, 'f', 1).arg(left) +
+  std::fputs(qPrintable(QStringLiteral("\r") + kProgress().arg(done).arg(total).arg(rate, 0, 'f', 1).arg(left) +
                         QStringLiteral("\x1b[K")),
              stderr);
   std::fflush(stderr);

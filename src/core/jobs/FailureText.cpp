@@ -1,5 +1,6 @@
 #include "FailureText.h"
 
+#include <QCoreApplication>
 #include <cstring>
 
 namespace vorlanta::jobs {
@@ -7,7 +8,7 @@ namespace {
 
 QString WithSystemError(const QString& text, int error) {
   if (error == 0) return text;
-  return text + QStringLiteral("：") + QString::fromLocal8Bit(std::strerror(error));
+  return text + QCoreApplication::translate("FailureText", "：") + QString::fromLocal8Bit(std::strerror(error));
 }
 
 }  // namespace
@@ -18,21 +19,21 @@ QString FailureText(const imaging::Outcome& outcome) {
     case Failure::None:
       return QString();
     case Failure::OutputExists:
-      return QStringLiteral("输出文件已存在，未覆盖");
+      return QCoreApplication::translate("FailureText", "输出文件已存在，未覆盖");
     case Failure::NotAPicture:
-      return QStringLiteral("不是图片或图片已损坏");
+      return QCoreApplication::translate("FailureText", "不是图片或图片已损坏");
     case Failure::UnsupportedType:
-      return QStringLiteral("不支持的图片类型");
+      return QCoreApplication::translate("FailureText", "不支持的图片类型");
     case Failure::CannotRead:
-      return WithSystemError(QStringLiteral("无法读取"), outcome.Error());
+      return WithSystemError(QCoreApplication::translate("FailureText", "无法读取"), outcome.Error());
     case Failure::CannotWrite:
-      return WithSystemError(QStringLiteral("无法写入"), outcome.Error());
+      return WithSystemError(QCoreApplication::translate("FailureText", "无法写入"), outcome.Error());
     case Failure::TooLarge:
-      return QStringLiteral("图片太大");
+      return QCoreApplication::translate("FailureText", "图片太大");
     case Failure::Skipped:
-      return QStringLiteral("按本页设置不作处理");
+      return QCoreApplication::translate("FailureText", "按本页设置不作处理");
     case Failure::BadName:
-      return QStringLiteral("输出文件名无效");
+      return QCoreApplication::translate("FailureText", "输出文件名无效");
   }
   return QString();
 }

@@ -176,8 +176,6 @@ Check JobFrame::CheckOutputFolder() {
   // Processes that share one output tree may make it at the same moment: one that another made
   // meanwhile will do, if it is a folder and not a link to one.
   if (IsRealFolder(folder)) return Check::Passed;
-  return Refuse(kFolderNotMade, MessageIcon::Information, job_->OutputField());
-
   return Refuse(kFolderNotMade(), MessageIcon::Information, job_->OutputField());
 }
 
