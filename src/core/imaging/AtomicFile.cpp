@@ -14,6 +14,7 @@
 #include <cerrno>
 
 #include "imaging/Imaging.h"
+#include "imaging/MemoryOutput.h"
 
 namespace vorlanta::imaging {
 namespace {
@@ -346,6 +347,22 @@ bool CopyExactly(int from, int to, qint64 size) {
   }
 }
 
+// The whole of a file of the given size, as CopyExactly checks it.
+bool ReadExactly(int from, QByteArray& bytes, qint64 size) {
+  bytes.resize(size + 1);
+  qint64 got = 0;
+  for (;;) {
+    const ssize_t n = ::read(from, bytes.data() + got, size_t(size + 1 - got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    got += n;
+    if (got > size) return false;
+  }
+  bytes.resize(got);
+  return got == size;
+}
+
 }  // namespace
 
 bool WriteFileAtomically(const Folder& folder, const QString& name, qint64 size,
@@ -359,6 +376,10 @@ bool WriteFileAtomically(const Folder& folder, const QString& name, const QByteA
 }
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes) {
+  if (MemoryOutput* memory = MemoryOutput::Current()) {
+    memory->Take(path, bytes);
+    return true;
+  }
   QString name;
   const Folder folder = FolderForSave(path, name);
   return WriteFileAtomically(folder, name, bytes);
@@ -393,9 +414,16 @@ Outcome CopyFile(const QString& from, const QString& to) {
     // Copying a file onto itself through the temporary file is harmless, and keeps it whole.
     // A read error of the source, or a source that changed size, shows as a failed fill: the
     // write is what failed to complete.
+    const qint64 size = info.st_size;
+    if (MemoryOutput* memory = MemoryOutput::Current()) {
+      QByteArray bytes;
+      const bool read = size >= 0 && size < (qint64(1) << 31) && ReadExactly(source, bytes, size);
+      if (read) memory->Take(to, bytes);
+      ::close(source);
+      return read ? Outcome::Written() : Outcome::Failed(Failure::CannotRead, errno);
+    }
     QString name;
     const Folder folder = FolderForSave(to, name);
-    const qint64 size = info.st_size;
     outcome = WriteFileAtomically(folder, name, size, [&](int fd) { return CopyExactly(source, fd, size); })
                   ? Outcome::Written()
                   : Outcome::Failed(Failure::CannotWrite, errno);
@@ -405,6 +433,7 @@ Outcome CopyFile(const QString& from, const QString& to) {
 }
 
 void MakeWritable(const QString& path) {
+  if (MemoryOutput::Current()) return;  // nothing will be written there
   QString name;
   const Folder folder = FolderForSave(path, name);
   if (!folder.IsValid()) return;

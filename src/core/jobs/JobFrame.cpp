@@ -11,6 +11,7 @@
 #include "OutputNaming.h"
 #include "imaging/AtomicFile.h"
 #include "imaging/Imaging.h"
+#include "imaging/MemoryOutput.h"
 #include "TextRules.h"
 #include "render/RenderSkeleton.h"
 
@@ -98,6 +99,7 @@ JobOutcome JobFrame::Run(JobDefinition& job) {
     Message(texts_.noItems, MessageIcon::Information, {});
     return JobOutcome::CheckFailed;
   }
+  if (options_.preview) return RunPreview(job);
   const Check checks = job.RunChecks(*this);
   if (checks == Check::Declined) return JobOutcome::Declined;
   if (checks == Check::Failed) return JobOutcome::CheckFailed;
@@ -158,17 +160,49 @@ JobOutcome JobFrame::Run(JobDefinition& job) {
   return JobOutcome::Finished;
 }
 
+JobOutcome JobFrame::RunPreview(JobDefinition& job) {
+  const Check checks = job.RunChecks(*this);
+  if (checks == Check::Declined) return JobOutcome::Declined;
+  if (checks == Check::Failed) return JobOutcome::CheckFailed;
+  if (job.Begin(*this) != Check::Passed) return JobOutcome::CheckFailed;
+  // A job without output acts in its plan (renaming): it has nothing to make in memory.
+  const OutputValues* output = job.Output();
+  const ListItem& item = list_.items.front();
+  if (output == nullptr || item.isFolder) return JobOutcome::Finished;
+  const QFileInfo file(item.path);
+  // Without an output folder yet, names are made as if the outputs went beside the source.
+  const QString folder = TrimText(output->folder).isEmpty() ? file.absolutePath() : output->folder;
+  FilePlan plan = job.PlanFile(FileTask{item.path, file.fileName(), WithSeparator(folder), 0});
+  Preview& preview = *options_.preview;
+  preview.output = plan.output;
+  imaging::MemoryOutput memory;
+  if (plan.decided) {
+    preview.outcome = *plan.decided;
+    // Decided as written: the source is already the output.
+    if (preview.outcome) {
+      preview.output = item.path;
+      imaging::CopyFile(item.path, item.path);
+    }
+  } else {
+    preview.outcome = plan.render(true);
+  }
+  preview.bytes = memory.Bytes();
+  return JobOutcome::Finished;
+}
+
 Check JobFrame::Refuse(const QString& text, MessageIcon icon, const FieldRef& focus) {
   Message(text, icon, focus);
   return Check::Failed;
 }
 
 Check JobFrame::CheckOutputGiven() {
+  if (options_.preview) return Check::Passed;
   if (!TrimText(job_->Output()->folder).isEmpty()) return Check::Passed;
   return Refuse(texts_.emptyOutput, MessageIcon::Question, job_->OutputField());
 }
 
 Check JobFrame::CheckOutputFolder() {
+  if (options_.preview) return Check::Passed;
   const QString& folder = job_->Output()->folder;
   if (QFileInfo(folder).isDir()) return Check::Passed;
   if (!ui_.AskYesNo(texts_.missingOutput)) return Check::Declined;

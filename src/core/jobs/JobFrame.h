@@ -111,6 +111,7 @@ class JobFrame {
  private:
   class Walker;
 
+  JobOutcome RunPreview(JobDefinition& job);
   void ProcessFile(const FileTask& task, const QString& linePrefix);
   void Report(const QString& linePrefix, const QString& source, const QString& output,
               const imaging::Outcome& outcome);

@@ -2,6 +2,7 @@
 // The window runs them on a worker thread of its own; the command line and tests call them directly.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 
@@ -17,11 +18,21 @@ enum class JobOutcome {
   Finished,     // the item loop ran and the final message was shown
 };
 
+// What a job would write for the first entry of its list, made in memory: the job's checks run
+// (a refusal is shown as usual), the output folder steps pass without a question, and the entry's
+// render call saves into memory. No file is written, no folder made, no result line added.
+struct Preview {
+  imaging::Outcome outcome = imaging::Outcome::Failed(imaging::Failure::NotAPicture);
+  QString output;    // the path the job would write
+  QByteArray bytes;  // what it would write there
+};
+
 struct RunOptions {
   int threads = 0;  // render workers; 0 = one per core
   // Which pictures this run takes (by full path), for a share of a job split over several
   // processes; a picture not taken is passed over without a line. Empty: every picture.
   std::function<bool(const QString& source)> takes;
+  Preview* preview = nullptr;  // when given, the run only previews (see Preview)
 };
 
 // The values are taken by reference: a job writes back what its tab would show afterwards
