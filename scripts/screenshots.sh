@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Pictures of the main window, one per tab, taken under Xvfb at a real screen size.
+# Pictures of the main window, one per tab, taken under Xvfb at a real screen size, with the
+# desktop's palette and with a dark one (dark-*.png).
 # Usage: scripts/screenshots.sh [output folder] [zh|en] (default: build/screenshots, the locale's language)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,6 +14,8 @@ home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
 mkdir -p "$home/Desktop/photos" "$home/Desktop/scans"
 for name in beach.jpg city.png scan001.tif logo.gif; do : > "$home/Desktop/$name"; done
-HOME="$home" XDG_CONFIG_HOME="$home/.config" \
-  xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/gui/gui_screenshots "$out" "$home/Vorlanta.ini" ${2:+"$2"}
+for palette in "" --dark; do
+  HOME="$home" XDG_CONFIG_HOME="$home/.config" \
+    xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/gui/gui_screenshots "$out" "$home/Vorlanta.ini" ${2:+"$2"} $palette
+done
 ls "$out"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLayout>
@@ -192,6 +193,26 @@ TEST(MainWindow, DialogsCaptionsAndAboutBox) {
   EXPECT_EQ(window.frmRewrite->windowTitle(), "Vorlanta");
   EXPECT_FALSE(window.frmRewrite->windowFlags() & Qt::WindowCloseButtonHint);
   EXPECT_FALSE(window.frmRewrite->windowFlags() & Qt::WindowSystemMenuHint);
+}
+
+
+// Under a dark palette the result boxes are dark too: their lines stay readable.
+TEST(MainWindow, ResultBoxesFollowTheDarkPalette) {
+  const QPalette before = QApplication::palette();
+  QPalette dark(QColor(45, 45, 48), QColor(30, 30, 30));
+  dark.setColor(QPalette::Text, QColor(230, 230, 230));
+  QApplication::setPalette(dark);
+  {
+    QTemporaryDir dir;
+    TfrmMain window(dir.filePath("Vorlanta.ini"));
+    for (const char* log : {"Memo1", "MmPixel", "MmWORH", "Memo3", "Memo2", "Memo4", "MmWaterMark"}) {
+      auto* box = window.findChild<QPlainTextEdit*>(log);
+      ASSERT_NE(box, nullptr) << log;
+      EXPECT_EQ(box->palette().color(QPalette::Base), dark.color(QPalette::Base)) << log;
+      EXPECT_EQ(box->palette().color(QPalette::Text), QColor(230, 230, 230)) << log;
+    }
+  }
+  QApplication::setPalette(before);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <QDir>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -6,6 +7,8 @@
 #include "GuiTestSupport.h"
 #include "app/SettingsStore.h"
 #include "app/UnitMain.h"
+#include "source/FolderTree.h"
+#include "source/FileListModel.h"
 #include "settings/IniFile.h"
 #include "tabs/PercentTab.h"
 #include "tabs/PixelTab.h"
@@ -163,9 +166,31 @@ TEST_F(Settings, FirstCloseWritesTheSaveListInOrder) {
   for (const QByteArray& line : file.readAll().split('\n'))
     if (line.startsWith('[')) sections << QString::fromUtf8(line);
   EXPECT_EQ(sections, QStringList({"[Form]", "[Page]", "[Percent]", "[Pixel]", "[WOrH]", "[Rename]",
-                                   "[Watermark]", "[Crop]", "[TypeChange]", "[Language]"}));
+                                   "[Watermark]", "[Crop]", "[TypeChange]", "[Language]", "[Source]"}));
   EXPECT_EQ(Written().ReadString("WOrH", "Width", "absent"), "absent");
   EXPECT_EQ(Written().ReadInteger("Watermark", "FontColor", 0), -16777208);
+}
+
+
+// The list's folder is stored at closing and opened at the next start while it is still there.
+TEST_F(Settings, LastSourceFolderOpensAgainWhileItExists) {
+  QTemporaryDir pictures;
+  QFile(pictures.filePath("a.jpg")).open(QIODevice::WriteOnly);
+  const QString folder = QDir::cleanPath(pictures.path());
+  StartAndClose([&](TfrmMain& w) { w.ShellTreeView1->SelectFolder(folder); });
+  EXPECT_EQ(Written().ReadString("Source", "LastFolder", ""), folder);
+  StartAndClose([&](TfrmMain& w) {
+    EXPECT_EQ(w.listModel->Folder(), folder);
+    EXPECT_EQ(w.ShellTreeView1->SelectedFolder(), folder);
+    ASSERT_EQ(w.listModel->Entries().size(), 1);
+    EXPECT_EQ(w.GroupBox1->title(), QStringLiteral(" 源文件指定：%1 ").arg(folder));
+  });
+  Write(QByteArray("[Source]\nLastFolder=") + QDir(folder).filePath("gone").toUtf8() + "\n");
+  StartAndClose([&](TfrmMain& w) {
+    EXPECT_FALSE(w.ShellTreeView1->SelectedFolder().isEmpty());
+    EXPECT_NE(w.listModel->Folder(), QDir(folder).filePath("gone"));
+    EXPECT_EQ(w.listModel->Folder(), QDir::cleanPath(w.ShellTreeView1->SelectedFolder()));
+  });
 }
 
 }  // namespace

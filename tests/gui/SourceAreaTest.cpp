@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -364,6 +368,31 @@ TEST_F(SourceArea, ActualSizeViewOfAHugePictureIsBoundedAndSaysSo) {
   EXPECT_NEAR(double(shown.width()) / shown.height(), 7000.0 / 4000.0, 0.01);
   EXPECT_FALSE(pane.actualNote->isHidden());
   EXPECT_EQ(pane.actualNote->text(), QStringLiteral("图片大于 2500 万像素，按实际大小的 94% 显示"));
+}
+
+
+// A folder dropped on the window becomes the list's folder, as chosen in the tree; dropped
+// pictures choose their folder.
+TEST_F(SourceArea, DroppingAFolderOrPicturesChoosesTheFolder) {
+  const QString sub = QDir::cleanPath(pictures_.filePath("sub"));
+  Touch(pictures_.filePath("sub/c.gif"));
+  auto drop = [&](const QString& path) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window_.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted()) << path.toStdString();
+    QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window_.get(), &dropped);
+  };
+  drop(sub);
+  EXPECT_EQ(W().listModel->Folder(), sub);
+  EXPECT_EQ(W().ShellTreeView1->SelectedFolder(), sub);
+  EXPECT_EQ(Names(*W().listModel), QStringList({"c.gif"}));
+  EXPECT_EQ(W().GroupBox1->title(), QStringLiteral(" 源文件指定：%1 ").arg(sub));
+  drop(pictures_.filePath("b.png"));
+  EXPECT_EQ(W().listModel->Folder(), QDir::cleanPath(pictures_.path()));
+  EXPECT_EQ(W().ShellTreeView1->SelectedFolder(), QDir::cleanPath(pictures_.path()));
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // Pictures of the main window for people to look at: one per tab and one of a narrow window, where
 // the tab strip wraps. Run by scripts/screenshots.sh under Xvfb; not a test of its own.
-// Usage: gui_screenshots OUTPUT_FOLDER SETTINGS_FILE [zh|en] (default: the settings file's or locale's)
+// Usage: gui_screenshots OUTPUT_FOLDER SETTINGS_FILE [zh|en] [--dark]
+// zh|en: the language (default: the settings file's or locale's); --dark: the same pictures under
+// a dark palette (dark-tab0.png...).
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPalette>
+#include <QPlainTextEdit>
 #include <cstdio>
 
 #include "app/AppSetup.h"
@@ -25,29 +29,52 @@ void Settle(int milliseconds) {
 int main(int argc, char** argv) {
   vorlanta::gui::Application app(argc, argv);
   const QStringList args = app.arguments();
-  const std::optional<vorlanta::settings::Language> language =
-      args.size() == 4 ? vorlanta::settings::ParseLanguage(args[3]) : std::nullopt;
-  if (args.size() < 3 || args.size() > 4 || (args.size() == 4 && !language)) {
-    std::fputs("usage: gui_screenshots OUTPUT_FOLDER SETTINGS_FILE [zh|en]\n", stderr);
+  std::optional<vorlanta::settings::Language> language;
+  bool dark = false;
+  bool usage = args.size() < 3;
+  for (int i = 3; i < args.size(); ++i) {
+    if (args[i] == QLatin1String("--dark"))
+      dark = true;
+    else if (!(language = vorlanta::settings::ParseLanguage(args[i])))
+      usage = true;
+  }
+  if (usage) {
+    std::fputs("usage: gui_screenshots OUTPUT_FOLDER SETTINGS_FILE [zh|en] [--dark]\n", stderr);
     return 2;
   }
   vorlanta::gui::SetUpApplication(
       app, language ? *language : vorlanta::settings::ChosenLanguage(vorlanta::settings::IniFile(args[2])));
+  const QString prefix = dark ? QStringLiteral("dark-") : QString();
+  if (dark) {
+    app.setStyle(QStringLiteral("Fusion"));
+    QPalette palette(QColor(53, 53, 56), QColor(37, 37, 40));
+    palette.setColor(QPalette::WindowText, QColor(225, 225, 225));
+    palette.setColor(QPalette::Text, QColor(225, 225, 225));
+    palette.setColor(QPalette::ButtonText, QColor(225, 225, 225));
+    palette.setColor(QPalette::Base, QColor(30, 30, 32));
+    palette.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    app.setPalette(palette);
+  }
   const QDir out(args[1]);
   QDir().mkpath(out.path());
   vorlanta::gui::TfrmMain window(args[2]);
   window.ShowCentred();
   Settle(1500);  // the folder tree reads its branches in the background
+  // A result box in view, as after a job.
+  for (QPlainTextEdit* log : window.findChildren<QPlainTextEdit*>()) {
+    log->setVisible(true);
+    log->setPlainText(QStringLiteral("/home/user/Pictures/beach.jpg创建缩略图成功！"));
+  }
   auto save = [&](const QString& name) {
     Settle(100);
     if (!window.grab().save(out.filePath(name))) std::fprintf(stderr, "cannot write %s\n", qPrintable(name));
   };
   for (int i = 0; i < window.PageControl1->count(); ++i) {
     window.PageControl1->SetActivePageIndex(i);
-    save(QStringLiteral("tab%1.png").arg(i));
+    save(prefix + QStringLiteral("tab%1.png").arg(i));
   }
   window.PageControl1->SetActivePageIndex(0);
   window.resize(560, window.height());
-  save(QStringLiteral("narrow.png"));
+  save(prefix + QStringLiteral("narrow.png"));
   return 0;
 }

@@ -5,6 +5,7 @@
 #include "UnitMain.h"
 #include "settings/IniFile.h"
 #include "settings/Language.h"
+#include "source/FileListModel.h"
 #include "tabs/JobTab.h"
 
 namespace vorlanta::gui {
@@ -20,6 +21,10 @@ constexpr int kDesignHeight = 669;
 // conversion last.
 constexpr int kLoadOrder[] = {0, 1, 2, 3, 5, 6, 4};
 constexpr int kSaveOrder[] = {0, 1, 2, 3, 6, 5, 4};
+
+// The program's own: the list's folder, opened again at the next start.
+const QString kSourceSection = QStringLiteral("Source");
+const QString kSourceFolder = QStringLiteral("LastFolder");
 
 }  // namespace
 
@@ -46,6 +51,10 @@ void LoadTabs(const QString& iniPath, TfrmMain& window) {
   for (int page : kLoadOrder) window.tabs[page]->Load(ini);
 }
 
+QString LoadSourceFolder(const QString& iniPath) {
+  return IniFile(iniPath).ReadString(kSourceSection, kSourceFolder, QString());
+}
+
 bool SaveSettings(const QString& iniPath, TfrmMain& window) {
   // Read again: what another program changed meanwhile is kept, as profile writes would.
   IniFile ini(iniPath);
@@ -59,6 +68,7 @@ bool SaveSettings(const QString& iniPath, TfrmMain& window) {
   // value, the locale's language, when missing), so that the file shows the key.
   ini.WriteString(settings::kLanguageSection, settings::kLanguageKey,
                   ini.ReadString(settings::kLanguageSection, settings::kLanguageKey, QString()));
+  ini.WriteString(kSourceSection, kSourceFolder, window.listModel->Folder());
   return ini.Save();
 }
 

@@ -16,6 +16,9 @@ class TfrmMain;
 QSize LimitWindowSize(QSize stored, QSize screen);
 void LoadWindowSize(const QString& iniPath, TfrmMain& window);
 void LoadTabs(const QString& iniPath, TfrmMain& window);
+// The list's folder at the last closing (a section of the program's own, after the specified
+// ones), or empty.
+QString LoadSourceFolder(const QString& iniPath);
 // False when the file could not be written.
 bool SaveSettings(const QString& iniPath, TfrmMain& window);
 

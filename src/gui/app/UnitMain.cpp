@@ -1,6 +1,10 @@
 #include "UnitMain.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -67,6 +71,7 @@ TfrmMain::TfrmMain(const QString& iniPath, QWidget* parent) : QMainWindow(parent
   setObjectName("frmMain");
   setWindowTitle(AppTitle());
   setWindowIcon(AppIcon());
+  setAcceptDrops(true);
   BuildMenus();
   BuildSourceArea();
   BuildTabs();
@@ -107,7 +112,14 @@ TfrmMain::TfrmMain(const QString& iniPath, QWidget* parent) : QMainWindow(parent
     const QSignalBlocker quiet(ClbType);
     for (int i = 0; i < ClbType->count(); ++i) ClbType->item(i)->setCheckState(Qt::Checked);
   }
-  const QString start = ShellTreeView1->SelectedFolder();
+  // The folder of the last closing when it is still there, else the desktop.
+  const QString last = LoadSourceFolder(iniPath_);
+  const bool lastThere = !last.isEmpty() && QFileInfo(last).isDir();
+  if (lastThere) {
+    const QSignalBlocker once(ShellTreeView1);  // the list is read below, once
+    ShellTreeView1->SelectFolder(last);
+  }
+  const QString start = lastThere ? last : ShellTreeView1->SelectedFolder();
   listModel->Read(start.isEmpty() ? QDir::homePath() : start, Types(), ChkSubFolder->isChecked());
   Panel1->RbImage->setChecked(true);
   Panel1->RbImageClick();
@@ -357,6 +369,30 @@ void TfrmMain::JobRunningChanged(bool running) {
     hide();
     QCoreApplication::quit();
   }
+}
+
+// A folder dropped on the window is chosen as in the tree; dropped pictures choose their folder.
+static QString DroppedFolder(const QMimeData* data) {
+  if (!data || !data->hasUrls()) return QString();
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) continue;
+    const QFileInfo info(url.toLocalFile());
+    if (info.isDir()) return info.absoluteFilePath();
+    if (info.exists()) return info.absolutePath();
+  }
+  return QString();
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
+  if (GroupBox1->isEnabled() && !DroppedFolder(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent* event) {
+  const QString folder = DroppedFolder(event->mimeData());
+  if (folder.isEmpty() || !GroupBox1->isEnabled()) return;
+  event->acceptProposedAction();
+  ShellTreeView1->SelectFolder(folder);
+  GroupBox1->setTitle(SourceCaption());
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {

@@ -1,7 +1,9 @@
 #include "Pictures.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <algorithm>
 #include <cmath>
 
@@ -56,13 +58,15 @@ QPixmap ChainBracketPixmap() {
   QPixmap pixmap = Blank(22, 44);
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(QColor(90, 90, 90), 1.2));
+  // Drawn in the palette's text colour, so that it shows on a dark desktop too.
+  const QColor ink = QGuiApplication::palette().color(QPalette::WindowText);
+  p.setPen(QPen(ink, 1.2));
   p.drawLine(QPointF(1, 9.5), QPointF(8, 9.5));
   p.drawLine(QPointF(8, 9.5), QPointF(8, 16));
   p.drawLine(QPointF(1, 34.5), QPointF(8, 34.5));
   p.drawLine(QPointF(8, 34.5), QPointF(8, 28));
   // Two interlocked links standing for "kept together".
-  p.setPen(QPen(QColor(60, 60, 60), 1.6));
+  p.setPen(QPen(ink, 1.6));
   p.drawRoundedRect(QRectF(5, 14, 6, 9), 3, 3);
   p.drawRoundedRect(QRectF(5, 21, 6, 9), 3, 3);
   return pixmap;

@@ -56,15 +56,13 @@ JobTab::JobTab(const Names& names, const QString& rulesCaption, int rulesWidth, 
   row->addWidget(buttonBox_);
   row->addWidget(resultBox_, 1);
 
-  // White, borderless, both scroll bars, no wrapping: one line per file.
+  // Borderless, both scroll bars, no wrapping: one line per file.
   resultLog_->setFrameShape(QFrame::NoFrame);
   resultLog_->setReadOnly(true);
   resultLog_->setLineWrapMode(QPlainTextEdit::NoWrap);
   resultLog_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   resultLog_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  QPalette white = resultLog_->palette();
-  white.setColor(QPalette::Base, Qt::white);
-  resultLog_->setPalette(white);
+  // The box is white on a light desktop; it follows the palette, so a dark one keeps it readable.
   resultLog_->setVisible(false);
   auto* resultLayout = new QVBoxLayout(resultBox_);
   resultLayout->setContentsMargins(2, 2, 2, 2);
