@@ -13,6 +13,7 @@ class TabStrip : public QWidget {
  public:
   explicit TabStrip(QWidget* parent);
   void AddTab(const QString& caption);
+  QString Caption(int index) const { return captions_.value(index); }
   int Current() const { return current_; }
   void SetCurrent(int index);
   // The next (delta 1) or previous (-1) tab; from no tab, the first or the last one.
