@@ -1,5 +1,5 @@
-// The window under a C locale (VORLANTA_TEST_LANGUAGE=locale, LC_ALL=C): every text in English,
-// Qt's own included.
+// The window under a C locale, as the program starts it there: every text in English, Qt's own
+// included.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include "GuiTestSupport.h"
+#include "app/AppSetup.h"
 #include "app/PageControl.h"
 #include "app/UnitMain.h"
 #include "common/Messages.h"
@@ -70,3 +71,12 @@ TEST(EnglishWindow, MessagesAndQtsOwnButtonsInEnglish) {
 
 }  // namespace
 }  // namespace vorlanta::gui
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("LC_ALL", "C");
+  QApplication app(argc, argv);
+  vorlanta::gui::SetUpApplication(app, vorlanta::settings::LocaleLanguage(QLocale::system()));
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
