@@ -24,11 +24,11 @@
     </message>
     <message>
         <source>类型转换成功！</source>
-        <translation>Converted!</translation>
+        <translation> Converted!</translation>
     </message>
     <message>
         <source>没有进行类型转换！</source>
-        <translation>Not converted!</translation>
+        <translation> Not converted!</translation>
     </message>
 </context>
 <context>
@@ -86,11 +86,11 @@
     </message>
     <message>
         <source>剪裁完成！</source>
-        <translation>Cropped!</translation>
+        <translation> Cropped!</translation>
     </message>
     <message>
         <source>剪裁失败！</source>
-        <translation>Crop failed!</translation>
+        <translation> Crop failed!</translation>
     </message>
 </context>
 <context>
@@ -240,11 +240,11 @@
     </message>
     <message>
         <source>创建缩略图成功！</source>
-        <translation>Thumbnail created!</translation>
+        <translation> Thumbnail created!</translation>
     </message>
     <message>
         <source>创建缩略图失败！</source>
-        <translation>Thumbnail failed!</translation>
+        <translation> Thumbnail failed!</translation>
     </message>
     <message>
         <source>处理完成！</source>
@@ -367,11 +367,11 @@
     </message>
     <message>
         <source>重命名成功！</source>
-        <translation>Renamed!</translation>
+        <translation> Renamed!</translation>
     </message>
     <message>
         <source>重命名失败！</source>
-        <translation>Rename failed!</translation>
+        <translation> Rename failed!</translation>
     </message>
 </context>
 <context>
@@ -578,11 +578,11 @@ Modified: %5</translation>
     </message>
     <message>
         <source>创建缩略图成功。</source>
-        <translation>Thumbnail created.</translation>
+        <translation> Thumbnail created.</translation>
     </message>
     <message>
         <source>没有创建缩略图。</source>
-        <translation>No thumbnail created.</translation>
+        <translation> No thumbnail created.</translation>
     </message>
 </context>
 <context>
@@ -593,11 +593,11 @@ Modified: %5</translation>
     </message>
     <message>
         <source>缩略图宽：</source>
-        <translation>Thumbnail width:</translation>
+        <translation>Width:</translation>
     </message>
     <message>
         <source>缩略图高：</source>
-        <translation>Thumbnail height:</translation>
+        <translation>Height:</translation>
     </message>
     <message>
         <source>保持原图宽高比例不变             </source>
@@ -628,11 +628,11 @@ Modified: %5</translation>
     </message>
     <message>
         <source>增加水印标签完成！</source>
-        <translation>Watermark added!</translation>
+        <translation> Watermark added!</translation>
     </message>
     <message>
         <source>增加水印标签失败！</source>
-        <translation>Watermark failed!</translation>
+        <translation> Watermark failed!</translation>
     </message>
     <message>
         <source>水印添加完成！</source>
@@ -699,11 +699,11 @@ Modified: %5</translation>
     </message>
     <message>
         <source>文字水印</source>
-        <translation>Text watermark</translation>
+        <translation>Text</translation>
     </message>
     <message>
         <source>图片水印</source>
-        <translation>Picture watermark</translation>
+        <translation>Picture</translation>
     </message>
     <message>
         <source>水印标签：</source>

@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
   // A result box in view, as after a job.
   for (QPlainTextEdit* log : window.findChildren<QPlainTextEdit*>()) {
     log->setVisible(true);
-    log->setPlainText(QStringLiteral("/home/user/Pictures/beach.jpg创建缩略图成功！"));
+    log->setPlainText(QStringLiteral("/home/user/Pictures/beach.jpg") +
+                      QCoreApplication::translate("JobFrame", "创建缩略图成功！"));
   }
   auto save = [&](const QString& name) {
     Settle(100);

@@ -37,7 +37,17 @@ void TabStrip::SetCurrent(int index) {
 }
 
 int TabStrip::TabWidth(int index) const {
-  return fontMetrics().horizontalAdvance(captions_[index]) + 2 * kTextPadding;
+  // The style draws the caption inside its own tab margins: asked for them, as a tab bar does, so
+  // that no caption (the longer English ones least of all) is cut.
+  QStyleOptionTab option;
+  option.initFrom(this);
+  option.text = captions_[index];
+  option.shape = QTabBar::RoundedNorth;
+  const QSize content(fontMetrics().horizontalAdvance(captions_[index]) +
+                          style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &option, this),
+                      TabHeight());
+  return qMax(style()->sizeFromContents(QStyle::CT_TabBarTab, &option, content, this).width(),
+              content.width() - style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &option, this) + 2 * kTextPadding);
 }
 
 int TabStrip::TabHeight() const { return fontMetrics().height() + 8; }
