@@ -71,24 +71,36 @@ TEST_F(ScriptingTest, ControlCharactersInNamesAreEscapedOnePictureOneLine) {
   }
 }
 
+// A pseudo-terminal: the program gets its other end as the descriptor given to Attach.
+struct Terminal {
+  int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  QByteArray slaveName;
+  Terminal() {
+    if (master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0) slaveName = ::ptsname(master);
+  }
+  ~Terminal() {
+    if (master >= 0) ::close(master);
+  }
+  bool IsOpen() const { return !slaveName.isEmpty(); }
+  void Attach(QProcess& process, int descriptor) const {
+    process.setChildProcessModifier([name = slaveName, descriptor] {
+      const int slave = ::open(name.constData(), O_RDWR | O_NOCTTY);
+      if (slave >= 0) ::dup2(slave, descriptor);
+    });
+  }
+};
+
 // Started with a terminal on standard input, so that --overwrite ask waits at the prompt: the
 // interrupt then comes at a known point, with later pictures still to do.
 TEST_F(ScriptingTest, InterruptEndsWithoutTheFinalMessageAndStatus130) {
   for (const char* name : {"a.png", "b.png", "c.png"}) ASSERT_TRUE(WritePicture(Src(name), QSize(8, 8)));
   ASSERT_TRUE(WriteBytes(Out("a_s.png"), "old"));
-  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(::grantpt(master), 0);
-  ASSERT_EQ(::unlockpt(master), 0);
-  const QByteArray slaveName = ::ptsname(master);
-
+  const Terminal terminal;
+  ASSERT_TRUE(terminal.IsOpen());
   QProcess process;
   process.setProgram(QStringLiteral(VORLANTA_BATCH));
   process.setArguments(Percent({"--overwrite", "ask", "--threads", "1", Src(QString())}));
-  process.setChildProcessModifier([slaveName] {
-    const int slave = ::open(slaveName.constData(), O_RDWR | O_NOCTTY);
-    if (slave >= 0) ::dup2(slave, STDIN_FILENO);
-  });
+  terminal.Attach(process, STDIN_FILENO);
   process.start();
   ASSERT_TRUE(process.waitForStarted());
   QByteArray err;
@@ -102,9 +114,8 @@ TEST_F(ScriptingTest, InterruptEndsWithoutTheFinalMessageAndStatus130) {
   ::kill(pid_t(process.processId()), SIGINT);
   // The signal goes to the main thread, blocked in the prompt's read: its handler runs before
   // that read can return the answer.
-  ASSERT_EQ(::write(master, "y\n", 2), 2);
+  ASSERT_EQ(::write(terminal.master, "y\n", 2), 2);
   ASSERT_TRUE(process.waitForFinished(60000));
-  ::close(master);
   EXPECT_EQ(process.exitCode(), 130);
   // The picture in hand is finished; nothing after it is started, and no final message.
   EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()), Src("a.png") + QStringLiteral("创建缩略图成功！\n"));
@@ -116,29 +127,22 @@ TEST_F(ScriptingTest, InterruptEndsWithoutTheFinalMessageAndStatus130) {
 // Standard error on a terminal: the progress line, redrawn in place; standard output unchanged.
 TEST_F(ScriptingTest, ProgressOnATerminalOnly) {
   for (const char* name : {"a.png", "b.png", "c.png"}) ASSERT_TRUE(WritePicture(Src(name), QSize(8, 8)));
-  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(::grantpt(master), 0);
-  ASSERT_EQ(::unlockpt(master), 0);
-  const QByteArray slaveName = ::ptsname(master);
+  const Terminal terminal;
+  ASSERT_TRUE(terminal.IsOpen());
   QProcess process;
   process.setProgram(QStringLiteral(VORLANTA_BATCH));
   process.setArguments(Percent({"--threads", "1", Src(QString())}));
-  process.setChildProcessModifier([slaveName] {
-    const int slave = ::open(slaveName.constData(), O_RDWR | O_NOCTTY);
-    if (slave >= 0) ::dup2(slave, STDERR_FILENO);
-  });
+  terminal.Attach(process, STDERR_FILENO);
   process.start();
   ASSERT_TRUE(process.waitForFinished(60000));
   EXPECT_EQ(process.exitCode(), 0);
   EXPECT_EQ(process.readAllStandardOutput().count('\n'), 4);
-  ::fcntl(master, F_SETFL, O_NONBLOCK);
-  QByteArray terminal;
+  ::fcntl(terminal.master, F_SETFL, O_NONBLOCK);
+  QByteArray shown;
   char buffer[4096];
-  for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) terminal.append(buffer, int(n));
-  ::close(master);
-  EXPECT_TRUE(terminal.contains("\r" + QStringLiteral("已处理 3/3 张").toUtf8())) << terminal.toStdString();
-  EXPECT_TRUE(terminal.endsWith("\r\x1b[K"));  // cleared before the program ends
+  for (ssize_t n; (n = ::read(terminal.master, buffer, sizeof buffer)) > 0;) shown.append(buffer, int(n));
+  EXPECT_TRUE(shown.contains("\r" + QStringLiteral("已处理 3/3 张").toUtf8())) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith("\r\x1b[K"));  // cleared before the program ends
 }
 
 // A PNG whose header claims width x height; the pixels never follow.
