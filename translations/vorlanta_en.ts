@@ -133,6 +133,45 @@
     </message>
 </context>
 <context>
+    <name>FailureText</name>
+    <message>
+        <source>：</source>
+        <translation>: </translation>
+    </message>
+    <message>
+        <source>输出文件已存在，未覆盖</source>
+        <translation>The output exists and was not replaced</translation>
+    </message>
+    <message>
+        <source>不是图片或图片已损坏</source>
+        <translation>Not a picture, or a damaged one</translation>
+    </message>
+    <message>
+        <source>不支持的图片类型</source>
+        <translation>Unsupported picture type</translation>
+    </message>
+    <message>
+        <source>无法读取</source>
+        <translation>Cannot read</translation>
+    </message>
+    <message>
+        <source>无法写入</source>
+        <translation>Cannot write</translation>
+    </message>
+    <message>
+        <source>图片太大</source>
+        <translation>The picture is too large</translation>
+    </message>
+    <message>
+        <source>按本页设置不作处理</source>
+        <translation>Left alone by the tab&apos;s settings</translation>
+    </message>
+    <message>
+        <source>输出文件名无效</source>
+        <translation>Invalid output name</translation>
+    </message>
+</context>
+<context>
     <name>FileListModel</name>
     <message>
         <source>名称</source>
@@ -448,6 +487,13 @@ Modified: %5</translation>
     </message>
 </context>
 <context>
+    <name>TerminalUi</name>
+    <message>
+        <source>已处理 %1/%2 张，每秒 %3 张，剩余约 %4</source>
+        <translation>%1 of %2 done, %3 pictures/s, about %4 left</translation>
+    </message>
+</context>
+<context>
     <name>ThumbnailRules</name>
     <message>
         <source>请正确设置缩略图创建规则！</source>
@@ -534,6 +580,10 @@ Modified: %5</translation>
     <message>
         <source>批量设置水印标签</source>
         <translation>Watermark</translation>
+    </message>
+    <message>
+        <source>无法写入 %1。</source>
+        <translation>Unable to write to %1.</translation>
     </message>
 </context>
 <context>
@@ -743,52 +793,6 @@ Modified: %5</translation>
     <message>
         <source>已停止：图片均未处理。</source>
         <translation>Stopped: no pictures were processed.</translation>
-    </message>
-</context>
-<context>
-    <name>FailureText</name>
-    <message>
-        <source>：</source>
-        <translation>: </translation>
-    </message>
-    <message>
-        <source>输出文件已存在，未覆盖</source>
-        <translation>The output exists and was not replaced</translation>
-    </message>
-    <message>
-        <source>不是图片或图片已损坏</source>
-        <translation>Not a picture, or a damaged one</translation>
-    </message>
-    <message>
-        <source>不支持的图片类型</source>
-        <translation>Unsupported picture type</translation>
-    </message>
-    <message>
-        <source>无法读取</source>
-        <translation>Cannot read</translation>
-    </message>
-    <message>
-        <source>无法写入</source>
-        <translation>Cannot write</translation>
-    </message>
-    <message>
-        <source>图片太大</source>
-        <translation>The picture is too large</translation>
-    </message>
-    <message>
-        <source>按本页设置不作处理</source>
-        <translation>Left alone by the tab&apos;s settings</translation>
-    </message>
-    <message>
-        <source>输出文件名无效</source>
-        <translation>Invalid output name</translation>
-    </message>
-</context>
-<context>
-    <name>TerminalUi</name>
-    <message>
-        <source>已处理 %1/%2 张，每秒 %3 张，剩余约 %4</source>
-        <translation>%1 of %2 done, %3 pictures/s, about %4 left</translation>
     </message>
 </context>
 </TS>

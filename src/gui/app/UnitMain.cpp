@@ -397,7 +397,7 @@ void TfrmMain::dropEvent(QDropEvent* event) {
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
   if (!SaveSettings(iniPath_, *this)) {
-    ShowError(this, QStringLiteral("Unable to write to %1.").arg(QDir::toNativeSeparators(iniPath_)));
+    ShowError(this, QCoreApplication::translate("UnitMain", "无法写入 %1。").arg(QDir::toNativeSeparators(iniPath_)));
     event->ignore();
     return;
   }
