@@ -269,9 +269,9 @@ TEST_F(LongJob, StopSaysSoAtOnceAndCountsWhatItLeftUndone) {
   EXPECT_TRUE(Button()->isEnabled());
 }
 
-// Closing during the job: the job's tab comes to the front and says that the window closes once
-// the pictures in hand are finished; then it does.
-TEST_F(LongJob, CloseDuringTheJobSaysTheWindowClosesAfterThePicturesInHand) {
+// Closing during the job: the job's tab comes to the front and says that the window will close;
+// the job runs to its end, its final message included, and then the window closes.
+TEST_F(LongJob, CloseDuringTheJobSaysSoAndTheJobRunsToItsEnd) {
   ModalAnswerer answerer(ModalAnswerer::Accept);
   Button()->click();
   window_.PageControl1->SetActivePageIndex(4);  // the person looks at another tab
@@ -283,9 +283,13 @@ TEST_F(LongJob, CloseDuringTheJobSaysTheWindowClosesAfterThePicturesInHand) {
   EXPECT_FALSE(Button()->isEnabled());
   ASSERT_TRUE(test::WaitUntil([&] { return !window_.JobRunning(); }));
   EXPECT_FALSE(window_.isVisible());
+  // A close does not cut the job short: every picture has its line and its file.
   const QStringList lines = Lines();
-  EXPECT_EQ(lines.last(), QStringLiteral("已停止：还有 %1 张图片未处理。").arg(kPictures - (lines.size() - 1)));
-  EXPECT_EQ(Written(), lines.size() - 1);
+  EXPECT_EQ(lines.size(), kPictures);
+  ASSERT_EQ(answerer.boxes.size(), 1u);
+  EXPECT_EQ(answerer.boxes[0].text, QStringLiteral("处理完成！"));
+  EXPECT_FALSE(lines.last().startsWith(QStringLiteral("已停止")));
+  EXPECT_EQ(Written(), kPictures);
 }
 
 }  // namespace

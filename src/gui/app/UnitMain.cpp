@@ -402,10 +402,10 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     return;
   }
   if (runner_->Running()) {
-    // The settings are written. The job stops as by its stop button, and the program ends once
-    // the pictures in hand are finished; the job's tab comes to the front and says so.
+    // The settings are written, and the program ends when the job has run to its end (its final
+    // message included): a close does not cut the job short. The job's tab comes to the front
+    // and says that the window will close.
     closeAfterJob_ = true;
-    runner_->Stop();
     if (JobTab* tab = runner_->RunningTab()) {
       PageControl1->SetActivePageIndex(tabs.indexOf(tab));
       tab->JobStopping(true);
