@@ -582,7 +582,7 @@ Modified: %5</translation>
         <translation>Watermark</translation>
     </message>
     <message>
-        <source>无法写入 %1。</source>
+        <source>Unable to write to %1.</source>
         <translation>Unable to write to %1.</translation>
     </message>
 </context>

@@ -94,7 +94,7 @@ TEST(MainWindow, UnwritableSettingsKeepTheWindowOpen) {
   ASSERT_EQ(answerer.boxes.size(), 1u);
   EXPECT_EQ(answerer.boxes[0].title, "Vorlanta");
   EXPECT_EQ(answerer.boxes[0].icon, QMessageBox::Critical);
-  EXPECT_EQ(answerer.boxes[0].text, QStringLiteral("无法写入 %1。").arg(ini));
+  EXPECT_EQ(answerer.boxes[0].text, QStringLiteral("Unable to write to %1.").arg(ini));
 }
 
 TEST(MainWindow, TabStripWrapsWhenNarrow) {

@@ -397,7 +397,8 @@ void TfrmMain::dropEvent(QDropEvent* event) {
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
   if (!SaveSettings(iniPath_, *this)) {
-    ShowError(this, QCoreApplication::translate("UnitMain", "无法写入 %1。").arg(QDir::toNativeSeparators(iniPath_)));
+    // This error text is English under every language.
+    ShowError(this, QCoreApplication::translate("UnitMain", "Unable to write to %1.").arg(QDir::toNativeSeparators(iniPath_)));
     event->ignore();
     return;
   }
