@@ -11,19 +11,27 @@
 
 #include "FileList.h"
 #include "Version.h"
+#include "imaging/PictureTypes.h"
 #include "jobs/TypeFilter.h"
 
 namespace vorlanta::cli {
 namespace {
 
-const QStringList kTypeNames{QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("bmp"),
-                             QStringLiteral("gif"), QStringLiteral("tiff")};
+// --types names the types in the order of the type filter.
+const QStringList& TypeNames() {
+  static const QStringList names = [] {
+    QStringList list;
+    for (const imaging::PictureType& type : imaging::PictureTypes()) list << QLatin1String(type.name);
+    return list;
+  }();
+  return names;
+}
 
 std::optional<jobs::TypeFilter> ParseTypes(const QString& text) {
   jobs::TypeFilter filter;
   filter.ticked.fill(false);
   for (const QString& name : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-    const qsizetype index = kTypeNames.indexOf(name.trimmed().toLower());
+    const qsizetype index = TypeNames().indexOf(name.trimmed().toLower());
     if (index < 0) return std::nullopt;
     filter.ticked[size_t(index)] = true;
   }
@@ -39,8 +47,8 @@ CommandLine::CommandLine(const QString& job, const QString& description, const Q
     : job_(job),
       outputs_(outputs),
       types_(QStringLiteral("types"),
-             QStringLiteral("Picture types that take part, a comma list of "
-                            "jpeg,png,bmp,gif,tiff (default: all five)."),
+             QStringLiteral("Picture types that take part, a comma list of %1 (default: all five).")
+                 .arg(TypeNames().join(',')),
              QStringLiteral("LIST")),
       subfolders_(QStringLiteral("subfolders"),
                   QStringLiteral("Include sub-folders: folders are items and are walked.")),
@@ -128,7 +136,7 @@ std::optional<int> CommandLine::Parse(const QStringList& arguments) {
   jobs::TypeFilter types;
   if (parser_.isSet(types_)) {
     const std::optional<jobs::TypeFilter> parsed = ParseTypes(parser_.value(types_));
-    if (!parsed) return UsageError(QStringLiteral("--types takes a comma list of ") + kTypeNames.join(','));
+    if (!parsed) return UsageError(QStringLiteral("--types takes a comma list of ") + TypeNames().join(','));
     types = *parsed;
   }
 

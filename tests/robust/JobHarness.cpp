@@ -108,7 +108,7 @@ std::vector<JobCase> MakeJobs() {
         {convertNames[target], QStringLiteral("类型转换成功！"), QStringLiteral("没有进行类型转换！"),
          [target](const SourceList& list, const QString& out, JobUi& ui) {
            ConvertValues v;
-           v.target = target;
+           v.target = imaging::ConversionTarget(target);
            return WithOutput(v, out, &RunConvertJob, list, ui);
          },
          [target](const QString& n) { return WithExtension(n, extensions[target]); }, &Same, false,

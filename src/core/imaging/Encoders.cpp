@@ -1,35 +1,15 @@
 #include <cerrno>
 
 #include "imaging/AtomicFile.h"
-#include "imaging/BmpEncoder.h"
-#include "imaging/GifEncoder.h"
 #include "imaging/Imaging.h"
-#include "imaging/JpegCodec.h"
-#include "imaging/PixelFormat.h"
-#include "imaging/PngEncoder.h"
-#include "imaging/TiffEncoder.h"
 
 namespace vorlanta::imaging {
 namespace {
 
-constexpr int kJpegQuality = 75;
-
-QByteArray EncodeJpegDefault(const QImage& image) { return EncodeJpeg(image, kJpegQuality); }
-
-struct Encoder {
-  const char* mime;
-  QByteArray (*encode)(const QImage&);
-};
-
-constexpr Encoder kEncoders[] = {
-    {"image/jpeg", EncodeJpegDefault}, {"image/png", EncodePng},   {"image/gif", EncodeGif},
-    {"image/bmp", EncodeBmp},          {"image/tiff", EncodeTiff},
-};
-
 // The MIME type must match exactly, case included.
-const Encoder* FindEncoder(const QString& mime) {
-  for (const Encoder& e : kEncoders) {
-    if (mime == QLatin1String(e.mime)) return &e;
+const PictureType* FindEncoder(const QString& mime) {
+  for (const PictureType& type : PictureTypes()) {
+    if (type.encode && mime == QLatin1String(type.mime)) return &type;
   }
   return nullptr;
 }
@@ -39,7 +19,7 @@ const Encoder* FindEncoder(const QString& mime) {
 bool HasEncoder(const QString& mime) { return FindEncoder(mime) != nullptr; }
 
 QByteArray Encode(const QImage& image, const QString& mime) {
-  const Encoder* encoder = FindEncoder(mime);
+  const PictureType* encoder = FindEncoder(mime);
   return encoder && !image.isNull() ? encoder->encode(image) : QByteArray();
 }
 

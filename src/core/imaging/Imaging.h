@@ -11,10 +11,9 @@
 #include <QString>
 
 #include "imaging/Outcome.h"
+#include "imaging/PictureTypes.h"
 
 namespace vorlanta::imaging {
-
-enum class Format { Unknown, Jpeg, Png, Bmp, Gif, Tiff };
 
 // Largest picture (width x height) that is decoded; larger ones fail like unreadable files.
 constexpr qint64 kMaxPixels = 200'000'000;
@@ -76,7 +75,8 @@ class Source {
  private:
   static Source Refused(Failure cause, int error = 0);
   int ReductionFor(QSize atLeast) const;
-  Picture DecodeJpegAt(int eighths, bool acceptTruncated) const;
+  bool Reduces() const;  // its reader can decode at a reduced scale
+  Picture DecodeScaled(int eighths, bool acceptTruncated) const;
 
   QByteArray bytes_;
   QSize size_{0, 0};
@@ -130,8 +130,8 @@ class Canvas {
   State* state_;
 };
 
-// The encoders, looked up by exact MIME type: "image/jpeg", "image/png", "image/gif",
-// "image/bmp", "image/tiff". An unknown type has no encoder.
+// The encoders of the picture types, looked up by exact MIME type ("image/jpeg"). An unknown type
+// has no encoder.
 bool HasEncoder(const QString& mime);
 
 enum class SaveStatus { Ok, NoEncoder, InvalidImage, WriteFailed };

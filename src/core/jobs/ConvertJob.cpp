@@ -6,7 +6,6 @@
 #include "JobFrame.h"
 #include "OutputNaming.h"
 #include "render/SameFile.h"
-#include "render/SelectEncoder.h"
 
 namespace vorlanta::jobs {
 namespace {
@@ -28,14 +27,14 @@ class ConvertJob : public JobDefinition {
   Check RunChecks(JobFrame& frame) override {
     const Check given = frame.CheckOutputGiven();
     if (given != Check::Passed) return given;
-    if (values_.target < 0 || values_.target >= render::kTargetTypeCount) {
+    if (imaging::ConversionIndex(values_.target) < 0) {
       return frame.Refuse(kNoTarget(), MessageIcon::Question, {});
     }
     return frame.CheckOutputFolder();
   }
 
   FilePlan PlanFile(const FileTask& task) override {
-    const auto target = render::TargetType(values_.target);
+    const imaging::Format target = values_.target;
     const std::optional<QString> output =
         ConvertOutputPath(task.outputFolder, task.fileName, values_.output, target);
     if (!output) return FilePlan::Decided(imaging::Outcome::Failed(imaging::Failure::BadName));
@@ -55,11 +54,12 @@ class ConvertJob : public JobDefinition {
 }  // namespace
 
 std::optional<QString> ConvertOutputPath(const QString& outputFolder, const QString& fileName,
-                                         const OutputValues& output, render::TargetType target) {
+                                         const OutputValues& output, imaging::Format target) {
+  const imaging::PictureType* type = imaging::TypeOf(target);
   std::optional<QString> path = OutputPathFor(outputFolder, fileName, output);
-  if (!path) return std::nullopt;
-  path->chop(render::FileExtension(*path).size());
-  return *path + QLatin1String(render::InfoOf(target).extension);
+  if (!path || !type) return std::nullopt;
+  path->chop(imaging::FileExtension(*path).size());
+  return *path + imaging::OutputExtension(*type);
 }
 
 JobOutcome RunConvertJob(const SourceList& list, ConvertValues& values, JobUi& ui,

@@ -11,6 +11,6 @@ namespace vorlanta::jobs {
 
 // Nothing when the affix would take the name out of its folder.
 std::optional<QString> ConvertOutputPath(const QString& outputFolder, const QString& fileName,
-                                         const OutputValues& output, render::TargetType target);
+                                         const OutputValues& output, imaging::Format target);
 
 }  // namespace vorlanta::jobs

@@ -6,6 +6,7 @@
 #include <QRgb>
 #include <QString>
 
+#include "imaging/PictureTypes.h"
 #include "render/PixelRender.h"
 
 namespace vorlanta::jobs {
@@ -59,10 +60,11 @@ struct RenameValues {
   bool numberMode = true;     // numbers 1, 2, 3...; else three random characters
 };
 
-// Index in the target type list: 0 jpg, 1 bmp, 2 gif, 3 png, 4 tif; -1 when nothing is selected.
+// The target type of the conversion list (its items in imaging::ConversionTargets() order);
+// Unknown when nothing is selected.
 struct ConvertValues {
   enum class Field { OutputFolder };
-  int target = 0;
+  imaging::Format target = imaging::Format::Jpeg;
   OutputValues output{QString(), QString(), AffixPosition::Suffix};
 };
 

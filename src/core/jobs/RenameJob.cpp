@@ -10,7 +10,7 @@
 #include <cerrno>
 
 #include "JobFrame.h"
-#include "render/SelectEncoder.h"
+#include "imaging/PictureTypes.h"
 
 namespace vorlanta::jobs {
 namespace {
@@ -59,7 +59,7 @@ QString RandomChars() {
 std::optional<QString> RenamedPath(const QString& path, const QString& prefix, const QString& tag) {
   if (prefix.contains(QDir::separator()) || prefix.contains(QLatin1Char('/'))) return std::nullopt;
   const QFileInfo file(path);
-  return file.dir().filePath(prefix + tag + render::FileExtension(file.fileName()));
+  return file.dir().filePath(prefix + tag + imaging::FileExtension(file.fileName()));
 }
 
 JobOutcome RunRenameJob(const SourceList& list, RenameValues& values, JobUi& ui, const RunOptions& options) {

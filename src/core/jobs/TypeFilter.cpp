@@ -23,9 +23,11 @@ QString LastFour(const QString& text) {
 }  // namespace
 
 const QStringList& TypeFilter::Captions() {
-  static const QStringList captions{
-      QStringLiteral("JPEG (*.JPG;*.JPEG)"), QStringLiteral("PNG (*.PNG)"), QStringLiteral("BMP (*.BMP)"),
-      QStringLiteral("GIF (*.GIF)"), QStringLiteral("TIFF (*.TIF;*.TIFF)")};
+  static const QStringList captions = [] {
+    QStringList list;
+    for (const imaging::PictureType& type : imaging::PictureTypes()) list << QString::fromUtf8(type.filterCaption);
+    return list;
+  }();
   return captions;
 }
 

@@ -1,20 +1,29 @@
-// The picture type filter: which of the five types are ticked, and the name test that goes with it.
+// The picture type filter: which types are ticked, and the name test that goes with it.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 #include <array>
 
+#include "imaging/PictureTypes.h"
+
 namespace vorlanta::jobs {
 
 struct TypeFilter {
-  // Index 0 JPEG, 1 PNG, 2 BMP, 3 GIF, 4 TIFF.
-  std::array<bool, 5> ticked{{true, true, true, true, true}};
+  // In the order of imaging::PictureTypes(): 0 JPEG, 1 PNG, 2 BMP, 3 GIF, 4 TIFF.
+  std::array<bool, imaging::kPictureTypeCount> ticked = AllTicked();
 
   static const QStringList& Captions();  // "JPEG (*.JPG;*.JPEG)", ...
   // The last four characters of text (all of it when shorter), a-z upper-cased, occur in the
   // caption of a ticked type. The walks pass the file name, the file list the full path.
   bool Passes(const QString& text) const;
+
+ private:
+  static std::array<bool, imaging::kPictureTypeCount> AllTicked() {
+    std::array<bool, imaging::kPictureTypeCount> all{};
+    all.fill(true);
+    return all;
+  }
 };
 
 // The file list's admission of one entry (folders: sub-folders ticked and no .zip/.cab name).

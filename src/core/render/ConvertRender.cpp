@@ -6,25 +6,13 @@
 
 namespace vorlanta::render {
 
-const TargetInfo& InfoOf(TargetType target) {
-  static const TargetInfo kTargets[kTargetTypeCount] = {
-      {".jpg", "image/jpeg", {".jpg", ".jpeg"}}, {".bmp", "image/bmp", {".bmp"}},
-      {".gif", "image/gif", {".gif"}},           {".png", "image/png", {".png"}},
-      {".tif", "image/tiff", {".tif", ".tiff"}},
-  };
-  return kTargets[int(target)];
-}
-
-bool HasTargetType(const QString& path, TargetType target) {
-  return HasExtension(path, InfoOf(target).copied);
-}
-
-imaging::Outcome ConvertPicture(const QString& source, const QString& output, TargetType target,
+imaging::Outcome ConvertPicture(const QString& source, const QString& output, imaging::Format target,
                                 bool allowOverwrite, const Saver& save) {
   if (!PrepareOutput(output, allowOverwrite)) return imaging::Outcome::Failed(imaging::Failure::OutputExists);
   if (SameFile(source, output)) return imaging::Outcome::Written();
   if (!IsReadableFile(source)) return UnreadableFile(source);
-  if (HasTargetType(source, target)) return imaging::CopyFile(source, output);
+  if (target != imaging::Format::Unknown && imaging::FormatOfName(source) == target)
+    return imaging::CopyFile(source, output);
 
   imaging::Picture picture;
   imaging::Outcome unreadable = imaging::Outcome::Failed(imaging::Failure::NotAPicture);
@@ -33,17 +21,17 @@ imaging::Outcome ConvertPicture(const QString& source, const QString& output, Ta
     picture = file.Decode();
     unreadable = Unreadable(file);
   }
-  const imaging::Outcome saved = save(picture.Pixels(), output, QLatin1String(InfoOf(target).mime));
+  const imaging::Outcome saved = save(picture.Pixels(), output, imaging::EncoderMime(target));
   if (saved) return saved;
   if (picture.IsNull()) return unreadable;
-  if (target != TargetType::Jpeg || !HasTargetType(source, TargetType::Tiff)) return saved;
+  if (target != imaging::Format::Jpeg || !IsTiffName(source)) return saved;
 
   // Some TIFF pictures only reach JPEG by way of a plain bitmap. It is kept in memory: a temporary
   // file would be left behind by a kill, where no later job looks.
-  const QByteArray bitmap = imaging::Encode(picture.Pixels(), QLatin1String(InfoOf(TargetType::Bmp).mime));
+  const QByteArray bitmap = imaging::Encode(picture.Pixels(), imaging::EncoderMime(imaging::Format::Bmp));
   if (bitmap.isEmpty()) return saved;
   return save(imaging::Source::FromMemory(bitmap).Decode().Pixels(), output,
-              QLatin1String(InfoOf(TargetType::Jpeg).mime));
+              imaging::EncoderMime(imaging::Format::Jpeg));
 }
 
 }  // namespace vorlanta::render

@@ -1,8 +1,6 @@
 #include "PreviewPane.h"
 
 #include <QCoreApplication>
-
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QRunnable>
@@ -21,10 +19,10 @@ QString kStretched() { return QCoreApplication::translate("PreviewPane", "缩略
 constexpr qint64 kActualSizeMaxPixels = 25'000'000;
 QString kReducedNote() { return QCoreApplication::translate("PreviewPane", "图片大于 2500 万像素，按实际大小的 %1% 显示"); }
 
-bool IsJpegOrBmpName(const QString& path) {
-  const QString ext = QFileInfo(path).suffix().toLower();
-  return ext == QLatin1String("jpg") || ext == QLatin1String("jpeg") || ext == QLatin1String("bmp");
-}
+// The types that the stretched mode reads with the direct picture reader (JPEG and BMP).
+bool ForPreviewReader(const imaging::PictureType* type) { return type && type->previewReader; }
+
+bool IsPreviewReaderName(const QString& path) { return ForPreviewReader(imaging::TypeOfName(path)); }
 
 // The picture no larger than bound on either side (a stretched view shows no more).
 QImage AtMost(const imaging::Picture& picture, QSize bound) {
@@ -35,10 +33,10 @@ QImage AtMost(const imaging::Picture& picture, QSize bound) {
 
 PreviewPane::Result Stretched(const PreviewPane::Request& request, PreviewPane::Result result) {
   const imaging::Source source = imaging::Source::FromFile(request.path);
-  if (IsJpegOrBmpName(request.path)) {
+  if (IsPreviewReaderName(request.path)) {
     // The JPEG and BMP reader: a file that is no such picture is an error, and the pane keeps
     // its former picture. A JPEG decodes at the DCT scale the pane needs.
-    if (source.Kind() != imaging::Format::Jpeg && source.Kind() != imaging::Format::Bmp) {
+    if (!ForPreviewReader(imaging::TypeOf(source.Kind()))) {
       result.failed = true;
       return result;
     }
@@ -164,7 +162,7 @@ void PreviewPane::Show(const QString& path) {
   request.path = path;
   request.actualSize = RbWeb->isChecked();
   request.pane = request.actualSize ? QSize() : Image1->size();
-  if (request.pane.isValid() && IsJpegOrBmpName(path))
+  if (request.pane.isValid() && IsPreviewReaderName(path))
     request.pane = (QSizeF(request.pane) * Image1->devicePixelRatioF()).toSize();
   request.id = ++newest_;
   if (running_) {

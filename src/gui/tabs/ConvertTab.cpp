@@ -4,17 +4,13 @@
 
 #include "TabLayout.h"
 #include "common/AppInfo.h"
+#include "imaging/PictureTypes.h"
 
 namespace vorlanta::gui {
 namespace {
 
 QString kCaption() { return QCoreApplication::translate("ConvertTab", "-指量类型转换规则-"); }
 QString kTarget() { return QCoreApplication::translate("ConvertTab", "新文件类型："); }
-QStringList kTargets() {
-  return {QCoreApplication::translate("ConvertTab", "JPG格式文件(*.jpg)"), QCoreApplication::translate("ConvertTab", "Bmp位图文件(*.bmp)"),
-                           QCoreApplication::translate("ConvertTab", "GIF格式文件(*.gif)"), QCoreApplication::translate("ConvertTab", "PNG格式文件(*.png)"),
-                           QCoreApplication::translate("ConvertTab", "TIF格式文件(*.tif)")};
-}
 QString kSavePath() { return QCoreApplication::translate("ConvertTab", "新文件存放路径：   "); }
 QString kStart() { return QCoreApplication::translate("ConvertTab", "类型转换(&R)"); }
 QString kGood() { return QCoreApplication::translate("ConvertTab", "更多好工具！"); }
@@ -29,8 +25,10 @@ ConvertTab::ConvertTab(QWidget* parent)
   auto* targetLabel = new QLabel(kTarget(), box);
   CmbD = new QComboBox(box);
   CmbD->setObjectName("CmbD");
-  CmbD->addItems(kTargets());
-  CmbD->setCurrentIndex(design.target);
+  // The items are the picture-type table's, translated in this tab's context.
+  for (const imaging::PictureType* type : imaging::ConversionTargets())
+    CmbD->addItem(QCoreApplication::translate("ConvertTab", type->conversionCaption));
+  CmbD->setCurrentIndex(imaging::ConversionIndex(design.target));
   targetLabel->setBuddy(CmbD);
   output = new OutputRow({"lbEdtSavePath2", "SpeedButton2", "PMConvert", "MenuItem1", "MenuItem2"}, kSavePath(), box);
   lbEdtSavePath2 = output->Edit();
@@ -64,7 +62,7 @@ void ConvertTab::SetHost(JobHost* host) {
 
 jobs::ConvertValues ConvertTab::Values() const {
   jobs::ConvertValues values;
-  values.target = CmbD->currentIndex();
+  values.target = imaging::ConversionTarget(CmbD->currentIndex());
   values.output = ReadOutput(*output, affix);
   return values;
 }

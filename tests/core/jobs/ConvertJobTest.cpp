@@ -12,7 +12,7 @@
 namespace vorlanta::jobs {
 namespace {
 
-using render::TargetType;
+using TargetType = imaging::Format;
 using testing::ReadBytes;
 using testing::ScriptedUi;
 using testing::Signature;
@@ -61,15 +61,15 @@ class ConvertJobTest : public ::testing::Test {
 TEST_F(ConvertJobTest, OutputEditIsCheckedBeforeTheTypeAndTheFolderAfter) {
   struct Case {
     const char* folder;
-    int target;
+    imaging::Format target;
     const char* message;
     FieldRef focus;
     int questions;
   };
   const Case cases[] = {
-      {"", -1, "请输入新文件存放目录？", ConvertValues::Field::OutputFolder, 0},
-      {"new", -1, "请选择新文件类型？", {}, 0},
-      {"no/such", 0, "不能新建目录，请检查输入是否正确！", ConvertValues::Field::OutputFolder, 1},
+      {"", imaging::Format::Unknown, "请输入新文件存放目录？", ConvertValues::Field::OutputFolder, 0},
+      {"new", imaging::Format::Unknown, "请选择新文件类型？", {}, 0},
+      {"no/such", imaging::Format::Jpeg, "不能新建目录，请检查输入是否正确！", ConvertValues::Field::OutputFolder, 1},
   };
   for (const Case& c : cases) {
     ScriptedUi ui;
@@ -126,7 +126,7 @@ TEST_F(ConvertJobTest, WalkConvertsOnlyTickedTypes) {
   SourceList list = ReadSourceList(src_, types, true);
   ScriptedUi ui;
   ConvertValues values;
-  values.target = int(TargetType::Bmp);
+  values.target = TargetType::Bmp;
   values.output.folder = dir_.filePath(QStringLiteral("out"));
   QDir().mkpath(values.output.folder);
   ASSERT_EQ(RunConvertJob(list, values, ui), JobOutcome::Finished);

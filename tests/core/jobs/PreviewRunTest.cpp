@@ -70,9 +70,9 @@ TEST_F(PreviewRunTest, PreviewBytesAreTheWrittenFile) {
   cut.mode = PixelMode::Crop;
   cut.fast = true;
   WOrHValues worh{Direction::Width, QStringLiteral("25"), QString(), false, false, Output()};
-  ConvertValues toJpeg{0, Output()};
-  ConvertValues toTiff{4, Output()};
-  ConvertValues sameType{3, Output()};  // a PNG to PNG is copied
+  ConvertValues toJpeg{imaging::Format::Jpeg, Output()};
+  ConvertValues toTiff{imaging::Format::Tiff, Output()};
+  ConvertValues sameType{imaging::Format::Png, Output()};  // a PNG to PNG is copied
   CropValues crop{QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), Output()};
   WatermarkValues text;
   text.x = QStringLiteral("2");

@@ -113,7 +113,7 @@ JobOutcome Percent(const SourceList& list, const QString& output, JobUi& ui, con
 
 JobOutcome ConvertToJpg(const SourceList& list, const QString& output, JobUi& ui, const RunOptions& options) {
   ConvertValues values;
-  values.target = 0;  // jpg
+  values.target = imaging::Format::Jpeg;
   values.output.folder = output;
   return RunConvertJob(list, values, ui, options);
 }

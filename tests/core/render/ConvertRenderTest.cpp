@@ -13,6 +13,7 @@ namespace vorlanta::render {
 namespace {
 
 using namespace vorlanta::testing;
+using TargetType = imaging::Format;
 
 class ConvertRenderTest : public ::testing::Test {
  protected:

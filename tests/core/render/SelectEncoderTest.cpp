@@ -21,6 +21,8 @@ TEST(SelectEncoder, Table) {
 }
 
 TEST(FileExtension, CoversTheFileNameOnly) {
+  using imaging::FileExtension;
+  using imaging::HasExtension;
   EXPECT_EQ(FileExtension(QStringLiteral("/a.b/c.tar.gz")), QStringLiteral(".gz"));
   EXPECT_EQ(FileExtension(QStringLiteral("/a.b/c")), QString());
   EXPECT_TRUE(HasExtension(QStringLiteral("/x/photo.TIF"), {".tif", ".tiff"}));
