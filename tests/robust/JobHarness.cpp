@@ -116,7 +116,8 @@ std::vector<JobCase> MakeJobs() {
            const QString ext = n.mid(n.lastIndexOf('.')).toLower();
            if (n.contains('.') && copied[target].contains(ext)) return true;
            return std::nullopt;
-         }});
+         },
+         true});
   }
   jobsList.push_back({"Crop", QStringLiteral("剪裁完成！"), QStringLiteral("剪裁失败！"),
                       [](const SourceList& list, const QString& out, JobUi& ui) {

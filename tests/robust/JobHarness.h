@@ -30,6 +30,8 @@ struct JobCase {
   // to the source's own type, a width-or-height thumbnail whose side already has the size (both
   // report success) or whose side reads as 0 (reported as failure). Gives the reported result.
   std::function<std::optional<bool>(const QString& fileName, QSize headerSize)> copies = nullptr;
+  // The copy is made only of a sound picture: a damaged source fails like any other (conversion).
+  bool copiesOnlyPictures = false;
 };
 
 // Every job, with values under which every sound picture of a few pixels or more succeeds.

@@ -143,8 +143,8 @@ void RunAndCheck(const JobCase& job, const QString& src, const QString& out, con
     const QFileInfo info(source);
     const QString output = QDir(out).filePath(QDir(src).relativeFilePath(info.absolutePath()) + '/' +
                                               job.outputName(info.fileName()));
-    if (const std::optional<bool> copied =
-            job.copies ? job.copies(info.fileName(), sizes.value(source)) : std::nullopt) {
+    const bool mayCopy = job.copies && !(job.copiesOnlyPictures && it.value());
+    if (const std::optional<bool> copied = mayCopy ? job.copies(info.fileName(), sizes.value(source)) : std::nullopt) {
       EXPECT_EQ(succeeded, *copied) << qPrintable(source);
       ++written;
       EXPECT_EQ(Hash(output), Hash(source)) << "not a copy: " << qPrintable(output);

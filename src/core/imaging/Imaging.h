@@ -9,6 +9,7 @@
 #include <QRectF>
 #include <QSize>
 #include <QString>
+#include <memory>
 
 #include "imaging/Outcome.h"
 #include "imaging/PictureTypes.h"
@@ -44,12 +45,37 @@ class Picture {
   QRectF extent_;
 };
 
-// A picture file read once into memory; decoding may then be asked for a reduced size.
+class SourceFile;
+
+// What the header of a picture file says its decode will be.
+struct SourceHeader {
+  Format kind = Format::Unknown;
+  QSize size;
+  int decodedBits = 0;           // bits a pixel of the decoder's own output
+  qint64 coefficientBytes = 0;   // a progressive JPEG's buffer of the whole picture
+  bool cmyk = false;             // a CMYK JPEG
+  bool operator==(const SourceHeader& o) const {
+    return kind == o.kind && size == o.size && decodedBits == o.decodedBits &&
+           coefficientBytes == o.coefficientBytes && cmyk == o.cmyk;
+  }
+};
+
+// A picture file, opened once and read only through that one descriptor; decoding may then be
+// asked for a reduced size.
 class Source {
  public:
   Source() = default;
+  // Opens the file without blocking (a named pipe or a device is refused, not waited for) and
+  // reads its header alone; ReadBytes then reads the file into memory.
+  static Source Open(const QString& path);
+  // Open and ReadBytes.
   static Source FromFile(const QString& path);
   static Source FromMemory(QByteArray bytes);
+  // Reads the whole file through the descriptor Open opened. False, and unreadable from then on,
+  // when reading fails or the file no longer has the header that was measured.
+  bool ReadBytes();
+  // Unreadable from now on, for that cause (a call that cannot have the memory it needs).
+  void Refuse(Failure cause, int error = 0);
   bool IsReadable() const;  // header understood and within kMaxPixels
   // Why the source is not readable (Failure::None when it is), with the system's errno for a
   // failed read.
@@ -57,8 +83,20 @@ class Source {
   int Error() const { return error_; }
   QSize Size() const;       // stored size; (0, 0) when unreadable
   Format Kind() const;
-  // Decodes the first frame or page. With a non-empty atLeast the pixels may come out smaller
-  // than Size() (JPEG DCT scaling), but never smaller than atLeast in either dimension.
+  // The memory that the file's bytes take once read.
+  qint64 FileBytes() const;
+  // The memory that Decode(atLeast) and DecodeForQuality(drawnSize) take, as the header says.
+  qint64 DecodeMemory(QSize atLeast = QSize()) const;
+  qint64 DecodeForQualityMemory(QSizeF drawnSize) const;
+  // The size of the pixels that Decode(atLeast) gives.
+  QSize DecodedSize(QSize atLeast = QSize()) const;
+  // The memory and the size of the pixels of DecodeAt(eighths).
+  qint64 MemoryAt(int eighths) const;
+  QSize SizeAt(int eighths) const;
+  QSize DecodedSizeForQuality(QSizeF drawnSize) const;
+  // Decodes the first frame or page (null before ReadBytes). With a non-empty atLeast the pixels
+  // may come out smaller than Size() (JPEG DCT scaling), but never smaller than atLeast in either
+  // dimension. A decode that alone would exceed the memory budget is refused.
   Picture Decode(QSize atLeast = QSize()) const;
   // A JPEG decoded at a DCT scale of eighths / 8 (1 to 8); any other picture in full.
   Picture DecodeAt(int eighths) const;
@@ -68,19 +106,25 @@ class Source {
   // Only the region of a JPEG (in stored coordinates), decoding no more of it than it must: a
   // picture of the region's size. Null for other kinds and for CMYK JPEGs: decode them whole.
   Picture DecodeRegion(const QRect& region) const;
+  // What DecodeRegion(region) takes; 0 when it gives nothing (the picture is then decoded whole).
+  qint64 RegionMemory(const QRect& region) const;
   // Decodes for a high-quality draw of the whole picture at drawnSize: a JPEG at the smallest DCT
   // scale M/8 that leaves the draw at least twice drawnSize to shrink on both sides.
   Picture DecodeForQuality(QSizeF drawnSize) const;
+  // Writes the file's bytes, unchanged, atomically to path (after ReadBytes; also for a file that
+  // holds no picture).
+  Outcome CopyTo(const QString& path) const;
 
  private:
-  static Source Refused(Failure cause, int error = 0);
   int ReductionFor(QSize atLeast) const;
-  bool Reduces() const;  // its reader can decode at a reduced scale
-  Picture DecodeScaled(int eighths, bool acceptTruncated) const;
+  int ReductionForQuality(QSizeF drawnSize) const;
+  bool FitsBudget(int eighths) const;
+  Picture DecodeJpegAt(int eighths, bool acceptTruncated) const;
+  void Measured(SourceHeader header);
 
+  std::shared_ptr<const SourceFile> file_;  // until ReadBytes
   QByteArray bytes_;
-  QSize size_{0, 0};
-  Format kind_ = Format::Unknown;
+  SourceHeader header_;
   Failure cause_ = Failure::NotAPicture;
   int error_ = 0;
 };
@@ -92,6 +136,14 @@ Picture Load(const QString& path);
 // Null when the source is unreadable or a side of size is not positive.
 QImage Thumbnail(const Source& source, QSize size);
 QImage Thumbnail(const Picture& picture, QSize size);
+
+// Memory of a picture of that size in the working format.
+qint64 PixelMemory(QSize size);
+// What scaling a picture of one size to another holds at most besides the source: the resampler's
+// intermediate pictures and the result.
+qint64 ResampleMemory(QSize from, QSize to);
+// What Thumbnail(source, size) holds besides the file's bytes: the decode, then the scaling.
+qint64 ThumbnailMemory(const Source& source, QSize size);
 
 // A new fully transparent 32-bit ARGB bitmap, premultiplied (null when a side is not positive
 // or the picture would exceed kMaxPixels).

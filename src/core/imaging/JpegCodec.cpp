@@ -180,11 +180,34 @@ bool Compress(Encoder* e, const QImage* image, int quality, QRgb* row) {
 }  // namespace
 
 QSize JpegSize(const QByteArray& bytes) {
+  const std::optional<JpegLayout> layout = ReadJpegLayout(bytes);
+  return layout ? layout->size : QSize();
+}
+
+std::optional<JpegLayout> ReadJpegLayout(const QByteArray& bytes) {
   Decoder d;
-  QSize size;
-  if (ReadHeader(&d, bytes)) size = QSize(int(d.info.image_width), int(d.info.image_height));
+  std::optional<JpegLayout> layout;
+  if (ReadHeader(&d, bytes)) {
+    const jpeg_decompress_struct& info = d.info;
+    JpegLayout l;
+    l.size = QSize(int(info.image_width), int(info.image_height));
+    l.cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    // Progressive and multi-scan files keep every coefficient of the picture until the last scan,
+    // whatever the scale of the decode: 64 of 2 bytes per block, blocks padded to whole MCUs.
+    if (info.progressive_mode || info.comps_in_scan < info.num_components) {
+      for (int c = 0; c < info.num_components; ++c) {
+        const jpeg_component_info& comp = info.comp_info[c];
+        const qint64 across = (qint64(comp.width_in_blocks) + comp.h_samp_factor - 1) / comp.h_samp_factor *
+                              comp.h_samp_factor;
+        const qint64 down = (qint64(comp.height_in_blocks) + comp.v_samp_factor - 1) / comp.v_samp_factor *
+                            comp.v_samp_factor;
+        l.coefficientBytes += across * down * qint64(sizeof(JBLOCK));
+      }
+    }
+    layout = l;
+  }
   jpeg_destroy_decompress(&d.info);
-  return size;
+  return layout;
 }
 
 QImage DecodeJpeg(const QByteArray& bytes, int eighths, bool acceptTruncated) {

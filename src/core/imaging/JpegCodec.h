@@ -5,11 +5,23 @@
 #include <QImage>
 #include <QRect>
 #include <QSize>
+#include <optional>
 
 namespace vorlanta::imaging {
 
 // The stored size from the header, or an invalid size when the header cannot be read.
 QSize JpegSize(const QByteArray& bytes);
+
+// What decoding takes, read from the header (up to the first scan).
+struct JpegLayout {
+  QSize size;
+  qint64 coefficientBytes = 0;  // the whole-picture coefficient buffer of progressive files
+  bool cmyk = false;
+  bool operator==(const JpegLayout& o) const {
+    return size == o.size && coefficientBytes == o.coefficientBytes && cmyk == o.cmyk;
+  }
+};
+std::optional<JpegLayout> ReadJpegLayout(const QByteArray& bytes);
 
 // Decodes to RGB32 at a DCT scale of eighths / 8 (1 to 8): each side comes out as its stored size
 // times the scale, rounded up. Null on failure; a file cut short fails too unless acceptTruncated,

@@ -1,17 +1,29 @@
-#include <sys/stat.h>
-
-#include <QFile>
-#include <QFileInfo>
+#include <QBuffer>
+#include <algorithm>
+#include <QImageReader>
+#include <QtEndian>
 #include <cerrno>
+#include <cstring>
+#include <optional>
 
+#include "imaging/AtomicFile.h"
+#include "imaging/BmpReader.h"
+#include "imaging/GifHeader.h"
 #include "imaging/Imaging.h"
+#include "imaging/JpegCodec.h"
+#include "imaging/MemoryBudget.h"
 #include "imaging/PictureTypes.h"
+#include "imaging/PixelFormat.h"
+#include "imaging/SourceFile.h"
 
 namespace vorlanta::imaging {
 namespace {
 
 // Files are read into memory whole; nothing this large is a picture the program can decode.
 constexpr qint64 kMaxFileBytes = qint64(1) << 30;
+// A JPEG's header ends at its first scan, a GIF's at its first frame; nothing sound puts more
+// metadata before them.
+constexpr qint64 kMaxHeaderBytes = qint64(16) << 20;
 
 // How much of the shrinking a high-quality draw from a reduced decode must still do itself.
 constexpr double kDrawnShrink = 2.0;
@@ -23,105 +35,255 @@ bool WithinLimit(QSize size) {
   return size.width() > 0 && size.height() > 0 && qint64(size.width()) * size.height() <= kMaxPixels;
 }
 
+// Every chunk up to the end must lie within the file: libpng allocates what a chunk claims, so a
+// few bytes claiming gigabytes would cost that much before the file ends.
+bool PngChunksFit(QIODevice& device) {
+  qint64 at = 8;
+  const qint64 end = device.size();
+  for (;;) {
+    if (!device.seek(at)) return false;
+    const QByteArray head = device.read(8);
+    if (head.size() < 8) return false;
+    const qint64 length = qFromBigEndian<quint32>(head.constData());
+    if (length > end - at - 12) return false;
+    if (std::memcmp(head.constData() + 4, "IEND", 4) == 0) return true;
+    at += 12 + length;
+  }
+}
+
+// Reads ever longer beginnings of the file until read(beginning) finds the header in it.
+template <typename Read>
+auto FromBeginning(QIODevice& device, Read read) -> decltype(read(QByteArray())) {
+  const qint64 end = qMin(device.size(), kMaxHeaderBytes);
+  for (qint64 prefix = qint64(64) << 10;; prefix *= 4) {
+    prefix = qMin(prefix, end);
+    if (!device.seek(0)) return {};
+    auto found = read(device.read(prefix));
+    if (found || prefix == end) return found;
+  }
+}
+
+// What the decode of the file will be, from its header alone (the device reads what it needs).
+SourceHeader Measure(QIODevice& device) {
+  SourceHeader header;
+  if (!device.seek(0)) return header;
+  const Format kind = SniffFormat(device.peek(64));
+  if (kind == Format::Unknown) return header;
+  if (kind == Format::Jpeg) {
+    const std::optional<JpegLayout> layout = FromBeginning(device, ReadJpegLayout);
+    if (!layout) return header;
+    header.size = layout->size;
+    header.decodedBits = 32;
+    header.coefficientBytes = layout->coefficientBytes;
+    header.cmyk = layout->cmyk;
+  } else if (kind == Format::Gif) {
+    // Qt measures a GIF by other rules than it decodes by (it takes a frame's extent for a screen
+    // ten times larger than the frame), so the GIF's size is read here, by the decoder's rules.
+    const auto size = FromBeginning(device, [](const QByteArray& b) {
+      const QSize s = GifSize(b);
+      return s.isEmpty() ? std::optional<QSize>() : std::optional<QSize>(s);
+    });
+    header.size = size.value_or(QSize());
+    header.decodedBits = 32;
+  } else if (kind == Format::Bmp) {
+    // Qt reports a top-down BMP's height as negative; the header's rows are the size.
+    header.size = BmpSize(device.read(4096));
+    header.decodedBits = 32;
+  } else {
+    if (kind == Format::Png && !PngChunksFit(device)) return header;
+    if (!device.seek(0)) return header;
+    QImageReader reader(&device, TypeOf(kind)->name);
+    header.size = reader.size();
+    header.decodedBits = QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel();
+    if (header.decodedBits <= 0) header.decodedBits = 64;  // not told: the widest it makes
+  }
+  if (WithinLimit(header.size)) header.kind = kind;
+  return header;
+}
+
+SourceHeader Measure(const QByteArray& bytes) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  if (!buffer.open(QIODevice::ReadOnly)) return {};
+  return Measure(buffer);
+}
+
+qint64 Area(QSize size) { return qint64(qMax(size.width(), 0)) * qMax(size.height(), 0); }
+
 }  // namespace
 
-Source Source::Refused(Failure cause, int error) {
+void Source::Refuse(Failure cause, int error) {
+  header_ = SourceHeader();
+  file_.reset();
+  bytes_.clear();
+  cause_ = cause;
+  error_ = error;
+}
+
+// A header beyond the limits is too large; any other that the measure did not take is no picture.
+void Source::Measured(SourceHeader header) {
+  const bool large = header.kind == Format::Unknown && header.size.width() > 0 && header.size.height() > 0;
+  header_ = header;
+  cause_ = header.kind != Format::Unknown ? Failure::None : large ? Failure::TooLarge : Failure::NotAPicture;
+}
+
+Source Source::Open(const QString& path) {
   Source source;
-  source.cause_ = cause;
-  source.error_ = error;
+  int error = 0;
+  std::shared_ptr<const SourceFile> file = SourceFile::Open(path, &error);
+  if (!file) {
+    source.Refuse(error != 0 ? Failure::CannotRead : Failure::NotAPicture, error);
+    return source;
+  }
+  if (file->Bytes() > kMaxFileBytes) {
+    source.Refuse(Failure::TooLarge);
+    return source;
+  }
+  SourceFileDevice device(file);
+  source.Measured(Measure(device));
+  // Kept also when it holds no picture: some routines copy such a file as it is.
+  source.file_ = std::move(file);
   return source;
 }
 
 Source Source::FromFile(const QString& path) {
-  // Only regular files: opening a named pipe would wait for a writer forever, and a link to a
-  // device such as /dev/zero would never end.
-  struct stat info {};
-  if (::stat(QFile::encodeName(path).constData(), &info) != 0) return Refused(Failure::CannotRead, errno);
-  if (!S_ISREG(info.st_mode)) return Refused(Failure::NotAPicture);
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return Refused(Failure::CannotRead, errno);
-  if (file.size() > kMaxFileBytes) return Refused(Failure::TooLarge);
-  return FromMemory(file.readAll());
-}
-
-Source Source::FromMemory(QByteArray bytes) {
-  const Format kind = SniffFormat(bytes);
-  if (kind == Format::Unknown) return Refused(Failure::NotAPicture);
-  const QSize size = TypeOf(kind)->decoder.size(bytes);
-  if (!WithinLimit(size)) {
-    const bool large = size.width() > 0 && size.height() > 0;
-    return Refused(large ? Failure::TooLarge : Failure::NotAPicture);
-  }
-  Source source;
-  source.bytes_ = std::move(bytes);
-  source.size_ = size;
-  source.kind_ = kind;
-  source.cause_ = Failure::None;
+  Source source = Open(path);
+  source.ReadBytes();
   return source;
 }
 
-bool Source::IsReadable() const { return kind_ != Format::Unknown; }
-QSize Source::Size() const { return size_; }
-Format Source::Kind() const { return kind_; }
-bool Source::Reduces() const { return IsReadable() && TypeOf(kind_)->decoder.decodeScaled; }
+Source Source::FromMemory(QByteArray bytes) {
+  Source source;
+  source.Measured(Measure(bytes));
+  if (source.IsReadable()) source.bytes_ = std::move(bytes);
+  return source;
+}
+
+bool Source::ReadBytes() {
+  if (!bytes_.isNull()) return true;
+  if (!file_) return false;
+  const qint64 size = file_->Bytes();
+  QByteArray bytes = file_->Read(0, size);
+  if (bytes.size() < size && bytes.isEmpty() && size > 0) {
+    Refuse(Failure::CannotRead, errno);
+    return false;
+  }
+  file_.reset();
+  // The file may have been rewritten since its header was measured: what is decoded must be what
+  // the memory was reserved for.
+  if (bytes.size() != size || !(Measure(bytes) == header_)) {
+    Refuse(Failure::NotAPicture);
+    return false;
+  }
+  if (bytes.isNull()) bytes = QByteArray("");  // an empty file, read
+  bytes_ = std::move(bytes);
+  return true;
+}
+
+qint64 Source::FileBytes() const { return file_ ? file_->Bytes() : bytes_.size(); }
+
+bool Source::IsReadable() const { return header_.kind != Format::Unknown; }
+QSize Source::Size() const { return IsReadable() ? header_.size : QSize(0, 0); }
+Format Source::Kind() const { return header_.kind; }
+
+qint64 Source::MemoryAt(int eighths) const {
+  if (!IsReadable()) return 0;
+  if (header_.kind == Format::Jpeg) return header_.coefficientBytes + Area(SizeAt(eighths)) * 4;
+  // The decoder's own format, then the working copy of 32 bits a pixel.
+  return Area(header_.size) * (header_.decodedBits / 8 + 4);
+}
+
+QSize Source::SizeAt(int eighths) const {
+  if (!IsReadable()) return QSize(0, 0);
+  if (header_.kind != Format::Jpeg) return header_.size;
+  eighths = std::clamp(eighths, 1, 8);
+  return QSize(ScaledSide(header_.size.width(), eighths), ScaledSide(header_.size.height(), eighths));
+}
+
+qint64 Source::DecodeMemory(QSize atLeast) const { return MemoryAt(ReductionFor(atLeast)); }
+qint64 Source::DecodeForQualityMemory(QSizeF drawnSize) const { return MemoryAt(ReductionForQuality(drawnSize)); }
+QSize Source::DecodedSize(QSize atLeast) const { return SizeAt(ReductionFor(atLeast)); }
+QSize Source::DecodedSizeForQuality(QSizeF drawnSize) const { return SizeAt(ReductionForQuality(drawnSize)); }
+
+Outcome Source::CopyTo(const QString& path) const {
+  if (bytes_.isNull()) return Outcome::Failed(cause_ == Failure::None ? Failure::NotAPicture : cause_, error_);
+  if (!WriteFileAtomically(path, bytes_)) return Outcome::Failed(Failure::CannotWrite, errno);
+  return Outcome::Written();
+}
+
+// A decode that alone exceeds the memory budget is refused before anything is allocated.
+bool Source::FitsBudget(int eighths) const { return MemoryAt(eighths) <= MemoryBudget::Current().Capacity(); }
 
 Picture Source::Decode(QSize atLeast) const {
-  if (!IsReadable()) return {};
-  if (!Reduces()) {
-    QImage pixels = TypeOf(kind_)->decoder.decode(bytes_);
+  if (!IsReadable() || bytes_.isNull()) return {};
+  if (header_.kind != Format::Jpeg) {
+    if (!FitsBudget(8)) return {};
+    QImage pixels = TypeOf(header_.kind)->decoder.decode(bytes_);
     // The measured size is the picture's one size, which every job computes with: a full decode
     // that comes out at another size is refused rather than passed on.
-    if (pixels.isNull() || pixels.size() != size_) return {};
-    return Picture(std::move(pixels), size_);
+    if (pixels.isNull() || pixels.size() != header_.size) return {};
+    return Picture(std::move(pixels), header_.size);
   }
   return DecodeAt(ReductionFor(atLeast));
 }
 
 int Source::ReductionFor(QSize atLeast) const {
   // The largest reduction (1/2, 1/4, 1/8) that still leaves atLeast: these are libjpeg's fastest.
-  if (atLeast.width() <= 0 || atLeast.height() <= 0) return 8;
+  if (header_.kind != Format::Jpeg || atLeast.width() <= 0 || atLeast.height() <= 0) return 8;
+  const QSize size = header_.size;
   for (int e = 1; e < 8; e *= 2) {
-    if (ScaledSide(size_.width(), e) >= atLeast.width() && ScaledSide(size_.height(), e) >= atLeast.height())
+    if (ScaledSide(size.width(), e) >= atLeast.width() && ScaledSide(size.height(), e) >= atLeast.height())
       return e;
   }
   return 8;
 }
 
-Picture Source::DecodeAt(int eighths) const { return DecodeScaled(eighths, false); }
+Picture Source::DecodeAt(int eighths) const { return DecodeJpegAt(eighths, false); }
 
 Picture Source::DecodeForViewing(QSize atLeast) const {
-  if (!Reduces()) return Decode(atLeast);
-  return DecodeScaled(ReductionFor(atLeast), true);
+  if (header_.kind != Format::Jpeg) return Decode(atLeast);
+  return DecodeJpegAt(ReductionFor(atLeast), true);
+}
+
+qint64 Source::RegionMemory(const QRect& region) const {
+  if (!IsReadable() || header_.kind != Format::Jpeg || header_.cmyk) return 0;
+  return header_.coefficientBytes + Area(region.size()) * 4;
 }
 
 Picture Source::DecodeRegion(const QRect& region) const {
-  if (!IsReadable() || !TypeOf(kind_)->decoder.decodeRegion) return {};
-  QImage pixels = TypeOf(kind_)->decoder.decodeRegion(bytes_, region);
+  if (RegionMemory(region) <= 0 || bytes_.isNull()) return {};
+  if (RegionMemory(region) > MemoryBudget::Current().Capacity()) return {};
+  QImage pixels = TypeOf(header_.kind)->decoder.decodeRegion(bytes_, region);
   if (pixels.isNull()) return {};
   return Picture(std::move(pixels), region.size());
 }
 
-Picture Source::DecodeScaled(int eighths, bool acceptTruncated) const {
-  if (!Reduces()) return Decode();
-  QImage pixels = TypeOf(kind_)->decoder.decodeScaled(bytes_, eighths, acceptTruncated);
+Picture Source::DecodeJpegAt(int eighths, bool acceptTruncated) const {
+  if (header_.kind != Format::Jpeg) return Decode();
+  if (bytes_.isNull() || !FitsBudget(eighths)) return {};
+  QImage pixels = TypeOf(header_.kind)->decoder.decodeScaled(bytes_, eighths, acceptTruncated);
   if (pixels.isNull()) return {};
-  if (eighths == 8 && pixels.size() != size_) return {};
-  const QRectF extent(0, 0, size_.width() * eighths / 8.0, size_.height() * eighths / 8.0);
-  return Picture(std::move(pixels), size_, extent);
+  const QSize size = header_.size;
+  if (eighths == 8 && pixels.size() != size) return {};
+  const QRectF extent(0, 0, size.width() * eighths / 8.0, size.height() * eighths / 8.0);
+  return Picture(std::move(pixels), size, extent);
 }
 
-Picture Source::DecodeForQuality(QSizeF drawnSize) const {
-  if (!Reduces() || !(drawnSize.width() > 0) || !(drawnSize.height() > 0)) return Decode();
+int Source::ReductionForQuality(QSizeF drawnSize) const {
+  if (header_.kind != Format::Jpeg || !(drawnSize.width() > 0) || !(drawnSize.height() > 0)) return 8;
   // libjpeg scales by any M/8. Its reduction is a cruder filter than the bicubic draw, so the draw
   // keeps a factor of at least kDrawnShrink to do (measured on photographs against a Catmull-Rom
   // resize of the full decode: see bench/README.md).
+  const QSize size = header_.size;
   for (int e = 1; e < 8; ++e) {
-    if (size_.width() * e / 8.0 >= kDrawnShrink * drawnSize.width() &&
-        size_.height() * e / 8.0 >= kDrawnShrink * drawnSize.height())
-      return DecodeAt(e);
+    if (size.width() * e / 8.0 >= kDrawnShrink * drawnSize.width() &&
+        size.height() * e / 8.0 >= kDrawnShrink * drawnSize.height())
+      return e;
   }
-  return Decode();
+  return 8;
 }
+
+Picture Source::DecodeForQuality(QSizeF drawnSize) const { return DecodeAt(ReductionForQuality(drawnSize)); }
 
 Picture Load(const QString& path) { return Source::FromFile(path).Decode(); }
 

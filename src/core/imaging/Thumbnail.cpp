@@ -18,4 +18,15 @@ QImage Thumbnail(const Picture& picture, QSize size) {
   return Resample(pixels, picture.Extent(), size, Interpolation::Default);
 }
 
+qint64 PixelMemory(QSize size) { return qint64(qMax(size.width(), 0)) * qMax(size.height(), 0) * 4; }
+
+qint64 ResampleMemory(QSize from, QSize to) {
+  // A box average to a quarter or less first, then the rows of the first pass, then the result.
+  return PixelMemory(from) / 4 + PixelMemory(QSize(to.width(), from.height())) + PixelMemory(to);
+}
+
+qint64 ThumbnailMemory(const Source& source, QSize size) {
+  return source.DecodeMemory(size) + ResampleMemory(source.DecodedSize(size), size);
+}
+
 }  // namespace vorlanta::imaging

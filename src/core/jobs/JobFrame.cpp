@@ -115,7 +115,8 @@ JobOutcome JobFrame::Run(JobDefinition& job) {
 
   ui_.JobRunning(true);
   // Render workers ask too, so that no picture starts once the stop is asked for.
-  executor_ = MakeExecutor(options_.threads, [&ui = ui_] { return ui.StopRequested(); });
+  executor_ = MakeExecutor(
+      options_.threads, [&ui = ui_] { return ui.StopRequested(); }, options_.memoryBudget);
   walk_ = std::make_unique<FolderWalk>(list_.currentFolder, outputFolder, list_.types);
   FolderWalk& walk = *walk_;
   // The pictures are counted before the first one, so that progress never counts against a
@@ -254,7 +255,7 @@ void JobFrame::ProcessFile(const FileTask& task, const QString& linePrefix) {
   const bool allow = allowOverwrite_;
   auto render = std::move(plan.render);
   executor_->Submit(
-      {plan.source, plan.output}, RenderMemory(plan.source),
+      {plan.source, plan.output}, RenderCost(plan.source),
       [render, allow, outcome, folder] {
         const imaging::PinnedFolder pinned(folder);
         *outcome = render(allow);

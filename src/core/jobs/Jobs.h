@@ -9,6 +9,7 @@
 #include "JobUi.h"
 #include "JobValues.h"
 #include "SourceList.h"
+#include "imaging/MemoryBudget.h"
 
 namespace vorlanta::jobs {
 
@@ -33,6 +34,7 @@ struct RunOptions {
   // processes; a picture not taken is passed over without a line. Empty: every picture.
   std::function<bool(const QString& source)> takes;
   Preview* preview = nullptr;  // when given, the run only previews (see Preview)
+  qint64 memoryBudget = imaging::kDefaultMemoryBudget;  // what the pictures in hand may take together
 };
 
 // The values are taken by reference: a job writes back what its tab would show afterwards

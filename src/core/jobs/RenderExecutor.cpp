@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QImageReader>
 #include <QThread>
 #include <algorithm>
 #include <condition_variable>
@@ -26,12 +25,22 @@ bool RunGuarded(const RenderExecutor::Call& call) {
 
 class SequentialExecutor : public RenderExecutor {
  public:
-  SequentialExecutor() = default;
+  explicit SequentialExecutor(qint64 memoryBudget) : budget_(memoryBudget) {}
   // The frame asks for the stop between files, so what comes here is the picture in hand.
-  void Submit(const QStringList&, qint64, Call call, Done done) override { done(RunGuarded(call)); }
+  void Submit(const QStringList&, qint64, Call call, Done done) override {
+    bool result;
+    {
+      const imaging::MemoryBudget::Scope scope(budget_);
+      result = RunGuarded(call);
+    }
+    done(result);
+  }
   void Settle(const QString&) override {}
   void Drain() override {}
   void Flush() override {}
+
+ private:
+  imaging::MemoryBudget budget_;
 };
 
 class PoolExecutor : public RenderExecutor {
@@ -39,7 +48,8 @@ class PoolExecutor : public RenderExecutor {
   // The reorder window holds calls that wait for a worker or for their turn to report: they hold
   // no pictures, only the running ones do, so it may be wide enough that one slow picture at the
   // front does not leave the other workers idle.
-  PoolExecutor(int threads, StopCheck stopped) : maxInFlight_(size_t(threads) * 4), stopped_(std::move(stopped)) {
+  PoolExecutor(int threads, StopCheck stopped, qint64 memoryBudget)
+      : maxInFlight_(size_t(threads) * 4), stopped_(std::move(stopped)), budget_(memoryBudget) {
     for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
   }
 
@@ -53,7 +63,7 @@ class PoolExecutor : public RenderExecutor {
     for (std::thread& worker : workers_) worker.join();
   }
 
-  void Submit(const QStringList& touches, qint64 memory, Call call, Done done) override {
+  void Submit(const QStringList& touches, qint64 cost, Call call, Done done) override {
     // A call decided after the stop came (its overwrite question was being answered) is the
     // picture in hand and runs; one that waited for room when the stop came does not.
     const bool inHand = Halted();
@@ -66,7 +76,7 @@ class PoolExecutor : public RenderExecutor {
     if (!inHand && Halted()) return;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      auto task = std::make_shared<Task>(Task{keys, memory, std::move(call), std::move(done)});
+      auto task = std::make_shared<Task>(Task{keys, cost, std::move(call), std::move(done)});
       task->inHand = inHand;
       order_.push_back(task);
       queue_.push_back(task);
@@ -90,7 +100,7 @@ class PoolExecutor : public RenderExecutor {
  private:
   struct Task {
     QStringList keys;
-    qint64 memory;
+    qint64 cost;
     Call call;
     Done done;
     bool inHand = false;
@@ -171,14 +181,10 @@ class PoolExecutor : public RenderExecutor {
   }
 
   void Work() {
+    const imaging::MemoryBudget::Scope scope(budget_);
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      while (!quit_ && !CanStartNext()) {
-        const int blocked = queue_.empty() ? 0 : 1;  // by the memory budget
-        blockedWorkers_ += blocked;
-        workCv_.wait(lock);
-        blockedWorkers_ -= blocked;
-      }
+      while (!quit_ && queue_.empty()) workCv_.wait(lock);
       if (queue_.empty()) return;
       if (Halted() && !std::all_of(queue_.begin(), queue_.end(), [](const auto& t) { return t->inHand; })) {
         DropWaitingLocked();
@@ -189,43 +195,28 @@ class PoolExecutor : public RenderExecutor {
       const std::shared_ptr<Task> task = *next;
       queue_.erase(next);
       task->started = true;
-      ++running_;
-      memoryInUse_ += task->memory;
       lock.unlock();
       const bool result = RunGuarded(task->call);
       lock.lock();
       task->result = result;
       task->finished = true;
-      --running_;
-      memoryInUse_ -= task->memory;
-      // Only the submitting thread waits for results; only workers held back by the budget
-      // need to hear that memory came free. Waking every worker for every file cost more than
-      // rendering small pictures.
+      // Only the submitting thread waits for results.
       doneCv_.notify_one();
-      if (blockedWorkers_ > 0) workCv_.notify_all();
     }
   }
 
   // The largest waiting call starts first (the earliest of equals): with the large ones last, a
-  // job of mixed photographs ended with a few workers busy and the rest idle. Its memory estimate
-  // stands in for its cost. The calls that wait depend on no running one (Submit settled them).
+  // job of mixed photographs ended with a few workers busy and the rest idle. The calls that wait
+  // depend on no running one (Submit settled them).
   std::deque<std::shared_ptr<Task>>::iterator Next() {
     return std::max_element(queue_.begin(), queue_.end(),
-                            [](const auto& a, const auto& b) { return a->memory < b->memory; });
-  }
-
-  // The next call starts as long as the memory of the running ones stays within the budget; one
-  // larger than the whole budget starts once nothing else runs. Nothing smaller overtakes it.
-  bool CanStartNext() {
-    return !queue_.empty() && (running_ == 0 || memoryInUse_ + (*Next())->memory <= kRenderMemoryBudget);
+                            [](const auto& a, const auto& b) { return a->cost < b->cost; });
   }
 
   const size_t maxInFlight_;
   const StopCheck stopped_;
-  int running_ = 0;  // taken by a worker and not finished
-  int blockedWorkers_ = 0;  // idle although calls wait, for the memory budget
+  imaging::MemoryBudget budget_;
   QHash<QString, QString> canonicalFolders_;
-  qint64 memoryInUse_ = 0;
   std::mutex mutex_;
   std::condition_variable workCv_;
   std::condition_variable doneCv_;
@@ -237,20 +228,17 @@ class PoolExecutor : public RenderExecutor {
 
 }  // namespace
 
-std::unique_ptr<RenderExecutor> MakeSequentialExecutor() { return std::make_unique<SequentialExecutor>(); }
+std::unique_ptr<RenderExecutor> MakeSequentialExecutor(qint64 memoryBudget) {
+  return std::make_unique<SequentialExecutor>(memoryBudget);
+}
 
-std::unique_ptr<RenderExecutor> MakeExecutor(int threads, StopCheck stopped) {
+std::unique_ptr<RenderExecutor> MakeExecutor(int threads, StopCheck stopped, qint64 memoryBudget) {
   if (threads <= 0) threads = QThread::idealThreadCount();
-  if (threads <= 1) return MakeSequentialExecutor();
-  return std::make_unique<PoolExecutor>(threads, std::move(stopped));
+  if (threads <= 1) return MakeSequentialExecutor(memoryBudget);
+  return std::make_unique<PoolExecutor>(threads, std::move(stopped), memoryBudget);
 }
 
-qint64 RenderMemory(const QString& source) {
-  if (!QFileInfo(source).isFile()) return 0;  // reading a fifo's "header" would block
-  const QSize size = QImageReader(source).size();
-  if (!size.isValid()) return 0;
-  return qint64(size.width()) * size.height() * 4 * 2;
-}
+qint64 RenderCost(const QString& source) { return QFileInfo(source).size(); }
 
 QString SameFileKey(const QString& path) {
   const QFileInfo info(path);

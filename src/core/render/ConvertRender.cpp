@@ -6,22 +6,41 @@
 
 namespace vorlanta::render {
 
+namespace {
+
+// The byte copy keeps a picture of the target type lossless, but it is made only of a file that
+// holds such a picture and decodes: a damaged file, or something else under a picture's name,
+// fails like any unreadable source. A JPEG is decoded at its smallest scale, which still reads
+// all of its coded data.
+imaging::Outcome CopyPicture(imaging::Source& file, imaging::Format kind, const QString& output,
+                             imaging::MemoryReservation& held) {
+  const QSize smallest(1, 1);
+  if (file.Kind() != kind) return imaging::Outcome::Failed(imaging::Failure::NotAPicture);
+  if (!AdmitSource(file, file.DecodeMemory(smallest), held)) return Unreadable(file);
+  if (file.Decode(smallest).IsNull()) return Unreadable(file);
+  return file.CopyTo(output);
+}
+
+}  // namespace
+
 imaging::Outcome ConvertPicture(const QString& source, const QString& output, imaging::Format target,
                                 bool allowOverwrite, const Saver& save) {
   if (!PrepareOutput(output, allowOverwrite)) return imaging::Outcome::Failed(imaging::Failure::OutputExists);
   if (SameFile(source, output)) return imaging::Outcome::Written();
-  if (!IsReadableFile(source)) return UnreadableFile(source);
-  if (target != imaging::Format::Unknown && imaging::FormatOfName(source) == target)
-    return imaging::CopyFile(source, output);
 
   imaging::Picture picture;
   imaging::Outcome unreadable = imaging::Outcome::Failed(imaging::Failure::NotAPicture);
+  imaging::Outcome saved = unreadable;
   {
-    const imaging::Source file = imaging::Source::FromFile(source);
-    picture = file.Decode();
+    imaging::Source file = imaging::Source::Open(source);
+    if (!file.IsReadable()) return Unreadable(file);
+    imaging::MemoryReservation held;
+    if (target != imaging::Format::Unknown && imaging::FormatOfName(source) == target)
+      return CopyPicture(file, target, output, held);
+    if (AdmitSource(file, file.DecodeMemory() + SavedMemory(file.Size()), held)) picture = file.Decode();
     unreadable = Unreadable(file);
+    saved = save(picture.Pixels(), output, imaging::EncoderMime(target));
   }
-  const imaging::Outcome saved = save(picture.Pixels(), output, imaging::EncoderMime(target));
   if (saved) return saved;
   if (picture.IsNull()) return unreadable;
   if (target != imaging::Format::Jpeg || !IsTiffName(source)) return saved;

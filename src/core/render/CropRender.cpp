@@ -26,7 +26,7 @@ imaging::Outcome CropPicture(const QString& source, const QString& output, const
   }
   // The skeleton reads the whole file before anything is saved, so the output may be the source.
   bool nothingLeft = false;  // the margins cover the whole picture
-  const auto make = [&](const imaging::Source& loaded) {
+  const auto make = [&](const imaging::Source& loaded, const Admit& admit) {
     const std::optional<QRect> part = CropRect(loaded.Size(), m);
     if (!part) {
       nothingLeft = loaded.IsReadable();
@@ -34,9 +34,14 @@ imaging::Outcome CropPicture(const QString& source, const QString& output, const
     }
     // A JPEG decodes just the part that is kept, into the picture that is saved: half the memory
     // of a full decode and a copy.
-    const imaging::Picture kept = loaded.DecodeRegion(*part);
-    if (!kept.IsNull()) return kept.Pixels();
-    return Redraw(loaded, QRectF(*part), part->size(), QRectF(QPointF(0, 0), QSizeF(part->size())));
+    const qint64 region = loaded.RegionMemory(*part);
+    const QRectF dest(QPointF(0, 0), QSizeF(part->size()));
+    if (region > 0) {
+      if (!admit(region + SavedMemory(part->size()))) return QImage();
+      return loaded.DecodeRegion(*part).Pixels();
+    }
+    if (!admit(RedrawMemory(loaded, QRectF(*part), part->size(), dest))) return QImage();
+    return Redraw(loaded, QRectF(*part), part->size(), dest);
   };
   const imaging::Outcome outcome =
       RenderSkeleton(source, output, allowOverwrite, make, SelectEncoder(source));

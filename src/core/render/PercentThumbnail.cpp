@@ -19,15 +19,19 @@ QSize PercentSize(QSize stored, int widthPercent, int heightPercent) {
 
 imaging::Outcome ThumbPercentFast(const QString& source, const QString& output, int widthPercent,
                                   int heightPercent, bool allowOverwrite) {
-  return RenderSkeleton(source, output, allowOverwrite, [&](const imaging::Source& loaded) {
-    return imaging::Thumbnail(loaded, PercentSize(loaded.Size(), widthPercent, heightPercent));
+  return RenderSkeleton(source, output, allowOverwrite, [&](const imaging::Source& loaded, const Admit& admit) {
+    const QSize size = PercentSize(loaded.Size(), widthPercent, heightPercent);
+    if (!admit(imaging::ThumbnailMemory(loaded, size) + SavedMemory(size))) return QImage();
+    return imaging::Thumbnail(loaded, size);
   });
 }
 
 imaging::Outcome ThumbPercentQuality(const QString& source, const QString& output, int widthPercent,
                                      int heightPercent, bool allowOverwrite) {
-  return RenderSkeleton(source, output, allowOverwrite, [&](const imaging::Source& loaded) {
-    return RedrawWhole(loaded, PercentSize(loaded.Size(), widthPercent, heightPercent));
+  return RenderSkeleton(source, output, allowOverwrite, [&](const imaging::Source& loaded, const Admit& admit) {
+    const QSize size = PercentSize(loaded.Size(), widthPercent, heightPercent);
+    if (!admit(RedrawWholeMemory(loaded, size))) return QImage();
+    return RedrawWhole(loaded, size);
   });
 }
 

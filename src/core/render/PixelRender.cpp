@@ -63,24 +63,29 @@ std::optional<QRect> CropSourceRect(QSize source, QSize target) {
 
 imaging::Outcome ThumbNoScaleFast(const QString& source, const QString& output, int width, int height,
                                   bool allowOverwrite) {
-  return RenderSkeleton(source, output, allowOverwrite, [&](const imaging::Source& loaded) {
-    return imaging::Thumbnail(loaded, QSize(width, height));
+  return RenderSkeleton(source, output, allowOverwrite, [&](const imaging::Source& loaded, const Admit& admit) {
+    const QSize size(width, height);
+    if (!admit(imaging::ThumbnailMemory(loaded, size) + SavedMemory(size))) return QImage();
+    return imaging::Thumbnail(loaded, size);
   });
 }
 
 imaging::Outcome ThumbNoScaleQuality(const QString& source, const QString& output, int width, int height,
                                      bool allowOverwrite) {
-  return RenderSkeleton(source, output, allowOverwrite, [&](const imaging::Source& loaded) {
-    return RedrawWhole(loaded, QSize(width, height));
+  return RenderSkeleton(source, output, allowOverwrite, [&](const imaging::Source& loaded, const Admit& admit) {
+    const QSize size(width, height);
+    if (!admit(RedrawWholeMemory(loaded, size))) return QImage();
+    return RedrawWhole(loaded, size);
   });
 }
 
 imaging::Outcome ThumbScaleFast(const QString& source, const QString& output, int width, int height,
                                 QRgb fill, bool allowOverwrite) {
-  return RenderSkeleton(source, output, allowOverwrite, [&](const imaging::Source& loaded) {
+  return RenderSkeleton(source, output, allowOverwrite, [&](const imaging::Source& loaded, const Admit& admit) {
     const QSize target(width, height);
     const std::optional<QRect> placed = FitRect(loaded.Size(), target);
     if (!placed) return QImage();
+    if (!admit(imaging::ThumbnailMemory(loaded, placed->size()) + SavedMemory(target))) return QImage();
     QImage canvas = imaging::NewBitmap(target);
     if (canvas.isNull()) return QImage();
     {
@@ -94,20 +99,23 @@ imaging::Outcome ThumbScaleFast(const QString& source, const QString& output, in
 
 imaging::Outcome ThumbScaleQuality(const QString& source, const QString& output, int width, int height,
                                    QRgb fill, bool allowOverwrite) {
-  return RenderSkeleton(source, output, allowOverwrite, [&](const imaging::Source& loaded) {
+  return RenderSkeleton(source, output, allowOverwrite, [&](const imaging::Source& loaded, const Admit& admit) {
     const QSize target(width, height);
     const std::optional<QRect> placed = FitRect(loaded.Size(), target);
     if (!placed) return QImage();
-    return Redraw(loaded, QRectF(QPointF(0, 0), QSizeF(loaded.Size())), target, QRectF(*placed), fill);
+    const QRectF whole(QPointF(0, 0), QSizeF(loaded.Size()));
+    if (!admit(RedrawMemory(loaded, whole, target, QRectF(*placed)))) return QImage();
+    return Redraw(loaded, whole, target, QRectF(*placed), fill);
   });
 }
 
 imaging::Outcome ThumbScaleCutFast(const QString& source, const QString& output, int width, int height,
                                    bool allowOverwrite) {
-  return RenderSkeleton(source, output, allowOverwrite, [&](const imaging::Source& loaded) {
+  return RenderSkeleton(source, output, allowOverwrite, [&](const imaging::Source& loaded, const Admit& admit) {
     const QSize target(width, height);
     const std::optional<QRect> window = CoverRect(loaded.Size(), target);
     if (!window) return QImage();
+    if (!admit(imaging::ThumbnailMemory(loaded, window->size()) + SavedMemory(target))) return QImage();
     const QImage covering = imaging::Thumbnail(loaded, window->size());
     QImage canvas = imaging::NewBitmap(target);
     if (covering.isNull() || canvas.isNull()) return QImage();
@@ -123,11 +131,13 @@ imaging::Outcome ThumbScaleCutFast(const QString& source, const QString& output,
 
 imaging::Outcome ThumbScaleCutQuality(const QString& source, const QString& output, int width, int height,
                                       bool allowOverwrite) {
-  return RenderSkeleton(source, output, allowOverwrite, [&](const imaging::Source& loaded) {
+  return RenderSkeleton(source, output, allowOverwrite, [&](const imaging::Source& loaded, const Admit& admit) {
     const QSize target(width, height);
     const std::optional<QRect> part = CropSourceRect(loaded.Size(), target);
     if (!part) return QImage();
-    return Redraw(loaded, QRectF(*part), target, QRectF(QPointF(0, 0), QSizeF(target)));
+    const QRectF dest(QPointF(0, 0), QSizeF(target));
+    if (!admit(RedrawMemory(loaded, QRectF(*part), target, dest))) return QImage();
+    return Redraw(loaded, QRectF(*part), target, dest);
   });
 }
 

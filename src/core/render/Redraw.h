@@ -20,4 +20,9 @@ QImage Redraw(const imaging::Source& loaded, const QRectF& part, QSize canvas, c
 // The whole picture stretched over a new canvas of that size.
 QImage RedrawWhole(const imaging::Source& loaded, QSize size);
 
+// What Redraw and RedrawWhole with the same values hold besides the file's bytes, and the saved
+// result (SavedMemory).
+qint64 RedrawMemory(const imaging::Source& loaded, const QRectF& part, QSize canvas, const QRectF& dest);
+qint64 RedrawWholeMemory(const imaging::Source& loaded, QSize size);
+
 }  // namespace vorlanta::render

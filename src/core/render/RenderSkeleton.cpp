@@ -1,10 +1,6 @@
 #include "RenderSkeleton.h"
 
-#include <sys/stat.h>
-
-#include <QFile>
 #include <QFileInfo>
-#include <cerrno>
 
 #include "SelectEncoder.h"
 
@@ -22,14 +18,16 @@ bool PrepareOutput(const QString& output, bool allowOverwrite) {
   return true;
 }
 
-bool IsReadableFile(const QString& path) { return QFileInfo(path).isFile(); }
-
-imaging::Outcome UnreadableFile(const QString& path) {
-  struct stat info {};
-  if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-    return imaging::Outcome::Failed(imaging::Failure::CannotRead, errno);
-  return imaging::Outcome::Failed(imaging::Failure::NotAPicture);
+bool AdmitSource(imaging::Source& source, qint64 working, imaging::MemoryReservation& held) {
+  held = imaging::MemoryReservation(source.FileBytes() + working);
+  if (!held.Held()) {
+    source.Refuse(imaging::Failure::TooLarge);
+    return false;
+  }
+  return source.ReadBytes();
 }
+
+qint64 SavedMemory(QSize made) { return 2 * imaging::PixelMemory(made); }
 
 imaging::Outcome Unreadable(const imaging::Source& from) {
   if (from.IsReadable()) return imaging::Outcome::Failed(imaging::Failure::NotAPicture);
@@ -68,14 +66,15 @@ imaging::Outcome SavePicture(const QImage& picture, const QString& output, const
 imaging::Outcome RenderSkeleton(const QString& source, const QString& output, bool allowOverwrite,
                                 const MakePicture& make, const QString& mime) {
   if (!PrepareOutput(output, allowOverwrite)) return imaging::Outcome::Failed(imaging::Failure::OutputExists);
-  if (!IsReadableFile(source)) return UnreadableFile(source);
   QImage picture;
   // The cause should the picture not be made: an unreadable source holds no bytes, and a readable
   // one whose picture fails is damaged (what a default source says).
   imaging::Source refused;
+  imaging::MemoryReservation held;  // until the picture is saved
   {
-    const imaging::Source loaded = imaging::Source::FromFile(source);
-    picture = make(loaded);
+    imaging::Source loaded = imaging::Source::Open(source);
+    if (loaded.IsReadable())
+      picture = make(loaded, [&](qint64 working) { return AdmitSource(loaded, working, held); });
     if (!loaded.IsReadable()) refused = loaded;
   }
   return SaveMade(picture, output, mime, refused);

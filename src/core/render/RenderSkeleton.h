@@ -6,14 +6,29 @@
 #include <functional>
 
 #include "imaging/Imaging.h"
+#include "imaging/MemoryBudget.h"
 
 namespace vorlanta::render {
 
-// Makes the output picture from the loaded source; a null image when it cannot.
-using MakePicture = std::function<QImage(const imaging::Source& source)>;
+// Waits until the call's memory fits in the budget, then reads the source's file. working is what
+// the route holds besides the file's bytes: its decode and the pictures it makes (ThumbnailMemory,
+// RedrawMemory, SavedMemory). False when it can never fit (the source then reads as too large) or
+// the file cannot be read.
+using Admit = std::function<bool(qint64 working)>;
+
+// Makes the output picture from the source, whose header alone has been read: it works out its
+// sizes, calls admit once with its memory and only then decodes. A null image when it cannot.
+using MakePicture = std::function<QImage(const imaging::Source& source, const Admit& admit)>;
+
+// What a call holds at most: the file's bytes and working, reserved together (a call asks once,
+// so that no two calls can wait for each other), then the file is read.
+bool AdmitSource(imaging::Source& source, qint64 working, imaging::MemoryReservation& held);
+
+// The picture a route made, and the encoder's working copy of it.
+qint64 SavedMemory(QSize made);
 
 // An existing output is left alone unless allowOverwrite (then it is made writable so it can be
-// replaced); the source is read, handed to make and released before the save, so an output equal
+// replaced); the source is opened, handed to make and released before the save, so an output equal
 // to the source replaces it; the picture is saved atomically with the encoder for mime.
 // Written when the output file was written; otherwise why not.
 imaging::Outcome RenderSkeleton(const QString& source, const QString& output, bool allowOverwrite,
@@ -29,11 +44,6 @@ bool PrepareOutput(const QString& output, bool allowOverwrite);
 
 // Whether something is at the path that a save would replace (a dangling link counts).
 bool OutputExists(const QString& path);
-
-// Opening anything but a regular file (a fifo, a device) could block the job for ever.
-bool IsReadableFile(const QString& path);
-// Why IsReadableFile refused the path.
-imaging::Outcome UnreadableFile(const QString& path);
 
 // Why a picture from the source could not be had: what kept the source from being read, or a
 // decode that failed on a readable header (a damaged picture).

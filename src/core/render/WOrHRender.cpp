@@ -15,19 +15,23 @@ namespace vorlanta::render {
 
 namespace {
 
-// The shared steps of both routines; scale makes the thumbnail of the new size.
+// The shared steps of both routines; scale makes the thumbnail of the new size, and memory says
+// what it holds besides the file's bytes.
 imaging::Outcome ThumbWOrH(const QString& source, const QString& output, Side side, int size,
                            bool allowOverwrite, bool skipSmaller,
-                           const std::function<QImage(const imaging::Source&, QSize)>& scale) {
+                           const std::function<QImage(const imaging::Source&, QSize)>& scale,
+                           const std::function<qint64(const imaging::Source&, QSize)>& memory) {
   if (!PrepareOutput(output, allowOverwrite)) return imaging::Outcome::Failed(imaging::Failure::OutputExists);
-  if (!IsReadableFile(source)) return UnreadableFile(source);
-  const imaging::Source file = imaging::Source::FromFile(source);
+  imaging::Source file = imaging::Source::Open(source);
   const QSize stored = file.Size();
   const int current = side == Side::Width ? stored.width() : stored.height();
-  // A picture that needs no scaling, or is left alone, reaches the output unchanged.
+  imaging::MemoryReservation held;
+  // A picture that needs no scaling, or is left alone, reaches the output unchanged: the bytes
+  // read through the one descriptor.
   const auto copy = [&] {
     if (SameFile(source, output)) return imaging::Outcome::Written(stored);
-    const imaging::Outcome copied = imaging::CopyFile(source, output);
+    if (!AdmitSource(file, 0, held)) return Unreadable(file);
+    const imaging::Outcome copied = file.CopyTo(output);
     return copied ? imaging::Outcome::Written(stored) : copied;
   };
   if (current == size) return copy();
@@ -36,7 +40,9 @@ imaging::Outcome ThumbWOrH(const QString& source, const QString& output, Side si
     if (current == 0) return Unreadable(file);
     return copied ? imaging::Outcome::Failed(imaging::Failure::Skipped) : copied;
   }
-  const QImage thumb = scale(file, WOrHSize(stored, side, size));
+  const QSize target = WOrHSize(stored, side, size);
+  if (!AdmitSource(file, memory(file, target), held)) return Unreadable(file);
+  const QImage thumb = scale(file, target);
   return SaveMade(thumb, output, SelectEncoder(output), file);
 }
 
@@ -57,12 +63,15 @@ imaging::Outcome ThumbWOrHFast(const QString& source, const QString& output, Sid
                                bool allowOverwrite, bool skipSmaller) {
   return ThumbWOrH(
       source, output, side, size, allowOverwrite, skipSmaller,
-      [](const imaging::Source& file, QSize target) { return imaging::Thumbnail(file, target); });
+      [](const imaging::Source& file, QSize target) { return imaging::Thumbnail(file, target); },
+      [](const imaging::Source& file, QSize target) {
+        return imaging::ThumbnailMemory(file, target) + SavedMemory(target);
+      });
 }
 
 imaging::Outcome ThumbWOrHQuality(const QString& source, const QString& output, Side side, int size,
                                   bool allowOverwrite, bool skipSmaller) {
-  return ThumbWOrH(source, output, side, size, allowOverwrite, skipSmaller, RedrawWhole);
+  return ThumbWOrH(source, output, side, size, allowOverwrite, skipSmaller, RedrawWhole, RedrawWholeMemory);
 }
 
 }  // namespace vorlanta::render

@@ -16,7 +16,6 @@ namespace {
 // read-only (no owner write permission), since only the in-place case resets its permissions. A
 // link there is replaced itself, whatever the file it names may allow.
 imaging::Outcome MayMark(const QString& source, const QString& output, bool allowOverwrite) {
-  if (!IsReadableFile(source)) return UnreadableFile(source);
   const QFileInfo existing(output);
   if (!existing.exists() || SameFile(source, output)) {
     if (PrepareOutput(output, allowOverwrite)) return imaging::Outcome::Written();
@@ -32,12 +31,25 @@ imaging::Outcome Save(const imaging::Picture& marked, const QString& source, con
   return SavePicture(marked.Pixels(), output, SelectEncoder(source));
 }
 
-// The source decoded whole, or why it cannot be.
-imaging::Picture LoadWhole(const QString& path, std::optional<imaging::Outcome>& refused) {
-  const imaging::Source file = imaging::Source::FromFile(path);
-  imaging::Picture picture = file.Decode();
-  if (picture.IsNull()) refused = Unreadable(file);
-  return picture;
+// The marked picture and the mark decoded whole, once the memory for both (the picture decoded,
+// marked in place and saved; the mark decoded) is held and both files are read. Or why not.
+struct Decoded {
+  imaging::Picture picture;
+  imaging::Picture mark;
+  imaging::MemoryReservation held;
+};
+imaging::Outcome DecodeBoth(imaging::Source& picture, imaging::Source* mark, Decoded& decoded) {
+  qint64 bytes = picture.FileBytes() + picture.DecodeMemory() + SavedMemory(picture.Size());
+  if (mark != nullptr) bytes += mark->FileBytes() + mark->DecodeMemory();
+  decoded.held = imaging::MemoryReservation(bytes);
+  if (!decoded.held.Held()) return imaging::Outcome::Failed(imaging::Failure::TooLarge);
+  for (imaging::Source* source : {mark, &picture}) {
+    if (source == nullptr) continue;
+    imaging::Picture& into = source == mark ? decoded.mark : decoded.picture;
+    if (source->ReadBytes()) into = source->Decode();
+    if (into.IsNull()) return Unreadable(*source);
+  }
+  return imaging::Outcome::Written();
 }
 
 bool TooNarrow(const imaging::Picture& picture, int minWidth) {
@@ -54,10 +66,12 @@ QPointF WatermarkPoint(QSize picture, QSizeF mark, bool bottomRight, QPointF off
 imaging::Outcome TextWatermark(const QString& source, const QString& output, const QString& text,
                                int minWidth, bool bottomRight, bool allowOverwrite, QPointF offset, QRgb argb,
                                const QFont& font) {
+  imaging::Source file = imaging::Source::Open(source);
+  if (!file.IsReadable()) return Unreadable(file);
   if (const imaging::Outcome may = MayMark(source, output, allowOverwrite); !may) return may;
-  std::optional<imaging::Outcome> refused;
-  imaging::Picture picture = LoadWhole(source, refused);
-  if (refused) return *refused;
+  Decoded decoded;
+  if (const imaging::Outcome read = DecodeBoth(file, nullptr, decoded); !read) return read;
+  imaging::Picture& picture = decoded.picture;
   if (TooNarrow(picture, minWidth)) return imaging::Outcome::Failed(imaging::Failure::Skipped);
   {
     imaging::Canvas painter(picture.Pixels());
@@ -72,12 +86,15 @@ imaging::Outcome TextWatermark(const QString& source, const QString& output, con
 imaging::Outcome PictureWatermark(const QString& source, const QString& output, const QString& picturePath,
                                   int minWidth, bool bottomRight, bool allowOverwrite, QPointF offset,
                                   const imaging::ColorMatrix& matrix) {
-  std::optional<imaging::Outcome> refused;
-  const imaging::Picture mark = LoadWhole(picturePath, refused);
-  if (refused) return *refused;
+  imaging::Source markFile = imaging::Source::Open(picturePath);
+  if (!markFile.IsReadable()) return Unreadable(markFile);
+  imaging::Source file = imaging::Source::Open(source);
+  if (!file.IsReadable()) return Unreadable(file);
   if (const imaging::Outcome may = MayMark(source, output, allowOverwrite); !may) return may;
-  imaging::Picture picture = LoadWhole(source, refused);
-  if (refused) return *refused;
+  Decoded decoded;
+  if (const imaging::Outcome read = DecodeBoth(file, &markFile, decoded); !read) return read;
+  const imaging::Picture& mark = decoded.mark;
+  imaging::Picture& picture = decoded.picture;
   if (TooNarrow(picture, minWidth)) return imaging::Outcome::Failed(imaging::Failure::Skipped);
   {
     const QSizeF markSize(mark.Size());

@@ -63,8 +63,11 @@ TEST(RenderExecutor, ResultsInOrderAndNoOverlapOnAPathOrBeyondTheMemoryBudget) {
       QStringList touches{QStringLiteral("/tmp/in%1.png").arg(i)};
       if (onSharedPath) touches.push_back(QStringLiteral("/tmp/same.png"));
       executor->Submit(
-          touches, isHuge ? kRenderMemoryBudget : 1000,
+          touches, isHuge ? 2 : 1,
           [&, i, onSharedPath, isHuge] {
+            // A call holds its memory itself, from the budget of the executor that runs it.
+            const imaging::MemoryReservation held(isHuge ? imaging::kDefaultMemoryBudget : 1000);
+            EXPECT_TRUE(held.Held());
             const int n = ++running;
             int seen = mostRunning.load();
             while (n > seen && !mostRunning.compare_exchange_weak(seen, n)) {

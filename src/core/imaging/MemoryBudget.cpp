@@ -1,0 +1,64 @@
+#include "imaging/MemoryBudget.h"
+
+#include <utility>
+
+namespace vorlanta::imaging {
+namespace {
+thread_local MemoryBudget* current = nullptr;
+}  // namespace
+
+MemoryBudget::MemoryBudget(qint64 capacity) : capacity_(capacity > 0 ? capacity : kDefaultMemoryBudget) {}
+
+bool MemoryBudget::Acquire(qint64 bytes) {
+  if (bytes > capacity_) return false;
+  bytes = qMax<qint64>(bytes, 0);
+  std::unique_lock<std::mutex> lock(mutex_);
+  const quint64 ticket = nextTicket_++;
+  changed_.wait(lock, [&] { return serving_ == ticket && held_ + bytes <= capacity_; });
+  held_ += bytes;
+  ++serving_;
+  lock.unlock();
+  changed_.notify_all();  // the next in line may fit too
+  return true;
+}
+
+void MemoryBudget::Release(qint64 bytes) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_ -= qMax<qint64>(bytes, 0);
+  }
+  changed_.notify_all();
+}
+
+MemoryBudget& MemoryBudget::Current() {
+  static MemoryBudget process;
+  return current != nullptr ? *current : process;
+}
+
+MemoryBudget::Scope::Scope(MemoryBudget& budget) : previous_(current) { current = &budget; }
+MemoryBudget::Scope::~Scope() { current = previous_; }
+
+MemoryReservation::MemoryReservation(qint64 bytes) {
+  MemoryBudget& budget = MemoryBudget::Current();
+  if (!budget.Acquire(bytes)) return;
+  budget_ = &budget;
+  bytes_ = bytes;
+}
+
+MemoryReservation::~MemoryReservation() {
+  if (budget_ != nullptr) budget_->Release(bytes_);
+}
+
+MemoryReservation::MemoryReservation(MemoryReservation&& other) noexcept
+    : budget_(std::exchange(other.budget_, nullptr)), bytes_(other.bytes_) {}
+
+MemoryReservation& MemoryReservation::operator=(MemoryReservation&& other) noexcept {
+  if (this != &other) {
+    if (budget_ != nullptr) budget_->Release(bytes_);
+    budget_ = std::exchange(other.budget_, nullptr);
+    bytes_ = other.bytes_;
+  }
+  return *this;
+}
+
+}  // namespace vorlanta::imaging

@@ -1,0 +1,64 @@
+// The memory that the pictures being worked on may take together. Each render call reserves what
+// it will hold (the file's bytes, the decode at its route's scale, the pictures it makes) once,
+// before it reads or allocates anything large, and waits until that fits beside the others.
+#pragma once
+
+#include <QtGlobal>
+#include <condition_variable>
+#include <mutex>
+
+namespace vorlanta::imaging {
+
+// A few huge pictures on many cores must not exhaust the machine.
+constexpr qint64 kDefaultMemoryBudget = qint64(2) << 30;
+
+class MemoryBudget {
+ public:
+  explicit MemoryBudget(qint64 capacity = kDefaultMemoryBudget);
+  qint64 Capacity() const { return capacity_; }
+  // Waits until bytes fit beside what is held, in the order the callers came, so that a large
+  // request is not overtaken for ever by small ones. False at once when bytes exceed the whole
+  // capacity. A caller holding a part must not ask again before releasing it: two such callers
+  // could wait for each other.
+  bool Acquire(qint64 bytes);
+  void Release(qint64 bytes);
+
+  // The budget that reservations on this thread draw from: the one a Scope installed, else one
+  // for the whole process.
+  static MemoryBudget& Current();
+  class Scope {
+   public:
+    explicit Scope(MemoryBudget& budget);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    MemoryBudget* previous_;
+  };
+
+ private:
+  const qint64 capacity_;
+  qint64 held_ = 0;
+  quint64 nextTicket_ = 0;
+  quint64 serving_ = 0;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+};
+
+// Bytes held from the current budget for as long as it lives.
+class MemoryReservation {
+ public:
+  MemoryReservation() = default;
+  explicit MemoryReservation(qint64 bytes);
+  ~MemoryReservation();
+  MemoryReservation(MemoryReservation&& other) noexcept;
+  MemoryReservation& operator=(MemoryReservation&& other) noexcept;
+  bool Held() const { return budget_ != nullptr; }
+
+ private:
+  MemoryBudget* budget_ = nullptr;
+  qint64 bytes_ = 0;
+};
+
+}  // namespace vorlanta::imaging
