@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QTemporaryDir>
 
@@ -20,7 +21,13 @@ class ConvertRenderTest : public ::testing::Test {
   QString Path(const QString& name) const { return dir_.filePath(name); }
   QString Picture(const QString& name, const char* format) const {
     const QString path = Path(name);
-    EXPECT_TRUE(Regions({40, 30}, kRed, {{{20, 0, 20, 30}, kBlue}}).save(path, format));
+    const QImage image = Regions({40, 30}, kRed, {{{20, 0, 20, 30}, kBlue}});
+    // Qt writes no GIF.
+    if (QByteArray(format) == "gif") {
+      EXPECT_EQ(imaging::Save(image, path, QStringLiteral("image/gif")), imaging::SaveStatus::Ok);
+    } else {
+      EXPECT_TRUE(image.save(path, format));
+    }
     return path;
   }
   QTemporaryDir dir_;
@@ -42,6 +49,57 @@ TEST_F(ConvertRenderTest, SourceOfTheTargetTypeIsCopiedUnchanged) {
     const QString out = Path(QStringLiteral("out/") + c.output);
     ASSERT_TRUE(ConvertPicture(src, out, c.target, true)) << c.source;
     EXPECT_EQ(ReadBytes(out), ReadBytes(src)) << c.source;
+  }
+}
+
+// The copy keeps a picture lossless, but only a sound picture of the target type is copied:
+// damaged files, other types under the target's name and links to text get the failure line.
+TEST_F(ConvertRenderTest, SameTypeCopyIsMadeOnlyOfASoundPictureOfThatType) {
+  struct Type {
+    const char* extension;
+    const char* format;
+    TargetType target;
+  };
+  const Type types[] = {{"jpg", "jpeg", TargetType::Jpeg},
+                        {"png", "png", TargetType::Png},
+                        {"bmp", "bmp", TargetType::Bmp},
+                        {"gif", "gif", TargetType::Gif},
+                        {"tif", "tiff", TargetType::Tiff}};
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("out"));
+  ASSERT_TRUE(WriteBytes(Path("notes.txt"), "root:x:0:0:root:/root:/bin/bash\n"));
+  for (const Type& t : types) {
+    const QString ext = QLatin1String(t.extension);
+    const QByteArray sound = ReadBytes(Picture("sound." + ext, t.format));
+    QByteArray flipped = sound;
+    flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 0x5a);
+    const QByteArray other = ReadBytes(Picture(QStringLiteral("other.pic"), t.target == TargetType::Png ? "bmp" : "png"));
+    const std::pair<const char*, QByteArray> damaged[] = {
+        {"cut", sound.left(sound.size() / 2)},
+        {"header", sound.left(40)},
+        {"empty", QByteArray()},
+        {"text", "Not a picture at all.\n"},
+        {"other type", other},
+    };
+    for (const auto& [what, bytes] : damaged) {
+      const QString src = Path(QStringLiteral("%1_%2.%3").arg(t.extension, what, ext));
+      ASSERT_TRUE(WriteBytes(src, bytes));
+      const QString out = Path(QStringLiteral("out/%1_%2.%3").arg(t.extension, what, ext));
+      EXPECT_FALSE(ConvertPicture(src, out, t.target, true)) << t.extension << " " << what;
+      EXPECT_FALSE(QFileInfo::exists(out)) << t.extension << " " << what;
+    }
+    // A PNG's data is checked to its last byte.
+    if (t.target == TargetType::Png) {
+      ASSERT_TRUE(WriteBytes(Path("flipped.png"), flipped));
+      EXPECT_FALSE(ConvertPicture(Path("flipped.png"), Path("out/flipped.png"), t.target, true));
+    }
+    // A link named like a picture, to a text file elsewhere.
+    const QString link = Path("link." + ext);
+    ASSERT_TRUE(QFile::link(Path("notes.txt"), link));
+    EXPECT_FALSE(ConvertPicture(link, Path("out/link." + ext), t.target, true)) << t.extension;
+    EXPECT_FALSE(QFileInfo::exists(Path("out/link." + ext))) << t.extension;
+    // The sound picture is still copied byte for byte.
+    ASSERT_TRUE(ConvertPicture(Path("sound." + ext), Path("out/sound." + ext), t.target, true)) << t.extension;
+    EXPECT_EQ(ReadBytes(Path("out/sound." + ext)), sound) << t.extension;
   }
 }
 
