@@ -1,5 +1,12 @@
 #include "HostileFiles.h"
 
+#include <cstdio>
+#include <vector>
+
+extern "C" {
+#include <jpeglib.h>
+}
+
 #include <sys/resource.h>
 #include <zlib.h>
 
@@ -195,6 +202,44 @@ QByteArray OneFrameGif(QSize screen, QRect frame) {
     out.append(block);
   }
   out.append("\x00\x3b", 2);
+  return out;
+}
+
+QByteArray ForgedProgressiveCmykJpeg(quint16 width, quint16 height) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = info.image_height = 16;
+  info.input_components = 4;
+  info.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&info);
+  jpeg_simple_progression(&info);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<JSAMPLE> row(16 * 4, 0x80);
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW rows[] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  QByteArray jpeg(reinterpret_cast<const char*>(buffer), qsizetype(size));
+  std::free(buffer);
+  const int sof = FindMarker(jpeg, 0xC2);
+  if (sof < 0) return {};
+  qToBigEndian(height, jpeg.data() + sof + 5);
+  qToBigEndian(width, jpeg.data() + sof + 7);
+  return jpeg;
+}
+
+QByteArray PngWithLyingChunk(quint32 length) {
+  QByteArray out = ForgedPng(16, 16);
+  out.chop(12);  // IEND
+  PutBe32(out, length);
+  out += "zTXtabc";
   return out;
 }
 

@@ -31,6 +31,13 @@ QByteArray ManyFrameGif(int frameCount, quint16 width = 16, quint16 height = 16)
 // beyond the screen or lie outside it.
 QByteArray OneFrameGif(QSize screen, QRect frame);
 
+// A progressive CMYK JPEG of 16 x 16 pixels whose header claims width x height: its decoder
+// keeps a coefficient buffer of the claimed size, 8 bytes a pixel.
+QByteArray ForgedProgressiveCmykJpeg(quint16 width, quint16 height);
+
+// A PNG whose text chunk claims length bytes that the file does not hold.
+QByteArray PngWithLyingChunk(quint32 length);
+
 // A progressive JPEG of the image whose last scan is repeated until there are scanCount scans.
 QByteArray ManyScanJpeg(const QImage& image, int scanCount);
 

@@ -1,0 +1,126 @@
+// The memory budget of a job holds whatever its pictures ask for: enlargements, files far larger
+// than their pictures, and headers that claim huge pictures. Calls that fit one by one wait for
+// each other; one that alone exceeds the budget fails with its line. Peak resident memory is
+// measured around each job.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <fstream>
+#include <string>
+
+#include "HostileFiles.h"
+#include "jobs/Jobs.h"
+#include "support/ScriptedUi.h"
+
+namespace jobs = vorlanta::jobs;
+using namespace vorlanta::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr qint64 kMb = qint64(1) << 20;
+constexpr qint64 kBudget = 128 * kMb;
+// Thread stacks, the encoders' small buffers and what the allocator keeps.
+constexpr qint64 kSlack = 48 * kMb;
+
+qint64 StatusKb(const char* field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(field, 0) == 0) return std::stoll(line.substr(std::string(field).size()));
+  return -1;
+}
+
+// The rise of the peak resident memory over what was resident before, while work runs.
+qint64 PeakRise(const std::function<void()>& work) {
+  std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from what is resident now
+  const qint64 before = StatusKb("VmRSS:");
+  work();
+  return (StatusKb("VmHWM:") - before) * 1024;
+}
+
+void Write(const QString& path, const QByteArray& bytes, qint64 padTo = 0) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
+  file.write(bytes);
+  if (padTo > 0) ASSERT_TRUE(file.resize(padTo));  // a sparse tail after the picture
+}
+
+struct Case {
+  const char* what;
+  std::function<void(const QString& src)> make;
+  std::function<void(const jobs::SourceList&, const QString& out, jobs::JobUi&, const jobs::RunOptions&)> run;
+  QStringList succeeded;  // the other files fail
+};
+
+void RunPercent(const jobs::SourceList& list, const QString& out, jobs::JobUi& ui, const jobs::RunOptions& o) {
+  jobs::PercentValues v;
+  v.width = v.height = QStringLiteral("50");
+  v.output.folder = out;
+  jobs::RunPercentJob(list, v, ui, o);
+}
+
+auto RunWOrH(int width) {
+  return [width](const jobs::SourceList& list, const QString& out, jobs::JobUi& ui, const jobs::RunOptions& o) {
+    jobs::WOrHValues v;
+    v.direction = jobs::Direction::Width;
+    v.width = QString::number(width);
+    v.output.folder = out;
+    jobs::RunWOrHJob(list, v, ui, o);
+  };
+}
+
+TEST(MemoryBudget, NoJobGoesPastItsBudget) {
+  const QByteArray small = Encode(Pattern(16, 16), "png");
+  const Case cases[] = {
+      // 2800 x 2800 is 31 MB a picture, which its scaling and its encoder hold about three times
+      // over: one at a time. 6000 wide alone is more than the budget.
+      {"enlargements", [&](const QString& src) {
+         for (int i = 0; i < 6; ++i) Write(src + QStringLiteral("/e%1.png").arg(i), small);
+       }, RunWOrH(2800), {"e0.png", "e1.png", "e2.png", "e3.png", "e4.png", "e5.png"}},
+      {"an enlargement past the budget", [&](const QString& src) { Write(src + "/e.png", small); },
+       RunWOrH(6000), {}},
+      // A small picture at the start of a 100 MB file (the rest a hole): the file is read whole.
+      {"large files", [&](const QString& src) {
+         for (int i = 0; i < 6; ++i) Write(src + QStringLiteral("/f%1.png").arg(i), small, 100 * kMb);
+         Write(src + "/g_past_the_budget.png", small, 200 * kMb);
+       }, RunPercent, {"f0.png", "f1.png", "f2.png", "f3.png", "f4.png", "f5.png"}},
+      // A few bytes each: a 16-bit RGBA PNG of 6000 x 6000 (12 bytes a pixel decoded), a chunk of
+      // 2 GB, a progressive CMYK JPEG of 6000 x 6000 (288 MB of coefficients at any scale).
+      {"lying headers", [&](const QString& src) {
+         QByteArray png16 = ForgedPng(6000, 6000);
+         png16[24] = 16;  // bit depth
+         png16[25] = 6;   // RGBA
+         Write(src + "/h_rgba16.png", png16);
+         Write(src + "/h_chunk.png", PngWithLyingChunk(0x7ffffff0));
+         Write(src + "/h_cmyk.jpg", ForgedProgressiveCmykJpeg(6000, 6000));
+         Write(src + "/h_ok.png", small);
+       }, RunPercent, {"h_ok.png"}},
+  };
+  for (const Case& c : cases) {
+    QTemporaryDir dir;
+    const QString src = dir.filePath("src"), out = dir.filePath("out");
+    QDir().mkpath(src);
+    QDir().mkpath(out);
+    c.make(src);
+    const jobs::SourceList list = jobs::ReadSourceList(src, {}, false);
+    ScriptedUi ui;
+    jobs::RunOptions options;
+    options.threads = 6;
+    options.memoryBudget = kBudget;
+    const qint64 rise = PeakRise([&] { RunBounded(c.what, 300s, [&] { c.run(list, out, ui, options); }); });
+    std::printf("%s: peak rise %lld MB\n", c.what, static_cast<long long>(rise / kMb));
+    EXPECT_LE(rise, kBudget + kSlack) << c.what;
+    ASSERT_EQ(ui.lines.size(), list.items.size()) << c.what;
+    for (qsizetype i = 0; i < list.items.size(); ++i) {
+      const QString name = QFileInfo(list.items[i].path).fileName();
+      const bool made = QFileInfo::exists(out + '/' + QFileInfo(name).completeBaseName() + "_s.png");
+      EXPECT_EQ(made, c.succeeded.contains(name)) << c.what << ": " << qPrintable(ui.lines[i]);
+    }
+  }
+}
+
+}  // namespace
