@@ -25,23 +25,23 @@ void Write(const QString& path, const QByteArray& bytes) {
   file.write(bytes);
 }
 
-// Swaps a listed picture for a named pipe once the job reaches it: after the listing, before its
-// render call runs.
+// Swaps a listed picture for a named pipe when the job asks whether to replace its output: after
+// the listing, before its render call runs.
 class SwappingUi : public ScriptedUi {
  public:
-  SwappingUi(QString path, int position) : path_(std::move(path)), position_(position) {}
-  void Progress(int, int known) override {
-    if (known != position_ || swapped_) return;
-    swapped_ = true;
-    const QByteArray name = QFile::encodeName(path_);
+  SwappingUi(QString source, QString output) : source_(std::move(source)), output_(std::move(output)) {}
+  bool AskOverwrite(const QString& outputPath, bool& noHint) override {
+    noHint = false;
+    if (outputPath != output_) return true;
+    const QByteArray name = QFile::encodeName(source_);
     EXPECT_EQ(::unlink(name.constData()), 0);
     EXPECT_EQ(::mkfifo(name.constData(), 0644), 0);
+    return true;
   }
 
  private:
-  QString path_;
-  int position_;
-  bool swapped_ = false;
+  QString source_;
+  QString output_;
 };
 
 // 32 x 24 pictures: the width-or-height job (side 32) copies them, the conversions to their own
@@ -63,7 +63,9 @@ TEST(ChangingSources, ASourceThatBecomesAPipeFailsAtOnce) {
     const QString src = dir.filePath("src"), out = dir.filePath("out");
     MakeSources(src);
     QDir().mkpath(out);
-    SwappingUi ui(src + "/b.jpg", 2);
+    const QString output = out + '/' + job.outputName("b.jpg");
+    Write(output, "an earlier output");
+    SwappingUi ui(src + "/b.jpg", output);
     QElapsedTimer timer;
     timer.start();
     RunBounded(job.name, 60s, [&] { job.run(ListWithSubfolders(src), out, ui); });
