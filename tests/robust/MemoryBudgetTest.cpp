@@ -27,6 +27,20 @@ constexpr qint64 kBudget = 128 * kMb;
 // Thread stacks, the encoders' small buffers and what the allocator keeps.
 constexpr qint64 kSlack = 48 * kMb;
 
+// AddressSanitizer keeps freed memory in quarantine, so resident memory says nothing there of
+// what the program holds; the lines are still checked.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMeasured = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMeasured = false;
+#else
+constexpr bool kMeasured = true;
+#endif
+#else
+constexpr bool kMeasured = true;
+#endif
+
 qint64 StatusKb(const char* field) {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);)
@@ -113,7 +127,7 @@ TEST(MemoryBudget, NoJobGoesPastItsBudget) {
     options.memoryBudget = kBudget;
     const qint64 rise = PeakRise([&] { RunBounded(c.what, 300s, [&] { c.run(list, out, ui, options); }); });
     std::printf("%s: peak rise %lld MB\n", c.what, static_cast<long long>(rise / kMb));
-    EXPECT_LE(rise, kBudget + kSlack) << c.what;
+    if (kMeasured) EXPECT_LE(rise, kBudget + kSlack) << c.what;
     ASSERT_EQ(ui.lines.size(), list.items.size()) << c.what;
     for (qsizetype i = 0; i < list.items.size(); ++i) {
       const QString name = QFileInfo(list.items[i].path).fileName();
