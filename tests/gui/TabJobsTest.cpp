@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocale>
 #include <QImage>
 #include <QImageReader>
 #include <QLineEdit>
@@ -17,7 +19,10 @@
 #include "app/UnitMain.h"
 #include "dialogs/UnitRewrite.h"
 #include "source/FileListModel.h"
+#include "source/FileListView.h"
 #include "source/FolderTree.h"
+#include "source/PreviewPane.h"
+#include "imaging/Imaging.h"
 
 namespace vorlanta::gui {
 namespace {
@@ -65,6 +70,22 @@ class TabJobs : public ::testing::Test {
     auto* memo = Find<QPlainTextEdit>(log);
     EXPECT_TRUE(memo->isVisible());
     return memo->toPlainText().split('\n', Qt::SkipEmptyParts);
+  }
+  // Shows the result preview of the tab that holds button for the list's entry name.
+  PreviewPane& ResultOf(const char* button, const QString& name) {
+    QWidget* start = Find<QWidget>(button);
+    for (int i = 0; i < window_.PageControl1->count(); ++i) {
+      if (window_.PageControl1->Page(i)->isAncestorOf(start)) window_.PageControl1->SetActivePageIndex(i);
+    }
+    PreviewPane& pane = *window_.Panel1;
+    if (!pane.RbResult->isChecked()) pane.RbResult->click();
+    int row = 0;
+    while (row < window_.listModel->Entries().size() && window_.listModel->Entries()[row].name != name) ++row;
+    window_.ShellListView1->setCurrentIndex(window_.listModel->index(row, 0));
+    pane.resultInfo->clear();
+    window_.ShellListView1Click();
+    EXPECT_TRUE(test::WaitUntil([&] { return !pane.Busy() && !pane.resultInfo->text().isEmpty(); }, 60000));
+    return pane;
   }
   QString Src(const QString& name) const { return QDir::cleanPath(source_.filePath(name)); }
   QString Out(const QString& name) const { return output_.filePath(name); }
@@ -262,6 +283,35 @@ TEST_F(TabJobs, FailedChecksFocusTheirEditOnEveryTab) {
   }
   // The refused opacity reads "100" again.
   EXPECT_EQ(Find<QLineEdit>("EdtWatermarkOpacity")->text(), "100");
+}
+
+}  // namespace
+}  // namespace vorlanta::gui
+
+namespace vorlanta::gui {
+namespace {
+
+// A value the tab would refuse shows the tab's own message instead of a picture; renaming shows
+// the new name and renames nothing; an edit is previewed again shortly after.
+TEST_F(TabJobs, ResultPreviewShowsRefusalsNamesAndFollowsEdits) {
+  ShowSource({{"a.png", {30, 20}}, {"b.png", {30, 20}}});
+  SetText("lbEdtRWidth", "abc");
+  PreviewPane& pane = ResultOf("BtnPercent", "a.png");
+  EXPECT_TRUE(pane.resultImage->Picture().isNull());
+  ModalAnswerer answerer(ModalAnswerer::Accept);
+  Find<QPushButton>("BtnPercent")->click();
+  ASSERT_TRUE(test::WaitUntil([&] { return !answerer.boxes.empty(); }));
+  EXPECT_EQ(pane.resultInfo->text(), answerer.boxes.back().text);
+
+  SetText("lbEdtRWidth", "50");
+  SetText("lbEdtRHeight", "50");
+  ASSERT_TRUE(test::WaitUntil([&] { return !pane.Busy() && pane.resultImage->Picture().size() == QSize(15, 10); }));
+
+  SetText("EdtNewName", "trip_");
+  ResultOf("BtnRename", "b.png");
+  EXPECT_EQ(pane.resultInfo->text(), QStringLiteral("新文件名：trip_1.png"));
+  EXPECT_EQ(QDir(source_.path()).entryList(QDir::Files, QDir::Name), (QStringList{"a.png", "b.png"}));
+  EXPECT_TRUE(QDir(output_.path()).isEmpty());
 }
 
 }  // namespace

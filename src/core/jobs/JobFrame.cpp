@@ -166,15 +166,21 @@ JobOutcome JobFrame::RunPreview(JobDefinition& job) {
   if (checks == Check::Declined) return JobOutcome::Declined;
   if (checks == Check::Failed) return JobOutcome::CheckFailed;
   if (job.Begin(*this) != Check::Passed) return JobOutcome::CheckFailed;
-  // A job without output acts in its plan (renaming): it has nothing to make in memory.
+  Preview& preview = *options_.preview;
   const OutputValues* output = job.Output();
   const ListItem& item = list_.items.front();
-  if (output == nullptr || item.isFolder) return JobOutcome::Finished;
+  if (item.isFolder) return JobOutcome::Finished;
   const QFileInfo file(item.path);
+  if (output == nullptr) {
+    // A job without output acts in its plan (renaming): only the name it would give is asked for.
+    const std::optional<QString> path = job.PlannedPath(FileTask{item.path, file.fileName(), {}, preview.number});
+    preview.outcome = path ? imaging::Outcome::Written() : imaging::Outcome::Failed(imaging::Failure::BadName);
+    preview.output = path.value_or(QString());
+    return JobOutcome::Finished;
+  }
   // Without an output folder yet, names are made as if the outputs went beside the source.
   const QString folder = TrimText(output->folder).isEmpty() ? file.absolutePath() : output->folder;
-  FilePlan plan = job.PlanFile(FileTask{item.path, file.fileName(), WithSeparator(folder), 0});
-  Preview& preview = *options_.preview;
+  FilePlan plan = job.PlanFile(FileTask{item.path, file.fileName(), WithSeparator(folder), preview.number});
   preview.output = plan.output;
   imaging::MemoryOutput memory;
   if (plan.decided) {

@@ -87,6 +87,11 @@ class JobDefinition {
     return Check::Passed;
   }
   virtual FilePlan PlanFile(const FileTask& task) = 0;
+  // For a job that writes no new files: the path its plan would give the file, without acting.
+  virtual std::optional<QString> PlannedPath(const FileTask& task) {
+    (void)task;
+    return std::nullopt;
+  }
   // After the last file, before the final message.
   virtual void End() {}
 };

@@ -24,7 +24,8 @@ enum class JobOutcome {
 // render call saves into memory. No file is written, no folder made, no result line added.
 struct Preview {
   imaging::Outcome outcome = imaging::Outcome::Failed(imaging::Failure::NotAPicture);
-  QString output;    // the path the job would write
+  int number = 0;    // in: the entry's number in the whole list (a renaming's numbers count on it)
+  QString output;    // the path the job would write, or the name a renaming would give
   QByteArray bytes;  // what it would write there
 };
 
@@ -36,6 +37,9 @@ struct RunOptions {
   Preview* preview = nullptr;  // when given, the run only previews (see Preview)
   qint64 memoryBudget = imaging::kDefaultMemoryBudget;  // what the pictures in hand may take together
 };
+
+// A job with its values bound, as a front end hands it on.
+using JobRun = std::function<JobOutcome(const SourceList& list, JobUi& ui, const RunOptions& options)>;
 
 // The values are taken by reference: a job writes back what its tab would show afterwards
 // (the output folder with its final separator, an opacity reset to "100").

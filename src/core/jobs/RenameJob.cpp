@@ -31,9 +31,13 @@ class RenameJob : public JobDefinition {
   OutputValues* Output() override { return nullptr; }
 
   // Renaming is done at once, in list order: a later name may depend on an earlier one.
-  FilePlan PlanFile(const FileTask& task) override {
+  std::optional<QString> PlannedPath(const FileTask& task) override {
     const QString tag = values_.numberMode ? QString::number(task.number) : RandomChars();
-    const std::optional<QString> target = RenamedPath(task.source, values_.prefix, tag);
+    return RenamedPath(task.source, values_.prefix, tag);
+  }
+
+  FilePlan PlanFile(const FileTask& task) override {
+    const std::optional<QString> target = PlannedPath(task);
     if (!target) return FilePlan::Decided(imaging::Outcome::Failed(imaging::Failure::BadName));
     // QFile::rename never replaces an existing file or folder.
     if (QFileInfo::exists(*target) || QFileInfo(*target).isSymLink())

@@ -271,6 +271,13 @@ void TfrmMain::BuildTabs() {
     tabs[i]->SetHost(this);
   }
   PageControl1->SetActivePageIndex(0);
+  // The result preview follows the page shown and the values of its tab.
+  Panel1->activeJob = [this]() -> jobs::JobRun {
+    JobTab* tab = tabs.value(PageControl1->ActivePageIndex());
+    return tab ? tab->ResultJob() : jobs::JobRun();
+  };
+  for (JobTab* tab : tabs) connect(tab, &JobTab::ValuesEdited, Panel1, &PreviewPane::ValuesChanged);
+  connect(PageControl1->Strip(), &TabStrip::CurrentChanged, Panel1, &PreviewPane::ValuesChanged);
 }
 
 QString TfrmMain::DefaultIniPath() {
@@ -333,7 +340,7 @@ void TfrmMain::Preview() {
   if (first < 0) return;
   const FileEntry entry = listModel->Entries().value(first);
   if (entry.isFolder) return;
-  Panel1->Show(entry.path);
+  Panel1->Show(entry.path, first);
 }
 
 void TfrmMain::mnuExitClick() { close(); }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QLocale>
 #include <QPainter>
 #include <QRunnable>
 #include <QVBoxLayout>
@@ -14,6 +15,12 @@ namespace {
 
 QString kActualSize() { return QCoreApplication::translate("PreviewPane", "实际大小查看(&T)"); }
 QString kStretched() { return QCoreApplication::translate("PreviewPane", "缩略预览(&S)"); }
+QString kResult() { return QCoreApplication::translate("PreviewPane", "结果预览(&V)"); }
+QString kMadeSize() { return QCoreApplication::translate("PreviewPane", "%1：%2 × %3 像素，%4 字节"); }
+QString kNewName() { return QCoreApplication::translate("PreviewPane", "新文件名：%1"); }
+QString kNoOutput() { return QCoreApplication::translate("PreviewPane", "此图片不会生成输出文件"); }
+// A value edited is previewed once the typing pauses.
+constexpr int kRefreshDelayMs = 300;
 // The actual-size view holds at most this many pixels (twice: the picture and the screen's copy):
 // a larger picture is shown reduced, with a note, and a JPEG is decoded reduced to begin with.
 constexpr qint64 kActualSizeMaxPixels = 25'000'000;
@@ -77,7 +84,72 @@ PreviewPane::Result ActualSize(const PreviewPane::Request& request, PreviewPane:
   return result;
 }
 
+// Takes the message of a refused value; the preview's checks ask nothing and show no lines.
+class RefusalUi : public jobs::JobUi {
+ public:
+  QString message;
+  void ShowMessage(const QString& text, jobs::MessageIcon, const jobs::FieldRef&) override {
+    if (message.isEmpty()) message = text;
+  }
+  bool AskYesNo(const QString&) override { return false; }
+  bool AskOverwrite(const QString&, bool&) override { return true; }
+  void BeginResults(bool) override {}
+  void AddResultLine(const QString&) override {}
+  void JobFinished(const QString&, bool) override {}
+};
+
+// The job's own run for the one picture, saved into memory, and the output decoded again.
+PreviewPane::Result Made(const PreviewPane::Request& request, PreviewPane::Result result) {
+  result.result = true;
+  jobs::SourceList list;
+  list.currentFolder = QFileInfo(request.path).absolutePath();
+  list.items.push_back({request.path, false});
+  jobs::Preview preview;
+  preview.number = request.number;
+  jobs::RunOptions options;
+  options.preview = &preview;
+  RefusalUi ui;
+  if (request.result(list, ui, options) != jobs::JobOutcome::Finished) {
+    result.text = ui.message;
+    return result;
+  }
+  if (!preview.outcome) {
+    result.text = kNoOutput();
+    return result;
+  }
+  const QString name = QFileInfo(preview.output).fileName();
+  if (preview.bytes.isEmpty()) {
+    result.text = kNewName().arg(name);
+    return result;
+  }
+  const imaging::Source made = imaging::Source::FromMemory(preview.bytes);
+  result.picture = made.Decode().Pixels();
+  result.text = kMadeSize()
+                    .arg(name)
+                    .arg(made.Size().width())
+                    .arg(made.Size().height())
+                    .arg(QLocale().toString(qint64(preview.bytes.size())));
+  return result;
+}
+
 }  // namespace
+
+FitImage::FitImage(QWidget* parent) : QWidget(parent) { setObjectName("resultImage"); }
+
+void FitImage::SetPicture(const QImage& picture) {
+  picture_ = picture;
+  update();
+}
+
+void FitImage::paintEvent(QPaintEvent*) {
+  if (picture_.isNull()) return;
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  const bool fits = picture_.width() <= width() && picture_.height() <= height();
+  const QSize drawn = fits ? picture_.size() : picture_.size().scaled(size(), Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+  painter.drawImage(QRect(QPoint((width() - drawn.width()) / 2, (height() - drawn.height()) / 2), drawn),
+                    picture_);
+}
 
 StretchImage::StretchImage(QWidget* parent) : QWidget(parent) { setObjectName("Image1"); }
 
@@ -123,18 +195,42 @@ PreviewPane::PreviewPane(QWidget* parent) : QFrame(parent) {
   RbWeb->setObjectName("RbWeb");
   RbImage = new QRadioButton(kStretched(), Panel2);
   RbImage->setObjectName("RbImage");
+  RbResult = new QRadioButton(kResult(), Panel2);
+  RbResult->setObjectName("RbResult");
+  PnlResult = new QWidget(this);
+  PnlResult->setObjectName("PnlResult");
+  resultInfo = new QLabel(PnlResult);
+  resultInfo->setObjectName("resultInfo");
+  resultInfo->setWordWrap(true);
+  resultInfo->setContentsMargins(4, 2, 4, 2);
+  resultInfo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  resultImage = new FitImage(PnlResult);
+  auto* result = new QVBoxLayout(PnlResult);
+  result->setContentsMargins(0, 0, 0, 0);
+  result->setSpacing(0);
+  result->addWidget(resultInfo);
+  result->addWidget(resultImage, 1);
   auto* modes = new QHBoxLayout(Panel2);
   modes->setContentsMargins(6, 0, 6, 0);
   modes->addWidget(RbWeb);
   modes->addWidget(RbImage);
+  modes->addWidget(RbResult);
   modes->addStretch(1);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(2, 2, 2, 2);
   column->setSpacing(0);
   column->addWidget(Image1, 1);
   column->addWidget(PnlWeb, 1);
+  column->addWidget(PnlResult, 1);
   column->addWidget(Panel2);
   PnlWeb->hide();
+  PnlResult->hide();
+  connect(RbResult, &QRadioButton::clicked, this, &PreviewPane::RbResultClick);
+  refresh_.setSingleShot(true);
+  refresh_.setInterval(kRefreshDelayMs);
+  connect(&refresh_, &QTimer::timeout, this, [this] {
+    if (!shownPath_.isEmpty()) Show(shownPath_, shownNumber_);
+  });
   connect(RbImage, &QRadioButton::clicked, this, &PreviewPane::RbImageClick);
   connect(RbWeb, &QRadioButton::clicked, this, &PreviewPane::RbWebClick);
   pool_.setMaxThreadCount(1);
@@ -147,19 +243,40 @@ PreviewPane::~PreviewPane() {
 
 void PreviewPane::RbImageClick() {
   PnlWeb->hide();
+  PnlResult->hide();
   Image1->show();
   emit ModeChanged();
 }
 
 void PreviewPane::RbWebClick() {
   Image1->hide();
+  PnlResult->hide();
   PnlWeb->show();
   emit ModeChanged();
 }
 
-void PreviewPane::Show(const QString& path) {
+void PreviewPane::RbResultClick() {
+  Image1->hide();
+  PnlWeb->hide();
+  PnlResult->show();
+  emit ModeChanged();
+}
+
+void PreviewPane::ValuesChanged() {
+  if (RbResult->isChecked() && !shownPath_.isEmpty()) refresh_.start();
+}
+
+void PreviewPane::Show(const QString& path, int number) {
+  shownPath_ = path;
+  shownNumber_ = number;
+  refresh_.stop();
   Request request;
   request.path = path;
+  request.number = number;
+  if (RbResult->isChecked()) {
+    if (!activeJob) return;
+    request.result = activeJob();
+  }
   request.actualSize = RbWeb->isChecked();
   request.pane = request.actualSize ? QSize() : Image1->size();
   if (request.pane.isValid() && IsPreviewReaderName(path))
@@ -176,6 +293,7 @@ PreviewPane::Result PreviewPane::Render(const Request& request) {
   Result result;
   result.id = request.id;
   result.actualSize = request.actualSize;
+  if (request.result) return Made(request, result);
   return request.actualSize ? ActualSize(request, result) : Stretched(request, result);
 }
 
@@ -196,7 +314,10 @@ void PreviewPane::Finished(const Result& result) {
     Start(next);
   }
   if (result.id != newest_) return;  // a later click is on its way
-  if (result.failed) {
+  if (result.result) {
+    resultImage->SetPicture(result.picture);
+    resultInfo->setText(result.text);
+  } else if (result.failed) {
     emit Unreadable();
   } else if (result.actualSize) {
     actualSize->setPixmap(QPixmap::fromImage(result.picture));

@@ -8,9 +8,28 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QThreadPool>
+#include <QTimer>
+#include <functional>
 #include <optional>
 
+#include "jobs/Jobs.h"
+
 namespace vorlanta::gui {
+
+// A picture drawn as large as fits, proportions kept, never enlarged (the result preview).
+class FitImage : public QWidget {
+  Q_OBJECT
+ public:
+  explicit FitImage(QWidget* parent);
+  const QImage& Picture() const { return picture_; }
+  void SetPicture(const QImage& picture);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QImage picture_;
+};
 
 // A picture drawn stretched to the control's size, proportions not kept.
 class StretchImage : public QWidget {
@@ -37,11 +56,18 @@ class PreviewPane : public QFrame {
 
   // Shows the file in the current mode once it is read. When the file cannot be shown, Unreadable
   // follows and the pane keeps what it showed.
-  void Show(const QString& path);
+  // number is the entry's place in the file list, which a renaming counts by.
+  void Show(const QString& path, int number = 0);
+  // A value of the active job changed: the result preview is made again shortly after.
+  void ValuesChanged();
   bool Busy() const { return running_; }
 
   void RbImageClick();
   void RbWebClick();
+  void RbResultClick();
+
+  // The active tab's job as its controls stand; asked on the window's thread for each result preview.
+  std::function<jobs::JobRun()> activeJob;
 
   StretchImage* Image1;
   QWidget* PnlWeb;
@@ -51,10 +77,16 @@ class PreviewPane : public QFrame {
   QWidget* Panel2;
   QRadioButton* RbWeb;
   QRadioButton* RbImage;
+  QRadioButton* RbResult;
+  QWidget* PnlResult;
+  QLabel* resultInfo;  // the output's name and size, or why there is no picture
+  FitImage* resultImage;  // the output as the job would write it, decoded
 
   struct Request {
     QString path;
     bool actualSize = false;
+    jobs::JobRun result;  // the result preview of this job, when given
+    int number = 0;
     QSize pane;  // device pixels of the stretched view
     quint64 id = 0;
   };
@@ -62,6 +94,8 @@ class PreviewPane : public QFrame {
     quint64 id = 0;
     bool actualSize = false;
     bool failed = false;  // the file list is to be read again
+    bool result = false;
+    QString text;  // result preview: what resultInfo says
     QImage picture;
     int percent = 100;  // of the actual size, in the actual-size view
   };
@@ -81,6 +115,9 @@ class PreviewPane : public QFrame {
   quint64 newest_ = 0;
   bool running_ = false;
   std::optional<Request> waiting_;
+  QString shownPath_;  // the last file asked for, and its number, for a refresh after an edit
+  int shownNumber_ = 0;
+  QTimer refresh_;
 };
 
 }  // namespace vorlanta::gui

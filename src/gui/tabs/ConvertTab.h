@@ -13,6 +13,7 @@ class ConvertTab : public JobTab {
   void SetHost(JobHost* host) override;
 
   jobs::ConvertValues Values() const;
+  jobs::JobRun ResultJob() const override { return JobWith(Values(), &jobs::RunConvertJob); }
   // The tab's entries of the settings file, read and written in the file's order.
   void Load(const settings::IniFile& ini) override;
   void Save(settings::IniFile& ini) const override;

@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QLayout>
 #include <QVBoxLayout>
 
@@ -158,6 +160,11 @@ void JobTab::OrderFocusByRows() {
     if (previous) setTabOrder(previous, widget);
     previous = widget;
   }
+  // The end of the constructor: every control that holds a value exists now.
+  for (auto* edit : findChildren<QLineEdit*>()) connect(edit, &QLineEdit::textChanged, this, &JobTab::ValuesEdited);
+  for (auto* box : findChildren<QAbstractButton*>()) connect(box, &QAbstractButton::toggled, this, &JobTab::ValuesEdited);
+  for (auto* combo : findChildren<QComboBox*>())
+    connect(combo, &QComboBox::currentIndexChanged, this, &JobTab::ValuesEdited);
 }
 
 bool JobTab::StopIfRunning() {

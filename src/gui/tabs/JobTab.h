@@ -48,6 +48,12 @@ class JobTab : public QWidget {
   // Files done of the job's total; until the first call the bar shows that the job is busy.
   void Progress(int done, int total);
 
+  // The tab's job with what its controls hold now, for the preview of its result.
+  virtual jobs::JobRun ResultJob() const = 0;
+
+ signals:
+  void ValuesEdited();  // a control of the tab changed its value
+
  protected:
   QPlainTextEdit* ResultLog() const { return resultLog_; }
   // The control that shows a field of the tab's values, or nullptr.
@@ -76,6 +82,15 @@ class JobTab : public QWidget {
         [shared, writeBack](jobs::JobOutcome) {
           if (writeBack) writeBack(*shared);
         });
+  }
+  template <typename Values>
+  static jobs::JobRun JobWith(Values values,
+                              jobs::JobOutcome (*run)(const jobs::SourceList&, Values&, jobs::JobUi&,
+                                                      const jobs::RunOptions&)) {
+    return [values, run](const jobs::SourceList& list, jobs::JobUi& ui, const jobs::RunOptions& options) {
+      Values copy = values;
+      return run(list, copy, ui, options);
+    };
   }
   // The control that a table gives for ref's field, when ref names one of Field's.
   template <typename Field>

@@ -16,6 +16,7 @@ class PixelTab : public JobTab {
   void SetHost(JobHost* host) override;
 
   jobs::PixelValues Values() const;
+  jobs::JobRun ResultJob() const override { return JobWith(Values(), &jobs::RunPixelJob); }
   // The tab's entries of the settings file, read and written in the file's order.
   void Load(const settings::IniFile& ini) override;
   void Save(settings::IniFile& ini) const override;

@@ -14,6 +14,7 @@ class RenameTab : public JobTab {
   explicit RenameTab(QWidget* parent = nullptr);
 
   jobs::RenameValues Values() const;
+  jobs::JobRun ResultJob() const override { return JobWith(Values(), &jobs::RunRenameJob); }
   // The tab's entries of the settings file, read and written in the file's order.
   void Load(const settings::IniFile& ini) override;
   void Save(settings::IniFile& ini) const override;

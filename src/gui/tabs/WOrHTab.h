@@ -16,6 +16,7 @@ class WOrHTab : public JobTab {
   void SetHost(JobHost* host) override;
 
   jobs::WOrHValues Values() const;
+  jobs::JobRun ResultJob() const override { return JobWith(Values(), &jobs::RunWOrHJob); }
   // The tab's entries of the settings file, read and written in the file's order.
   void Load(const settings::IniFile& ini) override;
   void Save(settings::IniFile& ini) const override;

@@ -17,6 +17,7 @@ class WatermarkTab : public JobTab {
   void SetHost(JobHost* host) override;
 
   jobs::WatermarkValues Values() const;
+  jobs::JobRun ResultJob() const override { return JobWith(Values(), &jobs::RunWatermarkJob); }
   // The tab's entries of the settings file, read and written in the file's order.
   void Load(const settings::IniFile& ini) override;
   void Save(settings::IniFile& ini) const override;

@@ -176,8 +176,10 @@ TEST_F(PreviewRunTest, TouchesNoExistingFileAndRenamesNothing) {
 
   RenameValues rename{QStringLiteral("n"), true};
   Preview renamed;
+  renamed.number = 7;
   options.preview = &renamed;
   EXPECT_EQ(RunRenameJob(One(Src("a.png")), rename, ui, options), JobOutcome::Finished);
+  EXPECT_EQ(renamed.output, Src("n7.png"));
   EXPECT_TRUE(QFile::exists(Src("a.png")));
   EXPECT_EQ(Entries(src_).size(), 5);
   EXPECT_TRUE(renamed.bytes.isEmpty());
