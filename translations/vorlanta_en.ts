@@ -394,6 +394,22 @@
         <translation>&amp;Scaled</translation>
     </message>
     <message>
+        <source>结果预览(&amp;V)</source>
+        <translation>Result pre&amp;view</translation>
+    </message>
+    <message>
+        <source>%1：%2 × %3 像素，%4 字节</source>
+        <translation>%1: %2 × %3 pixels, %4 bytes</translation>
+    </message>
+    <message>
+        <source>新文件名：%1</source>
+        <translation>New name: %1</translation>
+    </message>
+    <message>
+        <source>此图片不会生成输出文件</source>
+        <translation>This picture would give no output file</translation>
+    </message>
+    <message>
         <source>图片大于 2500 万像素，按实际大小的 %1% 显示</source>
         <translation>Picture over 25 megapixels: shown at %1% of actual size</translation>
     </message>

@@ -191,6 +191,9 @@ PreviewPane::PreviewPane(QWidget* parent) : QFrame(parent) {
   Panel2 = new QWidget(this);
   Panel2->setObjectName("Panel2");
   Panel2->setFixedHeight(24);
+  // Three mode buttons are wider than the window's smallest width: there they are cut, the
+  // window's minimum stays.
+  Panel2->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   RbWeb = new QRadioButton(kActualSize(), Panel2);
   RbWeb->setObjectName("RbWeb");
   RbImage = new QRadioButton(kStretched(), Panel2);
