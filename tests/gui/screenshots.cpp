@@ -3,6 +3,12 @@
 // Usage: gui_screenshots OUTPUT_FOLDER SETTINGS_FILE [zh|en] [--dark]
 // zh|en: the language (default: the settings file's or locale's); --dark: the same pictures under
 // a dark palette (dark-tab0.png...).
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include "source/FileListModel.h"
+#include "source/FileListView.h"
+#include "source/FolderTree.h"
+#include "source/PreviewPane.h"
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -74,6 +80,26 @@ int main(int argc, char** argv) {
     window.PageControl1->SetActivePageIndex(i);
     save(prefix + QStringLiteral("tab%1.png").arg(i));
   }
+  // The result preview of two tabs, for a picture made here.
+  QTemporaryDir pictures;
+  QImage picture(640, 400, QImage::Format_RGB32);
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x * 255 / 640, y * 255 / 400, 140));
+  picture.save(pictures.filePath(QStringLiteral("beach.png")));
+  window.ShellTreeView1->SelectFolder(pictures.path());
+  Settle(800);
+  window.Panel1->RbResult->click();
+  window.ShellListView1->setCurrentIndex(window.listModel->index(0, 0));
+  for (const auto& [page, edits] :
+       {std::pair<int, std::vector<std::pair<const char*, const char*>>>{0, {{"lbEdtRWidth", "40"}}},
+        {6, {{"EdtWatermarkX", "20"}, {"EdtWatermarkY", "20"}, {"EdtWatermark", "Vorlanta 2026"}}}}) {
+    window.PageControl1->SetActivePageIndex(page);
+    for (const auto& [name, text] : edits) window.findChild<QLineEdit*>(QLatin1String(name))->setText(QLatin1String(text));
+    window.ShellListView1Click();
+    Settle(1500);
+    save(prefix + QStringLiteral("result-tab%1.png").arg(page));
+  }
+  window.Panel1->RbImage->click();
   window.PageControl1->SetActivePageIndex(0);
   window.resize(560, window.height());
   save(prefix + QStringLiteral("narrow.png"));
