@@ -291,6 +291,93 @@ TEST_F(TabJobs, FailedChecksFocusTheirEditOnEveryTab) {
 namespace vorlanta::gui {
 namespace {
 
+// The result preview of each tab is the file that the tab's job then writes, pixel for pixel.
+TEST_F(TabJobs, ResultPreviewIsWhatTheJobWrites) {
+  ShowSource({{"a.png", {300, 200}}, {"b.jpg", {120, 90}}});
+  const QString mark = ini_.filePath("mark.png");
+  QImage markPicture(12, 8, QImage::Format_ARGB32);
+  markPicture.fill(qRgba(0, 255, 0, 200));
+  ASSERT_TRUE(markPicture.save(mark));
+  const struct {
+    const char* button;
+    const char* log;
+    std::function<void()> set;
+    const char* source;
+    const char* written;
+    const char* closing;
+  } cases[] = {
+      {"BtnPercent", "Memo1",
+       [&] {
+         SetText("lbEdtRWidth", "37");
+         SetText("lbEdtRHeight", "37");
+         SetText("lbEdtSavePath", output_.path());
+       },
+       "b.jpg", "b_s.jpg", "处理完成！"},
+      {"BtnPixel", "MmPixel",
+       [&] {
+         SetText("lbEdtWidth", "64");
+         SetText("lbEdtHeight", "64");
+         Find<QRadioButton>("RbScaleCut")->click();
+         SetText("EdtSavePixel", output_.path());
+       },
+       "a.png", "a_s.png", "处理完成！"},
+      {"BtnWOrH", "MmWORH",
+       [&] {
+         Find<QRadioButton>("RbWOnly")->click();
+         SetText("EdtWOnly", "50");
+         SetText("EdtWOrHPath", output_.path());
+       },
+       "b.jpg", "b_s.jpg", "处理完成！"},
+      {"BtnConvert", "Memo2",
+       [&] {
+         Find<QComboBox>("CmbD")->setCurrentIndex(0);  // JPEG
+         SetText("lbEdtSavePath2", output_.path());
+       },
+       "a.png", "a.jpg", "处理完成！"},
+      {"BtnCut", "Memo4",
+       [&] {
+         for (const char* edit : {"EdtLeft", "EdtTop", "EdtRight", "EdtBottom"}) SetText(edit, "7");
+         SetText("EdtCutSave", output_.path());
+       },
+       "b.jpg", "b_c.jpg", "处理完成！"},
+      {"BtnWaterMark", "MmWaterMark",
+       [&] {
+         SetText("EdtWatermarkX", "5");
+         SetText("EdtWatermarkY", "6");
+         SetText("EdtWatermarkOpacity", "70");
+         SetText("EdtWatermark", "WM");
+         SetText("EdtWatermarkSave", output_.path());
+       },
+       "a.png", "a_w.png", "水印添加完成！"},
+      {"BtnWaterMark", "MmWaterMark",
+       [&] {
+         Find<QRadioButton>("RbImgWatermark")->click();
+         SetText("EdtWatermarkPic", mark);
+         SetText("EdtWatermarkPrefix", "_m");
+       },
+       "b.jpg", "b_m.jpg", "水印添加完成！"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button + std::string(" ") + c.written);
+    // Each job writes every picture of the list: no output of an earlier case is asked about.
+    for (const QString& name : QDir(output_.path()).entryList(QDir::Files)) QFile::remove(output_.filePath(name));
+    c.set();
+    PreviewPane& pane = ResultOf(c.button, c.source);
+    const QImage preview = pane.resultImage->Picture();
+    ASSERT_FALSE(preview.isNull()) << pane.resultInfo->text().toStdString();
+    Start(c.button, c.log, c.closing);
+    const imaging::Picture written = imaging::Load(Out(c.written));
+    ASSERT_FALSE(written.IsNull());
+    EXPECT_TRUE(written.Pixels() == preview);
+    EXPECT_EQ(pane.resultInfo->text(),
+              QStringLiteral("%1：%2 × %3 像素，%4 字节")
+                  .arg(c.written)
+                  .arg(preview.width())
+                  .arg(preview.height())
+                  .arg(QLocale().toString(QFileInfo(Out(c.written)).size())));
+  }
+}
+
 // A value the tab would refuse shows the tab's own message instead of a picture; renaming shows
 // the new name and renames nothing; an edit is previewed again shortly after.
 TEST_F(TabJobs, ResultPreviewShowsRefusalsNamesAndFollowsEdits) {
