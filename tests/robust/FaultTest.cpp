@@ -295,8 +295,12 @@ TEST(Faults, FullDiskKeepsOldFilesAndLeavesNoPartialOnes) {
   }
   EXPECT_GE(made, 1);
   EXPECT_LT(made, 5) << "the disk never ran full";
-  EXPECT_TRUE(ui.lines[4].endsWith(kNotMade));
-  EXPECT_EQ(ReadBytes(old), oldBytes) << "the old output was damaged";
+  // The workers take the pictures in no fixed order, so the one with an old output may come
+  // before the disk is full: then it is replaced whole, else the old one stays as it was.
+  if (ui.lines[4].endsWith(kNotMade))
+    EXPECT_EQ(ReadBytes(old), oldBytes) << "the old output was damaged";
+  else
+    EXPECT_EQ(imaging::Load(old).Size(), QSize(160, 160));
   EXPECT_EQ(TemporariesBelow(out), QStringList());
   EXPECT_EQ(DamagedPicturesBelow(out), QStringList());
 }
