@@ -134,41 +134,32 @@ PreviewPane::Result Made(const PreviewPane::Request& request, PreviewPane::Resul
 
 }  // namespace
 
-FitImage::FitImage(QWidget* parent) : QWidget(parent) { setObjectName("resultImage"); }
+PictureView::PictureView(Fit fit, QWidget* parent) : QWidget(parent), fit_(fit) {}
 
-void FitImage::SetPicture(const QImage& picture) {
+void PictureView::SetPicture(const QImage& picture) {
   picture_ = picture;
   update();
 }
 
-void FitImage::paintEvent(QPaintEvent*) {
+void PictureView::paintEvent(QPaintEvent*) {
   if (picture_.isNull()) return;
   QPainter painter(this);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  if (fit_ == Fit::Stretch) {
+    painter.drawImage(rect(), picture_);
+    return;
+  }
   const bool fits = picture_.width() <= width() && picture_.height() <= height();
   const QSize drawn = fits ? picture_.size() : picture_.size().scaled(size(), Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
   painter.drawImage(QRect(QPoint((width() - drawn.width()) / 2, (height() - drawn.height()) / 2), drawn),
                     picture_);
 }
 
-StretchImage::StretchImage(QWidget* parent) : QWidget(parent) { setObjectName("Image1"); }
-
-void StretchImage::SetPicture(const QImage& picture) {
-  picture_ = picture;
-  update();
-}
-
-void StretchImage::paintEvent(QPaintEvent*) {
-  if (picture_.isNull()) return;
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawImage(rect(), picture_);
-}
-
 PreviewPane::PreviewPane(QWidget* parent) : QFrame(parent) {
   setObjectName("Panel1");
   setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  Image1 = new StretchImage(this);
+  Image1 = new PictureView(PictureView::Fit::Stretch, this);
+  Image1->setObjectName("Image1");
   PnlWeb = new QWidget(this);
   PnlWeb->setObjectName("PnlWeb");
   WebBrowser1 = new QScrollArea(PnlWeb);
@@ -207,7 +198,8 @@ PreviewPane::PreviewPane(QWidget* parent) : QFrame(parent) {
   resultInfo->setWordWrap(true);
   resultInfo->setContentsMargins(4, 2, 4, 2);
   resultInfo->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  resultImage = new FitImage(PnlResult);
+  resultImage = new PictureView(PictureView::Fit::KeepProportions, PnlResult);
+  resultImage->setObjectName("resultImage");
   auto* result = new QVBoxLayout(PnlResult);
   result->setContentsMargins(0, 0, 0, 0);
   result->setSpacing(0);

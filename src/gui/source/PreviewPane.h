@@ -16,11 +16,13 @@
 
 namespace vorlanta::gui {
 
-// A picture drawn as large as fits, proportions kept, never enlarged (the result preview).
-class FitImage : public QWidget {
+// A picture drawn over the control: stretched to its size with proportions not kept (the
+// picture preview), or as large as fits with proportions kept and never enlarged (the result).
+class PictureView : public QWidget {
   Q_OBJECT
  public:
-  explicit FitImage(QWidget* parent);
+  enum class Fit { Stretch, KeepProportions };
+  PictureView(Fit fit, QWidget* parent);
   const QImage& Picture() const { return picture_; }
   void SetPicture(const QImage& picture);
 
@@ -28,21 +30,7 @@ class FitImage : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  QImage picture_;
-};
-
-// A picture drawn stretched to the control's size, proportions not kept.
-class StretchImage : public QWidget {
-  Q_OBJECT
- public:
-  explicit StretchImage(QWidget* parent);
-  const QImage& Picture() const { return picture_; }
-  void SetPicture(const QImage& picture);
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
+  Fit fit_;
   QImage picture_;
 };
 
@@ -69,7 +57,7 @@ class PreviewPane : public QFrame {
   // The active tab's job as its controls stand; asked on the window's thread for each result preview.
   std::function<jobs::JobRun()> activeJob;
 
-  StretchImage* Image1;
+  PictureView* Image1;
   QWidget* PnlWeb;
   QLabel* actualNote;  // says when the actual-size view shows a large picture reduced
   QScrollArea* WebBrowser1;
@@ -80,7 +68,7 @@ class PreviewPane : public QFrame {
   QRadioButton* RbResult;
   QWidget* PnlResult;
   QLabel* resultInfo;  // the output's name and size, or why there is no picture
-  FitImage* resultImage;  // the output as the job would write it, decoded
+  PictureView* resultImage;  // the output as the job would write it, decoded
 
   struct Request {
     QString path;
