@@ -13,6 +13,7 @@ PACKAGES=(
   libgif-dev libimagequant-dev libjpeg62-turbo-dev libtiff-dev libpng-dev
   fonts-wqy-microhei fonts-dejavu-core
   librsvg2-bin
+  libexiv2-dev liblcms2-dev libheif-dev libwebp-dev libavif-dev
 )
 # What the tests add, unless only running is asked for (--run-only, as scripts/run.sh does).
 TEST_PACKAGES=(

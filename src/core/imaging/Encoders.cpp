@@ -18,16 +18,17 @@ const PictureType* FindEncoder(const QString& mime) {
 
 bool HasEncoder(const QString& mime) { return FindEncoder(mime) != nullptr; }
 
-QByteArray Encode(const QImage& image, const QString& mime) {
+QByteArray Encode(const QImage& image, const QString& mime, const PhotoMeta& carried) {
   const PictureType* encoder = FindEncoder(mime);
-  return encoder && !image.isNull() ? encoder->encode(image) : QByteArray();
+  return encoder && !image.isNull() ? encoder->encode(image, carried) : QByteArray();
 }
 
-SaveStatus Save(const QImage& image, const QString& path, const QString& mime, int* error) {
+SaveStatus Save(const QImage& image, const QString& path, const QString& mime, int* error,
+                const PhotoMeta& carried) {
   if (error) *error = 0;
   if (!FindEncoder(mime)) return SaveStatus::NoEncoder;
   if (image.isNull()) return SaveStatus::InvalidImage;
-  const QByteArray bytes = Encode(image, mime);
+  const QByteArray bytes = Encode(image, mime, carried);
   if (bytes.isEmpty()) return SaveStatus::WriteFailed;
   if (WriteFileAtomically(path, bytes)) return SaveStatus::Ok;
   if (error) *error = errno;

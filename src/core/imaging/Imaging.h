@@ -111,6 +111,8 @@ class Source {
   // Decodes for a high-quality draw of the whole picture at drawnSize: a JPEG at the smallest DCT
   // scale M/8 that leaves the draw at least twice drawnSize to shrink on both sides.
   Picture DecodeForQuality(QSizeF drawnSize) const;
+  // What the file carries besides its pixels (after ReadBytes; empty before).
+  PhotoMeta Meta() const;
   // Writes the file's bytes, unchanged, atomically to path (after ReadBytes; also for a file that
   // holds no picture).
   Outcome CopyTo(const QString& path) const;
@@ -128,6 +130,10 @@ class Source {
   Failure cause_ = Failure::NotAPicture;
   int error_ = 0;
 };
+
+// What an output of the target's type, made at the given size from a source that carries
+// source, is to carry, as the calling thread's PhotoPolicy asks.
+PhotoMeta CarriedInto(const PhotoMeta& source, QSize made, const PictureType& target);
 
 // Source::FromFile(path).Decode(): the full picture, or a null one when it cannot be read.
 Picture Load(const QString& path);
@@ -190,13 +196,15 @@ enum class SaveStatus { Ok, NoEncoder, InvalidImage, WriteFailed };
 
 // The file content that Save would write; empty without an encoder, for a null image or when the
 // encoder fails.
-QByteArray Encode(const QImage& image, const QString& mime);
+QByteArray Encode(const QImage& image, const QString& mime, const PhotoMeta& carried = {});
 
 // Encodes with the encoder's defaults and replaces the target atomically (see AtomicFile.h): the
 // new file is renamed over the target's name, which a link at that name does not redirect. On
 // failure the target is untouched. On WriteFailed, error (when given) gets the system's errno of
 // the failed step, or 0 when the encoder itself failed.
-SaveStatus Save(const QImage& image, const QString& path, const QString& mime, int* error = nullptr);
+// carried is what the output is to hold besides its pixels (see CarriedInto).
+SaveStatus Save(const QImage& image, const QString& path, const QString& mime, int* error = nullptr,
+                const PhotoMeta& carried = {});
 
 // Byte-for-byte copy that replaces the target atomically, as Save does. A failure tells whether
 // the source could not be read (or is no regular file) or the target could not be written.

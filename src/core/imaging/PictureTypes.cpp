@@ -20,8 +20,6 @@
 namespace vorlanta::imaging {
 namespace {
 
-constexpr int kJpegQuality = 75;
-
 bool StartsWith(const QByteArray& b, const char* signature, int n) {
   return b.size() >= n && std::memcmp(b.constData(), signature, size_t(n)) == 0;
 }
@@ -36,13 +34,15 @@ const PictureType kTypes[] = {
     {Format::Jpeg, "jpeg", "JPEG (*.JPG;*.JPEG)", {".jpg", ".jpeg"},
      {[](const QByteArray& b) { return StartsWith(b, "\xFF\xD8\xFF", 3); }, JpegSize,
       [](const QByteArray& b) { return DecodeJpeg(b); }, DecodeJpeg, DecodeJpegRegion},
-     "image/jpeg", [](const QImage& image) { return EncodeJpeg(image, kJpegQuality); },
+     "image/jpeg",
+     [](const QImage& image, const PhotoMeta&) { return EncodeJpeg(image, PhotoPolicy::Current().jpegQuality); },
      QT_TRANSLATE_NOOP("ConvertTab", "JPG格式文件(*.jpg)"), 0, true, false, true, true},
     {Format::Png, "png", "PNG (*.PNG)", {".png"},
      {[](const QByteArray& b) { return StartsWith(b, "\x89PNG\r\n\x1A\n", 8); },
       [](const QByteArray& b) { return QtHeaderSize(b, "png"); },
       [](const QByteArray& b) { return QtDecode(b, "png"); }, nullptr, nullptr},
-     "image/png", EncodePng, QT_TRANSLATE_NOOP("ConvertTab", "PNG格式文件(*.png)"), 3, false, true, true, true},
+     "image/png",
+     [](const QImage& image, const PhotoMeta&) { return EncodePng(image); }, QT_TRANSLATE_NOOP("ConvertTab", "PNG格式文件(*.png)"), 3, false, true, true, true},
     {Format::Bmp, "bmp", "BMP (*.BMP)", {".bmp"},
      {[](const QByteArray& b) { return StartsWith(b, "BM", 2); },
       BmpSize,
@@ -53,14 +53,16 @@ const PictureType kTypes[] = {
         return QtDecode(b, "bmp");
       },
       nullptr, nullptr},
-     "image/bmp", EncodeBmp, QT_TRANSLATE_NOOP("ConvertTab", "Bmp位图文件(*.bmp)"), 1, true, true, false, false},
+     "image/bmp",
+     [](const QImage& image, const PhotoMeta&) { return EncodeBmp(image); }, QT_TRANSLATE_NOOP("ConvertTab", "Bmp位图文件(*.bmp)"), 1, true, true, false, false},
     {Format::Gif, "gif", "GIF (*.GIF)", {".gif"},
      {[](const QByteArray& b) { return StartsWith(b, "GIF87a", 6) || StartsWith(b, "GIF89a", 6); },
       // Qt measures a GIF by other rules than it decodes by (it takes a frame's extent for a
       // screen ten times larger than the frame): the size is read by the decoder's rules.
       GifSize,
       [](const QByteArray& b) { return DecodeWhole(b, Format::Gif, "gif"); }, nullptr, nullptr},
-     "image/gif", EncodeGif, QT_TRANSLATE_NOOP("ConvertTab", "GIF格式文件(*.gif)"), 2, false, true, false, false},
+     "image/gif",
+     [](const QImage& image, const PhotoMeta&) { return EncodeGif(image); }, QT_TRANSLATE_NOOP("ConvertTab", "GIF格式文件(*.gif)"), 2, false, true, false, false},
     {Format::Tiff, "tiff", "TIFF (*.TIF;*.TIFF)", {".tif", ".tiff"},
      {[](const QByteArray& b) {
         return StartsWith(b, "II*\0", 4) || StartsWith(b, "MM\0*", 4) || StartsWith(b, "II+\0", 4) ||
@@ -73,7 +75,8 @@ const PictureType kTypes[] = {
         return QtDecode(b, "tiff");
       },
       nullptr, nullptr},
-     "image/tiff", EncodeTiff, QT_TRANSLATE_NOOP("ConvertTab", "TIF格式文件(*.tif)"), 4, false, true, true, true},
+     "image/tiff",
+     [](const QImage& image, const PhotoMeta&) { return EncodeTiff(image); }, QT_TRANSLATE_NOOP("ConvertTab", "TIF格式文件(*.tif)"), 4, false, true, true, true},
 };
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "imaging/Photo.h"
+
 namespace vorlanta::imaging {
 
 // In the order of the type filter.
@@ -26,6 +28,8 @@ struct Decoder {
   QImage (*decodeScaled)(const QByteArray& bytes, int eighths, bool acceptTruncated);
   // A part at full scale, for a reader that can decode only that (JPEG); nullptr for the others.
   QImage (*decodeRegion)(const QByteArray& bytes, const QRect& region);
+  // What the file carries besides its pixels; nullptr for a reader that finds nothing.
+  PhotoMeta (*meta)(const QByteArray& bytes) = nullptr;
 };
 
 struct PictureType {
@@ -40,7 +44,8 @@ struct PictureType {
   std::initializer_list<const char*> extensions;
   Decoder decoder;
   const char* mime;                      // the encoder's MIME type; nullptr when not written
-  QByteArray (*encode)(const QImage&);   // empty on failure; nullptr when not written
+  // Writes what carried holds, where the type can; empty on failure; nullptr when not written.
+  QByteArray (*encode)(const QImage&, const PhotoMeta& carried);
   // The conversion list's item (translated in the context "ConvertTab"); nullptr when no target.
   const char* conversionCaption;
   int conversionIndex;                   // its place in that list (the index the tab hands over)

@@ -287,4 +287,10 @@ Picture Source::DecodeForQuality(QSizeF drawnSize) const { return DecodeAt(Reduc
 
 Picture Load(const QString& path) { return Source::FromFile(path).Decode(); }
 
+PhotoMeta Source::Meta() const {
+  const PictureType* type = TypeOf(header_.kind);
+  if (bytes_.isEmpty() || !type || !type->decoder.meta) return {};
+  return type->decoder.meta(bytes_);
+}
+
 }  // namespace vorlanta::imaging

@@ -183,6 +183,7 @@ JobOutcome JobFrame::RunPreview(JobDefinition& job) {
   FilePlan plan = job.PlanFile(FileTask{item.path, file.fileName(), WithSeparator(folder), preview.number});
   preview.output = plan.output;
   imaging::MemoryOutput memory;
+  const imaging::PhotoPolicy::Scope photo(options_.photo);
   if (plan.decided) {
     preview.outcome = *plan.decided;
     // Decided as written: the source is already the output.
@@ -262,8 +263,9 @@ void JobFrame::ProcessFile(const FileTask& task, const QString& linePrefix) {
   auto render = std::move(plan.render);
   executor_->Submit(
       {plan.source, plan.output}, RenderCost(plan.source),
-      [render, allow, outcome, folder] {
+      [render, allow, outcome, folder, policy = options_.photo] {
         const imaging::PinnedFolder pinned(folder);
+        const imaging::PhotoPolicy::Scope photo(policy);
         *outcome = render(allow);
         return (*outcome)->Succeeded();
       },

@@ -36,6 +36,7 @@ struct RunOptions {
   std::function<bool(const QString& source)> takes;
   Preview* preview = nullptr;  // when given, the run only previews (see Preview)
   qint64 memoryBudget = imaging::kDefaultMemoryBudget;  // what the pictures in hand may take together
+  imaging::PhotoPolicy photo;  // orientation, metadata and quality of every render of the run
 };
 
 // A job with its values bound, as a front end hands it on.

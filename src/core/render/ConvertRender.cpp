@@ -31,6 +31,7 @@ imaging::Outcome ConvertPicture(const QString& source, const QString& output, im
   imaging::Picture picture;
   imaging::Outcome unreadable = imaging::Outcome::Failed(imaging::Failure::NotAPicture);
   imaging::Outcome saved = unreadable;
+  imaging::PhotoMeta meta;
   {
     imaging::Source file = imaging::Source::Open(source);
     if (!file.IsReadable()) return Unreadable(file);
@@ -39,7 +40,8 @@ imaging::Outcome ConvertPicture(const QString& source, const QString& output, im
       return CopyPicture(file, target, output, held);
     if (AdmitSource(file, file.DecodeMemory() + SavedMemory(file.Size()), held)) picture = file.Decode();
     unreadable = Unreadable(file);
-    saved = save(picture.Pixels(), output, imaging::EncoderMime(target));
+    meta = file.Meta();
+    saved = save(picture.Pixels(), output, imaging::EncoderMime(target), meta);
   }
   if (saved) return saved;
   if (picture.IsNull()) return unreadable;
@@ -50,7 +52,7 @@ imaging::Outcome ConvertPicture(const QString& source, const QString& output, im
   const QByteArray bitmap = imaging::Encode(picture.Pixels(), imaging::EncoderMime(imaging::Format::Bmp));
   if (bitmap.isEmpty()) return saved;
   return save(imaging::Source::FromMemory(bitmap).Decode().Pixels(), output,
-              imaging::EncoderMime(imaging::Format::Jpeg));
+              imaging::EncoderMime(imaging::Format::Jpeg), meta);
 }
 
 }  // namespace vorlanta::render

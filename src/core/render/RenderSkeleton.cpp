@@ -37,9 +37,12 @@ imaging::Outcome Unreadable(const imaging::Source& from) {
 namespace {
 
 imaging::Outcome Saved(const QImage& picture, const QString& output, const QString& mime,
-                       const imaging::Source* from) {
+                       const imaging::Source* from, const imaging::PhotoMeta& sourceMeta) {
   int error = 0;
-  switch (imaging::Save(picture, output, mime, &error)) {
+  const imaging::PictureType* target = imaging::TypeOfName(output);
+  const imaging::PhotoMeta carried =
+      target ? imaging::CarriedInto(sourceMeta, picture.size(), *target) : imaging::PhotoMeta();
+  switch (imaging::Save(picture, output, mime, &error, carried)) {
     case imaging::SaveStatus::Ok:
       return imaging::Outcome::Written(picture.size());
     case imaging::SaveStatus::NoEncoder:
@@ -55,12 +58,13 @@ imaging::Outcome Saved(const QImage& picture, const QString& output, const QStri
 }  // namespace
 
 imaging::Outcome SaveMade(const QImage& picture, const QString& output, const QString& mime,
-                          const imaging::Source& from) {
-  return Saved(picture, output, mime, &from);
+                          const imaging::Source& from, const imaging::PhotoMeta& sourceMeta) {
+  return Saved(picture, output, mime, &from, sourceMeta);
 }
 
-imaging::Outcome SavePicture(const QImage& picture, const QString& output, const QString& mime) {
-  return Saved(picture, output, mime, nullptr);
+imaging::Outcome SavePicture(const QImage& picture, const QString& output, const QString& mime,
+                             const imaging::PhotoMeta& sourceMeta) {
+  return Saved(picture, output, mime, nullptr, sourceMeta);
 }
 
 imaging::Outcome RenderSkeleton(const QString& source, const QString& output, bool allowOverwrite,
@@ -71,13 +75,15 @@ imaging::Outcome RenderSkeleton(const QString& source, const QString& output, bo
   // one whose picture fails is damaged (what a default source says).
   imaging::Source refused;
   imaging::MemoryReservation held;  // until the picture is saved
+  imaging::PhotoMeta meta;
   {
     imaging::Source loaded = imaging::Source::Open(source);
     if (loaded.IsReadable())
       picture = make(loaded, [&](qint64 working) { return AdmitSource(loaded, working, held); });
     if (!loaded.IsReadable()) refused = loaded;
+    if (!picture.isNull()) meta = loaded.Meta();
   }
-  return SaveMade(picture, output, mime, refused);
+  return SaveMade(picture, output, mime, refused, meta);
 }
 
 imaging::Outcome RenderSkeleton(const QString& source, const QString& output, bool allowOverwrite,

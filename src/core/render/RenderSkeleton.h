@@ -52,9 +52,11 @@ imaging::Outcome Unreadable(const imaging::Source& from);
 // Saves a picture made from a source. A failure names its cause: no encoder for the type first
 // (so x.jpe reads as unsupported whatever its content), then what kept the picture from being
 // made, then the write.
+// The output carries what sourceMeta allows (imaging::CarriedInto).
 imaging::Outcome SaveMade(const QImage& picture, const QString& output, const QString& mime,
-                          const imaging::Source& from);
-// The same for a picture that does not come from a source of its own.
-imaging::Outcome SavePicture(const QImage& picture, const QString& output, const QString& mime);
+                          const imaging::Source& from, const imaging::PhotoMeta& sourceMeta);
+// The same for a picture that has no source to blame for a failure.
+imaging::Outcome SavePicture(const QImage& picture, const QString& output, const QString& mime,
+                             const imaging::PhotoMeta& sourceMeta = {});
 
 }  // namespace vorlanta::render

@@ -43,7 +43,7 @@ imaging::Outcome ThumbWOrH(const QString& source, const QString& output, Side si
   const QSize target = WOrHSize(stored, side, size);
   if (!AdmitSource(file, memory(file, target), held)) return Unreadable(file);
   const QImage thumb = scale(file, target);
-  return SaveMade(thumb, output, SelectEncoder(output), file);
+  return SaveMade(thumb, output, SelectEncoder(output), file, file.Meta());
 }
 
 }  // namespace

@@ -27,8 +27,9 @@ imaging::Outcome MayMark(const QString& source, const QString& output, bool allo
   return imaging::Outcome::Written();
 }
 
-imaging::Outcome Save(const imaging::Picture& marked, const QString& source, const QString& output) {
-  return SavePicture(marked.Pixels(), output, SelectEncoder(source));
+imaging::Outcome Save(const imaging::Picture& marked, const imaging::Source& file, const QString& source,
+                      const QString& output) {
+  return SavePicture(marked.Pixels(), output, SelectEncoder(source), file.Meta());
 }
 
 // The marked picture and the mark decoded whole, once the memory for both (the picture decoded,
@@ -80,7 +81,7 @@ imaging::Outcome TextWatermark(const QString& source, const QString& output, con
     const QSizeF box = painter.MeasureText(text, font);
     painter.DrawText(text, WatermarkPoint(picture.Size(), box, bottomRight, offset), font, argb);
   }
-  return Save(picture, source, output);
+  return Save(picture, file, source, output);
 }
 
 imaging::Outcome PictureWatermark(const QString& source, const QString& output, const QString& picturePath,
@@ -105,7 +106,7 @@ imaging::Outcome PictureWatermark(const QString& source, const QString& output, 
                       QRectF(WatermarkPoint(picture.Size(), markSize, bottomRight, offset), markSize),
                       &matrix);
   }
-  return Save(picture, source, output);
+  return Save(picture, file, source, output);
 }
 
 }  // namespace vorlanta::render

@@ -1,0 +1,47 @@
+// What a photograph carries besides its pixels, and how a run treats it: the orientation that a
+// viewer applies, the colour profile, and the EXIF, XMP and IPTC metadata.
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+
+namespace vorlanta::imaging {
+
+// The choices of a run. The defaults treat a photograph as viewers show it and keep what it
+// carries; each choice can give back the plain behaviour (stored orientation, nothing carried).
+struct PhotoPolicy {
+  bool applyOrientation = true;  // decodes are turned to the EXIF orientation
+  bool keepMetadata = true;      // outputs get the source's EXIF, XMP and IPTC
+  bool stripGps = false;         // ... without the GPS position
+  int jpegQuality = 75;          // 1 to 100
+  bool operator==(const PhotoPolicy& o) const {
+    return applyOrientation == o.applyOrientation && keepMetadata == o.keepMetadata &&
+           stripGps == o.stripGps && jpegQuality == o.jpegQuality;
+  }
+
+  // The policy of the calling thread: the one a Scope installed, else the defaults.
+  static const PhotoPolicy& Current();
+  class Scope {
+   public:
+    explicit Scope(const PhotoPolicy& policy);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    const PhotoPolicy* outer_;
+  };
+};
+
+// What a file carries besides its pixels, as read from it; or, handed to an encoder, what the
+// output is to carry (already fitted to the output: orientation reset, sizes updated).
+struct PhotoMeta {
+  int orientation = 1;  // EXIF orientation, 1 to 8; 1 when the file has none
+  QByteArray icc;       // ICC profile
+  QByteArray exif;      // from the TIFF header on (no "Exif\0\0" prefix)
+  QByteArray xmp;       // the XMP packet
+  QByteArray iptc;      // IPTC-IIM records
+  bool IsEmpty() const { return icc.isEmpty() && exif.isEmpty() && xmp.isEmpty() && iptc.isEmpty(); }
+};
+
+}  // namespace vorlanta::imaging
