@@ -318,6 +318,33 @@
     </message>
 </context>
 <context>
+    <name>OptionsMenu</name>
+    <message>
+        <source>选项(&amp;O)</source>
+        <translation>&amp;Options</translation>
+    </message>
+    <message>
+        <source>按拍摄方向转正图片(&amp;R)</source>
+        <translation>&amp;Rotate Pictures as Taken (EXIF Orientation)</translation>
+    </message>
+    <message>
+        <source>保留元数据（EXIF、XMP、IPTC）(&amp;M)</source>
+        <translation>Keep &amp;Metadata (EXIF, XMP, IPTC)</translation>
+    </message>
+    <message>
+        <source>去除GPS位置信息(&amp;G)</source>
+        <translation>Remove &amp;GPS Location</translation>
+    </message>
+    <message>
+        <source>JPEG质量(&amp;Q)：%1...</source>
+        <translation>JPEG &amp;Quality: %1...</translation>
+    </message>
+    <message>
+        <source>JPEG质量（1-100，默认75；越高画质越好，文件越大）：</source>
+        <translation>JPEG quality (1-100, default 75; higher is better and larger):</translation>
+    </message>
+</context>
+<context>
     <name>PercentTab</name>
     <message>
         <source>-缩略图形成规则-</source>

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "FitChecks.h"
 #include "GuiTestSupport.h"
 #include "app/AppSetup.h"
 #include "app/PageControl.h"
@@ -48,6 +49,13 @@ TEST(EnglishWindow, NoChineseTextAnywhere) {
   EXPECT_EQ(window.PageControl1->Strip()->Caption(0), "Thumbnails by Percentage");
   EXPECT_EQ(test::Child<QPushButton>(&window, "BtnPercent")->text(), "&Create Thumbnails");
   EXPECT_EQ(window.mnuFile->title(), "&File");
+}
+
+TEST(EnglishWindow, NarrowestWindowCutsNoModeButtonAndNoFileType) {
+  QTemporaryDir dir;
+  TfrmMain window(dir.filePath("Vorlanta.ini"));
+  window.ShowCentred();
+  test::ExpectSourceAreaUncutWhenNarrowest(window);
 }
 
 TEST(EnglishWindow, MessagesAndQtsOwnButtonsInEnglish) {

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "FitChecks.h"
 #include "GuiTestSupport.h"
 #include "Version.h"
 #include "app/SettingsStore.h"
@@ -123,6 +124,13 @@ TEST(MainWindow, TabStripWrapsWhenNarrow) {
     EXPECT_LE(boxes.back()->geometry().right(), page->width()) << page->objectName().toStdString();
   }
   EXPECT_FALSE(window.ClbType->horizontalScrollBar()->isVisible());
+}
+
+TEST(MainWindow, NarrowestWindowCutsNoModeButtonAndNoFileType) {
+  QTemporaryDir dir;
+  TfrmMain window(dir.filePath("Vorlanta.ini"));
+  window.ShowCentred();
+  test::ExpectSourceAreaUncutWhenNarrowest(window);
 }
 
 TEST(MainWindow, KeysTurnThePages) {

@@ -1,5 +1,6 @@
-// Pictures of the main window for people to look at: one per tab and one of a narrow window, where
-// the tab strip wraps. Run by scripts/screenshots.sh under Xvfb; not a test of its own.
+// Pictures of the main window for people to look at: one per tab, one per tab at the window's
+// smallest width (min-tab0.png...), the open options menu, and one of a narrow window, where the tab
+// strip wraps. Run by scripts/screenshots.sh under Xvfb; not a test of its own.
 // Usage: gui_screenshots OUTPUT_FOLDER SETTINGS_FILE [zh|en] [--dark]
 // zh|en: the language (default: the settings file's or locale's); --dark: the same pictures under
 // a dark palette (dark-tab0.png...).
@@ -11,12 +12,15 @@
 #include "source/PreviewPane.h"
 #include <QApplication>
 #include <QDir>
+#include <QMenuBar>
+#include <QScreen>
 #include <QElapsedTimer>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <cstdio>
 
 #include "app/AppSetup.h"
+#include "app/OptionsMenu.h"
 #include "app/PageControl.h"
 #include "app/UnitMain.h"
 #include "settings/IniFile.h"
@@ -98,6 +102,24 @@ int main(int argc, char** argv) {
     window.ShellListView1Click();
     Settle(1500);
     save(prefix + QStringLiteral("result-tab%1.png").arg(page));
+  }
+  // The options menu open, taken from the screen: a menu is a window of its own.
+  window.menuBar()->setActiveAction(window.options->Menu()->menuAction());
+  Settle(300);
+  const QRect menu = window.options->Menu()->geometry();
+  const QRect frame = window.frameGeometry();
+  const QRect shot(frame.topLeft(), QPoint(std::max(frame.right(), menu.right()), std::min(frame.bottom(), menu.bottom() + 40)));
+  if (!window.screen()->grabWindow(0, shot.x(), shot.y(), shot.width(), shot.height()).save(out.filePath(prefix + QStringLiteral("options-menu.png"))))
+    std::fprintf(stderr, "cannot write the menu picture\n");
+  window.options->Menu()->hide();
+  window.menuBar()->setActiveAction(nullptr);
+  // The narrowest window at the designed height, every tab, with the result preview in the pane.
+  window.resize(1, 669);
+  for (int i = 0; i < window.PageControl1->count(); ++i) {
+    window.PageControl1->SetActivePageIndex(i);
+    window.ShellListView1Click();
+    Settle(800);
+    save(prefix + QStringLiteral("min-tab%1.png").arg(i));
   }
   window.Panel1->RbImage->click();
   window.PageControl1->SetActivePageIndex(0);

@@ -2,6 +2,7 @@
 
 #include <QScreen>
 
+#include "OptionsMenu.h"
 #include "UnitMain.h"
 #include "settings/IniFile.h"
 #include "settings/Language.h"
@@ -49,6 +50,7 @@ void LoadTabs(const QString& iniPath, TfrmMain& window) {
   const IniFile ini(iniPath);
   window.PageControl1->SetActivePageIndex(ini.ReadInteger("Page", "ActivePage", 0));
   for (int page : kLoadOrder) window.tabs[page]->Load(ini);
+  window.options->Load(ini);
 }
 
 QString LoadSourceFolder(const QString& iniPath) {
@@ -69,6 +71,7 @@ bool SaveSettings(const QString& iniPath, TfrmMain& window) {
   ini.WriteString(settings::kLanguageSection, settings::kLanguageKey,
                   ini.ReadString(settings::kLanguageSection, settings::kLanguageKey, QString()));
   ini.WriteString(kSourceSection, kSourceFolder, window.listModel->Folder());
+  window.options->Save(ini);
   return ini.Save();
 }
 

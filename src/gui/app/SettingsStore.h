@@ -1,6 +1,7 @@
 // The settings file: the window's own entries (size, active tab) here, each tab's entries in the
-// tab itself (JobTab::Load/Save), called in the file's order. A new window-level section is read
-// in LoadTabs and written in SaveSettings after the tabs.
+// tab itself (JobTab::Load/Save) and the options menu's in the menu (OptionsMenu::Load/Save), called
+// in the file's order. A new window-level section is read in LoadTabs and written in SaveSettings
+// after the tabs.
 #pragma once
 
 #include <QSize>

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "OptionsMenu.h"
 #include "SettingsStore.h"
 #include "common/AppInfo.h"
 #include "common/Messages.h"
@@ -147,6 +148,8 @@ void TfrmMain::BuildMenus() {
   mnuFile->setObjectName("mnuFile");
   mnuExit = mnuFile->addAction(kExit(), this, &TfrmMain::mnuExitClick);
   mnuExit->setObjectName("mnuExit");
+  options = new OptionsMenu(this);
+  menuBar()->addMenu(options->Menu());
   mnuHelp = menuBar()->addMenu(kHelpMenu());
   mnuHelp->setObjectName("mnuHelp");
   N2 = mnuHelp->addAction(kUpdates(), this, &TfrmMain::N2Click);
@@ -278,6 +281,9 @@ void TfrmMain::BuildTabs() {
   };
   for (JobTab* tab : tabs) connect(tab, &JobTab::ValuesEdited, Panel1, &PreviewPane::ValuesChanged);
   connect(PageControl1->Strip(), &TabStrip::CurrentChanged, Panel1, &PreviewPane::ValuesChanged);
+  // The preview shows pictures as the jobs would treat them.
+  Panel1->SetPhotoPolicy(options->Policy());
+  connect(options, &OptionsMenu::PolicyChanged, this, [this] { Panel1->SetPhotoPolicy(options->Policy()); });
 }
 
 QString TfrmMain::DefaultIniPath() {
@@ -366,6 +372,12 @@ void TfrmMain::StopJob() {
 }
 
 bool TfrmMain::JobRunning() const { return runner_->Running(); }
+
+jobs::RunOptions TfrmMain::JobOptions() const {
+  jobs::RunOptions run;
+  run.photo = options->Policy();
+  return run;
+}
 
 void TfrmMain::JobRunningChanged(bool running) {
   // While a job runs the list it took stays as it is: the source area and the other start

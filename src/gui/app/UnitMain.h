@@ -28,6 +28,7 @@ class WatermarkTab;
 class TfrmRewrite;
 class TfrmPath;
 class TfrmAbout;
+class OptionsMenu;
 
 class TfrmMain : public QMainWindow, public JobHost {
   Q_OBJECT
@@ -48,6 +49,7 @@ class TfrmMain : public QMainWindow, public JobHost {
   void StartJob(JobTab* tab, JobFunction job, JobDone done) override;
   void StopJob() override;
   bool JobRunning() const override;
+  jobs::RunOptions JobOptions() const override;
 
   QString SourceCaption() const;
   void RefreshList();  // reads the list's folder again with the filter as it stands
@@ -65,6 +67,7 @@ class TfrmMain : public QMainWindow, public JobHost {
 
   QMenu* mnuFile;
   QAction* mnuExit;
+  OptionsMenu* options;  // "选项(&O)", between the file and the help menu
   QMenu* mnuHelp;
   QAction* N2;
   QAction* N1;

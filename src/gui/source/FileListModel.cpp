@@ -10,6 +10,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "imaging/PictureTypes.h"
+
 namespace vorlanta::gui {
 namespace {
 
@@ -26,10 +28,11 @@ QString SizeText(qint64 bytes) {
   return QLocale().toString((bytes + 1023) / 1024) + QStringLiteral(" KB");
 }
 
+QString TypeTextOf(const QString& suffix) { return suffix.isEmpty() ? kPlainFileType() : kFileType().arg(suffix.toUpper()); }
+
 QString TypeText(const FileEntry& entry) {
   if (entry.isFolder) return kFolderType();
-  const QString suffix = QFileInfo(entry.name).suffix();
-  return suffix.isEmpty() ? kPlainFileType() : kFileType().arg(suffix.toUpper());
+  return TypeTextOf(QFileInfo(entry.name).suffix());
 }
 
 // Entries read at once on the window's thread; a folder with more is read on a thread of its own.
@@ -58,6 +61,16 @@ struct FileListModel::Reading {
   jobs::SourceList list;
   QVector<Details> details;  // of the entries in list order, as far as read
 };
+
+QStringList FileListModel::TypeTexts() {
+  QStringList texts{kFolderType()};
+  for (const imaging::PictureType& type : imaging::PictureTypes()) {
+    for (const char* extension : type.extensions) texts << TypeTextOf(QString::fromLatin1(extension).mid(1));
+  }
+  return texts;
+}
+
+QString FileListModel::LargeSizeText() { return SizeText(qint64(999'999) * 1024); }
 
 FileListModel::FileListModel(QObject* parent) : QAbstractTableModel(parent) {
   poll_.setInterval(25);

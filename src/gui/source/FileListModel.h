@@ -41,6 +41,10 @@ class FileListModel : public QAbstractTableModel {
   bool Listing() const { return reading_ && !listed_; }
   // The job's input: the list as it stands, in list order. Waits for a listing under way.
   const jobs::SourceList& ToSourceList();
+  // The texts of the type column for folders and for every picture type's extensions.
+  static QStringList TypeTexts();
+  // The size column's text for the largest size it commonly shows.
+  static QString LargeSizeText();
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QMenu>
+#include <QScrollBar>
+#include <QStyle>
 
 #include "ShellActions.h"
 
@@ -30,10 +32,11 @@ FileListView::FileListView(FileListModel* model, QWidget* parent) : QTreeView(pa
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
   header()->setStretchLastSection(false);
-  header()->resizeSection(0, 150);
-  header()->resizeSection(1, 64);
-  header()->resizeSection(2, 70);
   header()->resizeSection(3, 110);
+  FitColumns();
+  connect(header(), &QHeaderView::sectionResized, this, [this] {
+    if (!fitting_) sizedByHand_ = true;
+  });
   // The selection keeps its colour when the list loses the focus.
   QPalette keep = palette();
   keep.setColor(QPalette::Inactive, QPalette::Highlight, keep.color(QPalette::Active, QPalette::Highlight));
@@ -92,6 +95,33 @@ void FileListView::keyPressEvent(QKeyEvent* event) {
 void FileListView::mouseReleaseEvent(QMouseEvent* event) {
   QTreeView::mouseReleaseEvent(event);
   if (event->button() == Qt::LeftButton) emit Clicked();
+}
+
+void FileListView::FitColumns() {
+  fitting_ = true;
+  const QFontMetrics cell(font());
+  const QFontMetrics head(header()->font());
+  // The style's text margins of a cell and a header section, and a little air.
+  const int cellMargin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 6;
+  const int headMargin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this) + 6;
+  const auto widest = [&](int column, const QStringList& texts) {
+    int width = head.horizontalAdvance(model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()) + headMargin;
+    for (const QString& text : texts) width = std::max(width, cell.horizontalAdvance(text) + cellMargin);
+    return width;
+  };
+  const int size = widest(1, {FileListModel::LargeSizeText()});
+  const int type = widest(2, FileListModel::TypeTexts());
+  header()->resizeSection(1, size);
+  header()->resizeSection(2, type);
+  // The vertical scroll bar counts as there: a longer list must not push the type out of view.
+  const int visible = width() - 2 * frameWidth() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  header()->resizeSection(0, std::max(80, visible - size - type));
+  fitting_ = false;
+}
+
+void FileListView::resizeEvent(QResizeEvent* event) {
+  QTreeView::resizeEvent(event);
+  if (!sizedByHand_) FitColumns();
 }
 
 void FileListView::contextMenuEvent(QContextMenuEvent* event) {

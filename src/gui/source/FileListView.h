@@ -26,11 +26,17 @@ class FileListView : public QTreeView {
   void keyPressEvent(QKeyEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void Open(const QModelIndex& index);
   void OpenFolder(const QString& path);
+  // Size and type as wide as their texts, the name the rest of the visible width: the narrow list
+  // shows all three. Done until the person sizes a column.
+  void FitColumns();
   FileListModel* model_;
+  bool fitting_ = false;
+  bool sizedByHand_ = false;
 };
 
 }  // namespace vorlanta::gui

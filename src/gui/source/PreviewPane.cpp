@@ -108,6 +108,7 @@ PreviewPane::Result Made(const PreviewPane::Request& request, PreviewPane::Resul
   preview.number = request.number;
   jobs::RunOptions options;
   options.preview = &preview;
+  options.photo = request.photo;
   RefusalUi ui;
   if (request.result(list, ui, options) != jobs::JobOutcome::Finished) {
     result.text = ui.message;
@@ -131,6 +132,50 @@ PreviewPane::Result Made(const PreviewPane::Request& request, PreviewPane::Resul
                     .arg(QLocale().toString(qint64(preview.bytes.size())));
   return result;
 }
+
+// The mode buttons in one row of 24 pixels where they fit; in a narrower pane one above the other,
+// so that no caption is cut and the window's minimum width stays.
+class ModeBar : public QWidget {
+ public:
+  explicit ModeBar(QWidget* parent) : QWidget(parent) {
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    layout_ = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    layout_->setContentsMargins(6, 0, 6, 0);
+    setFixedHeight(kRowHeight);
+  }
+  void Add(QWidget* button) {
+    layout_->addWidget(button);
+    buttons_.push_back(button);
+  }
+  void Finish() { layout_->addStretch(1); }
+  // The pane is never narrower than its widest button.
+  int WidestButton() const {
+    int widest = 0;
+    for (const QWidget* button : buttons_) widest = std::max(widest, button->sizeHint().width());
+    const QMargins margins = layout_->contentsMargins();
+    return widest + margins.left() + margins.right();
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    const QMargins margins = layout_->contentsMargins();
+    int row = margins.left() + margins.right() + layout_->spacing() * int(buttons_.size() - 1);
+    int column = 0;
+    for (const QWidget* button : buttons_) {
+      row += button->sizeHint().width();
+      column += button->sizeHint().height();
+    }
+    const bool oneRow = width() >= row;
+    layout_->setDirection(oneRow ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    setFixedHeight(oneRow ? kRowHeight : std::max(kRowHeight, column + 4));
+  }
+
+ private:
+  static constexpr int kRowHeight = 24;
+  QBoxLayout* layout_;
+  std::vector<QWidget*> buttons_;
+};
 
 }  // namespace
 
@@ -179,12 +224,9 @@ PreviewPane::PreviewPane(QWidget* parent) : QFrame(parent) {
   web->setSpacing(0);
   web->addWidget(actualNote);
   web->addWidget(WebBrowser1);
-  Panel2 = new QWidget(this);
+  auto* modes = new ModeBar(this);
+  Panel2 = modes;
   Panel2->setObjectName("Panel2");
-  Panel2->setFixedHeight(24);
-  // Three mode buttons are wider than the window's smallest width: there they are cut, the
-  // window's minimum stays.
-  Panel2->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   RbWeb = new QRadioButton(kActualSize(), Panel2);
   RbWeb->setObjectName("RbWeb");
   RbImage = new QRadioButton(kStretched(), Panel2);
@@ -205,12 +247,8 @@ PreviewPane::PreviewPane(QWidget* parent) : QFrame(parent) {
   result->setSpacing(0);
   result->addWidget(resultInfo);
   result->addWidget(resultImage, 1);
-  auto* modes = new QHBoxLayout(Panel2);
-  modes->setContentsMargins(6, 0, 6, 0);
-  modes->addWidget(RbWeb);
-  modes->addWidget(RbImage);
-  modes->addWidget(RbResult);
-  modes->addStretch(1);
+  for (QRadioButton* button : {RbWeb, RbImage, RbResult}) modes->Add(button);
+  modes->Finish();
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(2, 2, 2, 2);
   column->setSpacing(0);
@@ -218,6 +256,7 @@ PreviewPane::PreviewPane(QWidget* parent) : QFrame(parent) {
   column->addWidget(PnlWeb, 1);
   column->addWidget(PnlResult, 1);
   column->addWidget(Panel2);
+  setMinimumWidth(modes->WidestButton() + 2 * (frameWidth() + 2));
   PnlWeb->hide();
   PnlResult->hide();
   connect(RbResult, &QRadioButton::clicked, this, &PreviewPane::RbResultClick);
@@ -261,6 +300,12 @@ void PreviewPane::ValuesChanged() {
   if (RbResult->isChecked() && !shownPath_.isEmpty()) refresh_.start();
 }
 
+void PreviewPane::SetPhotoPolicy(const imaging::PhotoPolicy& policy) {
+  if (policy == photo_) return;
+  photo_ = policy;
+  if (!shownPath_.isEmpty()) Show(shownPath_, shownNumber_);
+}
+
 void PreviewPane::Show(const QString& path, int number) {
   shownPath_ = path;
   shownNumber_ = number;
@@ -268,6 +313,7 @@ void PreviewPane::Show(const QString& path, int number) {
   Request request;
   request.path = path;
   request.number = number;
+  request.photo = photo_;
   if (RbResult->isChecked()) {
     if (!activeJob) return;
     request.result = activeJob();
@@ -289,6 +335,7 @@ PreviewPane::Result PreviewPane::Render(const Request& request) {
   result.id = request.id;
   result.actualSize = request.actualSize;
   if (request.result) return Made(request, result);
+  const imaging::PhotoPolicy::Scope photo(request.photo);
   return request.actualSize ? ActualSize(request, result) : Stretched(request, result);
 }
 

@@ -48,6 +48,9 @@ class PreviewPane : public QFrame {
   void Show(const QString& path, int number = 0);
   // A value of the active job changed: the result preview is made again shortly after.
   void ValuesChanged();
+  // How pictures are treated (orientation, metadata, quality), in every mode; a change shows the
+  // picture again.
+  void SetPhotoPolicy(const imaging::PhotoPolicy& policy);
   bool Busy() const { return running_; }
 
   void RbImageClick();
@@ -74,6 +77,7 @@ class PreviewPane : public QFrame {
     QString path;
     bool actualSize = false;
     jobs::JobRun result;  // the result preview of this job, when given
+    imaging::PhotoPolicy photo;
     int number = 0;
     QSize pane;  // device pixels of the stretched view
     quint64 id = 0;
@@ -106,6 +110,7 @@ class PreviewPane : public QFrame {
   QString shownPath_;  // the last file asked for, and its number, for a refresh after an edit
   int shownNumber_ = 0;
   QTimer refresh_;
+  imaging::PhotoPolicy photo_;
 };
 
 }  // namespace vorlanta::gui

@@ -25,6 +25,8 @@ class JobHost {
   virtual QString BrowseFolder() = 0;
   // Runs job over the file list on a worker thread; done runs on the window's thread afterwards.
   virtual void StartJob(JobTab* tab, JobFunction job, JobDone done) = 0;
+  // What every job run from the window takes besides its values (the photo choices of the menu).
+  virtual jobs::RunOptions JobOptions() const { return {}; }
   virtual void StopJob() = 0;
   virtual bool JobRunning() const = 0;
   // Reads the file list's folder again (after a job that renamed files).

@@ -68,17 +68,22 @@ class JobTab : public QWidget {
   // The "快速创建" / "高质量创建" pair under the start button; fast selects the first.
   std::pair<QRadioButton*, QRadioButton*> AddSpeedChoice(const QString& fastName, const QString& qualityName,
                                                          bool fast);
-  // Runs the tab's job with values on the window's worker thread; writeBack gets the values as
-  // the job left them (an opacity reset to "100"). The output folder's final separator reaches its
-  // edit while the job runs (OutputFolderChanged), so nothing typed later is overwritten.
+  // Runs the tab's job with values and the host's options on the window's worker thread; writeBack
+  // gets the values as the job left them (an opacity reset to "100"). The output folder's final
+  // separator reaches its edit while the job runs (OutputFolderChanged), so nothing typed later is
+  // overwritten.
   template <typename Values>
   void StartJob(Values values,
                 jobs::JobOutcome (*run)(const jobs::SourceList&, Values&, jobs::JobUi&, const jobs::RunOptions&),
                 std::function<void(const Values&)> writeBack) {
     if (!host_) return;
     auto shared = std::make_shared<Values>(std::move(values));
+    const jobs::RunOptions options = host_->JobOptions();
     host_->StartJob(
-        this, [shared, run](const jobs::SourceList& list, jobs::JobUi& ui) { return run(list, *shared, ui, {}); },
+        this,
+        [shared, run, options](const jobs::SourceList& list, jobs::JobUi& ui) {
+          return run(list, *shared, ui, options);
+        },
         [shared, writeBack](jobs::JobOutcome) {
           if (writeBack) writeBack(*shared);
         });

@@ -1,0 +1,225 @@
+// The options menu: its place and items, its entries of the settings file, and its choices
+// reaching the jobs run from the window and the result preview.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "GuiTestSupport.h"
+#include "app/OptionsMenu.h"
+#include "app/UnitMain.h"
+#include "settings/IniFile.h"
+#include "source/FileListModel.h"
+#include "source/FileListView.h"
+#include "source/FolderTree.h"
+#include "source/PreviewPane.h"
+
+namespace vorlanta::gui {
+namespace {
+
+using test::ModalAnswerer;
+
+// The first entry of a JPEG's first quantisation table: 16 x the quality's scale, so 80 at
+// quality 10, 8 at 75 and 2 at 95 with the standard tables. -1 when there is none.
+int FirstQuantizer(const QByteArray& jpeg) {
+  for (int i = 2; i + 5 < jpeg.size();) {
+    if (quint8(jpeg[i]) != 0xFF) return -1;
+    const int marker = quint8(jpeg[i + 1]);
+    const int length = (quint8(jpeg[i + 2]) << 8) | quint8(jpeg[i + 3]);
+    if (marker == 0xDB) return (quint8(jpeg[i + 4]) >> 4) == 0 ? quint8(jpeg[i + 5]) : -1;
+    i += 2 + length;
+  }
+  return -1;
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class Options : public ::testing::Test {
+ protected:
+  QString Ini() const { return dir_.filePath("Vorlanta.ini"); }
+  void Write(const QByteArray& text) {
+    QFile file(Ini());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+  }
+  // Answers the quality dialog with value.
+  static void AnswerQuality(QWidget* modal, int value) {
+    auto* dialog = qobject_cast<QInputDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->objectName(), "frmJpegQuality");
+    EXPECT_EQ(dialog->windowTitle(), "Vorlanta");
+    EXPECT_EQ(dialog->intMinimum(), 1);
+    EXPECT_EQ(dialog->intMaximum(), 100);
+    dialog->setIntValue(value);
+    dialog->accept();
+  }
+
+  QTemporaryDir dir_;
+};
+
+TEST_F(Options, MenuBetweenFileAndHelpWithItsDefaults) {
+  TfrmMain window(Ini());
+  window.show();
+  QList<QAction*> bar = window.menuBar()->actions();
+  ASSERT_EQ(bar.size(), 3);
+  EXPECT_EQ(bar[0]->menu(), window.mnuFile);
+  EXPECT_EQ(bar[1]->menu(), window.options->Menu());
+  EXPECT_EQ(bar[2]->menu(), window.mnuHelp);
+  EXPECT_EQ(bar[1]->text(), QStringLiteral("选项(&O)"));
+  EXPECT_EQ(window.options->Menu()->objectName(), "mnuOptions");
+
+  const struct {
+    const char* name;
+    const char* text;
+    bool checked;
+  } items[] = {
+      {"mnuOrientation", "按拍摄方向转正图片(&R)", true},
+      {"mnuMetadata", "保留元数据（EXIF、XMP、IPTC）(&M)", true},
+      {"mnuStripGps", "去除GPS位置信息(&G)", false},
+  };
+  QStringList names;
+  for (const QAction* action : window.options->Menu()->actions())
+    if (!action->isSeparator()) names << action->objectName();
+  EXPECT_EQ(names, (QStringList{"mnuOrientation", "mnuMetadata", "mnuStripGps", "mnuJpegQuality"}));
+  for (const auto& item : items) {
+    QAction* action = test::Child<QAction>(&window, item.name);
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text(), QString::fromUtf8(item.text)) << item.name;
+    EXPECT_TRUE(action->isCheckable()) << item.name;
+    EXPECT_EQ(action->isChecked(), item.checked) << item.name;
+  }
+  EXPECT_EQ(window.options->mnuJpegQuality->text(), QStringLiteral("JPEG质量(&Q)：75..."));
+  EXPECT_EQ(window.options->Policy(), imaging::PhotoPolicy());
+
+  // Without metadata there is no position to remove: the item waits, its tick kept.
+  window.options->mnuStripGps->trigger();
+  window.options->mnuMetadata->trigger();
+  EXPECT_FALSE(window.options->mnuStripGps->isEnabled());
+  EXPECT_TRUE(window.options->mnuStripGps->isChecked());
+  window.options->mnuMetadata->trigger();
+  EXPECT_TRUE(window.options->mnuStripGps->isEnabled());
+}
+
+TEST_F(Options, ChoicesAreStoredAfterTheOtherSectionsAndReadAtTheNextStart) {
+  {
+    TfrmMain window(Ini());
+    window.show();
+    window.options->mnuOrientation->trigger();
+    window.options->mnuStripGps->trigger();
+    ModalAnswerer answerer([](QWidget* modal) { AnswerQuality(modal, 40); });
+    window.options->mnuJpegQuality->trigger();
+    EXPECT_EQ(window.options->mnuJpegQuality->text(), QStringLiteral("JPEG质量(&Q)：40..."));
+    window.close();
+  }
+  const settings::IniFile ini(Ini());
+  EXPECT_EQ(ini.ReadString("Photo", "Orientation", "?"), "0");
+  EXPECT_EQ(ini.ReadString("Photo", "Metadata", "?"), "1");
+  EXPECT_EQ(ini.ReadString("Photo", "StripGps", "?"), "1");
+  EXPECT_EQ(ini.ReadString("Photo", "JpegQuality", "?"), "40");
+  QString text = QString::fromUtf8(ReadAll(Ini()));
+  EXPECT_GT(text.indexOf("[Photo]"), text.indexOf("[TypeChange]"));
+  {
+    TfrmMain window(Ini());
+    imaging::PhotoPolicy expected;
+    expected.applyOrientation = false;
+    expected.stripGps = true;
+    expected.jpegQuality = 40;
+    EXPECT_EQ(window.options->Policy(), expected);
+    EXPECT_FALSE(window.options->mnuOrientation->isChecked());
+    EXPECT_TRUE(window.options->mnuStripGps->isChecked());
+  }
+
+  // Values written by hand: what cannot be read, or a quality outside 1 to 100, gives the default.
+  const struct {
+    const char* file;
+    bool orientation, metadata, stripGps;
+    int quality;
+  } cases[] = {
+      {"[photo]\norientation=0\nmetadata=0\nstripgps=1\njpegquality=0x64\n", false, false, true, 100},
+      {"[Photo]\nOrientation=yes\nMetadata=\nStripGps=2\nJpegQuality=0\n", true, true, true, 75},
+      {"[Photo]\nJpegQuality=101\n", true, true, false, 75},
+      {"[Photo]\nJpegQuality=high\n", true, true, false, 75},
+      {"[Photo]\nJpegQuality=1\n", true, true, false, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    Write(c.file);
+    TfrmMain window(Ini());
+    const imaging::PhotoPolicy policy = window.options->Policy();
+    EXPECT_EQ(policy.applyOrientation, c.orientation);
+    EXPECT_EQ(policy.keepMetadata, c.metadata);
+    EXPECT_EQ(policy.stripGps, c.stripGps);
+    EXPECT_EQ(policy.jpegQuality, c.quality);
+  }
+}
+
+TEST_F(Options, QualityDialogCancelledChangesNothing) {
+  TfrmMain window(Ini());
+  window.show();
+  ModalAnswerer answerer([](QWidget* modal) {
+    auto* dialog = qobject_cast<QInputDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->intValue(), 75);
+    dialog->setIntValue(12);
+    dialog->reject();
+  });
+  window.options->mnuJpegQuality->trigger();
+  EXPECT_EQ(window.options->Policy().jpegQuality, 75);
+}
+
+// The choices reach a job started from a tab and the result preview; a change of them shows the
+// preview again.
+TEST_F(Options, JobsAndTheResultPreviewTakeTheChoices) {
+  QTemporaryDir source, output;
+  QImage picture(64, 48, QImage::Format_RGB32);
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x * 4, y * 5, (x * y) % 256));
+  ASSERT_TRUE(picture.save(source.filePath("a.jpg"), "JPEG", 90));
+  TfrmMain window(Ini());
+  window.show();
+  window.ShellTreeView1->SelectFolder(source.path());
+  ASSERT_TRUE(test::WaitUntil([&] { return window.listModel->Entries().size() == 1; }));
+  imaging::PhotoPolicy policy;
+  policy.jpegQuality = 10;
+  policy.applyOrientation = false;
+  window.options->SetPolicy(policy);
+  EXPECT_EQ(window.JobOptions().photo, policy);
+
+  PreviewPane& pane = *window.Panel1;
+  window.findChild<QLineEdit*>("lbEdtRWidth")->setText("50");
+  window.findChild<QLineEdit*>("lbEdtRHeight")->setText("50");
+  window.findChild<QLineEdit*>("lbEdtSavePath")->setText(output.path());
+  pane.RbResult->click();
+  window.ShellListView1->setCurrentIndex(window.listModel->index(0, 0));
+  window.ShellListView1Click();
+  ASSERT_TRUE(test::WaitUntil([&] { return !pane.Busy() && !pane.resultInfo->text().isEmpty(); }));
+  const QString previewed = pane.resultInfo->text();
+
+  ModalAnswerer answerer(ModalAnswerer::Accept);
+  window.findChild<QPushButton*>("BtnPercent")->click();
+  ASSERT_TRUE(test::WaitUntil([&] { return !window.JobRunning() && !answerer.boxes.empty(); }));
+  const QString written = output.filePath("a_s.jpg");
+  EXPECT_EQ(FirstQuantizer(ReadAll(written)), 80);
+  EXPECT_TRUE(previewed.endsWith(QStringLiteral("，%1 字节").arg(QLocale().toString(QFileInfo(written).size()))))
+      << previewed.toStdString();
+
+  // A new quality from the menu: the preview is made again at once, with a larger file.
+  ModalAnswerer quality([](QWidget* modal) { AnswerQuality(modal, 95); });
+  pane.resultInfo->clear();
+  window.options->mnuJpegQuality->trigger();
+  ASSERT_TRUE(test::WaitUntil([&] { return !pane.Busy() && !pane.resultInfo->text().isEmpty(); }));
+  EXPECT_NE(pane.resultInfo->text(), previewed);
+  EXPECT_EQ(window.JobOptions().photo.jpegQuality, 95);
+}
+
+}  // namespace
+}  // namespace vorlanta::gui
