@@ -13,6 +13,7 @@ PACKAGES=(
   libgif-dev libimagequant-dev libjpeg62-turbo-dev libtiff-dev libpng-dev
   fonts-wqy-microhei fonts-dejavu-core
   librsvg2-bin
+  file              # cpack -G DEB finds the programs to hand to dpkg-shlibdeps with it
   libexiv2-dev liblcms2-dev libheif-dev libwebp-dev libavif-dev
 )
 # What the tests add, unless only running is asked for (--run-only, as scripts/run.sh does).
@@ -21,6 +22,7 @@ TEST_PACKAGES=(
   xvfb xauth x11-apps imagemagick
   desktop-file-utils appstream
   clang libclang-rt-14-dev
+  debootstrap       # scripts/deb-check.sh
 )
 [ "${1:-}" = --run-only ] || PACKAGES+=("${TEST_PACKAGES[@]}")
 
