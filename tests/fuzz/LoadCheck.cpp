@@ -1,12 +1,27 @@
 #include "LoadCheck.h"
 
+#include <QBuffer>
+
 #include "imaging/Imaging.h"
+#include "imaging/Orientation.h"
 
 namespace vorlanta::testing {
 
 namespace imaging = vorlanta::imaging;
 
 QString CheckLoad(const QByteArray& bytes) {
+  // The orientation readers on the bytes as they come, whatever type they sniff as: the bytes as
+  // a JPEG, a PNG, a TIFF file and an EXIF block.
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  for (int (*read)(QIODevice&) : {imaging::JpegOrientation, imaging::PngOrientation, imaging::TiffOrientation}) {
+    const int orientation = read(buffer);
+    if (orientation < 1 || orientation > 8) return QStringLiteral("orientation %1").arg(orientation);
+  }
+  const int inBlock = imaging::ExifOrientation(buffer, 0, bytes.size());
+  if (inBlock < 1 || inBlock > 8) return QStringLiteral("orientation %1").arg(inBlock);
+
   const auto source = imaging::Source::FromMemory(bytes);
   const QSize stored = source.Size();
   if (!source.IsReadable()) return {};

@@ -44,3 +44,9 @@ w -alpha off -type palette -colors 16 tiff-palette.tif
 w -alpha off -monochrome -compress group4 tiff-fax4.tif
 w -alpha off -define tiff:tile-geometry=16x16 tiff-tiled.tif
 w -alpha off -colorspace ycbcr -compress jpeg tiff-ycbcr.tif
+# Turned pictures: the EXIF orientation of a JPEG and of a PNG's eXIf chunk (written by exiftool),
+# the orientation tag of TIFFs, one of them decoded by Qt's reader.
+exiftool -q -n -Orientation=6 -o jpeg-orientation-6.jpg jpeg-baseline.jpg
+exiftool -q -n -Orientation=7 -o png-orientation-7.png png-rgb.png
+w -alpha off -depth 8 -compress lzw -orient LeftBottom tiff-orientation-8.tif
+w -alpha off -colorspace ycbcr -compress jpeg -orient BottomRight tiff-ycbcr-orientation-3.tif

@@ -23,6 +23,8 @@
 #include "source/FileListView.h"
 #include "source/FolderTree.h"
 #include "source/PreviewPane.h"
+#include "support/Files.h"
+#include "support/OrientedPictures.h"
 #include "tabs/PercentTab.h"
 #include "tabs/RenameTab.h"
 
@@ -311,6 +313,34 @@ TEST_F(SourceArea, PreviewModesAndFailures) {
   EXPECT_TRUE(pane.actualNote->isHidden());
   pane.RbImage->click();
   EXPECT_TRUE(pane.PnlWeb->isHidden());
+}
+
+// A phone's portrait photo: landscape pixels with orientation 6. Both views show it upright, or
+// as stored when the pictures are shown with the stored orientation.
+TEST_F(SourceArea, PreviewShowsATurnedPhotoAsSeen) {
+  const QImage seen = testing::SeenRamp({36, 52});
+  ASSERT_TRUE(testing::WriteBytes(pictures_.filePath("phone.jpg"), testing::OrientedJpeg(seen, 6)));
+  W().RefreshList();
+  PreviewPane& pane = *W().Panel1;
+  const auto show = [&] {
+    W().ShellListView1->setCurrentIndex(W().listModel->index(Names(*W().listModel).indexOf("phone.jpg"), 0));
+    W().ShellListView1Click();
+    ASSERT_TRUE(test::WaitUntil([&] { return !pane.Busy(); }, 60000));
+  };
+  show();
+  const QImage stretched = pane.Image1->Picture();
+  ASSERT_EQ(stretched.size(), QSize(36, 52));  // the pane is larger: the picture as decoded
+  EXPECT_LT(qRed(stretched.pixel(0, 0)), 40);  // the dark corner at the top left
+  EXPECT_GT(qRed(stretched.pixel(35, 0)), 200);
+  EXPECT_GT(qGreen(stretched.pixel(0, 51)), 200);
+  pane.RbWeb->click();
+  ASSERT_TRUE(test::WaitUntil([&] { return !pane.Busy(); }, 60000));
+  EXPECT_EQ(pane.actualSize->pixmap().size(), QSize(36, 52));
+  imaging::PhotoPolicy stored;
+  stored.applyOrientation = false;
+  pane.SetPhotoPolicy(stored);  // shows the picture again
+  ASSERT_TRUE(test::WaitUntil([&] { return !pane.Busy(); }, 60000));
+  EXPECT_EQ(pane.actualSize->pixmap().size(), QSize(52, 36));
 }
 
 TEST_F(SourceArea, PreviewOfAJpegCutShortShowsWhatIsThere) {

@@ -19,8 +19,10 @@ namespace vorlanta::imaging {
 // Largest picture (width x height) that is decoded; larger ones fail like unreadable files.
 constexpr qint64 kMaxPixels = 200'000'000;
 
-// A decoded picture: its pixels, possibly at a reduced scale, and the size that the file stores.
-// All geometry given to the canvas refers to the stored size, whatever scale the pixels have.
+// A decoded picture: its pixels, possibly at a reduced scale, and its size at full scale. A
+// source's decodes are turned as the EXIF orientation says when the run applies it (see
+// Source), and then the size is the seen one.
+// All geometry given to the canvas refers to that size, whatever scale the pixels have.
 // A reduced JPEG decode of a side that is no multiple of the reduction ends in a pixel made from a
 // partial block, so the stored picture covers only part of the last row and column: Extent() is
 // where it lies in the pixels' coordinates.
@@ -54,14 +56,18 @@ struct SourceHeader {
   int decodedBits = 0;           // bits a pixel of the decoder's own output
   qint64 coefficientBytes = 0;   // a progressive JPEG's buffer of the whole picture
   bool cmyk = false;             // a CMYK JPEG
+  int orientation = 1;           // the file's EXIF orientation, 1 to 8
   bool operator==(const SourceHeader& o) const {
     return kind == o.kind && size == o.size && decodedBits == o.decodedBits &&
-           coefficientBytes == o.coefficientBytes && cmyk == o.cmyk;
+           coefficientBytes == o.coefficientBytes && cmyk == o.cmyk && orientation == o.orientation;
   }
 };
 
 // A picture file, opened once and read only through that one descriptor; decoding may then be
 // asked for a reduced size.
+// When the calling thread's PhotoPolicy applies the orientation at opening, the source is the
+// picture as seen: every size, region and decode refers to it, and decodes are turned after
+// decoding. Otherwise everything refers to the stored picture.
 class Source {
  public:
   Source() = default;
@@ -81,7 +87,7 @@ class Source {
   // failed read.
   Failure Cause() const { return cause_; }
   int Error() const { return error_; }
-  QSize Size() const;       // stored size; (0, 0) when unreadable
+  QSize Size() const;       // (0, 0) when unreadable
   Format Kind() const;
   // The memory that the file's bytes take once read.
   qint64 FileBytes() const;
@@ -103,8 +109,8 @@ class Source {
   // For viewing only, like Decode(atLeast), except that a JPEG cut short shows what it holds (the
   // rest grey), as picture viewers do. Jobs use Decode, which refuses a damaged file.
   Picture DecodeForViewing(QSize atLeast) const;
-  // Only the region of a JPEG (in stored coordinates), decoding no more of it than it must: a
-  // picture of the region's size. Null for other kinds and for CMYK JPEGs: decode them whole.
+  // Only the region of a JPEG, decoding no more of it than it must: a picture of the region's
+  // size. Null for other kinds and for CMYK JPEGs: decode them whole.
   Picture DecodeRegion(const QRect& region) const;
   // What DecodeRegion(region) takes; 0 when it gives nothing (the picture is then decoded whole).
   qint64 RegionMemory(const QRect& region) const;
@@ -122,11 +128,14 @@ class Source {
   int ReductionForQuality(QSizeF drawnSize) const;
   bool FitsBudget(int eighths) const;
   Picture DecodeJpegAt(int eighths, bool acceptTruncated) const;
+  Picture Seen(Picture stored) const;
+  qint64 TurnMemory(QSize decoded) const;
   void Measured(SourceHeader header);
 
   std::shared_ptr<const SourceFile> file_;  // until ReadBytes
   QByteArray bytes_;
   SourceHeader header_;
+  int turn_ = 1;  // the orientation applied: the file's, or 1 when the policy keeps it stored
   Failure cause_ = Failure::NotAPicture;
   int error_ = 0;
 };

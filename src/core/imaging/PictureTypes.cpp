@@ -12,6 +12,7 @@
 #include "imaging/GifEncoder.h"
 #include "imaging/GifHeader.h"
 #include "imaging/JpegCodec.h"
+#include "imaging/Orientation.h"
 #include "imaging/PngEncoder.h"
 #include "imaging/QtDecoder.h"
 #include "imaging/TiffReader.h"
@@ -33,14 +34,14 @@ QImage DecodeWhole(const QByteArray& bytes, Format kind, const char* qtFormat) {
 const PictureType kTypes[] = {
     {Format::Jpeg, "jpeg", "JPEG (*.JPG;*.JPEG)", {".jpg", ".jpeg"},
      {[](const QByteArray& b) { return StartsWith(b, "\xFF\xD8\xFF", 3); }, JpegSize,
-      [](const QByteArray& b) { return DecodeJpeg(b); }, DecodeJpeg, DecodeJpegRegion},
+      [](const QByteArray& b) { return DecodeJpeg(b); }, DecodeJpeg, DecodeJpegRegion, JpegOrientation},
      "image/jpeg",
      [](const QImage& image, const PhotoMeta&) { return EncodeJpeg(image, PhotoPolicy::Current().jpegQuality); },
      QT_TRANSLATE_NOOP("ConvertTab", "JPG格式文件(*.jpg)"), 0, true, false, true, true},
     {Format::Png, "png", "PNG (*.PNG)", {".png"},
      {[](const QByteArray& b) { return StartsWith(b, "\x89PNG\r\n\x1A\n", 8); },
       [](const QByteArray& b) { return QtHeaderSize(b, "png"); },
-      [](const QByteArray& b) { return QtDecode(b, "png"); }, nullptr, nullptr},
+      [](const QByteArray& b) { return QtDecode(b, "png"); }, nullptr, nullptr, PngOrientation},
      "image/png",
      [](const QImage& image, const PhotoMeta&) { return EncodePng(image); }, QT_TRANSLATE_NOOP("ConvertTab", "PNG格式文件(*.png)"), 3, false, true, true, true},
     {Format::Bmp, "bmp", "BMP (*.BMP)", {".bmp"},
@@ -74,7 +75,7 @@ const PictureType kTypes[] = {
         if (std::optional<QImage> own = DecodeSampleTiff(b)) return *std::move(own);
         return QtDecode(b, "tiff");
       },
-      nullptr, nullptr},
+      nullptr, nullptr, TiffOrientation},
      "image/tiff",
      [](const QImage& image, const PhotoMeta&) { return EncodeTiff(image); }, QT_TRANSLATE_NOOP("ConvertTab", "TIF格式文件(*.tif)"), 4, false, true, true, true},
 };

@@ -13,6 +13,8 @@
 
 #include "imaging/Photo.h"
 
+class QIODevice;
+
 namespace vorlanta::imaging {
 
 // In the order of the type filter.
@@ -28,6 +30,10 @@ struct Decoder {
   QImage (*decodeScaled)(const QByteArray& bytes, int eighths, bool acceptTruncated);
   // A part at full scale, for a reader that can decode only that (JPEG); nullptr for the others.
   QImage (*decodeRegion)(const QByteArray& bytes, const QRect& region);
+  // The EXIF orientation (1 to 8) from the file, read at opening, before the file is read whole:
+  // it reads what it needs through the device, which holds the whole file (a TIFF's directory
+  // and a WebP's EXIF chunk may lie at its end); see imaging/Orientation.h. nullptr: always 1.
+  int (*orientation)(QIODevice& file) = nullptr;
   // What the file carries besides its pixels; nullptr for a reader that finds nothing.
   PhotoMeta (*meta)(const QByteArray& bytes) = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "imaging/Imaging.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/MemoryBudget.h"
+#include "imaging/Orientation.h"
 #include "imaging/PictureTypes.h"
 #include "imaging/PixelFormat.h"
 #include "imaging/SourceFile.h"
@@ -97,7 +98,9 @@ SourceHeader Measure(QIODevice& device) {
     header.decodedBits = QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel();
     if (header.decodedBits <= 0) header.decodedBits = 64;  // not told: the widest it makes
   }
-  if (WithinLimit(header.size)) header.kind = kind;
+  if (!WithinLimit(header.size)) return header;
+  header.kind = kind;
+  if (const auto orientation = TypeOf(kind)->decoder.orientation) header.orientation = orientation(device);
   return header;
 }
 
@@ -114,6 +117,7 @@ qint64 Area(QSize size) { return qint64(qMax(size.width(), 0)) * qMax(size.heigh
 
 void Source::Refuse(Failure cause, int error) {
   header_ = SourceHeader();
+  turn_ = 1;
   file_.reset();
   bytes_.clear();
   cause_ = cause;
@@ -124,6 +128,7 @@ void Source::Refuse(Failure cause, int error) {
 void Source::Measured(SourceHeader header) {
   const bool large = header.kind == Format::Unknown && header.size.width() > 0 && header.size.height() > 0;
   header_ = header;
+  turn_ = PhotoPolicy::Current().applyOrientation ? header.orientation : 1;
   cause_ = header.kind != Format::Unknown ? Failure::None : large ? Failure::TooLarge : Failure::NotAPicture;
 }
 
@@ -183,21 +188,26 @@ bool Source::ReadBytes() {
 qint64 Source::FileBytes() const { return file_ ? file_->Bytes() : bytes_.size(); }
 
 bool Source::IsReadable() const { return header_.kind != Format::Unknown; }
-QSize Source::Size() const { return IsReadable() ? header_.size : QSize(0, 0); }
+QSize Source::Size() const { return IsReadable() ? SeenSize(header_.size, turn_) : QSize(0, 0); }
 Format Source::Kind() const { return header_.kind; }
 
 qint64 Source::MemoryAt(int eighths) const {
   if (!IsReadable()) return 0;
-  if (header_.kind == Format::Jpeg) return header_.coefficientBytes + Area(SizeAt(eighths)) * 4;
+  const QSize decoded = SizeAt(eighths);
+  if (header_.kind == Format::Jpeg) return header_.coefficientBytes + Area(decoded) * 4 + TurnMemory(decoded);
   // The decoder's own format, then the working copy of 32 bits a pixel.
-  return Area(header_.size) * (header_.decodedBits / 8 + 4);
+  return Area(decoded) * (header_.decodedBits / 8 + 4) + TurnMemory(decoded);
 }
+
+// A turned decode is copied once more; a stored one is not.
+qint64 Source::TurnMemory(QSize decoded) const { return turn_ == 1 ? 0 : Area(decoded) * 4; }
 
 QSize Source::SizeAt(int eighths) const {
   if (!IsReadable()) return QSize(0, 0);
-  if (header_.kind != Format::Jpeg) return header_.size;
+  if (header_.kind != Format::Jpeg) return Size();
   eighths = std::clamp(eighths, 1, 8);
-  return QSize(ScaledSide(header_.size.width(), eighths), ScaledSide(header_.size.height(), eighths));
+  const QSize stored(ScaledSide(header_.size.width(), eighths), ScaledSide(header_.size.height(), eighths));
+  return SeenSize(stored, turn_);
 }
 
 qint64 Source::DecodeMemory(QSize atLeast) const { return MemoryAt(ReductionFor(atLeast)); }
@@ -222,7 +232,7 @@ Picture Source::Decode(QSize atLeast) const {
     // The measured size is the picture's one size, which every job computes with: a full decode
     // that comes out at another size is refused rather than passed on.
     if (pixels.isNull() || pixels.size() != header_.size) return {};
-    return Picture(std::move(pixels), header_.size);
+    return Seen(Picture(std::move(pixels), header_.size));
   }
   return DecodeAt(ReductionFor(atLeast));
 }
@@ -230,6 +240,7 @@ Picture Source::Decode(QSize atLeast) const {
 int Source::ReductionFor(QSize atLeast) const {
   // The largest reduction (1/2, 1/4, 1/8) that still leaves atLeast: these are libjpeg's fastest.
   if (header_.kind != Format::Jpeg || atLeast.width() <= 0 || atLeast.height() <= 0) return 8;
+  atLeast = SeenSize(atLeast, turn_);  // in the stored picture's sides
   const QSize size = header_.size;
   for (int e = 1; e < 8; e *= 2) {
     if (ScaledSide(size.width(), e) >= atLeast.width() && ScaledSide(size.height(), e) >= atLeast.height())
@@ -247,15 +258,16 @@ Picture Source::DecodeForViewing(QSize atLeast) const {
 
 qint64 Source::RegionMemory(const QRect& region) const {
   if (!IsReadable() || header_.kind != Format::Jpeg || header_.cmyk) return 0;
-  return header_.coefficientBytes + Area(region.size()) * 4;
+  return header_.coefficientBytes + Area(region.size()) * 4 + TurnMemory(region.size());
 }
 
 Picture Source::DecodeRegion(const QRect& region) const {
   if (RegionMemory(region) <= 0 || bytes_.isNull()) return {};
   if (RegionMemory(region) > MemoryBudget::Current().Capacity()) return {};
-  QImage pixels = TypeOf(header_.kind)->decoder.decodeRegion(bytes_, region);
+  const QRect stored = StoredRect(region, header_.size, turn_);
+  QImage pixels = TypeOf(header_.kind)->decoder.decodeRegion(bytes_, stored);
   if (pixels.isNull()) return {};
-  return Picture(std::move(pixels), region.size());
+  return Seen(Picture(std::move(pixels), stored.size()));
 }
 
 Picture Source::DecodeJpegAt(int eighths, bool acceptTruncated) const {
@@ -266,11 +278,24 @@ Picture Source::DecodeJpegAt(int eighths, bool acceptTruncated) const {
   const QSize size = header_.size;
   if (eighths == 8 && pixels.size() != size) return {};
   const QRectF extent(0, 0, size.width() * eighths / 8.0, size.height() * eighths / 8.0);
+  return Seen(Picture(std::move(pixels), size, extent));
+}
+
+// The stored picture turned: its pixels, its size, and where it lies in the pixels (a reduced
+// decode's partial blocks end up at the seen right or bottom, or at its left or top).
+Picture Source::Seen(Picture stored) const {
+  if (turn_ == 1 || stored.IsNull()) return stored;
+  const QSizeF box(stored.Pixels().size());
+  const QRectF extent = SeenRect(stored.Extent(), box, turn_);
+  const QSize size = SeenSize(stored.Size(), turn_);
+  QImage pixels = Oriented(std::move(stored.Pixels()), turn_);
+  if (pixels.isNull()) return {};
   return Picture(std::move(pixels), size, extent);
 }
 
 int Source::ReductionForQuality(QSizeF drawnSize) const {
   if (header_.kind != Format::Jpeg || !(drawnSize.width() > 0) || !(drawnSize.height() > 0)) return 8;
+  drawnSize = SeenSize(drawnSize, turn_);  // in the stored picture's sides
   // libjpeg scales by any M/8. Its reduction is a cruder filter than the bicubic draw, so the draw
   // keeps a factor of at least kDrawnShrink to do (measured on photographs against a Catmull-Rom
   // resize of the full decode: see bench/README.md).
@@ -289,8 +314,11 @@ Picture Load(const QString& path) { return Source::FromFile(path).Decode(); }
 
 PhotoMeta Source::Meta() const {
   const PictureType* type = TypeOf(header_.kind);
-  if (bytes_.isEmpty() || !type || !type->decoder.meta) return {};
-  return type->decoder.meta(bytes_);
+  if (bytes_.isEmpty() || !type) return {};
+  PhotoMeta meta;
+  if (type->decoder.meta) meta = type->decoder.meta(bytes_);
+  meta.orientation = header_.orientation;  // what the header said, whatever the run applies
+  return meta;
 }
 
 }  // namespace vorlanta::imaging

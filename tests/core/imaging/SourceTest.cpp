@@ -151,13 +151,19 @@ TEST(ReducedJpegDecode, CmykJpegComesOutInRgb) {
   }
 }
 
-TEST(ReducedJpegDecode, ExifOrientationIsNotApplied) {
-  // An Exif block saying "turn 90 degrees": the stored orientation is what counts.
+TEST(ReducedJpegDecode, ExifOrientationTurnsUnlessTheRunKeepsTheStoredOne) {
+  // An Exif block saying "turn 90 degrees".
   QByteArray exif("Exif\0\0II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0\x06\0\0\0\0\0\0\0", 32);
   QByteArray app1("\xFF\xE1", 2);
   app1.append(char((exif.size() + 2) >> 8)).append(char((exif.size() + 2) & 0xff)).append(exif);
   QByteArray jpeg = Encoded(test::Ramp(40, 20), "image/jpeg");
   jpeg.insert(2, app1);
+  const Source turned = Source::FromMemory(jpeg);
+  EXPECT_EQ(turned.Size(), QSize(20, 40));
+  EXPECT_EQ(turned.Decode().Pixels().size(), QSize(20, 40));
+  PhotoPolicy keep;
+  keep.applyOrientation = false;
+  const PhotoPolicy::Scope scope(keep);
   const Source source = Source::FromMemory(jpeg);
   EXPECT_EQ(source.Size(), QSize(40, 20));
   EXPECT_EQ(source.Decode().Pixels().size(), QSize(40, 20));

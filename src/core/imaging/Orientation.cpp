@@ -1,0 +1,156 @@
+#include "imaging/Orientation.h"
+
+#include <QIODevice>
+#include <QTransform>
+#include <QtEndian>
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace vorlanta::imaging {
+namespace {
+
+constexpr quint16 kOrientationTag = 0x0112;
+// A first directory holds a few dozen entries, a JPEG header a few dozen segments, a PNG a few
+// dozen chunks before its pixels: past these bounds a file is hostile, and it is shown as stored.
+constexpr qint64 kMaxEntries = 4096;
+constexpr int kMaxSegments = 4096;
+
+QByteArray ReadAt(QIODevice& device, qint64 at, qint64 n) {
+  if (at < 0 || n <= 0 || !device.seek(at)) return {};
+  QByteArray bytes = device.read(n);
+  return bytes.size() == n ? bytes : QByteArray();
+}
+
+// A TIFF structure's numbers, in the byte order its header names.
+struct Order {
+  bool big;
+  quint16 U16(const char* p) const { return big ? qFromBigEndian<quint16>(p) : qFromLittleEndian<quint16>(p); }
+  quint32 U32(const char* p) const { return big ? qFromBigEndian<quint32>(p) : qFromLittleEndian<quint32>(p); }
+  quint64 U64(const char* p) const { return big ? qFromBigEndian<quint64>(p) : qFromLittleEndian<quint64>(p); }
+};
+
+int InRange(quint64 value) { return value >= 1 && value <= 8 ? int(value) : 1; }
+
+}  // namespace
+
+int ExifOrientation(QIODevice& device, qint64 at, qint64 length) {
+  if (at < 0 || length <= 0) return 1;
+  const qint64 end = at > device.size() - length ? device.size() : at + length;
+  QByteArray head = ReadAt(device, at, std::min<qint64>(16, end - at));
+  if (head.startsWith(QByteArray("Exif\0\0", 6))) {
+    at += 6;
+    head = ReadAt(device, at, std::min<qint64>(16, end - at));
+  }
+  if (head.size() < 8) return 1;
+  const char* h = head.constData();
+  if (!(std::memcmp(h, "II", 2) == 0 || std::memcmp(h, "MM", 2) == 0)) return 1;
+  const Order order{h[0] == 'M'};
+  const quint16 magic = order.U16(h + 2);
+  // Classic TIFF: 32-bit offsets, 2-byte counts, 12-byte entries; BigTIFF: 64, 8 and 20.
+  const bool bigTiff = magic == 43;
+  if (magic != 42 && !(bigTiff && head.size() >= 16 && order.U16(h + 4) == 8 && order.U16(h + 6) == 0)) return 1;
+  const quint64 directory = bigTiff ? order.U64(h + 8) : order.U32(h + 4);
+  const qint64 countBytes = bigTiff ? 8 : 2;
+  const qint64 entryBytes = bigTiff ? 20 : 12;
+  if (directory < quint64(bigTiff ? 16 : 8) || directory > quint64(end - at) - countBytes) return 1;
+  const qint64 first = at + qint64(directory);
+  const QByteArray countField = ReadAt(device, first, countBytes);
+  if (countField.isEmpty()) return 1;
+  const quint64 count = bigTiff ? order.U64(countField.constData()) : order.U16(countField.constData());
+  const qint64 room = (end - first - countBytes) / entryBytes;
+  const qint64 entries = qint64(std::min<quint64>(count, quint64(std::min(room, kMaxEntries))));
+  const QByteArray table = ReadAt(device, first + countBytes, entries * entryBytes);
+  for (qint64 i = 0; i < qint64(table.size()) / entryBytes; ++i) {
+    const char* e = table.constData() + i * entryBytes;
+    if (order.U16(e) != kOrientationTag) continue;
+    const quint16 type = order.U16(e + 2);
+    const quint64 values = bigTiff ? order.U64(e + 4) : order.U32(e + 4);
+    const char* value = e + (bigTiff ? 12 : 8);  // one value sits in the entry, left-justified
+    if (values != 1) return 1;
+    if (type == 3) return InRange(order.U16(value));  // SHORT, as the standard has it
+    if (type == 4) return InRange(order.U32(value));  // LONG, written by a few tools
+    return 1;
+  }
+  return 1;
+}
+
+int JpegOrientation(QIODevice& file) {
+  qint64 at = 2;  // after the start of the picture
+  for (int segment = 0; segment < kMaxSegments; ++segment) {
+    const QByteArray marker = ReadAt(file, at, 4);
+    if (marker.isEmpty() || quint8(marker[0]) != 0xFF) return 1;
+    const quint8 code = quint8(marker[1]);
+    if (code == 0xFF) {  // fill byte before a marker
+      ++at;
+      continue;
+    }
+    if (code == 0xDA || code == 0xD9) return 1;  // the first scan, or the end: no EXIF before it
+    if (code == 0x01 || (code >= 0xD0 && code <= 0xD8)) {  // markers without a length
+      at += 2;
+      continue;
+    }
+    const qint64 length = qFromBigEndian<quint16>(marker.constData() + 2);
+    if (length < 2) return 1;
+    if (code == 0xE1 && length >= 8 && ReadAt(file, at + 4, 6) == QByteArray("Exif\0\0", 6))
+      return ExifOrientation(file, at + 10, length - 8);
+    at += 2 + length;
+  }
+  return 1;
+}
+
+int PngOrientation(QIODevice& file) {
+  qint64 at = 8;  // after the signature
+  for (int chunk = 0; chunk < kMaxSegments; ++chunk) {
+    const QByteArray head = ReadAt(file, at, 8);
+    if (head.isEmpty()) return 1;
+    const qint64 length = qFromBigEndian<quint32>(head.constData());
+    const QByteArray type = head.mid(4);
+    if (length > std::numeric_limits<qint32>::max() || type == "IDAT" || type == "IEND") return 1;
+    if (type == "eXIf") return ExifOrientation(file, at + 8, length);
+    at += 12 + length;
+  }
+  return 1;
+}
+
+int TiffOrientation(QIODevice& file) { return ExifOrientation(file, 0, file.size()); }
+
+QSize SeenSize(QSize stored, int orientation) { return SwapsSides(orientation) ? stored.transposed() : stored; }
+QSizeF SeenSize(QSizeF stored, int orientation) { return SwapsSides(orientation) ? stored.transposed() : stored; }
+
+QRectF SeenRect(const QRectF& r, QSizeF box, int orientation) {
+  const qreal w = box.width(), h = box.height();
+  const QSizeF turned = r.size().transposed();
+  switch (orientation) {
+    case 2: return QRectF(QPointF(w - r.right(), r.top()), r.size());
+    case 3: return QRectF(QPointF(w - r.right(), h - r.bottom()), r.size());
+    case 4: return QRectF(QPointF(r.left(), h - r.bottom()), r.size());
+    case 5: return QRectF(QPointF(r.top(), r.left()), turned);
+    case 6: return QRectF(QPointF(h - r.bottom(), r.left()), turned);
+    case 7: return QRectF(QPointF(h - r.bottom(), w - r.right()), turned);
+    case 8: return QRectF(QPointF(r.top(), w - r.right()), turned);
+    default: return r;
+  }
+}
+
+QRect StoredRect(const QRect& seen, QSize storedBox, int orientation) {
+  // The turn back is the opposite quarter turn; mirrors and half turns undo themselves.
+  const int back = orientation == 6 ? 8 : orientation == 8 ? 6 : orientation;
+  return SeenRect(QRectF(seen), QSizeF(SeenSize(storedBox, orientation)), back).toRect();
+}
+
+QImage Oriented(QImage stored, int orientation) {
+  const auto quarter = [&stored](qreal degrees) { return stored.transformed(QTransform().rotate(degrees)); };
+  switch (orientation) {
+    case 2: return std::move(stored).mirrored(true, false);
+    case 3: return std::move(stored).mirrored(true, true);
+    case 4: return std::move(stored).mirrored(false, true);
+    case 5: return quarter(90).mirrored(true, false);
+    case 6: return quarter(90);
+    case 7: return quarter(90).mirrored(false, true);
+    case 8: return quarter(270);
+    default: return stored;
+  }
+}
+
+}  // namespace vorlanta::imaging

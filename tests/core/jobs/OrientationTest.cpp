@@ -1,0 +1,263 @@
+// Pictures stored turned, with an EXIF orientation: every decode, and every job's sizes, margins
+// and positions, refer to the picture as a viewer shows it, unless the run keeps the stored one.
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+#include <vector>
+
+#include "imaging/Imaging.h"
+#include "jobs/Jobs.h"
+#include "support/OrientedPictures.h"
+#include "support/ScriptedUi.h"
+#include "support/TestPictures.h"
+
+namespace vorlanta::jobs {
+namespace {
+
+using testing::ScriptedUi;
+using testing::SeenRamp;
+using testing::StoredFor;
+
+// No side is a multiple of 8: a reduced JPEG decode ends in partial blocks, whose place the turn
+// moves to another edge.
+const QSize kSeen(52, 36);
+
+bool WriteOrientedTiff(const QString& path, const QImage& seen, int orientation) {
+  const QImage stored = StoredFor(seen, orientation);
+  TIFF* tiff = TIFFOpen(QFile::encodeName(path).constData(), "w");
+  if (!tiff) return false;
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(stored.width()));
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(stored.height()));
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tiff, TIFFTAG_ORIENTATION, orientation);
+  bool ok = true;
+  std::vector<uchar> row(size_t(stored.width()) * 3);
+  for (int y = 0; y < stored.height() && ok; ++y) {
+    for (int x = 0; x < stored.width(); ++x) {
+      const QRgb p = stored.pixel(x, y);
+      row[size_t(x) * 3] = uchar(qRed(p));
+      row[size_t(x) * 3 + 1] = uchar(qGreen(p));
+      row[size_t(x) * 3 + 2] = uchar(qBlue(p));
+    }
+    ok = TIFFWriteScanline(tiff, row.data(), uint32_t(y), 0) == 1;
+  }
+  TIFFClose(tiff);
+  return ok;
+}
+
+struct Kind {
+  const char* letter;  // the file names: j6.jpg, p6.png, t6.tif
+  const char* extension;
+  int decoded;  // how far a turned picture's decode may stray from the upright one's
+  int made;     // and a job's output
+};
+// JPEG: the turned picture is coded in other blocks than the upright one, and the outputs are
+// coded again. (A reduced decode placed without its turned partial blocks strays by 20 or more.)
+const Kind kKinds[] = {{"j", ".jpg", 6, 16}, {"p", ".png", 0, 2}, {"t", ".tif", 0, 2}};
+
+QString Name(const Kind& kind, int orientation) { return QLatin1String(kind.letter) + QString::number(orientation); }
+
+bool WriteOriented(const QString& folder, const Kind& kind, int orientation) {
+  const QImage seen = SeenRamp(kSeen);
+  const QString path = folder + QLatin1Char('/') + Name(kind, orientation) + QLatin1String(kind.extension);
+  if (QByteArray(kind.letter) == "t") return WriteOrientedTiff(path, seen, orientation);
+  const QByteArray bytes = QByteArray(kind.letter) == "j" ? testing::OrientedJpeg(seen, orientation)
+                                                          : testing::OrientedPng(seen, orientation);
+  return testing::WriteBytes(path, bytes);
+}
+
+int MaxDifference(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return 255;
+  int most = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+      most = std::max({most, std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
+                       std::abs(p.blue() - q.blue())});
+    }
+  }
+  return most;
+}
+
+class OrientationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    src_ = dir_.filePath(QStringLiteral("src"));
+    ASSERT_TRUE(QDir().mkpath(src_));
+    for (const Kind& kind : kKinds) {
+      for (int o = 1; o <= 8; ++o) ASSERT_TRUE(WriteOriented(src_, kind, o));
+    }
+  }
+  QString Source(const Kind& kind, int o) const {
+    return src_ + QLatin1Char('/') + Name(kind, o) + QLatin1String(kind.extension);
+  }
+  SourceList List() const { return ReadSourceList(src_, TypeFilter(), false); }
+
+  QTemporaryDir dir_;
+  QString src_;
+};
+
+TEST_F(OrientationTest, EveryDecodeIsThePictureAsSeen) {
+  const QImage seen = SeenRamp(kSeen);
+  for (const Kind& kind : kKinds) {
+    const imaging::Source upright = imaging::Source::FromFile(Source(kind, 1));
+    for (int o = 1; o <= 8; ++o) {
+      SCOPED_TRACE(Name(kind, o).toStdString());
+      const imaging::Source source = imaging::Source::FromFile(Source(kind, o));
+      EXPECT_EQ(source.Size(), kSeen);
+      EXPECT_EQ(source.Meta().orientation, o);
+      EXPECT_LE(MaxDifference(source.Decode().Pixels(), seen), kind.decoded);
+      // The fast route: a reduced decode (partial blocks at the stored right and bottom), scaled.
+      const QSize small(5, 3);
+      EXPECT_EQ(source.Decode(small).Pixels().size(), source.DecodedSize(small));
+      EXPECT_LE(MaxDifference(imaging::Thumbnail(source, small), imaging::Thumbnail(upright, small)), kind.decoded);
+      const imaging::Picture forQuality = source.DecodeForQuality(QSizeF(13, 9));
+      EXPECT_EQ(forQuality.Size(), kSeen);
+      EXPECT_EQ(forQuality.Pixels().size(), source.DecodedSizeForQuality(QSizeF(13, 9)));
+      EXPECT_LE(MaxDifference(source.DecodeForViewing(QSize()).Pixels(), seen), kind.decoded);
+      const QRect part(5, 3, 30, 20);
+      const imaging::Picture region = source.DecodeRegion(part);
+      if (kind.letter == QByteArray("j")) {
+        EXPECT_LE(MaxDifference(region.Pixels(), seen.copy(part)), kind.decoded);
+      }
+    }
+  }
+}
+
+// Each job over all 24 pictures: every output has the size of the upright picture's output and
+// its pixels, so margins, positions and sides were taken on the picture as seen.
+TEST_F(OrientationTest, JobsWorkOnThePictureAsSeen) {
+  const QString mark = dir_.filePath(QStringLiteral("mark.png"));
+  QImage black(6, 6, QImage::Format_RGB32);
+  black.fill(Qt::black);
+  ASSERT_TRUE(black.save(mark));
+  struct Job {
+    const char* what;
+    std::function<JobOutcome(const SourceList&, const QString& out, ScriptedUi&)> run;
+    const char* affix;
+    const char* extension;  // of the outputs; nullptr: the source's
+    QSize size;
+  };
+  const Job jobs[] = {
+      {"percent fast",
+       [](const SourceList& list, const QString& out, ScriptedUi& ui) {
+         PercentValues v;
+         v.width = v.height = QStringLiteral("10");
+         v.fast = true;
+         v.output.folder = out;
+         return RunPercentJob(list, v, ui);
+       },
+       "_s", nullptr, {5, 3}},
+      {"percent high quality",
+       [](const SourceList& list, const QString& out, ScriptedUi& ui) {
+         PercentValues v;
+         v.width = v.height = QStringLiteral("50");
+         v.output.folder = out;
+         return RunPercentJob(list, v, ui);
+       },
+       "_s", nullptr, {26, 18}},
+      {"fixed size, fitted on a fill",
+       [](const SourceList& list, const QString& out, ScriptedUi& ui) {
+         PixelValues v;
+         v.width = v.height = QStringLiteral("40");
+         v.mode = PixelMode::Fill;
+         v.output.folder = out;
+         return RunPixelJob(list, v, ui);
+       },
+       "_s", nullptr, {40, 40}},
+      {"width",
+       [](const SourceList& list, const QString& out, ScriptedUi& ui) {
+         WOrHValues v;
+         v.direction = Direction::Width;
+         v.width = QStringLiteral("26");
+         v.fast = true;
+         v.output.folder = out;
+         return RunWOrHJob(list, v, ui);
+       },
+       "_s", nullptr, {26, 18}},
+      {"conversion",
+       [](const SourceList& list, const QString& out, ScriptedUi& ui) {
+         ConvertValues v;
+         v.target = imaging::Format::Bmp;
+         v.output.folder = out;
+         return RunConvertJob(list, v, ui);
+       },
+       "", ".bmp", kSeen},
+      {"crop",
+       [](const SourceList& list, const QString& out, ScriptedUi& ui) {
+         CropValues v;
+         v.left = QStringLiteral("5");
+         v.top = QStringLiteral("3");
+         v.right = v.bottom = QStringLiteral("0");
+         v.output.folder = out;
+         return RunCropJob(list, v, ui);
+       },
+       "_c", nullptr, {47, 33}},
+      {"picture watermark, bottom right, at least 50 wide",
+       [mark](const SourceList& list, const QString& out, ScriptedUi& ui) {
+         WatermarkValues v;
+         v.textMode = false;
+         v.picture = mark;
+         v.x = v.y = QStringLiteral("2");
+         v.minWidth = QStringLiteral("50");
+         v.output.folder = out;
+         return RunWatermarkJob(list, v, ui);
+       },
+       "_w", nullptr, kSeen},
+  };
+  int n = 0;
+  for (const Job& job : jobs) {
+    SCOPED_TRACE(job.what);
+    const QString out = dir_.filePath(QStringLiteral("out%1").arg(n++));
+    ASSERT_TRUE(QDir().mkpath(out));
+    ScriptedUi ui;
+    ASSERT_EQ(job.run(List(), out, ui), JobOutcome::Finished);
+    for (const Kind& kind : kKinds) {
+      const auto output = [&](int o) {
+        const QString extension = QLatin1String(job.extension ? job.extension : kind.extension);
+        return imaging::Load(out + QLatin1Char('/') + Name(kind, o) + QLatin1String(job.affix) + extension).Pixels();
+      };
+      const QImage upright = output(1);
+      ASSERT_EQ(upright.size(), job.size) << kind.extension;
+      for (int o = 2; o <= 8; ++o) {
+        SCOPED_TRACE(Name(kind, o).toStdString());
+        EXPECT_LE(MaxDifference(output(o), upright), kind.made);
+      }
+    }
+  }
+}
+
+TEST_F(OrientationTest, KeptStoredOrientationIsThePictureAsStored) {
+  imaging::PhotoPolicy stored;
+  stored.applyOrientation = false;
+  {
+    const imaging::PhotoPolicy::Scope scope(stored);
+    EXPECT_EQ(imaging::Source::Open(Source(kKinds[0], 6)).Size(), kSeen.transposed());
+  }
+  const QString out = dir_.filePath(QStringLiteral("out"));
+  ASSERT_TRUE(QDir().mkpath(out));
+  PercentValues v;
+  v.width = v.height = QStringLiteral("50");
+  v.output.folder = out;
+  RunOptions options;
+  options.photo = stored;
+  ScriptedUi ui;
+  ASSERT_EQ(RunPercentJob(List(), v, ui, options), JobOutcome::Finished);
+  const QImage expected = StoredFor(SeenRamp({26, 18}), 6);
+  for (const Kind& kind : kKinds) {
+    SCOPED_TRACE(kind.extension);
+    const QImage made = imaging::Load(out + QLatin1Char('/') + Name(kind, 6) + QStringLiteral("_s") +
+                                      QLatin1String(kind.extension)).Pixels();
+    EXPECT_LE(MaxDifference(made, expected), 16);
+  }
+}
+
+}  // namespace
+}  // namespace vorlanta::jobs
