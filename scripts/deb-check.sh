@@ -303,6 +303,14 @@ for line in "vorlanta-batch|p" "vorlanta-batch|convert|--to|" "vorlanta-batch|pe
   [ -n "$completed" ] || fail "no completion for '${line//|/ }'"
   echo "'${line//|/ }<TAB>' -> $completed"
 done
+completed="$(complete_words vorlanta-batch convert --to "")"
+[ "$completed" = "$types" ] || fail "--to completes to '$completed', but convert --help lists '$types'"
+
+step "apt-get purge vorlanta leaves none of its files"
+files="$(in_root dpkg-query -L vorlanta | while read -r f; do [ -f "$root$f" ] && echo "$f"; done)"
+in_root apt-get purge -y -q vorlanta >"$dir/apt-purge.log" 2>&1 || { cat "$dir/apt-purge.log"; fail "apt-get purge"; }
+for f in $files; do [ ! -e "$root$f" ] || fail "$f is left after the purge"; done
+echo "$(echo "$files" | wc -l) files installed, none left"
 
 step "Done: the package installs and runs on a clean Debian 12"
 echo "Depends: $depends"
