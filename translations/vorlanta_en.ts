@@ -2,6 +2,71 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>BatchMain</name>
+    <message>
+        <source>按宽度和高度百分比生成缩略图</source>
+        <translation>thumbnails scaled by a width and a height percentage</translation>
+    </message>
+    <message>
+        <source>按固定宽度和高度生成缩略图</source>
+        <translation>thumbnails of a fixed width and height</translation>
+    </message>
+    <message>
+        <source>按固定宽度或高度生成缩略图</source>
+        <translation>thumbnails of a fixed width or height</translation>
+    </message>
+    <message>
+        <source>原地重命名：前缀加序号或随机字符</source>
+        <translation>new names in place: a prefix and a number or random tag</translation>
+    </message>
+    <message>
+        <source>转换为另一种图片类型</source>
+        <translation>conversion to another picture type</translation>
+    </message>
+    <message>
+        <source>裁掉固定的边距</source>
+        <translation>fixed margins cut off</translation>
+    </message>
+    <message>
+        <source>加文字或图片水印</source>
+        <translation>a text or picture watermark</translation>
+    </message>
+    <message>
+        <source>用法：vorlanta-batch JOB [OPTIONS] (SOURCE_FOLDER | --files-from FILE)
+      vorlanta-batch --version
+对 SOURCE_FOLDER 中的图片执行一项批处理任务，结果行输出到标准输出。
+退出状态：0 全部文件成功，1 部分文件失败，2 任务未执行，130 被 Ctrl+C 中止
+（正在处理的文件先处理完）。
+--lang zh|en，可放在任何位置：消息的语言（默认：按区域设置）。
+
+任务：
+</source>
+        <translation>Usage: vorlanta-batch JOB [OPTIONS] (SOURCE_FOLDER | --files-from FILE)
+       vorlanta-batch --version
+Runs one batch job over the pictures of SOURCE_FOLDER. Result lines go to standard output.
+Exit status: 0 all files succeeded, 1 some failed, 2 the job did not run, 130 stopped by Ctrl+C
+(the file in hand is finished first).
+--lang zh|en, anywhere: the language of the messages (default: the locale&apos;s).
+
+Jobs:
+</translation>
+    </message>
+    <message>
+        <source>
+“vorlanta-batch JOB --help”列出一项任务的选项。</source>
+        <translation>
+&apos;vorlanta-batch JOB --help&apos; lists the options of a job.</translation>
+    </message>
+    <message>
+        <source>--lang 须为 zh 或 en</source>
+        <translation>--lang takes zh or en</translation>
+    </message>
+    <message>
+        <source>未知的任务“%1”</source>
+        <translation>unknown job &apos;%1&apos;</translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>要创建的文件已存在，是否覆盖？</source>
@@ -10,6 +75,157 @@
     <message>
         <source> [y]是 [n]否 [Y]是，不再提示 [N]否，不再提示: </source>
         <translation> [y]es [n]o [Y]es, don&apos;t ask again [N]o, don&apos;t ask again: </translation>
+    </message>
+    <message>
+        <source>参与处理的图片类型，以逗号分隔，取自 %1（默认：全部）。</source>
+        <translation>Picture types that take part, a comma list of %1 (default: all).</translation>
+    </message>
+    <message>
+        <source>包含子目录：文件夹也是条目，并逐层处理。</source>
+        <translation>Include sub-folders: folders are items and are walked.</translation>
+    </message>
+    <message>
+        <source>输出文件夹。</source>
+        <translation>The output folder.</translation>
+    </message>
+    <message>
+        <source>输出文件夹不存在时创建它（其上级文件夹须已存在）；否则任务结束。</source>
+        <translation>Create a missing output folder (its parent must exist); otherwise the job ends.</translation>
+    </message>
+    <message>
+        <source>加在每个输出文件名上的文字（默认：与窗口中该页相同）。</source>
+        <translation>Text added to each output name (default: the tab&apos;s).</translation>
+    </message>
+    <message>
+        <source>把附加文字放在文件名前面，而不是扩展名前面。</source>
+        <translation>Put the affix in front of the name, not before the extension.</translation>
+    </message>
+    <message>
+        <source>输出文件已存在时：ask 询问（仅在终端上，否则按 no）、yes 覆盖或 no 不覆盖（默认：no）。</source>
+        <translation>When an output exists: ask (on a terminal; otherwise no), yes or no (default: no).</translation>
+    </message>
+    <message>
+        <source>工作线程数（默认：每个处理器核心一个）。</source>
+        <translation>Worker threads (default: one per core).</translation>
+    </message>
+    <message>
+        <source>在标准输出上每张图片输出一个 JSON 对象（代替结果行），最后输出一个汇总对象（各键见 README）。</source>
+        <translation>One JSON object per picture on standard output instead of the lines, then a summary object (see the README for the keys).</translation>
+    </message>
+    <message>
+        <source>从 FILE 中的列表读取图片（- 表示标准输入），每行一个路径，代替 SOURCE_FOLDER。</source>
+        <translation>Take the pictures from a list in FILE (- for standard input), one path a line, instead of SOURCE_FOLDER.</translation>
+    </message>
+    <message>
+        <source>--files-from 的列表以 NUL 字符分隔（find -print0）。</source>
+        <translation>The list of --files-from is separated by NUL characters (find -print0).</translation>
+    </message>
+    <message>
+        <source>与 --files-from 一起使用：输出文件在输出文件夹下保持相对于 DIR 的路径（列出的每个路径都须在 DIR 中）；不给出时全部放在输出文件夹中。</source>
+        <translation>With --files-from: outputs keep their path relative to DIR below the output folder (every listed path must lie in DIR); without it they go flat.</translation>
+    </message>
+    <message>
+        <source>只处理图片 N 份中的第 K 份，按相对于 SOURCE_FOLDER 或 --base 的路径划分；K = 1..N 的 N 次运行恰好把整个任务做一遍。</source>
+        <translation>Take only the K-th of N shares of the pictures, chosen by their path relative to SOURCE_FOLDER or --base; N runs with K = 1..N do the whole job once.</translation>
+    </message>
+    <message>
+        <source>保持存储的方向：不按 EXIF 方向标记转正图片。</source>
+        <translation>Keep the stored orientation: do not turn pictures by their EXIF orientation tag.</translation>
+    </message>
+    <message>
+        <source>输出文件不带源文件的元数据（EXIF、XMP、IPTC）。</source>
+        <translation>Write outputs without the source&apos;s metadata (EXIF, XMP, IPTC).</translation>
+    </message>
+    <message>
+        <source>保留元数据，但去除其中的 GPS 位置。</source>
+        <translation>Keep the metadata but remove the GPS position from it.</translation>
+    </message>
+    <message>
+        <source>JPEG 输出文件的质量，1-100（默认：75）。</source>
+        <translation>Quality of JPEG outputs, 1-100 (default: 75).</translation>
+    </message>
+    <message>
+        <source>显示版本。</source>
+        <translation>Show the version.</translation>
+    </message>
+    <message>
+        <source>显示本帮助。</source>
+        <translation>Show this help.</translation>
+    </message>
+    <message>
+        <source>要处理其中图片（使用 --subfolders 时也包括文件夹）的文件夹。</source>
+        <translation>The folder whose pictures (and, with --subfolders, folders) are processed.</translation>
+    </message>
+    <message>
+        <source>用法：vorlanta-batch %1 %2 [OPTIONS] (SOURCE_FOLDER | --files-from FILE)</source>
+        <translation>Usage: vorlanta-batch %1 %2 [OPTIONS] (SOURCE_FOLDER | --files-from FILE)</translation>
+    </message>
+    <message>
+        <source>运行“vorlanta-batch %1 --help”查看帮助。</source>
+        <translation>Try &apos;vorlanta-batch %1 --help&apos;.</translation>
+    </message>
+    <message>
+        <source>须给出一个 SOURCE_FOLDER</source>
+        <translation>expected one SOURCE_FOLDER</translation>
+    </message>
+    <message>
+        <source>--files-from 代替 SOURCE_FOLDER，两者不能同时给出</source>
+        <translation>--files-from takes the place of SOURCE_FOLDER</translation>
+    </message>
+    <message>
+        <source>没有这个文件夹：%1</source>
+        <translation>no folder: %1</translation>
+    </message>
+    <message>
+        <source>--null 和 --base 须与 --files-from 一起使用</source>
+        <translation>--null and --base go with --files-from</translation>
+    </message>
+    <message>
+        <source>--base：没有这个文件夹：%1</source>
+        <translation>--base: no folder: %1</translation>
+    </message>
+    <message>
+        <source>--shard 须为 K/N，且 1 &lt;= K &lt;= N，而不是 %1</source>
+        <translation>--shard takes K/N with 1 &lt;= K &lt;= N, not %1</translation>
+    </message>
+    <message>
+        <source>--types 须为以逗号分隔的类型，取自 %1</source>
+        <translation>--types takes a comma list of %1</translation>
+    </message>
+    <message>
+        <source>--overwrite 须为 ask、yes 或 no</source>
+        <translation>--overwrite takes ask, yes or no</translation>
+    </message>
+    <message>
+        <source>--threads 须为不小于 1 的数</source>
+        <translation>--threads takes a number of at least 1</translation>
+    </message>
+    <message>
+        <source>--quality 须为 1 到 100 之间的数</source>
+        <translation>--quality takes a number from 1 to 100</translation>
+    </message>
+</context>
+<context>
+    <name>ConvertCommand</name>
+    <message>
+        <source>%1 或 %2</source>
+        <translation>%1 or %2</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>把每张图片另存为目标类型，文件名不变，扩展名换成该类型的扩展名。已是该类型的源文件原样复制。</source>
+        <translation>Writes every picture again as the target type, under its name with the type&apos;s extension. A source of that type already is copied unchanged.</translation>
+    </message>
+    <message>
+        <source>目标类型（默认：jpg）。</source>
+        <translation>Target type (default: jpg).</translation>
+    </message>
+    <message>
+        <source>--to 须为 %1</source>
+        <translation>--to takes %1</translation>
     </message>
 </context>
 <context>
@@ -72,6 +288,29 @@
     <message>
         <source>更多好工具！</source>
         <translation>More good tools!</translation>
+    </message>
+</context>
+<context>
+    <name>CropCommand</name>
+    <message>
+        <source>从每张图片的四边裁掉指定的边距（像素），其余部分以相同类型保存。所有边距都为 0 时不写任何文件。</source>
+        <translation>Cuts margins in pixels off the edges of every picture and writes the rest in the same type. With all margins 0 nothing is written.</translation>
+    </message>
+    <message>
+        <source>左边距（默认：0）。</source>
+        <translation>Left margin (default: 0).</translation>
+    </message>
+    <message>
+        <source>上边距（默认：0）。</source>
+        <translation>Top margin (default: 0).</translation>
+    </message>
+    <message>
+        <source>右边距（默认：0）。</source>
+        <translation>Right margin (default: 0).</translation>
+    </message>
+    <message>
+        <source>下边距（默认：0）。</source>
+        <translation>Bottom margin (default: 0).</translation>
     </message>
 </context>
 <context>
@@ -169,6 +408,21 @@
     <message>
         <source>输出文件名无效</source>
         <translation>Invalid output name</translation>
+    </message>
+</context>
+<context>
+    <name>FileList</name>
+    <message>
+        <source>--files-from：无法读取 %1：%2</source>
+        <translation>--files-from: cannot read %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 不在 %2（%3）之中</source>
+        <translation>%1 is not inside %2 (%3)</translation>
+    </message>
+    <message>
+        <source>当前文件夹</source>
+        <translation>the current folder</translation>
     </message>
 </context>
 <context>
@@ -345,6 +599,25 @@
     </message>
 </context>
 <context>
+    <name>PercentCommand</name>
+    <message>
+        <source>按宽度和高度百分比（1-999；大于 100 为放大）为每张图片生成缩略图。</source>
+        <translation>Makes a thumbnail of every picture, scaled by a width and a height percentage (1-999; above 100 enlarges).</translation>
+    </message>
+    <message>
+        <source>宽度百分比。</source>
+        <translation>Width percentage.</translation>
+    </message>
+    <message>
+        <source>高度百分比。</source>
+        <translation>Height percentage.</translation>
+    </message>
+    <message>
+        <source>用快速方式代替高质量方式（TIFF 源文件始终用高质量方式）。</source>
+        <translation>Fast routine instead of high quality (TIFF sources always get high quality).</translation>
+    </message>
+</context>
+<context>
     <name>PercentTab</name>
     <message>
         <source>-缩略图形成规则-</source>
@@ -369,6 +642,41 @@
     <message>
         <source>创建缩略图(&amp;C)</source>
         <translation>&amp;Create Thumbnails</translation>
+    </message>
+</context>
+<context>
+    <name>PixelCommand</name>
+    <message>
+        <source>为每张图片生成固定宽度和高度（像素，1-999）的缩略图：拉伸（strict）、保持比例并填充背景色（fill），或保持比例并裁掉多出的部分（crop）。</source>
+        <translation>Makes a thumbnail of every picture of a fixed width and height in pixels (1-999): stretched (strict), fitted on a fill colour (fill), or fitted with the overhang cut off (crop).</translation>
+    </message>
+    <message>
+        <source>宽度（像素）。</source>
+        <translation>Width in pixels.</translation>
+    </message>
+    <message>
+        <source>高度（像素）。</source>
+        <translation>Height in pixels.</translation>
+    </message>
+    <message>
+        <source>strict、fill 或 crop（默认：strict）。</source>
+        <translation>strict, fill or crop (default: strict).</translation>
+    </message>
+    <message>
+        <source>fill 方式的填充颜色（默认：FFFFFF，白色）。</source>
+        <translation>Fill colour of the fill mode (default: FFFFFF, white).</translation>
+    </message>
+    <message>
+        <source>用快速方式代替高质量方式（crop 方式下 TIFF 源文件仍用高质量方式）。</source>
+        <translation>Fast routine instead of high quality (TIFF sources get high quality in the crop mode).</translation>
+    </message>
+    <message>
+        <source>--mode 须为 strict、fill 或 crop</source>
+        <translation>--mode takes strict, fill or crop</translation>
+    </message>
+    <message>
+        <source>--fill 须为 RRGGBB 形式的颜色</source>
+        <translation>--fill takes a colour RRGGBB</translation>
     </message>
 </context>
 <context>
@@ -439,6 +747,21 @@
     <message>
         <source>图片大于 2500 万像素，按实际大小的 %1% 显示</source>
         <translation>Picture over 25 megapixels: shown at %1% of actual size</translation>
+    </message>
+</context>
+<context>
+    <name>RenameCommand</name>
+    <message>
+        <source>在各自的文件夹中重命名每张图片：前缀，接着是序号（从 0 起；逐层处理的文件夹中按文件夹分别计数）或三个随机字符，再接扩展名。已有的文件名绝不会被替换。</source>
+        <translation>Renames every picture in its own folder: the prefix, then its number (from 0; in walked folders counted per folder) or three random characters, then its extension. An existing name is never replaced.</translation>
+    </message>
+    <message>
+        <source>新文件名的前缀（默认：无）。</source>
+        <translation>Prefix of the new names (default: none).</translation>
+    </message>
+    <message>
+        <source>用三个随机字符（0-9、a-z）代替序号。</source>
+        <translation>Three random characters (0-9, a-z) instead of the number.</translation>
     </message>
 </context>
 <context>
@@ -534,6 +857,10 @@ Modified: %5</translation>
     <message>
         <source>已处理 %1/%2 张，每秒 %3 张，剩余约 %4</source>
         <translation>%1 of %2 done, %3 pictures/s, about %4 left</translation>
+    </message>
+    <message>
+        <source>（未创建：请加 --create-output）</source>
+        <translation> (not created: pass --create-output)</translation>
     </message>
 </context>
 <context>
@@ -664,6 +991,33 @@ Modified: %5</translation>
     </message>
 </context>
 <context>
+    <name>WOrHCommand</name>
+    <message>
+        <source>把每张图片缩放到指定的宽度或高度（像素），另一边按原图比例。该边已是此尺寸的图片原样复制。</source>
+        <translation>Scales every picture to a width or to a height in pixels; the other side follows the aspect ratio. A picture whose side already has that size is copied unchanged.</translation>
+    </message>
+    <message>
+        <source>缩放到此宽度。</source>
+        <translation>Scale to this width.</translation>
+    </message>
+    <message>
+        <source>缩放到此高度。</source>
+        <translation>Scale to this height.</translation>
+    </message>
+    <message>
+        <source>该边小于 S 的图片原样复制，不放大。</source>
+        <translation>Copy pictures whose side is smaller than S unchanged instead of enlarging them.</translation>
+    </message>
+    <message>
+        <source>用快速方式代替高质量方式（按宽度缩放时 TIFF 源文件仍用高质量方式）。</source>
+        <translation>Fast routine instead of high quality (TIFF sources get high quality when scaled to a width).</translation>
+    </message>
+    <message>
+        <source>请给出 --width 或 --height，不能两者都给</source>
+        <translation>give --width or --height, not both</translation>
+    </message>
+</context>
+<context>
     <name>WOrHJob</name>
     <message>
         <source>请选择创建缩略图的方式！</source>
@@ -711,6 +1065,85 @@ Modified: %5</translation>
     <message>
         <source>创建缩略图(&amp;C)</source>
         <translation>&amp;Create Thumbnails</translation>
+    </message>
+</context>
+<context>
+    <name>WatermarkCommand</name>
+    <message>
+        <source>在每张图片上加一行文字或一张图片作水印，位置从右下角或左上角偏移，不透明度为 1-100 %。</source>
+        <translation>Stamps a line of text or a picture onto every picture, at an offset from its bottom-right or top-left corner, with an opacity of 1-100 %.</translation>
+    </message>
+    <message>
+        <source>水印文字。</source>
+        <translation>The watermark text.</translation>
+    </message>
+    <message>
+        <source>字体（默认：%1）。</source>
+        <translation>Font face (default: %1).</translation>
+    </message>
+    <message>
+        <source>字号，以点为单位（默认：%1）。</source>
+        <translation>Font size in points (default: %1).</translation>
+    </message>
+    <message>
+        <source>粗体。</source>
+        <translation>Bold text.</translation>
+    </message>
+    <message>
+        <source>斜体。</source>
+        <translation>Italic text.</translation>
+    </message>
+    <message>
+        <source>加下划线。</source>
+        <translation>Underlined text.</translation>
+    </message>
+    <message>
+        <source>加删除线。</source>
+        <translation>Struck-out text.</translation>
+    </message>
+    <message>
+        <source>文字颜色（默认：窗口文字颜色）。</source>
+        <translation>Text colour (default: the window text colour).</translation>
+    </message>
+    <message>
+        <source>用一张图片作水印。</source>
+        <translation>A picture as the watermark.</translation>
+    </message>
+    <message>
+        <source>偏移量的起算角（默认：bottom-right）。</source>
+        <translation>The corner the offset is measured from (default: bottom-right).</translation>
+    </message>
+    <message>
+        <source>水平偏移（像素）。</source>
+        <translation>Horizontal offset in pixels.</translation>
+    </message>
+    <message>
+        <source>垂直偏移（像素）。</source>
+        <translation>Vertical offset in pixels.</translation>
+    </message>
+    <message>
+        <source>不透明度百分比（默认：100）。</source>
+        <translation>Opacity in percent (default: 100).</translation>
+    </message>
+    <message>
+        <source>宽度小于此值的图片不加水印（默认：0）。</source>
+        <translation>Pictures narrower than this are left unmarked (default: 0).</translation>
+    </message>
+    <message>
+        <source>请给出 --text 或 --picture，不能两者都给</source>
+        <translation>give --text or --picture, not both</translation>
+    </message>
+    <message>
+        <source>--origin 须为 bottom-right 或 top-left</source>
+        <translation>--origin takes bottom-right or top-left</translation>
+    </message>
+    <message>
+        <source>--size 须为点数</source>
+        <translation>--size takes a number of points</translation>
+    </message>
+    <message>
+        <source>--color 须为 RRGGBB 形式的颜色</source>
+        <translation>--color takes a colour RRGGBB</translation>
     </message>
 </context>
 <context>

@@ -47,59 +47,59 @@ CommandLine::CommandLine(const QString& job, const QString& description, const Q
     : job_(job),
       outputs_(outputs),
       types_(QStringLiteral("types"),
-             QStringLiteral("Picture types that take part, a comma list of %1 (default: all five).")
+             QCoreApplication::translate("CommandLine", "参与处理的图片类型，以逗号分隔，取自 %1（默认：全部）。")
                  .arg(TypeNames().join(',')),
              QStringLiteral("LIST")),
       subfolders_(QStringLiteral("subfolders"),
-                  QStringLiteral("Include sub-folders: folders are items and are walked.")),
-      out_(QStringLiteral("out"), QStringLiteral("The output folder."), QStringLiteral("DIR")),
+                  QCoreApplication::translate("CommandLine", "包含子目录：文件夹也是条目，并逐层处理。")),
+      out_(QStringLiteral("out"), QCoreApplication::translate("CommandLine", "输出文件夹。"), QStringLiteral("DIR")),
       createOutput_(QStringLiteral("create-output"),
-                    QStringLiteral("Create a missing output folder (its parent must exist); "
-                                   "otherwise the job ends.")),
-      affix_(QStringLiteral("affix"), QStringLiteral("Text added to each output name (default: the tab's)."),
+                    QCoreApplication::translate("CommandLine", "输出文件夹不存在时创建它（其上级文件夹须已存在）；否则任务结束。")),
+      affix_(QStringLiteral("affix"), QCoreApplication::translate("CommandLine", "加在每个输出文件名上的文字（默认：与窗口中该页相同）。"),
              QStringLiteral("TEXT")),
-      prefix_(QStringLiteral("prefix"), QStringLiteral("Put the affix in front of the name, not before the "
-                                                       "extension.")),
+      prefix_(QStringLiteral("prefix"), QCoreApplication::translate("CommandLine", "把附加文字放在文件名前面，而不是扩展名前面。")),
       overwrite_(QStringLiteral("overwrite"),
-                 QStringLiteral("When an output exists: ask (on a terminal; otherwise no), yes or no "
-                                "(default: no)."),
+                 QCoreApplication::translate("CommandLine", "输出文件已存在时：ask 询问（仅在终端上，否则按 no）、yes 覆盖或 no 不覆盖（默认：no）。"),
                  QStringLiteral("POLICY"), QStringLiteral("no")),
-      threads_(QStringLiteral("threads"), QStringLiteral("Worker threads (default: one per core)."),
+      threads_(QStringLiteral("threads"), QCoreApplication::translate("CommandLine", "工作线程数（默认：每个处理器核心一个）。"),
                QStringLiteral("N")),
       json_(QStringLiteral("json"),
-            QStringLiteral("One JSON object per picture on standard output instead of the lines, then a "
-                           "summary object (see the README for the keys).")),
+            QCoreApplication::translate("CommandLine", "在标准输出上每张图片输出一个 JSON 对象（代替结果行），最后输出一个汇总对象（各键见 README）。")),
       filesFrom_(QStringLiteral("files-from"),
-                 QStringLiteral("Take the pictures from a list in FILE (- for standard input), one path a "
-                                "line, instead of SOURCE_FOLDER."),
+                 QCoreApplication::translate("CommandLine", "从 FILE 中的列表读取图片（- 表示标准输入），每行一个路径，代替 SOURCE_FOLDER。"),
                  QStringLiteral("FILE")),
-      null_(QStringLiteral("null"), QStringLiteral("The list of --files-from is separated by NUL characters "
-                                                   "(find -print0).")),
+      null_(QStringLiteral("null"), QCoreApplication::translate("CommandLine", "--files-from 的列表以 NUL 字符分隔（find -print0）。")),
       base_(QStringLiteral("base"),
-            QStringLiteral("With --files-from: outputs keep their path relative to DIR below the output "
-                           "folder (every listed path must lie in DIR); without it they go flat."),
+            QCoreApplication::translate("CommandLine", "与 --files-from 一起使用：输出文件在输出文件夹下保持相对于 DIR 的路径（列出的每个路径都须在 DIR 中）；不给出时全部放在输出文件夹中。"),
             QStringLiteral("DIR")),
       shard_(QStringLiteral("shard"),
-             QStringLiteral("Take only the K-th of N shares of the pictures, chosen by their path relative "
-                            "to SOURCE_FOLDER or --base; N runs with K = 1..N do the whole job once."),
+             QCoreApplication::translate("CommandLine", "只处理图片 N 份中的第 K 份，按相对于 SOURCE_FOLDER 或 --base 的路径划分；K = 1..N 的 N 次运行恰好把整个任务做一遍。"),
              QStringLiteral("K/N")),
-      version_(QStringLiteral("version"), QStringLiteral("Show the version.")),
-      help_(QStringList{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")) {
+      keepOrientation_(QStringLiteral("keep-orientation"),
+                       QCoreApplication::translate("CommandLine", "保持存储的方向：不按 EXIF 方向标记转正图片。")),
+      stripMetadata_(QStringLiteral("strip-metadata"),
+                     QCoreApplication::translate("CommandLine", "输出文件不带源文件的元数据（EXIF、XMP、IPTC）。")),
+      stripGps_(QStringLiteral("strip-gps"), QCoreApplication::translate("CommandLine", "保留元数据，但去除其中的 GPS 位置。")),
+      quality_(QStringLiteral("quality"), QCoreApplication::translate("CommandLine", "JPEG 输出文件的质量，1-100（默认：75）。"),
+               QStringLiteral("Q"), QString::number(imaging::PhotoPolicy().jpegQuality)),
+      version_(QStringLiteral("version"), QCoreApplication::translate("CommandLine", "显示版本。")),
+      help_(QStringList{QStringLiteral("h"), QStringLiteral("help")}, QCoreApplication::translate("CommandLine", "显示本帮助。")) {
   parser_.setApplicationDescription(description);
   parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   parser_.addOptions({types_, subfolders_});
-  if (outputs_ == Outputs::NewFiles) parser_.addOptions({out_, createOutput_, affix_, prefix_, overwrite_});
+  if (outputs_ == Outputs::NewFiles)
+    parser_.addOptions({out_, createOutput_, affix_, prefix_, overwrite_, keepOrientation_, stripMetadata_, stripGps_,
+                        quality_});
   parser_.addOptions({threads_, json_, filesFrom_, null_, base_, shard_, version_, help_});
   parser_.addPositionalArgument(QStringLiteral("SOURCE_FOLDER"),
-                                QStringLiteral("The folder whose pictures (and, with --subfolders, "
-                                               "folders) are processed."));
-  usage_ = QStringLiteral("Usage: vorlanta-batch %1 %2 [OPTIONS] (SOURCE_FOLDER | --files-from FILE)")
+                                QCoreApplication::translate("CommandLine", "要处理其中图片（使用 --subfolders 时也包括文件夹）的文件夹。"));
+  usage_ = QCoreApplication::translate("CommandLine", "用法：vorlanta-batch %1 %2 [OPTIONS] (SOURCE_FOLDER | --files-from FILE)")
                .arg(job, syntax);
 }
 
 int CommandLine::UsageError(const QString& text) const {
   PrintLine(stderr, QStringLiteral("vorlanta-batch %1: %2").arg(job_, text));
-  PrintLine(stderr, QStringLiteral("Try 'vorlanta-batch %1 --help'.").arg(job_));
+  PrintLine(stderr, QCoreApplication::translate("CommandLine", "运行“vorlanta-batch %1 --help”查看帮助。").arg(job_));
   return kNotRun;
 }
 
@@ -118,25 +118,25 @@ std::optional<int> CommandLine::Parse(const QStringList& arguments) {
   }
   const bool listed = parser_.isSet(filesFrom_);
   const QStringList positional = parser_.positionalArguments();
-  if (!listed && positional.size() != 1) return UsageError(QStringLiteral("expected one SOURCE_FOLDER"));
+  if (!listed && positional.size() != 1) return UsageError(QCoreApplication::translate("CommandLine", "须给出一个 SOURCE_FOLDER"));
   if (listed && !positional.isEmpty())
-    return UsageError(QStringLiteral("--files-from takes the place of SOURCE_FOLDER"));
+    return UsageError(QCoreApplication::translate("CommandLine", "--files-from 代替 SOURCE_FOLDER，两者不能同时给出"));
   if (!listed && !QFileInfo(positional[0]).isDir())
-    return UsageError(QStringLiteral("no folder: ") + positional[0]);
+    return UsageError(QCoreApplication::translate("CommandLine", "没有这个文件夹：%1").arg(positional[0]));
   if (!listed && (parser_.isSet(null_) || parser_.isSet(base_)))
-    return UsageError(QStringLiteral("--null and --base go with --files-from"));
+    return UsageError(QCoreApplication::translate("CommandLine", "--null 和 --base 须与 --files-from 一起使用"));
   if (parser_.isSet(base_) && !QFileInfo(parser_.value(base_)).isDir())
-    return UsageError(QStringLiteral("--base: no folder: ") + parser_.value(base_));
+    return UsageError(QCoreApplication::translate("CommandLine", "--base：没有这个文件夹：%1").arg(parser_.value(base_)));
   std::optional<Shard> shard;
   if (parser_.isSet(shard_)) {
     shard = ParseShard(parser_.value(shard_));
-    if (!shard) return UsageError(QStringLiteral("--shard takes K/N with 1 <= K <= N, not ") + parser_.value(shard_));
+    if (!shard) return UsageError(QCoreApplication::translate("CommandLine", "--shard 须为 K/N，且 1 <= K <= N，而不是 %1").arg(parser_.value(shard_)));
   }
 
   jobs::TypeFilter types;
   if (parser_.isSet(types_)) {
     const std::optional<jobs::TypeFilter> parsed = ParseTypes(parser_.value(types_));
-    if (!parsed) return UsageError(QStringLiteral("--types takes a comma list of ") + TypeNames().join(','));
+    if (!parsed) return UsageError(QCoreApplication::translate("CommandLine", "--types 须为以逗号分隔的类型，取自 %1").arg(TypeNames().join(',')));
     types = *parsed;
   }
 
@@ -147,14 +147,25 @@ std::optional<int> CommandLine::Parse(const QStringList& arguments) {
   } else if (policy == QLatin1String("yes")) {
     overwrite = OverwritePolicy::Yes;
   } else if (policy != QLatin1String("no")) {
-    return UsageError(QStringLiteral("--overwrite takes ask, yes or no"));
+    return UsageError(QCoreApplication::translate("CommandLine", "--overwrite 须为 ask、yes 或 no"));
   }
 
   if (parser_.isSet(threads_)) {
     bool ok = false;
     options_.threads = parser_.value(threads_).toInt(&ok);
     if (!ok || options_.threads < 1)
-      return UsageError(QStringLiteral("--threads takes a number of at least 1"));
+      return UsageError(QCoreApplication::translate("CommandLine", "--threads 须为不小于 1 的数"));
+  }
+
+  if (outputs_ == Outputs::NewFiles) {
+    imaging::PhotoPolicy& photo = options_.photo;
+    photo.applyOrientation = !parser_.isSet(keepOrientation_);
+    photo.keepMetadata = !parser_.isSet(stripMetadata_);
+    photo.stripGps = parser_.isSet(stripGps_);
+    bool ok = false;
+    photo.jpegQuality = parser_.value(quality_).toInt(&ok);
+    if (!ok || photo.jpegQuality < 1 || photo.jpegQuality > 100)
+      return UsageError(QCoreApplication::translate("CommandLine", "--quality 须为 1 到 100 之间的数"));
   }
 
   if (listed) {

@@ -68,6 +68,10 @@ class CommandLine {
   QCommandLineOption null_;
   QCommandLineOption base_;
   QCommandLineOption shard_;
+  QCommandLineOption keepOrientation_;
+  QCommandLineOption stripMetadata_;
+  QCommandLineOption stripGps_;
+  QCommandLineOption quality_;
   QCommandLineOption version_;
   QCommandLineOption help_;
   jobs::SourceList list_;

@@ -1,4 +1,6 @@
 // vorlanta-batch convert: every picture written again as another picture type.
+#include <QCoreApplication>
+
 #include "CommandLine.h"
 #include "Commands.h"
 #include "imaging/PictureTypes.h"
@@ -18,7 +20,8 @@ QStringList TargetNames() {
 // "jpg, bmp, gif, png or tif"
 QString Alternatives(QStringList names) {
   const QString last = names.takeLast();
-  return names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+  return QCoreApplication::translate("ConvertCommand", "%1 或 %2")
+      .arg(names.join(QCoreApplication::translate("ConvertCommand", "、")), last);
 }
 
 }  // namespace
@@ -26,16 +29,15 @@ QString Alternatives(QStringList names) {
 int RunConvertCommand(const QStringList& arguments) {
   const QStringList targets = TargetNames();
   CommandLine command(QStringLiteral("convert"),
-                      QStringLiteral("Writes every picture again as the target type, under its name with the "
-                                     "type's extension. A source of that type already is copied unchanged."),
+                      QCoreApplication::translate("ConvertCommand", "把每张图片另存为目标类型，文件名不变，扩展名换成该类型的扩展名。已是该类型的源文件原样复制。"),
                       QStringLiteral("--to ") + targets.join(QLatin1Char('|')));
-  const QCommandLineOption to(QStringLiteral("to"), QStringLiteral("Target type (default: jpg)."),
+  const QCommandLineOption to(QStringLiteral("to"), QCoreApplication::translate("ConvertCommand", "目标类型（默认：jpg）。"),
                               QStringLiteral("TYPE"), QStringLiteral("jpg"));
   command.Parser().addOptions({to});
   if (const std::optional<int> code = command.Parse(arguments)) return *code;
 
   const std::optional<int> target = ParseChoice(command.Parser().value(to), targets);
-  if (!target) return command.UsageError(QStringLiteral("--to takes ") + Alternatives(targets));
+  if (!target) return command.UsageError(QCoreApplication::translate("ConvertCommand", "--to 须为 %1").arg(Alternatives(targets)));
   jobs::ConvertValues values;
   values.target = imaging::ConversionTarget(*target);
   command.FillOutput(values.output, jobs::ConvertValues::Field::OutputFolder);

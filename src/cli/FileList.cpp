@@ -1,5 +1,6 @@
 #include "FileList.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,7 +15,7 @@ std::optional<jobs::SourceList> ReadListedFiles(const QString& path, bool nulSep
   const bool opened = path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
                                                  : (file.setFileName(path), file.open(QIODevice::ReadOnly));
   if (!opened) {
-    error = QStringLiteral("--files-from: cannot read %1: %2").arg(path, file.errorString());
+    error = QCoreApplication::translate("FileList", "--files-from：无法读取 %1：%2").arg(path, file.errorString());
     return std::nullopt;
   }
   const QByteArray bytes = file.readAll();
@@ -34,8 +35,8 @@ std::optional<jobs::SourceList> ReadListedFiles(const QString& path, bool nulSep
     // Outputs are named from the path below the base: one outside it would land outside the
     // output folder. Folders are walked relative to it, so they must lie in it as well.
     if ((!base.isEmpty() || isFolder) && !listed.startsWith(root)) {
-      error = QStringLiteral("%1 is not inside %2 (%3)")
-                  .arg(listed, list.currentFolder, base.isEmpty() ? QStringLiteral("the current folder")
+      error = QCoreApplication::translate("FileList", "%1 不在 %2（%3）之中")
+                  .arg(listed, list.currentFolder, base.isEmpty() ? QCoreApplication::translate("FileList", "当前文件夹")
                                                                   : QStringLiteral("--base"));
       return std::nullopt;
     }

@@ -1,4 +1,6 @@
 // vorlanta-batch percent: thumbnails scaled by a width and a height percentage.
+#include <QCoreApplication>
+
 #include "CommandLine.h"
 #include "Commands.h"
 
@@ -6,16 +8,14 @@ namespace vorlanta::cli {
 
 int RunPercentCommand(const QStringList& arguments) {
   CommandLine command(QStringLiteral("percent"),
-                      QStringLiteral("Makes a thumbnail of every picture, scaled by a width and a height "
-                                     "percentage (1-999; above 100 enlarges)."),
+                      QCoreApplication::translate("PercentCommand", "按宽度和高度百分比（1-999；大于 100 为放大）为每张图片生成缩略图。"),
                       QStringLiteral("--width P --height P [--fast]"));
-  const QCommandLineOption width(QStringLiteral("width"), QStringLiteral("Width percentage."),
+  const QCommandLineOption width(QStringLiteral("width"), QCoreApplication::translate("PercentCommand", "宽度百分比。"),
                                  QStringLiteral("P"));
-  const QCommandLineOption height(QStringLiteral("height"), QStringLiteral("Height percentage."),
+  const QCommandLineOption height(QStringLiteral("height"), QCoreApplication::translate("PercentCommand", "高度百分比。"),
                                   QStringLiteral("P"));
   const QCommandLineOption fast(QStringLiteral("fast"),
-                                QStringLiteral("Fast routine instead of high quality (TIFF sources always "
-                                               "get high quality)."));
+                                QCoreApplication::translate("PercentCommand", "用快速方式代替高质量方式（TIFF 源文件始终用高质量方式）。"));
   command.Parser().addOptions({width, height, fast});
   if (const std::optional<int> code = command.Parse(arguments)) return *code;
 

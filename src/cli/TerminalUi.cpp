@@ -130,7 +130,7 @@ void TerminalUi::JobFinished(const QString& message, bool stopped) {
 }
 
 bool TerminalUi::AskYesNo(const QString& text) {
-  if (!options_.createOutput) Error(text + QStringLiteral(" (not created: pass --create-output)"));
+  if (!options_.createOutput) Error(text + QCoreApplication::translate("TerminalUi", "（未创建：请加 --create-output）"));
   return options_.createOutput;
 }
 

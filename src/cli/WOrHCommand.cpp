@@ -1,4 +1,6 @@
 // vorlanta-batch worh: thumbnails of a fixed width or a fixed height.
+#include <QCoreApplication>
+
 #include "CommandLine.h"
 #include "Commands.h"
 
@@ -7,26 +9,22 @@ namespace vorlanta::cli {
 int RunWOrHCommand(const QStringList& arguments) {
   CommandLine command(
       QStringLiteral("worh"),
-      QStringLiteral("Scales every picture to a width or to a height in pixels; the other side "
-                     "follows the aspect ratio. A picture whose side already has that size is "
-                     "copied unchanged."),
+      QCoreApplication::translate("WOrHCommand", "把每张图片缩放到指定的宽度或高度（像素），另一边按原图比例。该边已是此尺寸的图片原样复制。"),
       QStringLiteral("(--width S | --height S) [--skip-smaller] [--fast]"));
-  const QCommandLineOption width(QStringLiteral("width"), QStringLiteral("Scale to this width."),
+  const QCommandLineOption width(QStringLiteral("width"), QCoreApplication::translate("WOrHCommand", "缩放到此宽度。"),
                                  QStringLiteral("S"));
-  const QCommandLineOption height(QStringLiteral("height"), QStringLiteral("Scale to this height."),
+  const QCommandLineOption height(QStringLiteral("height"), QCoreApplication::translate("WOrHCommand", "缩放到此高度。"),
                                   QStringLiteral("S"));
   const QCommandLineOption skip(QStringLiteral("skip-smaller"),
-                                QStringLiteral("Copy pictures whose side is smaller than S unchanged instead "
-                                               "of enlarging them."));
+                                QCoreApplication::translate("WOrHCommand", "该边小于 S 的图片原样复制，不放大。"));
   const QCommandLineOption fast(QStringLiteral("fast"),
-                                QStringLiteral("Fast routine instead of high quality (TIFF sources get high "
-                                               "quality when scaled to a width)."));
+                                QCoreApplication::translate("WOrHCommand", "用快速方式代替高质量方式（按宽度缩放时 TIFF 源文件仍用高质量方式）。"));
   command.Parser().addOptions({width, height, skip, fast});
   if (const std::optional<int> code = command.Parse(arguments)) return *code;
 
   const QCommandLineParser& parser = command.Parser();
   if (parser.isSet(width) && parser.isSet(height)) {
-    return command.UsageError(QStringLiteral("give --width or --height, not both"));
+    return command.UsageError(QCoreApplication::translate("WOrHCommand", "请给出 --width 或 --height，不能两者都给"));
   }
   jobs::WOrHValues values;
   values.direction = parser.isSet(width)    ? jobs::Direction::Width

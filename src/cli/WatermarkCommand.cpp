@@ -1,4 +1,6 @@
 // vorlanta-batch watermark: a text or a picture stamped onto every picture.
+#include <QCoreApplication>
+
 #include "CommandLine.h"
 #include "Commands.h"
 #include "jobs/UiColor.h"
@@ -8,44 +10,42 @@ namespace vorlanta::cli {
 int RunWatermarkCommand(const QStringList& arguments) {
   CommandLine command(
       QStringLiteral("watermark"),
-      QStringLiteral("Stamps a line of text or a picture onto every picture, at an offset from its "
-                     "bottom-right or top-left corner, with an opacity of 1-100 %."),
+      QCoreApplication::translate("WatermarkCommand", "在每张图片上加一行文字或一张图片作水印，位置从右下角或左上角偏移，不透明度为 1-100 %。"),
       QStringLiteral("(--text TEXT [--font FACE] [--size PT] [--bold] [--italic] [--underline] [--strikeout] "
                      "[--color RRGGBB] | --picture FILE) [--origin bottom-right|top-left] --x X --y Y "
                      "[--opacity P] [--min-width N]"));
   const jobs::WatermarkValues defaults;
-  const QCommandLineOption text(QStringLiteral("text"), QStringLiteral("The watermark text."),
+  const QCommandLineOption text(QStringLiteral("text"), QCoreApplication::translate("WatermarkCommand", "水印文字。"),
                                 QStringLiteral("TEXT"));
   const QCommandLineOption font(QStringLiteral("font"),
-                                QStringLiteral("Font face (default: %1).").arg(defaults.font.family),
+                                QCoreApplication::translate("WatermarkCommand", "字体（默认：%1）。").arg(defaults.font.family),
                                 QStringLiteral("FACE"), defaults.font.family);
   const QCommandLineOption size(
       QStringLiteral("size"),
-      QStringLiteral("Font size in points (default: %1).").arg(defaults.font.pointSize), QStringLiteral("PT"),
+      QCoreApplication::translate("WatermarkCommand", "字号，以点为单位（默认：%1）。").arg(defaults.font.pointSize), QStringLiteral("PT"),
       QString::number(defaults.font.pointSize));
-  const QCommandLineOption bold(QStringLiteral("bold"), QStringLiteral("Bold text."));
-  const QCommandLineOption italic(QStringLiteral("italic"), QStringLiteral("Italic text."));
-  const QCommandLineOption underline(QStringLiteral("underline"), QStringLiteral("Underlined text."));
-  const QCommandLineOption strikeout(QStringLiteral("strikeout"), QStringLiteral("Struck-out text."));
+  const QCommandLineOption bold(QStringLiteral("bold"), QCoreApplication::translate("WatermarkCommand", "粗体。"));
+  const QCommandLineOption italic(QStringLiteral("italic"), QCoreApplication::translate("WatermarkCommand", "斜体。"));
+  const QCommandLineOption underline(QStringLiteral("underline"), QCoreApplication::translate("WatermarkCommand", "加下划线。"));
+  const QCommandLineOption strikeout(QStringLiteral("strikeout"), QCoreApplication::translate("WatermarkCommand", "加删除线。"));
   const QCommandLineOption color(QStringLiteral("color"),
-                                 QStringLiteral("Text colour (default: the window text colour)."),
+                                 QCoreApplication::translate("WatermarkCommand", "文字颜色（默认：窗口文字颜色）。"),
                                  QStringLiteral("RRGGBB"));
-  const QCommandLineOption picture(QStringLiteral("picture"), QStringLiteral("A picture as the watermark."),
+  const QCommandLineOption picture(QStringLiteral("picture"), QCoreApplication::translate("WatermarkCommand", "用一张图片作水印。"),
                                    QStringLiteral("FILE"));
   const QCommandLineOption origin(QStringLiteral("origin"),
-                                  QStringLiteral("The corner the offset is measured from (default: "
-                                                 "bottom-right)."),
+                                  QCoreApplication::translate("WatermarkCommand", "偏移量的起算角（默认：bottom-right）。"),
                                   QStringLiteral("CORNER"), QStringLiteral("bottom-right"));
-  const QCommandLineOption x(QStringLiteral("x"), QStringLiteral("Horizontal offset in pixels."),
+  const QCommandLineOption x(QStringLiteral("x"), QCoreApplication::translate("WatermarkCommand", "水平偏移（像素）。"),
                              QStringLiteral("X"));
-  const QCommandLineOption y(QStringLiteral("y"), QStringLiteral("Vertical offset in pixels."),
+  const QCommandLineOption y(QStringLiteral("y"), QCoreApplication::translate("WatermarkCommand", "垂直偏移（像素）。"),
                              QStringLiteral("Y"));
   const QCommandLineOption opacity(QStringLiteral("opacity"),
-                                   QStringLiteral("Opacity in percent (default: 100)."), QStringLiteral("P"),
+                                   QCoreApplication::translate("WatermarkCommand", "不透明度百分比（默认：100）。"), QStringLiteral("P"),
                                    defaults.opacity);
   const QCommandLineOption minWidth(
       QStringLiteral("min-width"),
-      QStringLiteral("Pictures narrower than this are left unmarked (default: 0)."), QStringLiteral("N"),
+      QCoreApplication::translate("WatermarkCommand", "宽度小于此值的图片不加水印（默认：0）。"), QStringLiteral("N"),
       defaults.minWidth);
   command.Parser().addOptions({text, font, size, bold, italic, underline, strikeout, color, picture, origin,
                                x, y, opacity, minWidth});
@@ -53,14 +53,14 @@ int RunWatermarkCommand(const QStringList& arguments) {
 
   const QCommandLineParser& parser = command.Parser();
   if (parser.isSet(text) && parser.isSet(picture)) {
-    return command.UsageError(QStringLiteral("give --text or --picture, not both"));
+    return command.UsageError(QCoreApplication::translate("WatermarkCommand", "请给出 --text 或 --picture，不能两者都给"));
   }
   const std::optional<int> corner =
       ParseChoice(parser.value(origin), {QStringLiteral("bottom-right"), QStringLiteral("top-left")});
-  if (!corner) return command.UsageError(QStringLiteral("--origin takes bottom-right or top-left"));
+  if (!corner) return command.UsageError(QCoreApplication::translate("WatermarkCommand", "--origin 须为 bottom-right 或 top-left"));
   bool sizeOk = false;
   const int points = parser.value(size).toInt(&sizeOk);
-  if (!sizeOk || points < 1) return command.UsageError(QStringLiteral("--size takes a number of points"));
+  if (!sizeOk || points < 1) return command.UsageError(QCoreApplication::translate("WatermarkCommand", "--size 须为点数"));
 
   jobs::WatermarkValues values;
   values.origin = jobs::Origin(*corner);
@@ -79,7 +79,7 @@ int RunWatermarkCommand(const QStringList& arguments) {
   values.font.strikeOut = parser.isSet(strikeout);
   if (parser.isSet(color)) {
     const std::optional<QRgb> rgb = ParseRgb(parser.value(color));
-    if (!rgb) return command.UsageError(QStringLiteral("--color takes a colour RRGGBB"));
+    if (!rgb) return command.UsageError(QCoreApplication::translate("WatermarkCommand", "--color 须为 RRGGBB 形式的颜色"));
     values.font.color = jobs::RgbToUiColor(*rgb);
   } else {
     // The window's default is the desktop's text colour; without a desktop it is black.

@@ -1,4 +1,5 @@
 // vorlanta-batch: the jobs of the window, run from the command line on the same engine.
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <cstdio>
 
@@ -15,29 +16,30 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"percent", "thumbnails scaled by a width and a height percentage", vorlanta::cli::RunPercentCommand},
-    {"pixel", "thumbnails of a fixed width and height", vorlanta::cli::RunPixelCommand},
-    {"worh", "thumbnails of a fixed width or height", vorlanta::cli::RunWOrHCommand},
-    {"rename", "new names in place: a prefix and a number or random tag", vorlanta::cli::RunRenameCommand},
-    {"convert", "conversion to another picture type", vorlanta::cli::RunConvertCommand},
-    {"crop", "fixed margins cut off", vorlanta::cli::RunCropCommand},
-    {"watermark", "a text or picture watermark", vorlanta::cli::RunWatermarkCommand},
+    {"percent", QT_TRANSLATE_NOOP("BatchMain", "按宽度和高度百分比生成缩略图"), vorlanta::cli::RunPercentCommand},
+    {"pixel", QT_TRANSLATE_NOOP("BatchMain", "按固定宽度和高度生成缩略图"), vorlanta::cli::RunPixelCommand},
+    {"worh", QT_TRANSLATE_NOOP("BatchMain", "按固定宽度或高度生成缩略图"), vorlanta::cli::RunWOrHCommand},
+    {"rename", QT_TRANSLATE_NOOP("BatchMain", "原地重命名：前缀加序号或随机字符"), vorlanta::cli::RunRenameCommand},
+    {"convert", QT_TRANSLATE_NOOP("BatchMain", "转换为另一种图片类型"), vorlanta::cli::RunConvertCommand},
+    {"crop", QT_TRANSLATE_NOOP("BatchMain", "裁掉固定的边距"), vorlanta::cli::RunCropCommand},
+    {"watermark", QT_TRANSLATE_NOOP("BatchMain", "加文字或图片水印"), vorlanta::cli::RunWatermarkCommand},
 };
 
 void PrintUsage(FILE* stream) {
-  QString text = QStringLiteral(
-      "Usage: vorlanta-batch JOB [OPTIONS] (SOURCE_FOLDER | --files-from FILE)\n"
-      "       vorlanta-batch --version\n"
-      "Runs one batch job over the pictures of SOURCE_FOLDER. Result lines go to standard output.\n"
-      "Exit status: 0 all files succeeded, 1 some failed, 2 the job did not run, 130 stopped by Ctrl+C\n"
-      "(the file in hand is finished first).\n"
-      "--lang zh|en, anywhere: the language of the messages (default: the locale's).\n\nJobs:\n");
+  QString text = QCoreApplication::translate(
+      "BatchMain",
+      "用法：vorlanta-batch JOB [OPTIONS] (SOURCE_FOLDER | --files-from FILE)\n"
+      "      vorlanta-batch --version\n"
+      "对 SOURCE_FOLDER 中的图片执行一项批处理任务，结果行输出到标准输出。\n"
+      "退出状态：0 全部文件成功，1 部分文件失败，2 任务未执行，130 被 Ctrl+C 中止\n"
+      "（正在处理的文件先处理完）。\n"
+      "--lang zh|en，可放在任何位置：消息的语言（默认：按区域设置）。\n\n任务：\n");
   for (const Command& command : kCommands) {
     text += QStringLiteral("  %1  %2\n")
                 .arg(QLatin1String(command.name), -10)
-                .arg(QLatin1String(command.summary));
+                .arg(QCoreApplication::translate("BatchMain", command.summary));
   }
-  text += QStringLiteral("\n'vorlanta-batch JOB --help' lists the options of a job.");
+  text += QCoreApplication::translate("BatchMain", "\n“vorlanta-batch JOB --help”列出一项任务的选项。");
   vorlanta::cli::PrintLine(stream, text);
 }
 
@@ -80,7 +82,9 @@ int main(int argc, char** argv) {
   QStringList arguments = QCoreApplication::arguments();
   vorlanta::settings::Language language = vorlanta::settings::LocaleLanguage(QLocale::system());
   if (!TakeLanguage(arguments, language)) {
-    vorlanta::cli::PrintLine(stderr, QStringLiteral("vorlanta-batch: --lang takes zh or en"));
+    vorlanta::settings::InstallTranslations(app, language);  // the locale's, as no other is known
+    vorlanta::cli::PrintLine(stderr, QStringLiteral("vorlanta-batch: ") +
+                                         QCoreApplication::translate("BatchMain", "--lang 须为 zh 或 en"));
     return vorlanta::cli::kNotRun;
   }
   vorlanta::settings::InstallTranslations(app, language);
@@ -100,7 +104,8 @@ int main(int argc, char** argv) {
   for (const Command& command : kCommands) {
     if (job == QLatin1String(command.name)) return command.run(arguments);
   }
-  vorlanta::cli::PrintLine(stderr, QStringLiteral("vorlanta-batch: unknown job '%1'").arg(job));
+  vorlanta::cli::PrintLine(stderr, QStringLiteral("vorlanta-batch: ") +
+                                       QCoreApplication::translate("BatchMain", "未知的任务“%1”").arg(job));
   PrintUsage(stderr);
   return vorlanta::cli::kNotRun;
 }

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "support/Batch.h"
+#include "support/JpegQuality.h"
 #include "support/TestPictures.h"
 
 namespace vorlanta {
@@ -88,17 +89,45 @@ TEST_F(BatchTest, RefusedChecksGoToStandardErrorWithStatusTwo) {
 TEST_F(BatchTest, UsageErrorsAndHelp) {
   for (const QStringList& arguments : {QStringList{}, QStringList{"nosuchjob", src_}, Percent({"--bogus"}),
                                        Percent({"--overwrite", "maybe"}), Percent({"--types", "jpeg,raw"}),
-                                       Percent({"--threads", "0"}), QStringList{"percent", "--width", "5"}}) {
+                                       Percent({"--threads", "0"}), QStringList{"percent", "--width", "5"},
+                                       Percent({"--quality", "0"}), Percent({"--quality", "101"}),
+                                       Percent({"--quality", "high"}), Percent({"--quality", ""}),
+                                       QStringList{"rename", "--strip-metadata", src_}}) {
     const Result r = Batch(arguments);
     EXPECT_EQ(r.exitCode, 2) << arguments.join(' ').toStdString();
     EXPECT_FALSE(r.err.isEmpty());
     EXPECT_EQ(r.out, QString());
   }
-  const Result help = Batch({"percent", "--help"});
+  const Result help = Batch({"percent", "--help", "--lang", "en"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_TRUE(help.out.startsWith("Usage: vorlanta-batch percent")) << help.out.toStdString();
-  EXPECT_TRUE(help.out.contains("--overwrite"));
+  for (const char* option : {"--overwrite", "--keep-orientation", "--strip-metadata", "--strip-gps", "--quality <Q>"})
+    EXPECT_TRUE(help.out.contains(option)) << option;
+  EXPECT_FALSE(Batch({"rename", "--help"}).out.contains("--quality"));  // renaming writes no pictures
   EXPECT_EQ(Batch({"--help"}).exitCode, 0);
+  const Result quality = Batch(Percent({"--out", out_, "--quality", "0"}));
+  EXPECT_TRUE(quality.err.startsWith(QStringLiteral("vorlanta-batch percent: --quality 须为 1 到 100 之间的数\n")))
+      << quality.err.toStdString();
+}
+
+// --quality is the JPEG encoder's quality; the photo choices of the window are options here.
+TEST_F(BatchTest, QualityAndPhotoOptions) {
+  const struct {
+    QStringList options;
+    int quantizer;  // of the output's first table: the quality written
+  } cases[] = {
+      {{}, 8},
+      {{"--quality", "10"}, 80},
+      {{"--quality=95"}, 2},
+      {{"--quality", "10", "--keep-orientation", "--strip-metadata", "--strip-gps"}, 80},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options.join(' ').toStdString());
+    const Result r = Batch(Percent(QStringList{"--out", out_, "--create-output", "--overwrite", "yes", "--types", "jpeg"} + c.options));
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(testing::JpegFirstQuantizer(ReadBytes(out_ + "/a_s.jpg")), c.quantizer);
+    EXPECT_EQ(PictureSize(out_ + "/a_s.jpg"), QSize(100, 25));
+  }
 }
 
 TEST_F(BatchTest, OverwritePolicies) {

@@ -19,24 +19,13 @@
 #include "source/FileListView.h"
 #include "source/FolderTree.h"
 #include "source/PreviewPane.h"
+#include "support/JpegQuality.h"
 
 namespace vorlanta::gui {
 namespace {
 
 using test::ModalAnswerer;
-
-// The first entry of a JPEG's first quantisation table: 16 x the quality's scale, so 80 at
-// quality 10, 8 at 75 and 2 at 95 with the standard tables. -1 when there is none.
-int FirstQuantizer(const QByteArray& jpeg) {
-  for (int i = 2; i + 5 < jpeg.size();) {
-    if (quint8(jpeg[i]) != 0xFF) return -1;
-    const int marker = quint8(jpeg[i + 1]);
-    const int length = (quint8(jpeg[i + 2]) << 8) | quint8(jpeg[i + 3]);
-    if (marker == 0xDB) return (quint8(jpeg[i + 4]) >> 4) == 0 ? quint8(jpeg[i + 5]) : -1;
-    i += 2 + length;
-  }
-  return -1;
-}
+using vorlanta::testing::JpegFirstQuantizer;
 
 QByteArray ReadAll(const QString& path) {
   QFile file(path);
@@ -208,7 +197,7 @@ TEST_F(Options, JobsAndTheResultPreviewTakeTheChoices) {
   window.findChild<QPushButton*>("BtnPercent")->click();
   ASSERT_TRUE(test::WaitUntil([&] { return !window.JobRunning() && !answerer.boxes.empty(); }));
   const QString written = output.filePath("a_s.jpg");
-  EXPECT_EQ(FirstQuantizer(ReadAll(written)), 80);
+  EXPECT_EQ(JpegFirstQuantizer(ReadAll(written)), 80);
   EXPECT_TRUE(previewed.endsWith(QStringLiteral("，%1 字节").arg(QLocale().toString(QFileInfo(written).size()))))
       << previewed.toStdString();
 
