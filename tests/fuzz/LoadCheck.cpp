@@ -43,6 +43,13 @@ QString CheckLoad(const QByteArray& bytes) {
   const QImage thumb = imaging::Thumbnail(source, QSize(37, 23));
   if (!thumb.isNull() && thumb.size() != QSize(37, 23))
     return QStringLiteral("a thumbnail of the wrong size");
+  // The profile read, and applied as for an output that cannot carry it.
+  (void)source.Meta();
+  imaging::Source forBitmap = source;
+  forBitmap.DecodeFor(imaging::TypeOf(imaging::Format::Bmp));
+  const imaging::Picture converted = forBitmap.Decode(atLeast);
+  if (!converted.IsNull() && converted.Pixels().size() != reduced.Pixels().size())
+    return QStringLiteral("a decode into sRGB came out at another size");
   return {};
 }
 

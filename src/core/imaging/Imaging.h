@@ -82,6 +82,10 @@ class Source {
   bool ReadBytes();
   // Unreadable from now on, for that cause (a call that cannot have the memory it needs).
   void Refuse(Failure cause, int error = 0);
+  // Decodes from now on give the pixels for an output of the target's type (nullptr: for the
+  // screen): in the source's own colours where its profile goes with them, in sRGB where the profile
+  // is applied instead (see ProfileUseFor). Until told, as for an output that carries the profile.
+  void DecodeFor(const PictureType* target);
   bool IsReadable() const;  // header understood and within kMaxPixels
   // Why the source is not readable (Failure::None when it is), with the system's errno for a
   // failed read.
@@ -130,6 +134,8 @@ class Source {
   Picture DecodeJpegAt(int eighths, bool acceptTruncated) const;
   Picture Seen(Picture stored) const;
   qint64 TurnMemory(QSize decoded) const;
+  QByteArray IccProfile() const;
+  Picture InOutputColours(Picture picture) const;
   void Measured(SourceHeader header);
 
   std::shared_ptr<const SourceFile> file_;  // until ReadBytes
@@ -138,6 +144,7 @@ class Source {
   int turn_ = 1;  // the orientation applied: the file's, or 1 when the policy keeps it stored
   Failure cause_ = Failure::NotAPicture;
   int error_ = 0;
+  bool outputCarriesProfile_ = true;
 };
 
 // What an output of the target's type, made at the given size from a source that carries

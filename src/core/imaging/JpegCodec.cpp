@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "imaging/ColourProfile.h"
 #include "imaging/PixelFormat.h"
 
 extern "C" {
@@ -60,7 +61,8 @@ struct Decoder {
 };
 
 // Returns false when the header cannot be read. On success info is ready for decompression.
-bool ReadHeader(Decoder* d, const QByteArray& bytes) {
+// With keepProfile the APP2 markers of the header are kept for ReadProfile.
+bool ReadHeader(Decoder* d, const QByteArray& bytes, bool keepProfile = false) {
   InstallErrors(reinterpret_cast<jpeg_common_struct*>(&d->info), &d->errors);
   jpeg_create_decompress(&d->info);
   d->progress.progress_monitor = LimitScans;
@@ -68,7 +70,28 @@ bool ReadHeader(Decoder* d, const QByteArray& bytes) {
   if (setjmp(d->errors.jump)) return false;
   jpeg_mem_src(&d->info, reinterpret_cast<const unsigned char*>(bytes.constData()),
                static_cast<unsigned long>(bytes.size()));
-  return jpeg_read_header(&d->info, TRUE) == JPEG_HEADER_OK;
+  if (keepProfile) jpeg_save_markers(&d->info, JPEG_APP0 + 2, 0xFFFF);
+  if (jpeg_read_header(&d->info, TRUE) != JPEG_HEADER_OK) return false;
+  // Markers between later scans are not kept: the profile lies in the header.
+  if (keepProfile) jpeg_save_markers(&d->info, JPEG_APP0 + 2, 0);
+  return true;
+}
+
+// The profile of the kept APP2 markers, into *data (malloc'ed, for the caller to free).
+bool ReadProfile(Decoder* d, JOCTET** data, unsigned int* length) {
+  if (setjmp(d->errors.jump)) return false;
+  return jpeg_read_icc_profile(&d->info, data, length);
+}
+
+// The header's profile; empty when it has none.
+QByteArray HeaderProfile(Decoder* d) {
+  JOCTET* data = nullptr;
+  unsigned int length = 0;
+  QByteArray icc;
+  if (ReadProfile(d, &data, &length) && data && length > 0 && qsizetype(length) <= kMaxProfileBytes)
+    icc = QByteArray(reinterpret_cast<const char*>(data), qsizetype(length));
+  std::free(data);
+  return icc;
 }
 
 // Sets the DCT scale and the output colour space.
@@ -83,8 +106,9 @@ bool Prepare(Decoder* d, int eighths) {
   return true;
 }
 
-// Decodes into *out, which the caller has sized from the output dimensions.
-bool Run(Decoder* d, QImage* out) {
+// Decodes into *out, which the caller has sized from the output dimensions. CMYK pixels go through
+// the file's profile when there is one to apply.
+bool Run(Decoder* d, QImage* out, const SrgbTransform* cmykProfile) {
   if (setjmp(d->errors.jump)) return false;
   jpeg_decompress_struct& info = d->info;
   jpeg_start_decompress(&info);
@@ -104,6 +128,11 @@ bool Run(Decoder* d, QImage* out) {
     jpeg_read_scanlines(&info, cmykRow, 1);
     const JSAMPLE* in = cmykRow[0];
     QRgb* px = reinterpret_cast<QRgb*>(line);
+    if (cmykProfile) {
+      std::fill(px, px + info.output_width, QRgb(0xff000000));
+      cmykProfile->Convert(in, px, int(info.output_width));
+      continue;
+    }
     for (JDIMENSION x = 0; x < info.output_width; ++x, in += 4) {
       int c = in[0], m = in[1], y = in[2], k = in[3];
       if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
@@ -150,7 +179,7 @@ struct Encoder {
 };
 
 // image is in a layout FlattenRowOntoWhite takes; row holds one row of it.
-bool Compress(Encoder* e, const QImage* image, int quality, QRgb* row) {
+bool Compress(Encoder* e, const QImage* image, int quality, const QByteArray* icc, QRgb* row) {
   InstallErrors(reinterpret_cast<jpeg_common_struct*>(&e->info), &e->errors);
   jpeg_create_compress(&e->info);
   if (setjmp(e->errors.jump)) return false;
@@ -166,6 +195,8 @@ bool Compress(Encoder* e, const QImage* image, int quality, QRgb* row) {
   info.X_density = 96;
   info.Y_density = 96;
   jpeg_start_compress(&info, TRUE);
+  if (!icc->isEmpty())
+    jpeg_write_icc_profile(&info, reinterpret_cast<const JOCTET*>(icc->constData()), unsigned(icc->size()));
   while (info.next_scanline < info.image_height) {
     // Rows are flattened one at a time: a flattened copy of a whole photograph costs as much as
     // the encoding.
@@ -214,12 +245,27 @@ QImage DecodeJpeg(const QByteArray& bytes, int eighths, bool acceptTruncated) {
   Decoder d;
   d.errors.acceptTruncated = acceptTruncated;
   QImage image;
-  if (ReadHeader(&d, bytes) && Prepare(&d, eighths)) {
+  if (ReadHeader(&d, bytes, true) && Prepare(&d, eighths)) {
+    std::shared_ptr<const SrgbTransform> cmykProfile;
+    if (d.info.out_color_space == JCS_CMYK) {
+      const QByteArray icc = HeaderProfile(&d);
+      if (ProfileUseFor(icc, false) == ProfileUse::Applied)
+        cmykProfile = SrgbTransform::ForProfile(icc, d.info.saw_Adobe_marker ? SrgbTransform::Input::Cmyk8Inverted
+                                                                             : SrgbTransform::Input::Cmyk8);
+    }
     image = NewImage(QSize(int(d.info.output_width), int(d.info.output_height)), QImage::Format_RGB32);
-    if (!image.isNull() && !Run(&d, &image)) image = QImage();
+    if (!image.isNull() && !Run(&d, &image, cmykProfile.get())) image = QImage();
   }
   jpeg_destroy_decompress(&d.info);
   return image;
+}
+
+QByteArray JpegIccProfile(const QByteArray& bytes) {
+  Decoder d;
+  QByteArray icc;
+  if (ReadHeader(&d, bytes, true)) icc = HeaderProfile(&d);
+  jpeg_destroy_decompress(&d.info);
+  return icc;
 }
 
 QImage DecodeJpegRegion(const QByteArray& bytes, const QRect& region) {
@@ -236,13 +282,13 @@ QImage DecodeJpegRegion(const QByteArray& bytes, const QRect& region) {
   return image;
 }
 
-QByteArray EncodeJpeg(const QImage& image, int quality) {
+QByteArray EncodeJpeg(const QImage& image, int quality, const QByteArray& icc) {
   const QImage source = IsFlattenable(image.format()) ? image : ToWorkingFormat(image);
   if (source.isNull()) return {};
   std::vector<QRgb> row(size_t(source.width()));
   Encoder e;
   QByteArray bytes;
-  if (Compress(&e, &source, quality, row.data()))
+  if (Compress(&e, &source, quality, &icc, row.data()))
     bytes = QByteArray(reinterpret_cast<const char*>(e.buffer), qsizetype(e.size));
   jpeg_destroy_compress(&e.info);
   std::free(e.buffer);

@@ -24,7 +24,8 @@ struct JpegLayout {
 std::optional<JpegLayout> ReadJpegLayout(const QByteArray& bytes);
 
 // Decodes to RGB32 at a DCT scale of eighths / 8 (1 to 8): each side comes out as its stored size
-// times the scale, rounded up. Null on failure; a file cut short fails too unless acceptTruncated,
+// times the scale, rounded up. CMYK goes to sRGB through the file's profile where the run applies
+// profiles (see ProfileUseFor), otherwise by the plain formula. Null on failure; a file cut short fails too unless acceptTruncated,
 // which decodes what is there and leaves the rest grey.
 QImage DecodeJpeg(const QByteArray& bytes, int eighths = 8, bool acceptTruncated = false);
 
@@ -32,7 +33,11 @@ QImage DecodeJpeg(const QByteArray& bytes, int eighths = 8, bool acceptTruncated
 // it covers. Null on failure, for CMYK pictures and for a region outside the picture.
 QImage DecodeJpegRegion(const QByteArray& bytes, const QRect& region);
 
-// Baseline JPEG of the given quality; transparency is flattened onto white. Empty on failure.
-QByteArray EncodeJpeg(const QImage& image, int quality = 75);
+// The ICC profile of the header's APP2 markers; empty when there is none.
+QByteArray JpegIccProfile(const QByteArray& bytes);
+
+// Baseline JPEG of the given quality, with the ICC profile when one is given; transparency is
+// flattened onto white. Empty on failure.
+QByteArray EncodeJpeg(const QImage& image, int quality = 75, const QByteArray& icc = QByteArray());
 
 }  // namespace vorlanta::imaging

@@ -1,5 +1,6 @@
 #include "imaging/Photo.h"
 
+#include "imaging/ColourProfile.h"
 #include "imaging/Imaging.h"
 
 namespace vorlanta::imaging {
@@ -15,11 +16,9 @@ PhotoPolicy::Scope::Scope(const PhotoPolicy& policy) : outer_(current) { current
 PhotoPolicy::Scope::~Scope() { current = outer_; }
 
 PhotoMeta CarriedInto(const PhotoMeta& source, QSize made, const PictureType& target) {
-  Q_UNUSED(source);
   Q_UNUSED(made);
-  Q_UNUSED(target);
   PhotoMeta carried;
-  // The colour profile goes where the target can hold one (target.iccProfile).
+  if (ProfileUseFor(source.icc, target.iccProfile) == ProfileUse::Carried) carried.icc = source.icc;
   // EXIF, XMP and IPTC go where it can hold them (target.metadata) and the policy keeps them,
   // fitted to the output: orientation 1, the EXIF thumbnail gone, the pixel sizes of made.
   return carried;

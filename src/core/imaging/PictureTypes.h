@@ -36,6 +36,9 @@ struct Decoder {
   int (*orientation)(QIODevice& file) = nullptr;
   // What the file carries besides its pixels; nullptr for a reader that finds nothing.
   PhotoMeta (*meta)(const QByteArray& bytes) = nullptr;
+  // The embedded ICC profile (see ColourProfile.h); nullptr for a reader that finds none. Kept apart
+  // from meta, which leaves PhotoMeta::icc empty.
+  QByteArray (*icc)(const QByteArray& bytes) = nullptr;
 };
 
 struct PictureType {

@@ -6,7 +6,7 @@
 
 namespace vorlanta::imaging {
 
-// RGB for opaque pictures, RGBA otherwise. Empty on failure.
-QByteArray EncodePng(const QImage& image);
+// RGB for opaque pictures, RGBA otherwise, with the ICC profile when one is given. Empty on failure.
+QByteArray EncodePng(const QImage& image, const QByteArray& icc = QByteArray());
 
 }  // namespace vorlanta::imaging

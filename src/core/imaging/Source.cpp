@@ -8,6 +8,7 @@
 
 #include "imaging/AtomicFile.h"
 #include "imaging/BmpReader.h"
+#include "imaging/ColourProfile.h"
 #include "imaging/GifHeader.h"
 #include "imaging/Imaging.h"
 #include "imaging/JpegCodec.h"
@@ -232,7 +233,7 @@ Picture Source::Decode(QSize atLeast) const {
     // The measured size is the picture's one size, which every job computes with: a full decode
     // that comes out at another size is refused rather than passed on.
     if (pixels.isNull() || pixels.size() != header_.size) return {};
-    return Seen(Picture(std::move(pixels), header_.size));
+    return Seen(InOutputColours(Picture(std::move(pixels), header_.size)));
   }
   return DecodeAt(ReductionFor(atLeast));
 }
@@ -267,7 +268,7 @@ Picture Source::DecodeRegion(const QRect& region) const {
   const QRect stored = StoredRect(region, header_.size, turn_);
   QImage pixels = TypeOf(header_.kind)->decoder.decodeRegion(bytes_, stored);
   if (pixels.isNull()) return {};
-  return Seen(Picture(std::move(pixels), stored.size()));
+  return Seen(InOutputColours(Picture(std::move(pixels), stored.size())));
 }
 
 Picture Source::DecodeJpegAt(int eighths, bool acceptTruncated) const {
@@ -278,7 +279,7 @@ Picture Source::DecodeJpegAt(int eighths, bool acceptTruncated) const {
   const QSize size = header_.size;
   if (eighths == 8 && pixels.size() != size) return {};
   const QRectF extent(0, 0, size.width() * eighths / 8.0, size.height() * eighths / 8.0);
-  return Seen(Picture(std::move(pixels), size, extent));
+  return Seen(InOutputColours(Picture(std::move(pixels), size, extent)));
 }
 
 // The stored picture turned: its pixels, its size, and where it lies in the pixels (a reduced
@@ -318,7 +319,25 @@ PhotoMeta Source::Meta() const {
   PhotoMeta meta;
   if (type->decoder.meta) meta = type->decoder.meta(bytes_);
   meta.orientation = header_.orientation;  // what the header said, whatever the run applies
+  meta.icc = IccProfile();
   return meta;
+}
+
+void Source::DecodeFor(const PictureType* target) { outputCarriesProfile_ = target && target->iccProfile; }
+
+QByteArray Source::IccProfile() const {
+  const PictureType* type = TypeOf(header_.kind);
+  if (bytes_.isEmpty() || !type || !type->decoder.icc) return {};
+  return type->decoder.icc(bytes_);
+}
+
+// Decoders give the file's own colours (CMYK already through its profile): here an RGB or grey
+// profile is applied where it does not go with the pixels. A profile that cannot be applied
+// leaves them as they are.
+Picture Source::InOutputColours(Picture picture) const {
+  const QByteArray icc = IccProfile();
+  if (ProfileUseFor(icc, outputCarriesProfile_) == ProfileUse::Applied) ConvertToSrgb(picture.Pixels(), icc);
+  return picture;
 }
 
 }  // namespace vorlanta::imaging

@@ -7,7 +7,7 @@
 
 namespace vorlanta::imaging {
 
-QByteArray EncodeTiff(const QImage& input) {
+QByteArray EncodeTiff(const QImage& input, const QByteArray& icc) {
   const bool alpha = HasTransparency(input);
   const QImage image = alpha ? input.convertToFormat(QImage::Format_ARGB32) : FlattenOntoWhite(input);
   if (image.isNull()) return {};
@@ -30,6 +30,7 @@ QByteArray EncodeTiff(const QImage& input) {
   TIFFSetField(tiff, TIFFTAG_XRESOLUTION, 96.0f);
   TIFFSetField(tiff, TIFFTAG_YRESOLUTION, 96.0f);
   TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+  if (!icc.isEmpty()) TIFFSetField(tiff, TIFFTAG_ICCPROFILE, quint32(icc.size()), icc.constData());
   if (alpha) {
     const quint16 extra[] = {EXTRASAMPLE_UNASSALPHA};
     TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);

@@ -6,8 +6,8 @@
 
 namespace vorlanta::imaging {
 
-// One page, 8 bits a sample; alpha (unassociated) only when some pixel is transparent.
-// Empty on failure.
-QByteArray EncodeTiff(const QImage& image);
+// One page, 8 bits a sample; alpha (unassociated) only when some pixel is transparent; the ICC
+// profile when one is given. Empty on failure.
+QByteArray EncodeTiff(const QImage& image, const QByteArray& icc = QByteArray());
 
 }  // namespace vorlanta::imaging

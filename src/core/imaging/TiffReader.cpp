@@ -1,9 +1,10 @@
 #include "imaging/TiffReader.h"
 
-#include <QColorSpace>
 #include <algorithm>
+#include <memory>
 #include <vector>
 
+#include "imaging/ColourProfile.h"
 #include "imaging/Imaging.h"
 #include "imaging/PixelFormat.h"
 #include "imaging/TiffStream.h"
@@ -20,6 +21,8 @@ struct Layout {
   bool tiled = false;
   quint32 bandHeight = 0, tileWidth = 0;  // rows read at once; a tile's width
   std::vector<quint16> red, green, blue;  // the palette, 16-bit
+  // CMYK through the file's profile, or CIELab: colours that take a transform to sRGB.
+  std::shared_ptr<const SrgbTransform> transform;
 };
 
 // libtiff's own rules for what an extra sample means, so both readers agree on the same file.
@@ -71,6 +74,15 @@ bool ReadLayout(TIFF* tiff, Layout& l) {
       if (inkSet != INKSET_CMYK) return false;
       l.colours = 4;
       break;
+    case PHOTOMETRIC_CIELAB: {
+      // libtiff's default white point is D50, which is what Lab files are written against.
+      float* white = nullptr;
+      TIFFGetFieldDefaulted(tiff, TIFFTAG_WHITEPOINT, &white);
+      l.transform = white ? SrgbTransform::ForLab(white[0], white[1]) : nullptr;
+      if (!l.transform) return false;
+      l.colours = 3;
+      break;
+    }
     default:
       return false;
   }
@@ -92,6 +104,16 @@ bool ReadLayout(TIFF* tiff, Layout& l) {
         for (quint16& x : *map) x = quint16(x * 257);
   }
   FindAlpha(tiff, l);
+  if (l.photometric == PHOTOMETRIC_SEPARATED) {
+    quint32 length = 0;
+    void* data = nullptr;
+    if (TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &length, &data) && data && length > 0 &&
+        qsizetype(length) <= kMaxProfileBytes) {
+      const QByteArray icc(static_cast<const char*>(data), qsizetype(length));
+      if (ProfileUseFor(icc, false) == ProfileUse::Applied)
+        l.transform = SrgbTransform::ForProfile(icc, SrgbTransform::Input::Cmyk16);
+    }
+  }
   l.tiled = TIFFIsTiled(tiff);
   if (l.tiled) {
     quint32 tileHeight = 0;
@@ -136,20 +158,66 @@ inline quint32 Sample16(const uchar* p, int bits) {
 
 inline int To8(quint32 v16) { return int((v16 + 128) / 257); }
 
-void ConvertRow(const Layout& l, const std::vector<std::vector<uchar>>& planes, quint32 r, QRgb* out) {
+// A pixel's samples scaled to 16 bits: the colours in s[0..colours), alpha in s[4] (65535 without).
+void Gather(const Layout& l, const std::vector<std::vector<uchar>>& planes, quint32 r, quint32 x, quint32* s) {
   const bool separate = l.planar == PLANARCONFIG_SEPARATE;
   const size_t bytes = l.bits / 8;
   const size_t stride = separate ? bytes : bytes * l.samples;
   const size_t rowBytes = stride * l.width;
-  quint32 s[5] = {0, 0, 0, 0, 65535};
+  s[4] = 65535;
   const int used = l.colours + (l.alpha >= 0);
+  for (int i = 0; i < used; ++i) {
+    const int index = i < l.colours ? i : l.alpha;
+    const uchar* p = separate ? planes[size_t(index)].data() + r * rowBytes + x * bytes
+                              : planes[0].data() + r * rowBytes + x * stride + size_t(index) * bytes;
+    s[i < l.colours ? i : 4] = Sample16(p, l.bits);
+  }
+}
+
+// One pixel of 8-bit colours and its alpha (16-bit), as the working format keeps it.
+QRgb Pixel(const Layout& l, int red, int green, int blue, quint32 alpha16) {
+  const int a = To8(alpha16);
+  if (l.alpha < 0) return qRgb(red, green, blue);
+  // Premultiplied already; a damaged file may hold colour above its alpha.
+  if (l.associated) return qRgba(std::min(red, a), std::min(green, a), std::min(blue, a), a);
+  return qPremultiply(qRgba(red, green, blue, a));
+}
+
+// CIELab (L unsigned, a and b signed) in the ICC's 16-bit encoding.
+void ToIccLab(const Layout& l, const quint32* s, quint16* lab) {
+  lab[0] = quint16(s[0]);
+  for (int i = 1; i < 3; ++i) {
+    const double value = l.bits == 8 ? double(qint8(quint8(s[i] / 257))) : qint16(quint16(s[i])) / 256.0;
+    lab[i] = quint16(std::clamp((value + 128.0) * 257.0 + 0.5, 0.0, 65535.0));
+  }
+}
+
+// Through the layout's transform: the colours of the row gathered at 16 bits, converted at once.
+void ConvertRowThroughProfile(const Layout& l, const std::vector<std::vector<uchar>>& planes, quint32 r, QRgb* out,
+                              std::vector<quint16>& colours, std::vector<quint32>& alpha) {
+  colours.resize(size_t(l.width) * size_t(l.colours));
+  alpha.resize(l.width);
+  quint32 s[5] = {0, 0, 0, 0, 65535};
   for (quint32 x = 0; x < l.width; ++x) {
-    for (int i = 0; i < used; ++i) {
-      const int index = i < l.colours ? i : l.alpha;
-      const uchar* p = separate ? planes[size_t(index)].data() + r * rowBytes + x * bytes
-                                : planes[0].data() + r * rowBytes + x * stride + size_t(index) * bytes;
-      s[i < l.colours ? i : 4] = Sample16(p, l.bits);
+    Gather(l, planes, r, x, s);
+    quint16* c = colours.data() + size_t(x) * size_t(l.colours);
+    if (l.photometric == PHOTOMETRIC_CIELAB) {
+      ToIccLab(l, s, c);
+    } else {
+      for (int i = 0; i < l.colours; ++i) c[i] = quint16(s[i]);
     }
+    alpha[x] = s[4];
+  }
+  std::fill(out, out + l.width, QRgb(0xff000000));
+  l.transform->Convert(colours.data(), out, int(l.width));
+  if (l.alpha < 0) return;
+  for (quint32 x = 0; x < l.width; ++x) out[x] = Pixel(l, qRed(out[x]), qGreen(out[x]), qBlue(out[x]), alpha[x]);
+}
+
+void ConvertRow(const Layout& l, const std::vector<std::vector<uchar>>& planes, quint32 r, QRgb* out) {
+  quint32 s[5] = {0, 0, 0, 0, 65535};
+  for (quint32 x = 0; x < l.width; ++x) {
+    Gather(l, planes, r, x, s);
     quint32 red, green, blue;
     switch (l.photometric) {
       case PHOTOMETRIC_MINISWHITE:
@@ -177,15 +245,7 @@ void ConvertRow(const Layout& l, const std::vector<std::vector<uchar>>& planes, 
       default:  // min-is-black
         red = green = blue = s[0];
     }
-    const int a = To8(s[4]);
-    if (l.alpha < 0) {
-      out[x] = qRgb(To8(red), To8(green), To8(blue));
-    } else if (l.associated) {
-      // Premultiplied already; a damaged file may hold colour above its alpha.
-      out[x] = qRgba(std::min(To8(red), a), std::min(To8(green), a), std::min(To8(blue), a), a);
-    } else {
-      out[x] = qPremultiply(qRgba(To8(red), To8(green), To8(blue), a));
-    }
+    out[x] = Pixel(l, To8(red), To8(green), To8(blue), s[4]);
   }
 }
 
@@ -201,13 +261,6 @@ void CopyResolution(TIFF* tiff, QImage& image) {
   }
 }
 
-void CopyProfile(TIFF* tiff, QImage& image) {
-  quint32 length = 0;
-  void* data = nullptr;
-  if (TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &length, &data) && data && length > 0)
-    image.setColorSpace(QColorSpace::fromIccProfile(QByteArray(static_cast<const char*>(data), int(length))));
-}
-
 QImage Decode(TIFF* tiff, const Layout& l) {
   if (qint64(l.width) * l.height > kMaxPixels) return {};
   QImage image = NewImage(QSize(int(l.width), int(l.height)),
@@ -216,15 +269,21 @@ QImage Decode(TIFF* tiff, const Layout& l) {
   const int planeCount = l.planar == PLANARCONFIG_SEPARATE ? l.samples : 1;
   std::vector<std::vector<uchar>> planes(static_cast<size_t>(planeCount));
   std::vector<uchar> tile;
+  std::vector<quint16> colours;
+  std::vector<quint32> alpha;
   for (quint32 y = 0; y < l.height; y += l.bandHeight) {
     const quint32 rows = std::min(l.bandHeight, l.height - y);
     for (int p = 0; p < planeCount; ++p)
       if (!ReadBand(tiff, l, y, rows, quint16(p), planes[size_t(p)], tile)) return {};
-    for (quint32 r = 0; r < rows; ++r)
-      ConvertRow(l, planes, r, reinterpret_cast<QRgb*>(image.scanLine(int(y + r))));
+    for (quint32 r = 0; r < rows; ++r) {
+      QRgb* out = reinterpret_cast<QRgb*>(image.scanLine(int(y + r)));
+      if (l.transform)
+        ConvertRowThroughProfile(l, planes, r, out, colours, alpha);
+      else
+        ConvertRow(l, planes, r, out);
+    }
   }
   CopyResolution(tiff, image);
-  CopyProfile(tiff, image);
   return image;
 }
 

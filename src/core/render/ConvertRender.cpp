@@ -33,7 +33,7 @@ imaging::Outcome ConvertPicture(const QString& source, const QString& output, im
   imaging::Outcome saved = unreadable;
   imaging::PhotoMeta meta;
   {
-    imaging::Source file = imaging::Source::Open(source);
+    imaging::Source file = OpenFor(source, output);
     if (!file.IsReadable()) return Unreadable(file);
     imaging::MemoryReservation held;
     if (target != imaging::Format::Unknown && imaging::FormatOfName(source) == target)

@@ -18,6 +18,12 @@ bool PrepareOutput(const QString& output, bool allowOverwrite) {
   return true;
 }
 
+imaging::Source OpenFor(const QString& source, const QString& output) {
+  imaging::Source opened = imaging::Source::Open(source);
+  opened.DecodeFor(imaging::TypeOfName(output));
+  return opened;
+}
+
 bool AdmitSource(imaging::Source& source, qint64 working, imaging::MemoryReservation& held) {
   held = imaging::MemoryReservation(source.FileBytes() + working);
   if (!held.Held()) {
@@ -77,7 +83,7 @@ imaging::Outcome RenderSkeleton(const QString& source, const QString& output, bo
   imaging::MemoryReservation held;  // until the picture is saved
   imaging::PhotoMeta meta;
   {
-    imaging::Source loaded = imaging::Source::Open(source);
+    imaging::Source loaded = OpenFor(source, output);
     if (loaded.IsReadable())
       picture = make(loaded, [&](qint64 working) { return AdmitSource(loaded, working, held); });
     if (!loaded.IsReadable()) refused = loaded;

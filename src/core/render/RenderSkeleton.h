@@ -20,6 +20,10 @@ using Admit = std::function<bool(qint64 working)>;
 // sizes, calls admit once with its memory and only then decodes. A null image when it cannot.
 using MakePicture = std::function<QImage(const imaging::Source& source, const Admit& admit)>;
 
+// Opens the source (imaging::Source::Open) to make the output: its decodes give the colours that
+// the output's type holds.
+imaging::Source OpenFor(const QString& source, const QString& output);
+
 // What a call holds at most: the file's bytes and working, reserved together (a call asks once,
 // so that no two calls can wait for each other), then the file is read.
 bool AdmitSource(imaging::Source& source, qint64 working, imaging::MemoryReservation& held);

@@ -22,7 +22,7 @@ imaging::Outcome ThumbWOrH(const QString& source, const QString& output, Side si
                            const std::function<QImage(const imaging::Source&, QSize)>& scale,
                            const std::function<qint64(const imaging::Source&, QSize)>& memory) {
   if (!PrepareOutput(output, allowOverwrite)) return imaging::Outcome::Failed(imaging::Failure::OutputExists);
-  imaging::Source file = imaging::Source::Open(source);
+  imaging::Source file = OpenFor(source, output);
   const QSize stored = file.Size();
   const int current = side == Side::Width ? stored.width() : stored.height();
   imaging::MemoryReservation held;

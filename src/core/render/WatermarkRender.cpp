@@ -67,7 +67,7 @@ QPointF WatermarkPoint(QSize picture, QSizeF mark, bool bottomRight, QPointF off
 imaging::Outcome TextWatermark(const QString& source, const QString& output, const QString& text,
                                int minWidth, bool bottomRight, bool allowOverwrite, QPointF offset, QRgb argb,
                                const QFont& font) {
-  imaging::Source file = imaging::Source::Open(source);
+  imaging::Source file = OpenFor(source, output);
   if (!file.IsReadable()) return Unreadable(file);
   if (const imaging::Outcome may = MayMark(source, output, allowOverwrite); !may) return may;
   Decoded decoded;
@@ -89,7 +89,9 @@ imaging::Outcome PictureWatermark(const QString& source, const QString& output, 
                                   const imaging::ColorMatrix& matrix) {
   imaging::Source markFile = imaging::Source::Open(picturePath);
   if (!markFile.IsReadable()) return Unreadable(markFile);
-  imaging::Source file = imaging::Source::Open(source);
+  // Drawn as a colour of the output's space is: its values in sRGB, like a chosen text colour's.
+  markFile.DecodeFor(nullptr);
+  imaging::Source file = OpenFor(source, output);
   if (!file.IsReadable()) return Unreadable(file);
   if (const imaging::Outcome may = MayMark(source, output, allowOverwrite); !may) return may;
   Decoded decoded;

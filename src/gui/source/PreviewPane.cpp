@@ -38,8 +38,14 @@ QImage AtMost(const imaging::Picture& picture, QSize bound) {
   return imaging::Thumbnail(picture, size);
 }
 
+// The screen is taken for sRGB: a picture's profile is applied for showing it.
+imaging::Source ForScreen(imaging::Source source) {
+  source.DecodeFor(nullptr);
+  return source;
+}
+
 PreviewPane::Result Stretched(const PreviewPane::Request& request, PreviewPane::Result result) {
-  const imaging::Source source = imaging::Source::FromFile(request.path);
+  const imaging::Source source = ForScreen(imaging::Source::FromFile(request.path));
   if (IsPreviewReaderName(request.path)) {
     // The JPEG and BMP reader: a file that is no such picture is an error, and the pane keeps
     // its former picture. A JPEG decodes at the DCT scale the pane needs.
@@ -67,7 +73,7 @@ PreviewPane::Result Stretched(const PreviewPane::Request& request, PreviewPane::
 }
 
 PreviewPane::Result ActualSize(const PreviewPane::Request& request, PreviewPane::Result result) {
-  const imaging::Source source = imaging::Source::FromFile(request.path);
+  const imaging::Source source = ForScreen(imaging::Source::FromFile(request.path));
   const QSize stored = source.Size();
   const qint64 pixels = qint64(stored.width()) * stored.height();
   if (!source.IsReadable()) return result;  // an empty view, as a browser shows what it cannot read
@@ -123,7 +129,7 @@ PreviewPane::Result Made(const PreviewPane::Request& request, PreviewPane::Resul
     result.text = kNewName().arg(name);
     return result;
   }
-  const imaging::Source made = imaging::Source::FromMemory(preview.bytes);
+  const imaging::Source made = ForScreen(imaging::Source::FromMemory(preview.bytes));
   result.picture = made.Decode().Pixels();
   result.text = kMadeSize()
                     .arg(name)

@@ -21,6 +21,7 @@ extern "C" {
 namespace vorlanta::imaging {
 namespace {
 
+using test::CmykJpeg;
 using test::Encoded;
 
 TEST(ReducedJpegDecode, TakesTheLargestReductionThatKeepsTheAskedSize) {
@@ -96,35 +97,6 @@ TEST(ReducedJpegDecode, GreyscaleJpegComesOutGrey) {
   EXPECT_EQ(qRed(p), qGreen(p));
   EXPECT_EQ(qGreen(p), qBlue(p));
   EXPECT_NEAR(qRed(p), 10 * 16 + 6, 8);
-}
-
-// A CMYK JPEG as Adobe's programs write it: inverted values and an Adobe marker.
-QByteArray CmykJpeg(const uchar (&cmyk)[4], int width, int height) {
-  jpeg_compress_struct info;
-  jpeg_error_mgr errors;
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = JDIMENSION(width);
-  info.image_height = JDIMENSION(height);
-  info.input_components = 4;
-  info.in_color_space = JCS_CMYK;
-  jpeg_set_defaults(&info);
-  jpeg_set_colorspace(&info, JCS_YCCK);
-  jpeg_start_compress(&info, TRUE);
-  std::vector<JSAMPLE> row(size_t(width) * 4);
-  for (int x = 0; x < width; ++x) std::copy(cmyk, cmyk + 4, row.begin() + 4 * x);
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW r = row.data();
-    jpeg_write_scanlines(&info, &r, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  QByteArray bytes(reinterpret_cast<const char*>(buffer), qsizetype(size));
-  std::free(buffer);
-  return bytes;
 }
 
 TEST(ReducedJpegDecode, CmykJpegComesOutInRgb) {

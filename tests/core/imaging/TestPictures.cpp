@@ -1,11 +1,16 @@
 #include "TestPictures.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
 #include "imaging/Imaging.h"
+
+extern "C" {
+#include <jpeglib.h>
+}
 
 namespace vorlanta::imaging::test {
 
@@ -72,6 +77,36 @@ QByteArray Encoded(const QImage& image, const char* mime) {
   const QString path = dir.filePath("x");
   if (Save(image, path, QString::fromLatin1(mime)) != SaveStatus::Ok) return {};
   return testing::ReadBytes(path);
+}
+
+QByteArray CmykJpeg(const uchar (&cmyk)[4], int width, int height, const QByteArray& icc) {
+  jpeg_compress_struct info;
+  jpeg_error_mgr errors;
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = JDIMENSION(width);
+  info.image_height = JDIMENSION(height);
+  info.input_components = 4;
+  info.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&info);
+  jpeg_set_colorspace(&info, JCS_YCCK);
+  jpeg_start_compress(&info, TRUE);
+  if (!icc.isEmpty())
+    jpeg_write_icc_profile(&info, reinterpret_cast<const JOCTET*>(icc.constData()), unsigned(icc.size()));
+  std::vector<JSAMPLE> row(size_t(width) * 4);
+  for (int x = 0; x < width; ++x) std::copy(cmyk, cmyk + 4, row.begin() + 4 * x);
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&info, &r, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  QByteArray bytes(reinterpret_cast<const char*>(buffer), qsizetype(size));
+  std::free(buffer);
+  return bytes;
 }
 
 }  // namespace vorlanta::imaging::test

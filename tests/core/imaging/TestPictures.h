@@ -26,4 +26,8 @@ double RmsDifference(const QImage& a, const QImage& b);
 // The file that Save writes for the MIME type, as bytes.
 QByteArray Encoded(const QImage& image, const char* mime);
 
+// A flat CMYK JPEG as Adobe's programs write it: inverted values (255 is no ink) and an Adobe
+// marker; with the ICC profile when one is given.
+QByteArray CmykJpeg(const uchar (&cmyk)[4], int width, int height, const QByteArray& icc = QByteArray());
+
 }  // namespace vorlanta::imaging::test

@@ -1,0 +1,155 @@
+// The colour profile through every route: carried unchanged where the output can hold it, applied
+// to sRGB where it cannot, left alone by a run that keeps no metadata.
+#include <gtest/gtest.h>
+
+#include <QColorSpace>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <functional>
+
+#include "render/ConvertRender.h"
+#include "render/CropRender.h"
+#include "render/PercentThumbnail.h"
+#include "render/PixelRender.h"
+#include "render/WOrHRender.h"
+#include "render/WatermarkRender.h"
+#include "support/Files.h"
+#include "support/TestProfiles.h"
+
+namespace vorlanta::render {
+namespace {
+
+using namespace vorlanta::testing;
+
+// Read by Qt's readers, not ours.
+QByteArray ProfileOf(const QString& path) {
+  QImageReader reader(path);
+  return reader.read().colorSpace().iccProfile();
+}
+
+QImage Read(const QString& path) {
+  QImageReader reader(path);
+  return reader.read();
+}
+
+bool WriteWithProfile(const QString& path, const QImage& image, const QByteArray& icc) {
+  imaging::PhotoMeta carried;
+  carried.icc = icc;
+  return imaging::Save(image, path, imaging::EncoderMime(imaging::FormatOfName(path)), nullptr, carried) ==
+         imaging::SaveStatus::Ok;
+}
+
+using Route = std::function<imaging::Outcome(const QString& source, const QString& output)>;
+const QRgb kFill = qRgb(10, 200, 30);
+const std::pair<const char*, Route> kRoutes[] = {
+    {"percent fast", [](auto& s, auto& o) { return ThumbPercentFast(s, o, 50, 50, true); }},
+    {"percent quality", [](auto& s, auto& o) { return ThumbPercentQuality(s, o, 50, 50, true); }},
+    {"fixed strict",
+     [](auto& s, auto& o) { return ThumbPixel(PixelMode::Strict, true, s, o, 30, 20, 0, true); }},
+    {"fixed fill fast",
+     [](auto& s, auto& o) { return ThumbPixel(PixelMode::Fill, true, s, o, 48, 64, kFill, true); }},
+    {"fixed fill quality",
+     [](auto& s, auto& o) { return ThumbPixel(PixelMode::Fill, false, s, o, 48, 64, kFill, true); }},
+    {"fixed crop",
+     [](auto& s, auto& o) { return ThumbPixel(PixelMode::Crop, false, s, o, 20, 20, 0, true); }},
+    {"width", [](auto& s, auto& o) { return ThumbWOrHQuality(s, o, Side::Width, 32, true, false); }},
+    {"crop",
+     [](auto& s, auto& o) {
+       return CropPicture(s, o, Margins{4, 4, 4, 4}, true);
+     }},
+    {"watermark",
+     [](auto& s, auto& o) {
+       return TextWatermark(s, o, "V", -1, true, true, {1, 1}, qRgb(255, 255, 255), QFont());
+     }},
+};
+
+TEST(ColourRoutes, OutputsThatHoldAProfileGetTheSourcesUnchanged) {
+  QTemporaryDir dir;
+  const QByteArray p3 = DisplayP3Profile();
+  const QRgb stored = qRgb(200, 100, 50);
+  for (const char* ext : {"jpg", "png", "tif"}) {
+    const QString source = dir.filePath(QStringLiteral("p3.") + ext);
+    ASSERT_TRUE(WriteWithProfile(source, Flat({64, 48}, stored), p3));
+    const int tolerance = QByteArray(ext) == "jpg" ? 6 : 0;
+    for (const auto& [name, route] : kRoutes) {
+      const QString output = dir.filePath(QStringLiteral("%1.%2").arg(QString::fromLatin1(name), ext));
+      ASSERT_TRUE(route(source, output)) << name << " " << ext;
+      EXPECT_EQ(ProfileOf(output), p3) << name << " " << ext;
+      // The pixels stay in the source's space, and so does what is drawn: the fill is as chosen.
+      const QImage made = Read(output);
+      EXPECT_LE(MaxDifference(made.copy(made.width() / 2 - 2, made.height() / 2 - 2, 4, 4), stored),
+                tolerance)
+          << name << " " << ext;
+      if (QByteArray(name).startsWith("fixed fill"))
+        EXPECT_LE(MaxDifference(made.copy(0, 0, 48, 4), kFill), tolerance) << name << " " << ext;
+    }
+  }
+  // Conversions between the types that hold one.
+  for (const auto& [from, to] :
+       {std::pair{"jpg", imaging::Format::Png}, std::pair{"png", imaging::Format::Tiff},
+        std::pair{"tif", imaging::Format::Jpeg}}) {
+    const QString source = dir.filePath(QStringLiteral("p3.") + from);
+    const QString output = dir.filePath(QStringLiteral("converted") + OutputExtension(*imaging::TypeOf(to)));
+    ASSERT_TRUE(ConvertPicture(source, output, to, true)) << from;
+    EXPECT_EQ(ProfileOf(output), p3) << from;
+  }
+}
+
+// Bands of the P3 test colours, 16 pixels wide.
+QImage P3Bands() {
+  QImage image(16 * int(std::size(kDisplayP3Cases)), 8, QImage::Format_RGB32);
+  for (int i = 0; i < int(std::size(kDisplayP3Cases)); ++i)
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 16; ++x) image.setPixel(16 * i + x, y, kDisplayP3Cases[i].stored);
+  return image;
+}
+
+TEST(ColourRoutes, OutputsThatCannotHoldOneGetSrgb) {
+  QTemporaryDir dir;
+  const QByteArray p3 = DisplayP3Profile();
+  for (const char* from : {"png", "tif"}) {
+    const QString source = dir.filePath(QStringLiteral("p3.") + from);
+    ASSERT_TRUE(WriteWithProfile(source, P3Bands(), p3));
+    for (imaging::Format to : {imaging::Format::Bmp, imaging::Format::Gif}) {
+      const QString output =
+          dir.filePath(QStringLiteral("%1").arg(from) + OutputExtension(*imaging::TypeOf(to)));
+      ASSERT_TRUE(ConvertPicture(source, output, to, true)) << from;
+      const QImage made = Read(output);
+      for (int i = 0; i < int(std::size(kDisplayP3Cases)); ++i)
+        EXPECT_LE(MaxDifference(made.copy(16 * i + 4, 2, 8, 4), kDisplayP3Cases[i].srgb), 3)
+            << from << " to " << qPrintable(output) << " band " << i;
+    }
+  }
+}
+
+TEST(ColourRoutes, ARunThatKeepsNoMetadataCarriesAndAppliesNothing) {
+  QTemporaryDir dir;
+  const QByteArray p3 = DisplayP3Profile();
+  const QString source = dir.filePath(QStringLiteral("p3.png"));
+  ASSERT_TRUE(WriteWithProfile(source, P3Bands(), p3));
+  imaging::PhotoPolicy plain;
+  plain.keepMetadata = false;
+  const imaging::PhotoPolicy::Scope scope(plain);
+  ASSERT_TRUE(ThumbPercentQuality(source, dir.filePath(QStringLiteral("same.png")), 100, 100, true));
+  EXPECT_TRUE(ProfileOf(dir.filePath(QStringLiteral("same.png"))).isEmpty());
+  ASSERT_TRUE(ConvertPicture(source, dir.filePath(QStringLiteral("p3.bmp")), imaging::Format::Bmp, true));
+  const QImage made = Read(dir.filePath(QStringLiteral("p3.bmp")));
+  for (int i = 0; i < int(std::size(kDisplayP3Cases)); ++i)
+    EXPECT_EQ(MaxDifference(made.copy(16 * i + 4, 2, 8, 4), kDisplayP3Cases[i].stored), 0) << i;
+}
+
+TEST(ColourRoutes, ABrokenProfileFailsNothing) {
+  QTemporaryDir dir;
+  QByteArray broken = DisplayP3Profile();
+  broken.truncate(broken.size() - 100);
+  const QRgb stored = qRgb(200, 100, 50);
+  const QString source = dir.filePath(QStringLiteral("broken.tif"));
+  ASSERT_TRUE(WriteWithProfile(source, Flat({32, 16}, stored), broken));
+  const QString bmp = dir.filePath(QStringLiteral("broken.bmp"));
+  ASSERT_TRUE(ConvertPicture(source, bmp, imaging::Format::Bmp, true));
+  EXPECT_EQ(MaxDifference(Read(bmp), stored), 0);
+  ASSERT_TRUE(ThumbPercentFast(source, dir.filePath(QStringLiteral("small.tif")), 50, 50, true));
+}
+
+}  // namespace
+}  // namespace vorlanta::render
