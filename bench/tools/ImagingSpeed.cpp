@@ -1,5 +1,6 @@
-// Time of the imaging layer's main steps on one core: JPEG decoding (full and reduced), the two
-// routes to a 10 % thumbnail, scaling, and each encoder on a 3000 x 2000 part of the picture.
+// Time of the imaging layer's main steps on one core: opening (the header and its orientation),
+// JPEG decoding (full and reduced), the turns of an EXIF orientation, the two routes to a 10 %
+// thumbnail, scaling, and each encoder on a 3000 x 2000 part of the picture.
 // Each figure is the best of three runs, in milliseconds.
 //
 // Usage: taskset -c 0 vorlanta-imaging-speed PHOTO.jpg
@@ -11,6 +12,7 @@
 #include <cstdio>
 
 #include "imaging/Imaging.h"
+#include "imaging/Orientation.h"
 
 namespace {
 
@@ -54,6 +56,7 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
   const QSize full = source.Size(), tenth = full / 10;
   std::printf("%s: %d x %d\n", argv[1], full.width(), full.height());
+  std::printf("open (header, orientation) %8.3f ms\n", BestMs([&] { Source::Open(path); }, 20));
   std::printf("full decode                %8.1f ms\n", BestMs([&] { source.Decode(); }));
   std::printf("reduced decode for 10 %%    %8.1f ms\n", BestMs([&] { source.Decode(tenth); }));
   std::printf("fast 10 %% (read+save jpeg) %8.1f ms\n", BestMs([&] {
@@ -62,6 +65,10 @@ int main(int argc, char** argv) {
   std::printf("bicubic 10 %% (read+save)   %8.1f ms\n",
               BestMs([&] { Save(Bicubic(Load(path), tenth), dir.filePath("hq.jpg"), "image/jpeg"); }));
   const Picture picture = source.Decode();
+  for (const int orientation : {3, 6, 5}) {
+    std::printf("turn the full decode (%d)   %8.1f ms\n", orientation,
+                BestMs([&] { Oriented(picture.Pixels(), orientation); }));
+  }
   std::printf("bicubic scale to 10 %%      %8.1f ms\n", BestMs([&] { Bicubic(picture, tenth); }));
   std::printf("bicubic scale to 50 %%      %8.1f ms\n", BestMs([&] { Bicubic(picture, full / 2); }));
   const QImage part =

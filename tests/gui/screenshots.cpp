@@ -12,9 +12,11 @@
 #include "source/PreviewPane.h"
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QMenuBar>
 #include <QScreen>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <cstdio>
@@ -25,8 +27,37 @@
 #include "app/UnitMain.h"
 #include "settings/IniFile.h"
 #include "settings/Language.h"
+#include "support/OrientedPictures.h"
 
 namespace {
+
+// A portrait photograph as a viewer shows it: sky above, a field below, a tree and a sign that
+// says which way is up.
+QImage PortraitPhoto(QSize size) {
+  QImage photo(size, QImage::Format_RGB32);
+  QPainter painter(&photo);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QLinearGradient sky(0, 0, 0, size.height() * 0.6);
+  sky.setColorAt(0, QColor(70, 130, 210));
+  sky.setColorAt(1, QColor(190, 220, 245));
+  painter.fillRect(photo.rect(), sky);
+  painter.fillRect(QRectF(0, size.height() * 0.6, size.width(), size.height() * 0.4), QColor(90, 150, 60));
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(255, 220, 80));
+  painter.drawEllipse(QPointF(size.width() * 0.75, size.height() * 0.15), size.width() * 0.09, size.width() * 0.09);
+  painter.setBrush(QColor(100, 70, 40));
+  painter.drawRect(QRectF(size.width() * 0.3, size.height() * 0.42, size.width() * 0.06, size.height() * 0.22));
+  painter.setBrush(QColor(40, 110, 40));
+  painter.drawEllipse(QPointF(size.width() * 0.33, size.height() * 0.38), size.width() * 0.16, size.height() * 0.1);
+  painter.setPen(Qt::white);
+  QFont font = painter.font();
+  font.setPixelSize(size.width() / 8);
+  font.setBold(true);
+  painter.setFont(font);
+  painter.drawText(QRectF(0, size.height() * 0.72, size.width(), size.height() * 0.2), Qt::AlignCenter,
+                   QStringLiteral("\u2191 UP"));
+  return photo;
+}
 
 void Settle(int milliseconds) {
   QElapsedTimer clock;
@@ -103,6 +134,26 @@ int main(int argc, char** argv) {
     Settle(1500);
     save(prefix + QStringLiteral("result-tab%1.png").arg(page));
   }
+  // A phone's portrait photo (landscape pixels with EXIF orientation 6), shown upright in the
+  // actual-size view and in the stretched one.
+  QFile phone(pictures.filePath(QStringLiteral("phone.jpg")));
+  if (!phone.open(QIODevice::WriteOnly) ||
+      !phone.write(vorlanta::testing::OrientedJpeg(PortraitPhoto(QSize(300, 400)), 6)) || !phone.flush())
+    std::fprintf(stderr, "cannot write the phone photo\n");
+  phone.close();
+  window.RefreshList();
+  Settle(300);
+  window.ShellListView1->setCurrentIndex(window.listModel->index(1, 0));
+  window.PageControl1->SetActivePageIndex(0);
+  for (const auto& [mode, name] : {std::pair{window.Panel1->RbWeb, "preview-turned-photo.png"},
+                                   {window.Panel1->RbImage, "preview-turned-photo-stretched.png"}}) {
+    mode->click();
+    window.ShellListView1Click();
+    Settle(800);
+    save(prefix + QLatin1String(name));
+  }
+  window.Panel1->RbResult->click();
+  window.ShellListView1->setCurrentIndex(window.listModel->index(0, 0));
   // The options menu open, taken from the screen: a menu is a window of its own.
   window.menuBar()->setActiveAction(window.options->Menu()->menuAction());
   Settle(300);

@@ -18,7 +18,9 @@ imaging::Outcome CopyPicture(imaging::Source& file, imaging::Format kind, const 
   if (file.Kind() != kind) return imaging::Outcome::Failed(imaging::Failure::NotAPicture);
   if (!AdmitSource(file, file.DecodeMemory(smallest), held)) return Unreadable(file);
   if (file.Decode(smallest).IsNull()) return Unreadable(file);
-  return file.CopyTo(output);
+  // The copy holds the source's picture: its size is the source's, as seen.
+  const imaging::Outcome copied = file.CopyTo(output);
+  return copied ? imaging::Outcome::Written(file.Size()) : copied;
 }
 
 }  // namespace

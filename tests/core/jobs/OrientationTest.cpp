@@ -11,6 +11,7 @@
 
 #include "imaging/Imaging.h"
 #include "jobs/Jobs.h"
+#include "render/ConvertRender.h"
 #include "support/OrientedPictures.h"
 #include "support/ScriptedUi.h"
 #include "support/TestPictures.h"
@@ -232,6 +233,16 @@ TEST_F(OrientationTest, JobsWorkOnThePictureAsSeen) {
       }
     }
   }
+}
+
+// A conversion to the source's own type copies the file, whose tag still turns it: the size it
+// reports is the seen one.
+TEST_F(OrientationTest, CopyOfATurnedPictureHasTheSeenSize) {
+  const QString out = dir_.filePath(QStringLiteral("copy.jpg"));
+  const imaging::Outcome copied = render::ConvertPicture(Source(kKinds[0], 6), out, imaging::Format::Jpeg, false);
+  ASSERT_TRUE(copied);
+  EXPECT_EQ(copied.Size(), kSeen);
+  EXPECT_EQ(testing::ReadBytes(out), testing::ReadBytes(Source(kKinds[0], 6)));
 }
 
 TEST_F(OrientationTest, KeptStoredOrientationIsThePictureAsStored) {
