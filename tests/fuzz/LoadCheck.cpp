@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 
+#include "imaging/ExifFit.h"
 #include "imaging/Imaging.h"
 #include "imaging/Orientation.h"
 
@@ -21,6 +22,9 @@ QString CheckLoad(const QByteArray& bytes) {
   }
   const int inBlock = imaging::ExifOrientation(buffer, 0, bytes.size());
   if (inBlock < 1 || inBlock > 8) return QStringLiteral("orientation %1").arg(inBlock);
+
+  // The EXIF fit on the bytes as an EXIF block.
+  imaging::FitExif(bytes, {QSize(37, 23), true, true});
 
   const auto source = imaging::Source::FromMemory(bytes);
   const QSize stored = source.Size();
@@ -44,12 +48,20 @@ QString CheckLoad(const QByteArray& bytes) {
   if (!thumb.isNull() && thumb.size() != QSize(37, 23))
     return QStringLiteral("a thumbnail of the wrong size");
   // The profile read, and applied as for an output that cannot carry it.
-  (void)source.Meta();
   imaging::Source forBitmap = source;
   forBitmap.DecodeFor(imaging::TypeOf(imaging::Format::Bmp));
   const imaging::Picture converted = forBitmap.Decode(atLeast);
   if (!converted.IsNull() && converted.Pixels().size() != reduced.Pixels().size())
     return QStringLiteral("a decode into sRGB came out at another size");
+  // Whatever the file carries is fitted and written into an output of its own type, as the
+  // render routines do; damaged metadata must not fail that output.
+  imaging::PhotoPolicy stripGps;
+  stripGps.stripGps = true;
+  const imaging::PhotoPolicy::Scope scope(stripGps);
+  const imaging::PictureType* type = imaging::TypeOf(source.Kind());
+  const imaging::PhotoMeta carried = imaging::CarriedInto(source.Meta(), QSize(37, 23), *type);
+  if (!thumb.isNull() && type->mime && imaging::Encode(thumb, QLatin1String(type->mime), carried).isEmpty())
+    return QStringLiteral("an output that its metadata failed");
   return {};
 }
 

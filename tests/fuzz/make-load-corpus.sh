@@ -46,14 +46,12 @@ w -alpha off -type palette -colors 16 tiff-palette.tif
 w -alpha off -monochrome -compress group4 tiff-fax4.tif
 w -alpha off -define tiff:tile-geometry=16x16 tiff-tiled.tif
 w -alpha off -colorspace ycbcr -compress jpeg tiff-ycbcr.tif
-<<<<<<< HEAD
 # Turned pictures: the EXIF orientation of a JPEG and of a PNG's eXIf chunk (written by exiftool),
 # the orientation tag of TIFFs, one of them decoded by Qt's reader.
 exiftool -q -n -Orientation=6 -o jpeg-orientation-6.jpg jpeg-baseline.jpg
 exiftool -q -n -Orientation=7 -o png-orientation-7.png png-rgb.png
 w -alpha off -depth 8 -compress lzw -orient LeftBottom tiff-orientation-8.tif
 w -alpha off -colorspace ycbcr -compress jpeg -orient BottomRight tiff-ycbcr-orientation-3.tif
-=======
 profiles=../../profiles
 w -alpha off -profile $profiles/display-p3.icc jpeg-p3.jpg
 w -alpha off -colorspace cmyk -profile $profiles/test-cmyk.icc jpeg-cmyk-profile.jpg
@@ -61,4 +59,6 @@ w -profile $profiles/display-p3.icc png-p3.png
 w -alpha off -profile $profiles/display-p3.icc tiff-p3.tif
 w -alpha off -colorspace cmyk -profile $profiles/test-cmyk.icc tiff-cmyk-profile.tif
 for d in 8 16; do w -alpha off -depth $d -colorspace Lab tiff-lab-$d.tif; done
->>>>>>> 0aa9841 (Colour profiles: JPEG, PNG and TIFF profiles carried unchanged into outputs that hold one, applied to sRGB for BMP and GIF outputs and the preview; CMYK JPEG and TIFF decoded through their profile, CIELab TIFF through lcms2; a damaged profile is passed over)
+# jpeg-metadata.jpg, png-metadata.png and tiff-metadata.tif are jpeg-baseline.jpg, png-rgb.png and
+# tiff-rgb-8.tif with the camera metadata of tests/support/PhotoMetadata.h (WriteCameraMetadata:
+# EXIF with a thumbnail and a GPS position, XMP, IPTC) written by exiv2; this script leaves them be.

@@ -178,8 +178,24 @@ struct Encoder {
   unsigned long size = 0;
 };
 
+// Copies the saved markers of the header into *out, which the caller owns.
+bool SavedMarkers(Decoder* d, const QByteArray& bytes, std::initializer_list<int> codes,
+                  std::vector<JpegMarker>* out) {
+  InstallErrors(reinterpret_cast<jpeg_common_struct*>(&d->info), &d->errors);
+  jpeg_create_decompress(&d->info);
+  if (setjmp(d->errors.jump)) return false;
+  for (int code : codes) jpeg_save_markers(&d->info, code, 0xFFFF);
+  jpeg_mem_src(&d->info, reinterpret_cast<const unsigned char*>(bytes.constData()),
+               static_cast<unsigned long>(bytes.size()));
+  if (jpeg_read_header(&d->info, TRUE) != JPEG_HEADER_OK) return false;
+  for (jpeg_saved_marker_ptr m = d->info.marker_list; m; m = m->next)
+    out->push_back({m->marker, QByteArray(reinterpret_cast<const char*>(m->data), qsizetype(m->data_length))});
+  return true;
+}
+
 // image is in a layout FlattenRowOntoWhite takes; row holds one row of it.
-bool Compress(Encoder* e, const QImage* image, int quality, const QByteArray* icc, QRgb* row) {
+bool Compress(Encoder* e, const QImage* image, int quality, const QByteArray* icc,
+              const std::vector<JpegMarker>* markers, QRgb* row) {
   InstallErrors(reinterpret_cast<jpeg_common_struct*>(&e->info), &e->errors);
   jpeg_create_compress(&e->info);
   if (setjmp(e->errors.jump)) return false;
@@ -195,8 +211,16 @@ bool Compress(Encoder* e, const QImage* image, int quality, const QByteArray* ic
   info.X_density = 96;
   info.Y_density = 96;
   jpeg_start_compress(&info, TRUE);
+  for (const JpegMarker& m : *markers) {
+    if (m.code < JPEG_APP0 + 2)
+      jpeg_write_marker(&info, m.code, reinterpret_cast<const JOCTET*>(m.data.constData()), unsigned(m.data.size()));
+  }
   if (!icc->isEmpty())
     jpeg_write_icc_profile(&info, reinterpret_cast<const JOCTET*>(icc->constData()), unsigned(icc->size()));
+  for (const JpegMarker& m : *markers) {
+    if (m.code >= JPEG_APP0 + 2)
+      jpeg_write_marker(&info, m.code, reinterpret_cast<const JOCTET*>(m.data.constData()), unsigned(m.data.size()));
+  }
   while (info.next_scanline < info.image_height) {
     // Rows are flattened one at a time: a flattened copy of a whole photograph costs as much as
     // the encoding.
@@ -282,13 +306,21 @@ QImage DecodeJpegRegion(const QByteArray& bytes, const QRect& region) {
   return image;
 }
 
-QByteArray EncodeJpeg(const QImage& image, int quality, const QByteArray& icc) {
+std::vector<JpegMarker> ReadJpegMarkers(const QByteArray& bytes, std::initializer_list<int> codes) {
+  Decoder d;
+  std::vector<JpegMarker> markers;
+  if (!SavedMarkers(&d, bytes, codes, &markers)) markers.clear();
+  jpeg_destroy_decompress(&d.info);
+  return markers;
+}
+
+QByteArray EncodeJpeg(const QImage& image, int quality, const QByteArray& icc, const std::vector<JpegMarker>& markers) {
   const QImage source = IsFlattenable(image.format()) ? image : ToWorkingFormat(image);
   if (source.isNull()) return {};
   std::vector<QRgb> row(size_t(source.width()));
   Encoder e;
   QByteArray bytes;
-  if (Compress(&e, &source, quality, &icc, row.data()))
+  if (Compress(&e, &source, quality, &icc, &markers, row.data()))
     bytes = QByteArray(reinterpret_cast<const char*>(e.buffer), qsizetype(e.size));
   jpeg_destroy_compress(&e.info);
   std::free(e.buffer);

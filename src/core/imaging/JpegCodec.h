@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QSize>
 #include <optional>
+#include <vector>
 
 namespace vorlanta::imaging {
 
@@ -36,8 +37,22 @@ QImage DecodeJpegRegion(const QByteArray& bytes, const QRect& region);
 // The ICC profile of the header's APP2 markers; empty when there is none.
 QByteArray JpegIccProfile(const QByteArray& bytes);
 
-// Baseline JPEG of the given quality, with the ICC profile when one is given; transparency is
-// flattened onto white. Empty on failure.
-QByteArray EncodeJpeg(const QImage& image, int quality = 75, const QByteArray& icc = QByteArray());
+// A marker segment besides the picture's own (APP1 to APP15): its code (0xE1 for APP1) and its
+// content after the length.
+struct JpegMarker {
+  int code = 0;
+  QByteArray data;
+};
+
+// The APPn segments of the given codes before the first scan, in file order; none when the header
+// cannot be read.
+std::vector<JpegMarker> ReadJpegMarkers(const QByteArray& bytes, std::initializer_list<int> codes);
+
+// Baseline JPEG of the given quality, with the ICC profile when one is given and the markers
+// (each must fit a segment: at most 65533 bytes) after the JFIF header, in the usual order: APP1
+// before the profile's APP2, the others after it. Transparency is flattened onto white. Empty on
+// failure.
+QByteArray EncodeJpeg(const QImage& image, int quality = 75, const QByteArray& icc = QByteArray(),
+                      const std::vector<JpegMarker>& markers = {});
 
 }  // namespace vorlanta::imaging

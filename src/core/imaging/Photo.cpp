@@ -2,6 +2,7 @@
 
 #include "imaging/ColourProfile.h"
 #include "imaging/Imaging.h"
+#include "imaging/Metadata.h"
 
 namespace vorlanta::imaging {
 namespace {
@@ -16,11 +17,16 @@ PhotoPolicy::Scope::Scope(const PhotoPolicy& policy) : outer_(current) { current
 PhotoPolicy::Scope::~Scope() { current = outer_; }
 
 PhotoMeta CarriedInto(const PhotoMeta& source, QSize made, const PictureType& target) {
-  Q_UNUSED(made);
   PhotoMeta carried;
   if (ProfileUseFor(source.icc, target.iccProfile) == ProfileUse::Carried) carried.icc = source.icc;
-  // EXIF, XMP and IPTC go where it can hold them (target.metadata) and the policy keeps them,
-  // fitted to the output: orientation 1, the EXIF thumbnail gone, the pixel sizes of made.
+  const PhotoPolicy& policy = PhotoPolicy::Current();
+  carried.orientation = policy.applyOrientation ? 1 : source.orientation;
+  if (target.metadata && policy.keepMetadata) {
+    const PhotoMeta fitted = FittedMetadata(source, {made, policy.applyOrientation, policy.stripGps});
+    carried.exif = fitted.exif;
+    carried.xmp = fitted.xmp;
+    carried.iptc = fitted.iptc;
+  }
   return carried;
 }
 

@@ -13,6 +13,7 @@
 #include "imaging/GifEncoder.h"
 #include "imaging/GifHeader.h"
 #include "imaging/JpegCodec.h"
+#include "imaging/Metadata.h"
 #include "imaging/Orientation.h"
 #include "imaging/PngEncoder.h"
 #include "imaging/QtDecoder.h"
@@ -35,19 +36,19 @@ QImage DecodeWhole(const QByteArray& bytes, Format kind, const char* qtFormat) {
 const PictureType kTypes[] = {
     {Format::Jpeg, "jpeg", "JPEG (*.JPG;*.JPEG)", {".jpg", ".jpeg"},
      {[](const QByteArray& b) { return StartsWith(b, "\xFF\xD8\xFF", 3); }, JpegSize,
-      [](const QByteArray& b) { return DecodeJpeg(b); }, DecodeJpeg, DecodeJpegRegion, JpegOrientation, nullptr,
-      JpegIccProfile},
+      [](const QByteArray& b) { return DecodeJpeg(b); }, DecodeJpeg, DecodeJpegRegion, JpegOrientation,
+      ReadJpegMetadata, JpegIccProfile},
      "image/jpeg",
      [](const QImage& image, const PhotoMeta& carried) {
-       return EncodeJpeg(image, PhotoPolicy::Current().jpegQuality, carried.icc);
+       return EncodeJpeg(image, PhotoPolicy::Current().jpegQuality, carried.icc, JpegMetadataMarkers(carried));
      },
      QT_TRANSLATE_NOOP("ConvertTab", "JPG格式文件(*.jpg)"), 0, true, false, true, true},
     {Format::Png, "png", "PNG (*.PNG)", {".png"},
      {[](const QByteArray& b) { return StartsWith(b, "\x89PNG\r\n\x1A\n", 8); },
       [](const QByteArray& b) { return QtHeaderSize(b, "png"); },
-      [](const QByteArray& b) { return QtDecode(b, "png"); }, nullptr, nullptr, PngOrientation, nullptr, PngIccProfile},
+      [](const QByteArray& b) { return QtDecode(b, "png"); }, nullptr, nullptr, PngOrientation, ReadMetadata, PngIccProfile},
      "image/png",
-     [](const QImage& image, const PhotoMeta& carried) { return EncodePng(image, carried.icc); }, QT_TRANSLATE_NOOP("ConvertTab", "PNG格式文件(*.png)"), 3, false, true, true, true},
+     [](const QImage& image, const PhotoMeta& carried) { return EncodePng(image, carried); }, QT_TRANSLATE_NOOP("ConvertTab", "PNG格式文件(*.png)"), 3, false, true, true, true},
     {Format::Bmp, "bmp", "BMP (*.BMP)", {".bmp"},
      {[](const QByteArray& b) { return StartsWith(b, "BM", 2); },
       BmpSize,
@@ -79,9 +80,9 @@ const PictureType kTypes[] = {
         if (std::optional<QImage> own = DecodeSampleTiff(b)) return *std::move(own);
         return QtDecode(b, "tiff");
       },
-      nullptr, nullptr, TiffOrientation, nullptr, TiffIccProfile},
+      nullptr, nullptr, TiffOrientation, ReadMetadata, TiffIccProfile},
      "image/tiff",
-     [](const QImage& image, const PhotoMeta& carried) { return EncodeTiff(image, carried.icc); }, QT_TRANSLATE_NOOP("ConvertTab", "TIF格式文件(*.tif)"), 4, false, true, true, true},
+     [](const QImage& image, const PhotoMeta& carried) { return WithTiffMetadata(EncodeTiff(image, carried.icc), carried); }, QT_TRANSLATE_NOOP("ConvertTab", "TIF格式文件(*.tif)"), 4, false, true, true, true},
 };
 
 }  // namespace

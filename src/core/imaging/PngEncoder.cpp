@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "imaging/Metadata.h"
 #include "imaging/PixelFormat.h"
 
 namespace vorlanta::imaging {
@@ -23,9 +24,36 @@ void Flush(png_structp) {}
 void Fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void Quiet(png_structp, png_const_charp) {}
 
+// What goes into the chunks besides the pixels, made before libpng may jump.
+struct Chunks {
+  const QByteArray* icc;
+  const QByteArray* exif;
+  const QByteArray* xmp;
+  QByteArray iptcProfile;
+};
+
+void SetText(png_text* text, int compression, const char* key, const QByteArray& value) {
+  text->compression = compression;
+  text->key = const_cast<char*>(key);
+  text->text = const_cast<char*>(value.constData());
+  if (compression == PNG_ITXT_COMPRESSION_NONE) text->itxt_length = size_t(value.size());
+  else text->text_length = size_t(value.size());
+}
+
+void SetChunks(png_structp png, png_infop info, const Chunks& chunks) {
+  if (!chunks.exif->isEmpty())
+    png_set_eXIf_1(png, info, png_uint_32(chunks.exif->size()),
+                   reinterpret_cast<png_bytep>(const_cast<char*>(chunks.exif->constData())));
+  png_text texts[2] = {};
+  int n = 0;
+  if (!chunks.xmp->isEmpty()) SetText(&texts[n++], PNG_ITXT_COMPRESSION_NONE, "XML:com.adobe.xmp", *chunks.xmp);
+  if (!chunks.iptcProfile.isEmpty())
+    SetText(&texts[n++], PNG_TEXT_COMPRESSION_zTXt, "Raw profile type iptc", chunks.iptcProfile);
+  if (n > 0) png_set_text(png, info, texts, n);
+}
+
 // image is RGB32 or ARGB32 (not premultiplied); row holds one row when alpha is written.
-bool Write(png_structp png, png_infop info, const QImage& image, bool alpha, const QByteArray& icc,
-           QByteArray* out) {
+bool Write(png_structp png, png_infop info, const QImage& image, bool alpha, const Chunks& chunks, QByteArray* out) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_write_fn(png, out, Append, Flush);
   // A profile that libpng finds unfit is left out with a warning instead of failing the picture.
@@ -36,9 +64,10 @@ bool Write(png_structp png, png_infop info, const QImage& image, bool alpha, con
   if (image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0)
     png_set_pHYs(png, info, png_uint_32(image.dotsPerMeterX()), png_uint_32(image.dotsPerMeterY()),
                  PNG_RESOLUTION_METER);
-  if (!icc.isEmpty())
+  if (!chunks.icc->isEmpty())
     png_set_iCCP(png, info, "ICC profile", PNG_COMPRESSION_TYPE_BASE,
-                 reinterpret_cast<png_const_bytep>(icc.constData()), png_uint_32(icc.size()));
+                 reinterpret_cast<png_const_bytep>(chunks.icc->constData()), png_uint_32(chunks.icc->size()));
+  SetChunks(png, info, chunks);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, kFilter);
   png_set_compression_strategy(png, kStrategy);
   png_write_info(png, info);
@@ -46,13 +75,14 @@ bool Write(png_structp png, png_infop info, const QImage& image, bool alpha, con
   if (!alpha) png_set_filler(png, 0, PNG_FILLER_AFTER);
   for (int y = 0; y < image.height(); ++y)
     png_write_row(png, const_cast<png_bytep>(image.constScanLine(y)));
-  png_write_end(png, info);
+  // Every chunk went before the pixels; given info, libpng 1.6.39 writes eXIf a second time.
+  png_write_end(png, nullptr);
   return true;
 }
 
 }  // namespace
 
-QByteArray EncodePng(const QImage& input, const QByteArray& icc) {
+QByteArray EncodePng(const QImage& input, const PhotoMeta& carried) {
   static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "rows are handed to libpng as B, G, R, A");
   const QImage working = ToWorkingFormat(input);
   if (working.isNull()) return {};
@@ -60,10 +90,12 @@ QByteArray EncodePng(const QImage& input, const QByteArray& icc) {
   // Only a picture with transparency needs a straight-alpha copy; an opaque one goes as it is.
   const QImage image = alpha ? working.convertToFormat(QImage::Format_ARGB32) : working;
   if (image.isNull()) return {};
+  const Chunks chunks{&carried.icc, &carried.exif, &carried.xmp,
+                      carried.iptc.isEmpty() ? QByteArray() : PngIptcProfile(carried.iptc)};
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Fail, Quiet);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   QByteArray bytes;
-  const bool written = info && Write(png, info, image, alpha, icc, &bytes);
+  const bool written = info && Write(png, info, image, alpha, chunks, &bytes);
   png_destroy_write_struct(&png, info ? &info : nullptr);
   return written ? bytes : QByteArray();
 }

@@ -4,9 +4,13 @@
 #include <QByteArray>
 #include <QImage>
 
+#include "imaging/Photo.h"
+
 namespace vorlanta::imaging {
 
-// RGB for opaque pictures, RGBA otherwise, with the ICC profile when one is given. Empty on failure.
-QByteArray EncodePng(const QImage& image, const QByteArray& icc = QByteArray());
+// RGB for opaque pictures, RGBA otherwise, with what carried holds: the ICC profile, EXIF in an
+// eXIf chunk, XMP in an iTXt chunk "XML:com.adobe.xmp", IPTC in a zTXt chunk "Raw profile type
+// iptc" (which exiv2 and ImageMagick read). Empty on failure.
+QByteArray EncodePng(const QImage& image, const PhotoMeta& carried = {});
 
 }  // namespace vorlanta::imaging

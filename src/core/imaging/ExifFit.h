@@ -1,0 +1,24 @@
+// An EXIF block fitted to a new picture made from its file, edited where it stands: values are
+// changed in place and removed parts blanked, so that every offset in it, the maker's notes' too,
+// stays valid without parsing them. A full parse and rewrite costs tens of milliseconds on some
+// cameras' blocks (thousands of maker-note entries); this costs microseconds.
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+
+namespace vorlanta::imaging {
+
+struct ExifFit {
+  QSize made;                     // the new picture's size
+  bool resetOrientation = false;  // the pixels were turned: Orientation becomes 1
+  bool stripGps = false;          // the GPS directory goes
+};
+
+// exif is the block from its TIFF header on. The thumbnail (the second directory and its picture)
+// is removed; PixelXDimension and PixelYDimension, and ImageWidth and ImageLength, become the made
+// size where the block has them. Empty when the first directory cannot be read: a block that cannot
+// be understood cannot be shown to be free of what must go.
+QByteArray FitExif(const QByteArray& exif, const ExifFit& fit);
+
+}  // namespace vorlanta::imaging

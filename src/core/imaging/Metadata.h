@@ -1,0 +1,45 @@
+// EXIF, XMP and IPTC: read from a file, fitted to an output, and laid out for the containers that
+// carry them. exiv2 reads the containers other than JPEG, writes TIFF's, and parses XMP and IPTC;
+// a JPEG's segments come straight from libjpeg, and EXIF is fitted in place (ExifFit.h).
+// Damaged metadata never fails a picture: what cannot be read is left out. Nothing here throws.
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+#include <vector>
+
+#include "imaging/ExifFit.h"
+#include "imaging/JpegCodec.h"
+#include "imaging/Photo.h"
+
+namespace vorlanta::imaging {
+
+// The EXIF, XMP and IPTC of a whole file of any type exiv2 reads (PNG, TIFF, WebP, HEIF, AVIF...),
+// with the EXIF cut to what describes the photograph (no layout of the file's own pixels, no
+// thumbnail). Orientation and ICC profile are left to their own readers.
+PhotoMeta ReadMetadata(const QByteArray& file);
+
+// The same for a JPEG, from its APP1 and APP13 segments.
+PhotoMeta ReadJpegMetadata(const QByteArray& file);
+
+// What an output made at the size made from a file that carries source is to hold: its EXIF fitted
+// (FitExif), its XMP with the same changes where it states them, its IPTC as it is.
+PhotoMeta FittedMetadata(const PhotoMeta& source, const ExifFit& fit);
+
+// A JPEG's segments for what carried holds: APP1 Exif, APP1 XMP, APP13 IPTC. A part too large for
+// a segment (64 KB) is left out.
+std::vector<JpegMarker> JpegMetadataMarkers(const PhotoMeta& carried);
+
+// The text of a PNG chunk "Raw profile type iptc" holding the IPTC records; empty when they cannot
+// be read.
+QByteArray PngIptcProfile(const QByteArray& iptc);
+
+// The TIFF file with what carried holds written into it; its pixels and layout stay as they are.
+// The file unchanged when nothing is carried or exiv2 cannot write it.
+QByteArray WithTiffMetadata(const QByteArray& tiff, const PhotoMeta& carried);
+
+// For containers without a place for IPTC records (WebP, AVIF): carried's XMP with the IPTC
+// records added as IPTC Core properties.
+QByteArray XmpWithIptc(const PhotoMeta& carried);
+
+}  // namespace vorlanta::imaging

@@ -1,0 +1,204 @@
+// What the render routines' outputs carry of their sources' EXIF, XMP and IPTC.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <functional>
+
+#include "render/ConvertRender.h"
+#include "render/CropRender.h"
+#include "render/PercentThumbnail.h"
+#include "render/PixelRender.h"
+#include "render/WOrHRender.h"
+#include "render/WatermarkRender.h"
+#include "support/PhotoMetadata.h"
+#include "support/TestPictures.h"
+
+namespace vorlanta::render {
+namespace {
+
+using imaging::Format;
+using imaging::PhotoPolicy;
+using testing::FoundMeta;
+using testing::PictureSize;
+using testing::ReadBytes;
+using testing::ReadFoundMeta;
+using testing::WriteBytes;
+using testing::WritePicture;
+
+const QSize kStored(64, 48);
+
+struct Route {
+  const char* name;
+  const char* source;  // a picture of kStored with the camera's metadata
+  const char* output;
+  std::function<imaging::Outcome(const QString&, const QString&)> run;
+  QSize made;
+};
+
+std::vector<Route> Routes() {
+  const QFont font(QStringLiteral("DejaVu Sans"), 12);
+  return {
+      {"percent fast", "a.jpg", "p.jpg", [](auto s, auto o) { return ThumbPercentFast(s, o, 50, 50, true); }, {32, 24}},
+      {"percent quality", "a.png", "p.png", [](auto s, auto o) { return ThumbPercentQuality(s, o, 50, 25, true); },
+       {32, 12}},
+      {"percent tiff", "a.tif", "p.tif", [](auto s, auto o) { return ThumbPercentQuality(s, o, 25, 50, true); },
+       {16, 24}},
+      {"strict", "a.jpg", "s.jpg",
+       [](auto s, auto o) { return ThumbPixel(PixelMode::Strict, true, s, o, 20, 10, 0, true); }, {20, 10}},
+      {"fill", "a.png", "f.png",
+       [](auto s, auto o) { return ThumbPixel(PixelMode::Fill, false, s, o, 20, 20, 0xffffffff, true); }, {20, 20}},
+      {"fit and crop", "a.tif", "c.tif",
+       [](auto s, auto o) { return ThumbPixel(PixelMode::Crop, true, s, o, 20, 20, 0, true); }, {20, 20}},
+      {"width or height", "a.jpg", "w.jpg",
+       [](auto s, auto o) { return ThumbWOrHFast(s, o, Side::Width, 16, true, false); }, {16, 12}},
+      {"jpeg to png", "a.jpg", "a.png", [](auto s, auto o) { return ConvertPicture(s, o, Format::Png, true); },
+       kStored},
+      {"jpeg to tiff", "a.jpg", "a.tif", [](auto s, auto o) { return ConvertPicture(s, o, Format::Tiff, true); },
+       kStored},
+      {"png to jpeg", "a.png", "a.jpg", [](auto s, auto o) { return ConvertPicture(s, o, Format::Jpeg, true); },
+       kStored},
+      {"tiff to jpeg", "a.tif", "a.jpg", [](auto s, auto o) { return ConvertPicture(s, o, Format::Jpeg, true); },
+       kStored},
+      {"crop", "a.jpg", "m.jpg", [](auto s, auto o) { return CropPicture(s, o, {1, 2, 3, 4}, true); }, {60, 42}},
+      {"crop png", "a.png", "m.png", [](auto s, auto o) { return CropPicture(s, o, {5, 0, 0, 8}, true); },
+       {59, 40}},
+      {"text watermark", "a.tif", "t.tif",
+       [font](auto s, auto o) { return TextWatermark(s, o, QStringLiteral("wm"), 0, true, true, {2, 2}, 0xff000000, font); },
+       kStored},
+      {"picture watermark", "a.jpg", "t.jpg",
+       [](auto s, auto o) {
+         return PictureWatermark(s, o, s + QStringLiteral(".mark.png"), 0, false, true, {0, 0},
+                                 imaging::ColorMatrix::Identity());
+       },
+       kStored},
+  };
+}
+
+class MetadataRender : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"a.jpg", "a.png", "a.tif"}) {
+      ASSERT_TRUE(WritePicture(Src(name), kStored));
+      ASSERT_TRUE(testing::WriteCameraMetadata(Src(name))) << name;
+      ASSERT_TRUE(WritePicture(Src(name) + QStringLiteral(".mark.png"), {8, 8}));
+    }
+  }
+  QString Src(const char* name) const { return dir_.filePath(QStringLiteral("src/") + QLatin1String(name)); }
+  QString Out(const char* name) const { return dir_.filePath(QStringLiteral("out/") + QLatin1String(name)); }
+  // Runs the route and returns what its output holds.
+  FoundMeta Run(const Route& route) {
+    const QString output = Out(route.output);
+    QDir().mkpath(QFileInfo(output).absolutePath());
+    EXPECT_TRUE(route.run(Src(route.source), output)) << route.name;
+    EXPECT_EQ(PictureSize(output), route.made) << route.name;
+    return ReadFoundMeta(output);
+  }
+
+  QTemporaryDir dir_;
+};
+
+TEST_F(MetadataRender, EveryOutputThatCanCarryItGetsTheSourcesMetadataFittedToIt) {
+  for (const Route& route : Routes()) {
+    const FoundMeta found = Run(route);
+    EXPECT_EQ(found.model, QLatin1String(testing::kModel)) << route.name;
+    EXPECT_EQ(found.taken, QLatin1String(testing::kTaken)) << route.name;
+    EXPECT_EQ(found.rating, QLatin1String(testing::kRating)) << route.name;
+    EXPECT_EQ(found.keyword, QLatin1String(testing::kKeyword)) << route.name;
+    EXPECT_EQ(found.orientation, 1) << route.name;
+    EXPECT_FALSE(found.thumbnail) << route.name;
+    EXPECT_EQ(found.pixels, route.made) << route.name;
+    EXPECT_TRUE(found.gps && found.xmpGps) << route.name;
+    const bool tiff = QByteArray(route.output).endsWith(".tif");
+    EXPECT_TRUE(tiff || !found.fileLayout) << route.name;
+  }
+}
+
+TEST_F(MetadataRender, NothingIsCarriedWhereTheTypeCannotHoldItOrStrippingIsAsked) {
+  const std::pair<const char*, Format> noRoom[] = {{"a.jpg", Format::Bmp}, {"a.png", Format::Gif}, {"a.tif", Format::Bmp}};
+  for (const auto& [source, target] : noRoom) {
+    const QString output = Out(source) + imaging::OutputExtension(*imaging::TypeOf(target));
+    QDir().mkpath(QFileInfo(output).absolutePath());
+    ASSERT_TRUE(ConvertPicture(Src(source), output, target, true)) << source;
+    EXPECT_FALSE(ReadBytes(output).contains("Vorcam")) << source;
+  }
+  PhotoPolicy strip;
+  strip.keepMetadata = false;
+  const PhotoPolicy::Scope scope(strip);
+  for (const Route& route : Routes()) {
+    Run(route);
+    const QByteArray bytes = ReadBytes(Out(route.output));
+    EXPECT_FALSE(bytes.contains("Vorcam") || bytes.contains("harbour") || bytes.contains("Rating")) << route.name;
+  }
+}
+
+TEST_F(MetadataRender, StrippingGpsTakesOnlyThePosition) {
+  PhotoPolicy policy;
+  policy.stripGps = true;
+  const PhotoPolicy::Scope scope(policy);
+  for (const Route& route : Routes()) {
+    const FoundMeta found = Run(route);
+    EXPECT_FALSE(found.gps || found.xmpGps) << route.name;
+    EXPECT_EQ(found.model, QLatin1String(testing::kModel)) << route.name;
+    EXPECT_EQ(found.rating, QLatin1String(testing::kRating)) << route.name;
+    EXPECT_EQ(found.keyword, QLatin1String(testing::kKeyword)) << route.name;
+    EXPECT_EQ(found.pixels, route.made) << route.name;
+  }
+}
+
+TEST_F(MetadataRender, TheStoredOrientationStaysWhenThePixelsAreNotTurned) {
+  PhotoPolicy policy;
+  policy.applyOrientation = false;
+  const PhotoPolicy::Scope scope(policy);
+  for (const Route& route : Routes()) EXPECT_EQ(Run(route).orientation, 6) << route.name;
+}
+
+TEST_F(MetadataRender, CopiesStayByteForByte) {
+  QDir().mkpath(Out(""));
+  for (const char* name : {"a.jpg", "a.png", "a.tif"}) {
+    const Format type = imaging::FormatOfName(QLatin1String(name));
+    ASSERT_TRUE(ConvertPicture(Src(name), Out(name), type, true)) << name;
+    EXPECT_EQ(ReadBytes(Out(name)), ReadBytes(Src(name))) << name;
+    const QString same = Out(name) + QStringLiteral(".w") + imaging::OutputExtension(*imaging::TypeOf(type));
+    ASSERT_TRUE(ThumbWOrHFast(Src(name), same, Side::Width, kStored.width(), true, false)) << name;
+    EXPECT_EQ(ReadBytes(same), ReadBytes(Src(name))) << name;
+  }
+}
+
+// A JPEG segment as it would stand after the start of image.
+QByteArray Segment(int code, const QByteArray& data) {
+  const int length = int(data.size()) + 2;
+  return QByteArray(1, '\xFF') + char(code) + char(length >> 8) + char(length & 0xFF) + data;
+}
+
+TEST_F(MetadataRender, DamagedMetadataNeverFailsThePicture) {
+  const QByteArray exif = testing::CameraExifBlock();
+  QByteArray pointingOut = exif;
+  pointingOut[4] = '\x7F';  // the first directory far beyond the end
+  QImage image(kStored, QImage::Format_RGB32);
+  image.fill(Qt::gray);
+  const QByteArray plain = imaging::Encode(image, QStringLiteral("image/jpeg"));
+  const std::pair<const char*, QByteArray> damaged[] = {
+      {"garbage", QByteArray("Exif\0\0", 6) + QByteArray(300, '\x5A')},
+      {"cut in half", QByteArray("Exif\0\0", 6) + exif.left(exif.size() / 2)},
+      {"directory out of the block", QByteArray("Exif\0\0", 6) + pointingOut},
+      {"xmp", QByteArray("http://ns.adobe.com/xap/1.0/\0", 29) + "<x:xmpmeta><rdf:RDF><GPS"},
+  };
+  for (const auto& [name, app1] : damaged) {
+    const QString source = Src("damaged.jpg");
+    ASSERT_TRUE(WriteBytes(source, plain.left(2) + Segment(0xE1, app1) + Segment(0xED, QByteArray("Photoshop 3.0\0" "8BIM\x04\x04", 20)) +
+                                       plain.mid(2)));
+    for (bool stripGps : {false, true}) {
+      PhotoPolicy policy;
+      policy.stripGps = stripGps;
+      const PhotoPolicy::Scope scope(policy);
+      const QString output = Out("damaged.png");
+      QDir().mkpath(QFileInfo(output).absolutePath());
+      ASSERT_TRUE(ThumbPercentFast(source, output, 50, 50, true)) << name;
+      EXPECT_EQ(PictureSize(output), QSize(32, 24)) << name;
+      EXPECT_FALSE(stripGps && ReadBytes(output).contains("GPS")) << name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vorlanta::render

@@ -1,0 +1,121 @@
+// A camera's metadata written into test pictures, and what a written file holds: both through
+// exiv2, a reader independent of the program's own JPEG and PNG writers. Test targets that include
+// this link PkgConfig::EXIV2.
+#pragma once
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <string>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <exiv2/exiv2.hpp>
+
+namespace vorlanta::testing {
+
+struct CameraMeta {
+  int orientation = 6;
+  QSize pixels{999, 888};  // PixelXDimension, PixelYDimension
+};
+
+inline constexpr char kModel[] = "Vorcam X1";
+inline constexpr char kTaken[] = "2024:05:06 07:08:09";
+inline constexpr char kRating[] = "4";
+inline constexpr char kKeyword[] = "harbour";
+
+// The camera's EXIF, as exiv2 holds it: make and model, date taken, orientation, pixel dimensions,
+// a GPS position and a 160 x 120 JPEG thumbnail.
+inline Exiv2::ExifData CameraExif(const CameraMeta& meta = {}) {
+  Exiv2::ExifData exif;
+  exif["Exif.Image.Make"] = "Vorcam";
+  exif["Exif.Image.Model"] = kModel;
+  exif["Exif.Image.Orientation"] = uint16_t(meta.orientation);
+  exif["Exif.Photo.DateTimeOriginal"] = kTaken;
+  exif["Exif.Photo.PixelXDimension"] = uint16_t(meta.pixels.width());
+  exif["Exif.Photo.PixelYDimension"] = uint32_t(meta.pixels.height());
+  exif["Exif.GPSInfo.GPSLatitudeRef"] = "N";
+  exif["Exif.GPSInfo.GPSLatitude"] = "52/1 30/1 0/1";
+  QImage thumb(160, 120, QImage::Format_RGB32);
+  thumb.fill(Qt::darkGreen);
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  thumb.save(&buffer, "jpeg");
+  Exiv2::ExifThumb(exif).setJpegThumbnail(reinterpret_cast<const Exiv2::byte*>(jpeg.constData()), long(jpeg.size()));
+  return exif;
+}
+
+// The EXIF block (from the TIFF header on) of CameraExif.
+inline QByteArray CameraExifBlock(Exiv2::ByteOrder order = Exiv2::littleEndian, const CameraMeta& meta = {}) {
+  Exiv2::Blob blob;
+  Exiv2::ExifParser::encode(blob, order, CameraExif(meta));
+  return QByteArray(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size()));
+}
+
+// Writes CameraExif, an XMP rating and GPS position and an IPTC keyword into the picture file.
+inline bool WriteCameraMetadata(const QString& path, const CameraMeta& meta = {}) {
+  try {
+    auto image = Exiv2::ImageFactory::open(path.toStdString());
+    image->readMetadata();
+    image->setExifData(CameraExif(meta));
+    image->iptcData()["Iptc.Application2.Keywords"] = kKeyword;
+    image->xmpData()["Xmp.xmp.Rating"] = kRating;
+    image->xmpData()["Xmp.exif.GPSLatitude"] = "52,30.0N";
+    image->writeMetadata();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+struct FoundMeta {
+  QString model, taken, rating, keyword;
+  int orientation = 0;  // 0: no tag
+  QSize pixels;         // PixelXDimension, PixelYDimension
+  bool thumbnail = false;
+  bool gps = false;       // in the EXIF
+  bool xmpGps = false;    // in the XMP
+  bool fileLayout = false;  // tags of a TIFF file's own layout in the EXIF
+  bool Any() const { return !model.isEmpty() || !rating.isEmpty() || !keyword.isEmpty(); }
+};
+
+inline FoundMeta FoundIn(const Exiv2::ExifData& exif) {
+  FoundMeta found;
+  for (const Exiv2::Exifdatum& d : exif) {
+    const std::string key = d.key();
+    if (key == "Exif.Image.Model") found.model = QString::fromStdString(d.toString()).trimmed();
+    if (key == "Exif.Photo.DateTimeOriginal") found.taken = QString::fromStdString(d.toString());
+    if (key == "Exif.Image.Orientation") found.orientation = int(d.toLong());
+    if (key == "Exif.Photo.PixelXDimension") found.pixels.setWidth(int(d.toLong()));
+    if (key == "Exif.Photo.PixelYDimension") found.pixels.setHeight(int(d.toLong()));
+    if (key == "Exif.Image.BitsPerSample" || key == "Exif.Image.StripOffsets") found.fileLayout = true;
+    found.thumbnail |= d.groupName() == "Thumbnail";
+    found.gps |= d.groupName() == "GPSInfo";
+  }
+  return found;
+}
+
+inline FoundMeta ReadFoundMeta(const QString& path) {
+  FoundMeta found;
+  try {
+    auto image = Exiv2::ImageFactory::open(path.toStdString());
+    image->readMetadata();
+    found = FoundIn(image->exifData());
+    for (const Exiv2::Iptcdatum& d : image->iptcData()) {
+      if (d.key() == "Iptc.Application2.Keywords") found.keyword = QString::fromStdString(d.toString());
+    }
+    for (const Exiv2::Xmpdatum& d : image->xmpData()) {
+      if (d.key() == "Xmp.xmp.Rating") found.rating = QString::fromStdString(d.toString());
+      found.xmpGps |= d.key().rfind("Xmp.exif.GPS", 0) == 0;
+    }
+  } catch (const std::exception&) {
+  }
+  return found;
+}
+
+}  // namespace vorlanta::testing
+
+#pragma GCC diagnostic pop
