@@ -10,6 +10,8 @@
 #include <QString>
 #include <string>
 
+#include "imaging/Imaging.h"
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #include <exiv2/exiv2.hpp>
@@ -55,7 +57,27 @@ inline QByteArray CameraExifBlock(Exiv2::ByteOrder order = Exiv2::littleEndian, 
   return QByteArray(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size()));
 }
 
+// CameraExif, an XMP rating and GPS position and an IPTC keyword, as a file carries them.
+inline imaging::PhotoMeta CameraPhotoMeta(const CameraMeta& meta = {}) {
+  imaging::PhotoMeta photo;
+  photo.exif = CameraExifBlock(Exiv2::littleEndian, meta);
+  photo.orientation = meta.orientation;
+  Exiv2::XmpData xmp;
+  xmp["Xmp.xmp.Rating"] = kRating;
+  xmp["Xmp.exif.GPSLatitude"] = "52,30.0N";
+  std::string packet;
+  Exiv2::XmpParser::encode(packet, xmp);
+  photo.xmp = QByteArray::fromStdString(packet);
+  Exiv2::IptcData iptc;
+  iptc["Iptc.Application2.Keywords"] = kKeyword;
+  const Exiv2::DataBuf records = Exiv2::IptcParser::encode(iptc);
+  photo.iptc = QByteArray(reinterpret_cast<const char*>(records.pData_), qsizetype(records.size_));
+  return photo;
+}
+
 // Writes CameraExif, an XMP rating and GPS position and an IPTC keyword into the picture file.
+// exiv2 puts a PNG's EXIF into an old text profile, which orientation readers pass over; PNG
+// pictures with an eXIf chunk come from the program's own encoder (Save with CameraPhotoMeta).
 inline bool WriteCameraMetadata(const QString& path, const CameraMeta& meta = {}) {
   try {
     auto image = Exiv2::ImageFactory::open(path.toStdString());

@@ -20,9 +20,12 @@ PhotoMeta CarriedInto(const PhotoMeta& source, QSize made, const PictureType& ta
   PhotoMeta carried;
   if (ProfileUseFor(source.icc, target.iccProfile) == ProfileUse::Carried) carried.icc = source.icc;
   const PhotoPolicy& policy = PhotoPolicy::Current();
-  carried.orientation = policy.applyOrientation ? 1 : source.orientation;
+  // Only pixels that were turned lose their orientation: a tag that the header did not show (an
+  // old PNG text profile) still describes them.
+  const bool turned = policy.applyOrientation && source.orientation != 1;
+  carried.orientation = turned ? 1 : source.orientation;
   if (target.metadata && policy.keepMetadata) {
-    const PhotoMeta fitted = FittedMetadata(source, {made, policy.applyOrientation, policy.stripGps});
+    const PhotoMeta fitted = FittedMetadata(source, {made, turned, policy.stripGps});
     carried.exif = fitted.exif;
     carried.xmp = fitted.xmp;
     carried.iptc = fitted.iptc;

@@ -262,6 +262,8 @@ TEST_F(OrientationTest, KeptStoredOrientationIsThePictureAsStored) {
   ScriptedUi ui;
   ASSERT_EQ(RunPercentJob(List(), v, ui, options), JobOutcome::Finished);
   const QImage expected = StoredFor(SeenRamp({26, 18}), 6);
+  // The outputs keep the stored orientation tag: read as stored, they are the stored picture.
+  const imaging::PhotoPolicy::Scope scope(stored);
   for (const Kind& kind : kKinds) {
     SCOPED_TRACE(kind.extension);
     const QImage made = imaging::Load(out + QLatin1Char('/') + Name(kind, 6) + QStringLiteral("_s") +

@@ -25,7 +25,9 @@ using testing::ReadFoundMeta;
 using testing::WriteBytes;
 using testing::WritePicture;
 
+// The sources are stored 64 x 48 with orientation 6: seen, they are 48 x 64.
 const QSize kStored(64, 48);
+const QSize kSeen(48, 64);
 
 struct Route {
   const char* name;
@@ -35,14 +37,17 @@ struct Route {
   QSize made;
 };
 
-std::vector<Route> Routes() {
+// The routes on sources of the given (seen) size.
+std::vector<Route> Routes(QSize seen = kSeen) {
   const QFont font(QStringLiteral("DejaVu Sans"), 12);
+  const int w = seen.width(), h = seen.height();
   return {
-      {"percent fast", "a.jpg", "p.jpg", [](auto s, auto o) { return ThumbPercentFast(s, o, 50, 50, true); }, {32, 24}},
+      {"percent fast", "a.jpg", "p.jpg", [](auto s, auto o) { return ThumbPercentFast(s, o, 50, 50, true); },
+       {w / 2, h / 2}},
       {"percent quality", "a.png", "p.png", [](auto s, auto o) { return ThumbPercentQuality(s, o, 50, 25, true); },
-       {32, 12}},
+       {w / 2, h / 4}},
       {"percent tiff", "a.tif", "p.tif", [](auto s, auto o) { return ThumbPercentQuality(s, o, 25, 50, true); },
-       {16, 24}},
+       {w / 4, h / 2}},
       {"strict", "a.jpg", "s.jpg",
        [](auto s, auto o) { return ThumbPixel(PixelMode::Strict, true, s, o, 20, 10, 0, true); }, {20, 10}},
       {"fill", "a.png", "f.png",
@@ -50,38 +55,41 @@ std::vector<Route> Routes() {
       {"fit and crop", "a.tif", "c.tif",
        [](auto s, auto o) { return ThumbPixel(PixelMode::Crop, true, s, o, 20, 20, 0, true); }, {20, 20}},
       {"width or height", "a.jpg", "w.jpg",
-       [](auto s, auto o) { return ThumbWOrHFast(s, o, Side::Width, 16, true, false); }, {16, 12}},
-      {"jpeg to png", "a.jpg", "a.png", [](auto s, auto o) { return ConvertPicture(s, o, Format::Png, true); },
-       kStored},
+       [](auto s, auto o) { return ThumbWOrHFast(s, o, Side::Width, 16, true, false); }, {16, h * 16 / w}},
+      {"jpeg to png", "a.jpg", "a.png", [](auto s, auto o) { return ConvertPicture(s, o, Format::Png, true); }, seen},
       {"jpeg to tiff", "a.jpg", "a.tif", [](auto s, auto o) { return ConvertPicture(s, o, Format::Tiff, true); },
-       kStored},
+       seen},
       {"png to jpeg", "a.png", "a.jpg", [](auto s, auto o) { return ConvertPicture(s, o, Format::Jpeg, true); },
-       kStored},
+       seen},
       {"tiff to jpeg", "a.tif", "a.jpg", [](auto s, auto o) { return ConvertPicture(s, o, Format::Jpeg, true); },
-       kStored},
-      {"crop", "a.jpg", "m.jpg", [](auto s, auto o) { return CropPicture(s, o, {1, 2, 3, 4}, true); }, {60, 42}},
+       seen},
+      {"crop", "a.jpg", "m.jpg", [](auto s, auto o) { return CropPicture(s, o, {1, 2, 3, 4}, true); },
+       {w - 4, h - 6}},
       {"crop png", "a.png", "m.png", [](auto s, auto o) { return CropPicture(s, o, {5, 0, 0, 8}, true); },
-       {59, 40}},
+       {w - 5, h - 8}},
       {"text watermark", "a.tif", "t.tif",
        [font](auto s, auto o) { return TextWatermark(s, o, QStringLiteral("wm"), 0, true, true, {2, 2}, 0xff000000, font); },
-       kStored},
+       seen},
       {"picture watermark", "a.jpg", "t.jpg",
        [](auto s, auto o) {
          return PictureWatermark(s, o, s + QStringLiteral(".mark.png"), 0, false, true, {0, 0},
                                  imaging::ColorMatrix::Identity());
        },
-       kStored},
+       seen},
   };
 }
 
 class MetadataRender : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"a.jpg", "a.png", "a.tif"}) {
+    for (const char* name : {"a.jpg", "a.png", "a.tif", "legacy.png"}) {
       ASSERT_TRUE(WritePicture(Src(name), kStored));
       ASSERT_TRUE(testing::WriteCameraMetadata(Src(name))) << name;
       ASSERT_TRUE(WritePicture(Src(name) + QStringLiteral(".mark.png"), {8, 8}));
     }
+    ASSERT_EQ(imaging::Save(QImage(Src("a.png")), Src("a.png"), QStringLiteral("image/png"), nullptr,
+                            testing::CameraPhotoMeta()),
+              imaging::SaveStatus::Ok);
   }
   QString Src(const char* name) const { return dir_.filePath(QStringLiteral("src/") + QLatin1String(name)); }
   QString Out(const char* name) const { return dir_.filePath(QStringLiteral("out/") + QLatin1String(name)); }
@@ -111,6 +119,15 @@ TEST_F(MetadataRender, EveryOutputThatCanCarryItGetsTheSourcesMetadataFittedToIt
     const bool tiff = QByteArray(route.output).endsWith(".tif");
     EXPECT_TRUE(tiff || !found.fileLayout) << route.name;
   }
+}
+
+TEST_F(MetadataRender, AnOrientationThatWasNotAppliedStaysWithThePixels) {
+  // exiv2 writes a PNG's EXIF as a text profile, which the orientation reader passes over.
+  const Route route{"old png profile", "legacy.png", "legacy.jpg",
+                    [](auto s, auto o) { return ConvertPicture(s, o, Format::Jpeg, true); }, kStored};
+  const FoundMeta found = Run(route);
+  EXPECT_EQ(found.model, QLatin1String(testing::kModel));
+  EXPECT_EQ(found.orientation, 6);
 }
 
 TEST_F(MetadataRender, NothingIsCarriedWhereTheTypeCannotHoldItOrStrippingIsAsked) {
@@ -149,7 +166,7 @@ TEST_F(MetadataRender, TheStoredOrientationStaysWhenThePixelsAreNotTurned) {
   PhotoPolicy policy;
   policy.applyOrientation = false;
   const PhotoPolicy::Scope scope(policy);
-  for (const Route& route : Routes()) EXPECT_EQ(Run(route).orientation, 6) << route.name;
+  for (const Route& route : Routes(kStored)) EXPECT_EQ(Run(route).orientation, 6) << route.name;
 }
 
 TEST_F(MetadataRender, CopiesStayByteForByte) {
@@ -159,7 +176,7 @@ TEST_F(MetadataRender, CopiesStayByteForByte) {
     ASSERT_TRUE(ConvertPicture(Src(name), Out(name), type, true)) << name;
     EXPECT_EQ(ReadBytes(Out(name)), ReadBytes(Src(name))) << name;
     const QString same = Out(name) + QStringLiteral(".w") + imaging::OutputExtension(*imaging::TypeOf(type));
-    ASSERT_TRUE(ThumbWOrHFast(Src(name), same, Side::Width, kStored.width(), true, false)) << name;
+    ASSERT_TRUE(ThumbWOrHFast(Src(name), same, Side::Width, kSeen.width(), true, false)) << name;
     EXPECT_EQ(ReadBytes(same), ReadBytes(Src(name))) << name;
   }
 }
@@ -171,7 +188,9 @@ QByteArray Segment(int code, const QByteArray& data) {
 }
 
 TEST_F(MetadataRender, DamagedMetadataNeverFailsThePicture) {
-  const QByteArray exif = testing::CameraExifBlock();
+  testing::CameraMeta upright;
+  upright.orientation = 1;
+  const QByteArray exif = testing::CameraExifBlock(Exiv2::littleEndian, upright);
   QByteArray pointingOut = exif;
   pointingOut[4] = '\x7F';  // the first directory far beyond the end
   QImage image(kStored, QImage::Format_RGB32);
