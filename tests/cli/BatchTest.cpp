@@ -6,6 +6,7 @@
 
 #include "support/Batch.h"
 #include "support/JpegQuality.h"
+#include "support/OrientedPictures.h"
 #include "support/TestPictures.h"
 
 namespace vorlanta {
@@ -127,6 +128,20 @@ TEST_F(BatchTest, QualityAndPhotoOptions) {
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(testing::JpegFirstQuantizer(ReadBytes(out_ + "/a_s.jpg")), c.quantizer);
     EXPECT_EQ(PictureSize(out_ + "/a_s.jpg"), QSize(100, 25));
+  }
+}
+
+// A picture stored turned with its EXIF orientation is taken as seen, or as stored with
+// --keep-orientation.
+TEST_F(BatchTest, KeepOrientationTakesThePictureAsStored) {
+  const QString turned = dir_.filePath("turned");
+  ASSERT_TRUE(WriteBytes(turned + "/t.png", testing::OrientedPng(testing::SeenRamp(QSize(40, 20)), 6)));
+  for (const bool keep : {false, true}) {
+    const Result r = Batch(QStringList{"percent", "--width", "50", "--height", "50", "--out", out_, "--create-output",
+                                       "--overwrite", "yes", turned} +
+                           (keep ? QStringList{"--keep-orientation"} : QStringList{}));
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(PictureSize(out_ + "/t_s.png"), keep ? QSize(10, 20) : QSize(20, 10)) << keep;
   }
 }
 

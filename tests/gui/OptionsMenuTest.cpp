@@ -20,6 +20,7 @@
 #include "source/FolderTree.h"
 #include "source/PreviewPane.h"
 #include "support/JpegQuality.h"
+#include "support/OrientedPictures.h"
 
 namespace vorlanta::gui {
 namespace {
@@ -173,10 +174,16 @@ TEST_F(Options, JobsAndTheResultPreviewTakeTheChoices) {
   for (int y = 0; y < picture.height(); ++y)
     for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x * 4, y * 5, (x * y) % 256));
   ASSERT_TRUE(picture.save(source.filePath("a.jpg"), "JPEG", 90));
+  {
+    // Stored 20 x 40, seen 40 x 20: taken as stored while the orientation is not applied.
+    QFile turned(source.filePath("t.png"));
+    ASSERT_TRUE(turned.open(QIODevice::WriteOnly));
+    turned.write(testing::OrientedPng(testing::SeenRamp(QSize(40, 20)), 6));
+  }
   TfrmMain window(Ini());
   window.show();
   window.ShellTreeView1->SelectFolder(source.path());
-  ASSERT_TRUE(test::WaitUntil([&] { return window.listModel->Entries().size() == 1; }));
+  ASSERT_TRUE(test::WaitUntil([&] { return window.listModel->Entries().size() == 2; }));
   imaging::PhotoPolicy policy;
   policy.jpegQuality = 10;
   policy.applyOrientation = false;
@@ -198,6 +205,7 @@ TEST_F(Options, JobsAndTheResultPreviewTakeTheChoices) {
   ASSERT_TRUE(test::WaitUntil([&] { return !window.JobRunning() && !answerer.boxes.empty(); }));
   const QString written = output.filePath("a_s.jpg");
   EXPECT_EQ(JpegFirstQuantizer(ReadAll(written)), 80);
+  EXPECT_EQ(QImage(output.filePath("t_s.png")).size(), QSize(10, 20));
   EXPECT_TRUE(previewed.endsWith(QStringLiteral("，%1 字节").arg(QLocale().toString(QFileInfo(written).size()))))
       << previewed.toStdString();
 
@@ -208,6 +216,17 @@ TEST_F(Options, JobsAndTheResultPreviewTakeTheChoices) {
   ASSERT_TRUE(test::WaitUntil([&] { return !pane.Busy() && !pane.resultInfo->text().isEmpty(); }));
   EXPECT_NE(pane.resultInfo->text(), previewed);
   EXPECT_EQ(window.JobOptions().photo.jpegQuality, 95);
+
+  // The turned picture, as stored, then as seen once the menu applies the orientation.
+  window.ShellListView1->setCurrentIndex(window.listModel->index(1, 0));
+  pane.resultInfo->clear();
+  window.ShellListView1Click();
+  ASSERT_TRUE(test::WaitUntil([&] { return !pane.Busy() && !pane.resultInfo->text().isEmpty(); }));
+  EXPECT_TRUE(pane.resultInfo->text().startsWith(QStringLiteral("t_s.png：10 × 20 像素"))) << pane.resultInfo->text().toStdString();
+  pane.resultInfo->clear();
+  window.options->mnuOrientation->trigger();
+  ASSERT_TRUE(test::WaitUntil([&] { return !pane.Busy() && !pane.resultInfo->text().isEmpty(); }));
+  EXPECT_TRUE(pane.resultInfo->text().startsWith(QStringLiteral("t_s.png：20 × 10 像素"))) << pane.resultInfo->text().toStdString();
 }
 
 }  // namespace
