@@ -51,11 +51,11 @@ TEST(EnglishWindow, NoChineseTextAnywhere) {
   EXPECT_EQ(window.mnuFile->title(), "&File");
 }
 
-TEST(EnglishWindow, NarrowestWindowCutsNoModeButtonAndNoFileType) {
+TEST(EnglishWindow, NarrowestWindowCutsNothing) {
   QTemporaryDir dir;
   TfrmMain window(dir.filePath("Vorlanta.ini"));
   window.ShowCentred();
-  test::ExpectSourceAreaUncutWhenNarrowest(window);
+  test::ExpectNothingCutWhenNarrowest(window);
 }
 
 TEST(EnglishWindow, MessagesAndQtsOwnButtonsInEnglish) {

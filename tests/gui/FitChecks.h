@@ -1,14 +1,16 @@
-// Checks that texts of the source area are not cut at the narrowest window, shared by the tests
-// in Chinese and in English.
+// Checks that nothing is cut at the narrowest window, shared by the tests in Chinese and in
+// English.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLayout>
 #include <QRadioButton>
 
+#include "GuiTestSupport.h"
 #include "app/UnitMain.h"
 #include "source/FileListModel.h"
 #include "source/FileListView.h"
@@ -17,11 +19,14 @@
 namespace vorlanta::gui::test {
 
 // At the narrowest width (designed height): the preview's mode buttons have their full width
-// inside the pane, and the file list shows its name, size and type columns with every type text.
-inline void ExpectSourceAreaUncutWhenNarrowest(TfrmMain& window) {
+// inside the pane, the file list shows its name, size and type columns with every type text, and
+// every control of every tab lies inside the page control, whose strip has wrapped.
+inline void ExpectNothingCutWhenNarrowest(TfrmMain& window) {
+  // From the designed size, where the tabs stand in one row, to the narrowest.
+  window.resize(839, 669);
+  WaitUntil([&] { return window.PageControl1->Strip()->Rows() == 1; }, 2000);
   window.resize(1, 669);
-  window.layout()->activate();
-  QApplication::processEvents();
+  WaitUntil([&] { return window.PageControl1->Strip()->width() < window.width(); }, 2000);
   QApplication::processEvents();
   const PreviewPane& pane = *window.Panel1;
   const QRect inside = pane.contentsRect();
@@ -39,6 +44,21 @@ inline void ExpectSourceAreaUncutWhenNarrowest(TfrmMain& window) {
   for (const QString& text : FileListModel::TypeTexts())
     EXPECT_GT(header.sectionSize(2), list.fontMetrics().horizontalAdvance(text) + 4) << text.toStdString();
   EXPECT_GT(header.sectionSize(1), list.fontMetrics().horizontalAdvance(FileListModel::LargeSizeText()) + 4);
+
+  EXPECT_GE(window.PageControl1->Strip()->Rows(), 2);
+  const QRect pages = window.PageControl1->rect();
+  for (int i = 0; i < window.PageControl1->count(); ++i) {
+    window.PageControl1->SetActivePageIndex(i);
+    QApplication::processEvents();
+    for (const QWidget* control : window.PageControl1->Page(i)->findChildren<QWidget*>()) {
+      if (!control->isVisible() || qobject_cast<const QGroupBox*>(control)) continue;
+      const QRect placed(control->mapTo(window.PageControl1, QPoint(0, 0)), control->size());
+      if (control->parentWidget() && qobject_cast<const QGroupBox*>(control->parentWidget())) {
+        EXPECT_TRUE(pages.contains(placed)) << i << " " << control->objectName().toStdString() << " at "
+                                            << placed.y() << "+" << placed.height() << " of " << pages.height();
+      }
+    }
+  }
 }
 
 }  // namespace vorlanta::gui::test

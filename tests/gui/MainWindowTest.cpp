@@ -126,11 +126,11 @@ TEST(MainWindow, TabStripWrapsWhenNarrow) {
   EXPECT_FALSE(window.ClbType->horizontalScrollBar()->isVisible());
 }
 
-TEST(MainWindow, NarrowestWindowCutsNoModeButtonAndNoFileType) {
+TEST(MainWindow, NarrowestWindowCutsNothing) {
   QTemporaryDir dir;
   TfrmMain window(dir.filePath("Vorlanta.ini"));
   window.ShowCentred();
-  test::ExpectSourceAreaUncutWhenNarrowest(window);
+  test::ExpectNothingCutWhenNarrowest(window);
 }
 
 TEST(MainWindow, KeysTurnThePages) {

@@ -9,11 +9,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 #include "OptionsMenu.h"
@@ -132,10 +134,31 @@ void TfrmMain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (shown_) return;
   shown_ = true;
-  // The tabs start at their designed height; the source area takes the rest.
+  // The tabs start at their designed height, with one row of tabs; the source area takes the rest.
   centralWidget()->layout()->activate();
+  TabStrip* strip = PageControl1->Strip();
+  const int moreRows = strip->height() - strip->heightForWidth(QWIDGETSIZE_MAX);
   const int total = Splitter2->height() - Splitter2->handleWidth();
-  Splitter2->setSizes({total - kPagesHeight, kPagesHeight});
+  const int pages = std::min(total, kPagesHeight + std::max(0, moreRows));
+  Splitter2->setSizes({total - pages, pages});
+  strip->installEventFilter(this);
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+  // A tab strip that wraps into another row takes that row from the source area, not from the
+  // pages: the lowest row of a tab's boxes stays in view in a narrow window.
+  if (watched == PageControl1->Strip() && event->type() == QEvent::Resize) {
+    const auto* resize = static_cast<QResizeEvent*>(event);
+    const int grown = resize->size().height() - resize->oldSize().height();
+    QList<int> sizes = Splitter2->sizes();
+    if (resize->oldSize().isValid() && grown != 0 && sizes.size() == 2 && sizes[0] > 0 && sizes[1] > 0) {
+      const int moved = std::clamp(grown, 1 - sizes[1], sizes[0] - 1);
+      sizes[0] -= moved;
+      sizes[1] += moved;
+      Splitter2->setSizes(sizes);
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 TfrmMain::~TfrmMain() {
