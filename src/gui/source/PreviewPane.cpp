@@ -340,8 +340,9 @@ PreviewPane::Result PreviewPane::Render(const Request& request) {
   Result result;
   result.id = request.id;
   result.actualSize = request.actualSize;
-  if (request.result) return Made(request, result);
+  // Pictures are read as the jobs read them: as stored when the orientation is not applied.
   const imaging::PhotoPolicy::Scope photo(request.photo);
+  if (request.result) return Made(request, result);
   return request.actualSize ? ActualSize(request, result) : Stretched(request, result);
 }
 
