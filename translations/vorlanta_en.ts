@@ -133,8 +133,8 @@ Jobs:
         <translation>Keep the stored orientation: do not turn pictures by their EXIF orientation tag.</translation>
     </message>
     <message>
-        <source>输出文件不带源文件的元数据（EXIF、XMP、IPTC）。</source>
-        <translation>Write outputs without the source&apos;s metadata (EXIF, XMP, IPTC).</translation>
+        <source>输出文件不带源文件的元数据（EXIF、XMP、IPTC）与色彩配置文件，颜色也不按配置文件转换。</source>
+        <translation>Write outputs without the source&apos;s metadata (EXIF, XMP, IPTC) and colour profile, and leave the colours unconverted.</translation>
     </message>
     <message>
         <source>保留元数据，但去除其中的 GPS 位置。</source>
@@ -582,8 +582,8 @@ Jobs:
         <translation>&amp;Rotate Pictures as Taken (EXIF Orientation)</translation>
     </message>
     <message>
-        <source>保留元数据（EXIF、XMP、IPTC）(&amp;M)</source>
-        <translation>Keep &amp;Metadata (EXIF, XMP, IPTC)</translation>
+        <source>保留元数据与色彩配置文件（EXIF、XMP、IPTC、ICC）(&amp;M)</source>
+        <translation>Keep &amp;Metadata and Colour Profile (EXIF, XMP, IPTC, ICC)</translation>
     </message>
     <message>
         <source>去除GPS位置信息(&amp;G)</source>

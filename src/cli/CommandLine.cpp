@@ -78,7 +78,7 @@ CommandLine::CommandLine(const QString& job, const QString& description, const Q
       keepOrientation_(QStringLiteral("keep-orientation"),
                        QCoreApplication::translate("CommandLine", "保持存储的方向：不按 EXIF 方向标记转正图片。")),
       stripMetadata_(QStringLiteral("strip-metadata"),
-                     QCoreApplication::translate("CommandLine", "输出文件不带源文件的元数据（EXIF、XMP、IPTC）。")),
+                     QCoreApplication::translate("CommandLine", "输出文件不带源文件的元数据（EXIF、XMP、IPTC）与色彩配置文件，颜色也不按配置文件转换。")),
       stripGps_(QStringLiteral("strip-gps"), QCoreApplication::translate("CommandLine", "保留元数据，但去除其中的 GPS 位置。")),
       quality_(QStringLiteral("quality"), QCoreApplication::translate("CommandLine", "JPEG 输出文件的质量，1-100（默认：75）。"),
                QStringLiteral("Q"), QString::number(imaging::PhotoPolicy().jpegQuality)),

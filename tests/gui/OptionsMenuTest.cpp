@@ -73,7 +73,7 @@ TEST_F(Options, MenuBetweenFileAndHelpWithItsDefaults) {
     bool checked;
   } items[] = {
       {"mnuOrientation", "按拍摄方向转正图片(&R)", true},
-      {"mnuMetadata", "保留元数据（EXIF、XMP、IPTC）(&M)", true},
+      {"mnuMetadata", "保留元数据与色彩配置文件（EXIF、XMP、IPTC、ICC）(&M)", true},
       {"mnuStripGps", "去除GPS位置信息(&G)", false},
   };
   QStringList names;
