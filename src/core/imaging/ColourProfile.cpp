@@ -7,6 +7,7 @@
 #include <QMutex>
 #include <QtEndian>
 #include <cstring>
+#include <vector>
 
 #include "imaging/Photo.h"
 #include "imaging/TiffStream.h"
@@ -140,15 +141,21 @@ bool ConvertToSrgb(QImage& image, const QByteArray& icc) {
   }
   const std::shared_ptr<const SrgbTransform> transform = SrgbTransform::ForProfile(icc, input);
   if (!transform) return false;
-  // The profile describes the colours, not colours times their alpha.
+  // The profile describes the colours, not colours times their alpha. Row by row, in place: no
+  // second picture beyond what the decode was budgeted for.
   const bool premultiplied = format == QImage::Format_ARGB32_Premultiplied;
-  QImage straight = premultiplied ? image.convertToFormat(QImage::Format_ARGB32) : std::move(image);
-  if (straight.isNull()) return false;
-  for (int y = 0, height = straight.height(); y < height; ++y) {
-    QRgb* row = reinterpret_cast<QRgb*>(straight.scanLine(y));
-    transform->Convert(row, row, straight.width());
+  const int width = image.width();
+  std::vector<QRgb> straight(premultiplied ? size_t(width) : 0);
+  for (int y = 0, height = image.height(); y < height; ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    if (!premultiplied) {
+      transform->Convert(row, row, width);
+      continue;
+    }
+    for (int x = 0; x < width; ++x) straight[size_t(x)] = qUnpremultiply(row[x]);
+    transform->Convert(straight.data(), straight.data(), width);
+    for (int x = 0; x < width; ++x) row[x] = qPremultiply(straight[size_t(x)]);
   }
-  image = premultiplied ? straight.convertToFormat(QImage::Format_ARGB32_Premultiplied) : std::move(straight);
   return true;
 }
 
