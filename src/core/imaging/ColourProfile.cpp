@@ -3,6 +3,8 @@
 #include <lcms2.h>
 #include <png.h>
 
+#include <QColorSpace>
+#include <QCryptographicHash>
 #include <QHash>
 #include <QMutex>
 #include <QtEndian>
@@ -156,12 +158,15 @@ bool ConvertToSrgb(QImage& image, const QByteArray& icc) {
     transform->Convert(straight.data(), straight.data(), width);
     for (int x = 0; x < width; ++x) row[x] = qPremultiply(straight[size_t(x)]);
   }
+  // Qt's readers label what they decode with the file's profile; the label follows the pixels.
+  if (image.colorSpace().isValid()) image.setColorSpace(QColorSpace(QColorSpace::SRgb));
   return true;
 }
 
 std::shared_ptr<const SrgbTransform> SrgbTransform::ForProfile(const QByteArray& icc, Input input) {
   if (SpaceOf(icc) == Space::Unknown) return nullptr;
-  QByteArray key = icc;
+  // Keyed by a digest: the cache keeps no copies of the profiles.
+  QByteArray key = QCryptographicHash::hash(icc, QCryptographicHash::Sha256);
   key.append(char('0' + int(input)));
   return Cached(key, icc, input, 0, 0);
 }

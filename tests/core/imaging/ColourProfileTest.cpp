@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "TestPictures.h"
@@ -61,6 +63,24 @@ TEST(ColourProfile, DisplayP3BecomesSrgb) {
     EXPECT_EQ(half.pixelColor(1, 1).alpha(), 128);
     EXPECT_LE(MaxDifference(half, held.pixel(0, 0)), 2) << std::hex << c.stored;
   }
+}
+
+TEST(ColourProfile, ThreadsShareOneTransform) {
+  // A profile no other test uses, so that the threads race to make its transform.
+  QByteArray p3 = DisplayP3Profile();
+  p3[p3.size() - 1] = char(p3[p3.size() - 1] ^ 1);
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 20; ++i) {
+        QImage image = Flat({64, 64}, qRgb(200, 100, 50));
+        if (!ConvertToSrgb(image, p3) || MaxDifference(image, qRgb(214, 92, 30)) > 2) ++wrong;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(ColourProfile, GreyProfileAppliesToGreyPixelsOnly) {
