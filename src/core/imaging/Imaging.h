@@ -121,6 +121,11 @@ class Source {
   // Decodes for a high-quality draw of the whole picture at drawnSize: a JPEG at the smallest DCT
   // scale M/8 that leaves the draw at least twice drawnSize to shrink on both sides.
   Picture DecodeForQuality(QSizeF drawnSize) const;
+  // The orientation that decodes are turned by: the file's when the run applies it, else 1.
+  int Turn() const { return turn_; }
+  // DecodeForQuality(drawnSize) left in the stored orientation (a picture of the stored size), for
+  // a draw whose smaller result is turned instead.
+  Picture DecodeForQualityStored(QSizeF drawnSize) const;
   // What the file carries besides its pixels (after ReadBytes; empty before).
   PhotoMeta Meta() const;
   // Writes the file's bytes, unchanged, atomically to path (after ReadBytes; also for a file that
@@ -131,7 +136,7 @@ class Source {
   int ReductionFor(QSize atLeast) const;
   int ReductionForQuality(QSizeF drawnSize) const;
   bool FitsBudget(int eighths) const;
-  Picture DecodeJpegAt(int eighths, bool acceptTruncated) const;
+  Picture StoredAt(int eighths, bool acceptTruncated) const;
   Picture Seen(Picture stored) const;
   qint64 TurnMemory(QSize decoded) const;
   QByteArray IccProfile() const;

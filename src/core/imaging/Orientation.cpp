@@ -133,10 +133,14 @@ QRectF SeenRect(const QRectF& r, QSizeF box, int orientation) {
   }
 }
 
-QRect StoredRect(const QRect& seen, QSize storedBox, int orientation) {
+QRectF StoredRect(const QRectF& seen, QSizeF storedBox, int orientation) {
   // The turn back is the opposite quarter turn; mirrors and half turns undo themselves.
   const int back = orientation == 6 ? 8 : orientation == 8 ? 6 : orientation;
-  return SeenRect(QRectF(seen), QSizeF(SeenSize(storedBox, orientation)), back).toRect();
+  return SeenRect(seen, SeenSize(storedBox, orientation), back);
+}
+
+QRect StoredRect(const QRect& seen, QSize storedBox, int orientation) {
+  return StoredRect(QRectF(seen), QSizeF(storedBox), orientation).toRect();
 }
 
 QImage Oriented(QImage stored, int orientation) {

@@ -34,6 +34,7 @@ QSizeF SeenSize(QSizeF stored, int orientation);
 // Where a rectangle of the stored picture (in a box of storedBox) lies in the seen picture, and
 // where a rectangle of the seen picture lies in the stored one.
 QRectF SeenRect(const QRectF& stored, QSizeF storedBox, int orientation);
+QRectF StoredRect(const QRectF& seen, QSizeF storedBox, int orientation);
 QRect StoredRect(const QRect& seen, QSize storedBox, int orientation);
 
 // The stored pixels turned as the orientation says; null when there is no memory for it. Only

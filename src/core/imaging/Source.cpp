@@ -225,18 +225,7 @@ Outcome Source::CopyTo(const QString& path) const {
 // A decode that alone exceeds the memory budget is refused before anything is allocated.
 bool Source::FitsBudget(int eighths) const { return MemoryAt(eighths) <= MemoryBudget::Current().Capacity(); }
 
-Picture Source::Decode(QSize atLeast) const {
-  if (!IsReadable() || bytes_.isNull()) return {};
-  if (header_.kind != Format::Jpeg) {
-    if (!FitsBudget(8)) return {};
-    QImage pixels = TypeOf(header_.kind)->decoder.decode(bytes_);
-    // The measured size is the picture's one size, which every job computes with: a full decode
-    // that comes out at another size is refused rather than passed on.
-    if (pixels.isNull() || pixels.size() != header_.size) return {};
-    return Seen(InOutputColours(Picture(std::move(pixels), header_.size)));
-  }
-  return DecodeAt(ReductionFor(atLeast));
-}
+Picture Source::Decode(QSize atLeast) const { return DecodeAt(ReductionFor(atLeast)); }
 
 int Source::ReductionFor(QSize atLeast) const {
   // The largest reduction (1/2, 1/4, 1/8) that still leaves atLeast: these are libjpeg's fastest.
@@ -250,12 +239,9 @@ int Source::ReductionFor(QSize atLeast) const {
   return 8;
 }
 
-Picture Source::DecodeAt(int eighths) const { return DecodeJpegAt(eighths, false); }
+Picture Source::DecodeAt(int eighths) const { return Seen(StoredAt(eighths, false)); }
 
-Picture Source::DecodeForViewing(QSize atLeast) const {
-  if (header_.kind != Format::Jpeg) return Decode(atLeast);
-  return DecodeJpegAt(ReductionFor(atLeast), true);
-}
+Picture Source::DecodeForViewing(QSize atLeast) const { return Seen(StoredAt(ReductionFor(atLeast), true)); }
 
 qint64 Source::RegionMemory(const QRect& region) const {
   if (!IsReadable() || header_.kind != Format::Jpeg || header_.cmyk) return 0;
@@ -271,15 +257,22 @@ Picture Source::DecodeRegion(const QRect& region) const {
   return Seen(InOutputColours(Picture(std::move(pixels), stored.size())));
 }
 
-Picture Source::DecodeJpegAt(int eighths, bool acceptTruncated) const {
-  if (header_.kind != Format::Jpeg) return Decode();
-  if (bytes_.isNull() || !FitsBudget(eighths)) return {};
+// The decode in the stored orientation: a JPEG at eighths / 8, any other picture in full.
+Picture Source::StoredAt(int eighths, bool acceptTruncated) const {
+  if (!IsReadable() || bytes_.isNull() || !FitsBudget(eighths)) return {};
+  if (header_.kind != Format::Jpeg) {
+    QImage pixels = TypeOf(header_.kind)->decoder.decode(bytes_);
+    // The measured size is the picture's one size, which every job computes with: a full decode
+    // that comes out at another size is refused rather than passed on.
+    if (pixels.isNull() || pixels.size() != header_.size) return {};
+    return InOutputColours(Picture(std::move(pixels), header_.size));
+  }
   QImage pixels = TypeOf(header_.kind)->decoder.decodeScaled(bytes_, eighths, acceptTruncated);
   if (pixels.isNull()) return {};
   const QSize size = header_.size;
   if (eighths == 8 && pixels.size() != size) return {};
   const QRectF extent(0, 0, size.width() * eighths / 8.0, size.height() * eighths / 8.0);
-  return Seen(InOutputColours(Picture(std::move(pixels), size, extent)));
+  return InOutputColours(Picture(std::move(pixels), size, extent));
 }
 
 // The stored picture turned: its pixels, its size, and where it lies in the pixels (a reduced
@@ -310,6 +303,10 @@ int Source::ReductionForQuality(QSizeF drawnSize) const {
 }
 
 Picture Source::DecodeForQuality(QSizeF drawnSize) const { return DecodeAt(ReductionForQuality(drawnSize)); }
+
+Picture Source::DecodeForQualityStored(QSizeF drawnSize) const {
+  return StoredAt(ReductionForQuality(drawnSize), false);
+}
 
 Picture Load(const QString& path) { return Source::FromFile(path).Decode(); }
 

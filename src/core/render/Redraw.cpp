@@ -3,6 +3,7 @@
 #include <QtMath>
 
 #include "RenderSkeleton.h"
+#include "imaging/Orientation.h"
 
 namespace vorlanta::render {
 
@@ -19,19 +20,27 @@ QSizeF DrawnSize(const imaging::Source& loaded, const QRectF& part, const QRectF
 QImage Redraw(const imaging::Source& loaded, const QRectF& part, QSize canvas, const QRectF& dest,
               std::optional<QRgb> fill) {
   if (!loaded.IsReadable() || part.isEmpty()) return QImage();
-  QImage bitmap = imaging::NewBitmap(canvas);
+  const QSizeF drawn = DrawnSize(loaded, part, dest);
+  // A turned picture is drawn as stored and the canvas turned, when the canvas is the smaller of
+  // the two: a thumbnail's turn costs a fraction of the decode's.
+  const int turn = loaded.Turn();
+  const QSize decoded = loaded.DecodedSizeForQuality(drawn);
+  const bool turnCanvas = turn != 1 && qint64(canvas.width()) * canvas.height() < qint64(decoded.width()) * decoded.height();
+  const int drawnTurn = turnCanvas ? turn : 1;
+  QImage bitmap = imaging::NewBitmap(imaging::SeenSize(canvas, drawnTurn));
   if (bitmap.isNull()) return QImage();
-  const imaging::Picture picture = loaded.DecodeForQuality(DrawnSize(loaded, part, dest));
+  const imaging::Picture picture = turnCanvas ? loaded.DecodeForQualityStored(drawn) : loaded.DecodeForQuality(drawn);
   if (picture.IsNull()) return QImage();
   {
     // The canvas must be gone before the bitmap leaves: it paints on the bitmap's pixels.
     imaging::Canvas painter(bitmap);
     if (!painter.IsValid()) return QImage();
     painter.SetInterpolation(imaging::Interpolation::HighQualityBicubic);
-    if (fill) painter.FillRect(QRect(QPoint(0, 0), canvas), *fill);
-    painter.DrawImage(picture, part, dest);
+    if (fill) painter.FillRect(bitmap.rect(), *fill);
+    painter.DrawImage(picture, imaging::StoredRect(part, QSizeF(picture.Size()), drawnTurn),
+                      imaging::StoredRect(dest, QSizeF(imaging::SeenSize(canvas, drawnTurn)), drawnTurn));
   }
-  return bitmap;
+  return imaging::Oriented(std::move(bitmap), drawnTurn);
 }
 
 qint64 RedrawMemory(const imaging::Source& loaded, const QRectF& part, QSize canvas, const QRectF& dest) {
