@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "imaging/Imaging.h"
+#include "imaging/Orientation.h"
 #include "jobs/Jobs.h"
 #include "render/ConvertRender.h"
 #include "support/OrientedPictures.h"
@@ -85,6 +87,60 @@ int MaxDifference(const QImage& a, const QImage& b) {
     }
   }
   return most;
+}
+
+int ReadBlock(const QByteArray& bytes, int (*read)(QIODevice&) = nullptr) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  return read ? read(buffer) : imaging::ExifOrientation(buffer, 0, bytes.size());
+}
+
+TEST(OrientationReader, TakesSoundTagsAndGivesOneForAnythingElse) {
+  using testing::OrientationBlock;
+  const QByteArray little = OrientationBlock(6), big = OrientationBlock(8, true);
+  QByteArray asLong = OrientationBlock(3);
+  asLong[12] = 4;  // LONG
+  QByteArray nine = OrientationBlock(9), pastEnd = OrientationBlock(6), manyEntries = OrientationBlock(6);
+  pastEnd[4] = char(0xF0);
+  manyEntries[8] = manyEntries[9] = char(0xFF);
+  manyEntries.truncate(22);
+  // BigTIFF: 8-byte offsets and counts, 20-byte entries.
+  QByteArray bigTiff("II+\0\x08\0\0\0\x10\0\0\0\0\0\0\0\x01\0\0\0\0\0\0\0\x12\x01\x03\0"
+                     "\x01\0\0\0\0\0\0\0\x05\0\0\0\0\0\0\0",
+                     44);
+  const struct {
+    const char* what;
+    QByteArray block;
+    int orientation;
+  } cases[] = {{"little-endian", little, 6},
+               {"big-endian", big, 8},
+               {"with the Exif prefix", QByteArray("Exif\0\0", 6) + little, 6},
+               {"a LONG value", asLong, 3},
+               {"BigTIFF", bigTiff, 5},
+               {"out of range", nine, 1},
+               {"cut short", little.left(20), 1},
+               {"directory past the end", pastEnd, 1},
+               {"more entries counted than there are", manyEntries, 6},
+               {"more entries counted, the one there cut", manyEntries.left(21), 1},
+               {"no TIFF header", QByteArray("IX*\0\x08\0\0\0", 8) + little.mid(8), 1},
+               {"empty", QByteArray(), 1}};
+  for (const auto& c : cases) EXPECT_EQ(ReadBlock(c.block), c.orientation) << c.what;
+
+  // In a file: only where viewers look, before the picture data.
+  const QImage seen = SeenRamp({16, 8});
+  const QByteArray jpeg = testing::OrientedJpeg(seen, 6), png = testing::OrientedPng(seen, 7);
+  EXPECT_EQ(ReadBlock(jpeg, imaging::JpegOrientation), 6);
+  EXPECT_EQ(ReadBlock(png, imaging::PngOrientation), 7);
+  const QByteArray plainJpeg = testing::Encoded(seen, "jpg");
+  const int scan = plainJpeg.indexOf(QByteArray("\xFF\xDA", 2));
+  const QByteArray segment = testing::WithExifSegment(QByteArray(2, '\0'), little).mid(2);  // the APP1 alone
+  EXPECT_EQ(ReadBlock(plainJpeg.left(scan) + segment + plainJpeg.mid(scan), imaging::JpegOrientation), 6);
+  EXPECT_EQ(ReadBlock(plainJpeg.left(scan + 2) + segment + plainJpeg.mid(scan + 2), imaging::JpegOrientation), 1);
+  const QByteArray plainPng = testing::Encoded(seen, "png");
+  const QByteArray chunk = testing::WithExifChunk(plainPng, little).mid(8 + 25, 12 + little.size());
+  const int end = plainPng.indexOf("IEND") - 4;
+  EXPECT_EQ(ReadBlock(plainPng.left(end) + chunk + plainPng.mid(end), imaging::PngOrientation), 1);
 }
 
 class OrientationTest : public ::testing::Test {
