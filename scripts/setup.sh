@@ -19,7 +19,7 @@ PACKAGES=(
 # What the tests add, unless only running is asked for (--run-only, as scripts/run.sh does).
 TEST_PACKAGES=(
   libgtest-dev googletest
-  xvfb xauth x11-apps imagemagick libimage-exiftool-perl
+  xvfb xauth x11-apps imagemagick libimage-exiftool-perl libavif-bin webp
   desktop-file-utils appstream
   clang libclang-rt-14-dev
   debootstrap       # scripts/deb-check.sh

@@ -289,6 +289,14 @@ Jobs:
         <source>更多好工具！</source>
         <translation>More good tools!</translation>
     </message>
+    <message>
+        <source>WebP格式文件(*.webp)</source>
+        <translation>WebP file (*.webp)</translation>
+    </message>
+    <message>
+        <source>AVIF格式文件(*.avif)</source>
+        <translation>AVIF file (*.avif)</translation>
+    </message>
 </context>
 <context>
     <name>CropCommand</name>

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "support/Batch.h"
+#include "support/PhotoTypes.h"
 #include "support/Regions.h"
 #include "support/TestPictures.h"
 
@@ -88,7 +89,20 @@ TEST_F(TabCommandsTest, ConvertReencodesOrCopiesToTheTargetType) {
   EXPECT_EQ(r.out, Src("a.png") + "类型转换成功！\n" + Src("b.JPEG") + "类型转换成功！\n处理完成！\n");
   EXPECT_EQ(Signature(Out("a_c.jpg")), QStringLiteral("jpeg"));
   EXPECT_EQ(ReadBytes(Out("b_c.jpg")), ReadBytes(Src("b.JPEG")));
-  EXPECT_EQ(Run({"convert", "--to", "webp", "--out", out_}).exitCode, 2);
+  // HEIC is read, not written.
+  EXPECT_EQ(Run({"convert", "--to", "heic", "--out", out_}).exitCode, 2);
+}
+
+TEST_F(TabCommandsTest, LaterTypesAreNamedByTypesAndTo) {
+  ASSERT_TRUE(WriteBytes(Src("a.heic"), MakeHeif(Regions({40, 30}, kRed), heif_compression_HEVC)));
+  Write(Regions({40, 30}, kRed), Src("b.png"));
+  const BatchResult r = Run({"convert", "--types", "heic,webp", "--to", "avif", "--out", out_});
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_EQ(r.out, Src("a.heic") + "类型转换成功！\n处理完成！\n");
+  const imaging::Source avif = imaging::Source::FromFile(Out("a.avif"));
+  EXPECT_EQ(avif.Kind(), imaging::Format::Avif);
+  EXPECT_EQ(avif.Decode().Size(), QSize(40, 30));
+  EXPECT_EQ(Run({"convert", "--types", "heif", "--out", out_}).exitCode, 2);  // the type's name is heic
 }
 
 TEST_F(TabCommandsTest, CropCutsMarginsAndStopsOnAPastedMargin) {

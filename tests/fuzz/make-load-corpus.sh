@@ -59,6 +59,18 @@ w -profile $profiles/display-p3.icc png-p3.png
 w -alpha off -profile $profiles/display-p3.icc tiff-p3.tif
 w -alpha off -colorspace cmyk -profile $profiles/test-cmyk.icc tiff-cmyk-profile.tif
 for d in 8 16; do w -alpha off -depth $d -colorspace Lab tiff-lab-$d.tif; done
+w -alpha off -quality 75 webp-lossy.webp
+w -define webp:lossless=true webp-lossless-alpha.webp
+w -quality 75 webp-lossy-alpha.webp
+w -alpha off -quality 60 avif-420.avif
+# ImageMagick drops the alpha of AVIF and writes one frame of WebP: libavif's and libwebp's tools.
+frames=$(mktemp -d)
+w PNG32:"$frames/a.png"
+w -negate PNG32:"$frames/b.png"
+avifenc -s 8 "$frames/a.png" avif-alpha.avif >/dev/null
+img2webp -loop 0 -lossy "$frames/a.png" "$frames/b.png" -o webp-two-frames.webp
+rm -rf "$frames"
+w -alpha off -quality 60 heic-420.heic
 # jpeg-metadata.jpg, png-metadata.png and tiff-metadata.tif are jpeg-baseline.jpg, png-rgb.png and
 # tiff-rgb-8.tif with the camera metadata of tests/support/PhotoMetadata.h (WriteCameraMetadata:
 # EXIF with a thumbnail and a GPS position, XMP, IPTC) written by exiv2; this script leaves them be.

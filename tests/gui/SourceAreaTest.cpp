@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
@@ -18,12 +19,14 @@
 #include <QTest>
 
 #include "GuiTestSupport.h"
+#include "imaging/Imaging.h"
+#include "support/Files.h"
+#include "support/PhotoTypes.h"
 #include "app/UnitMain.h"
 #include "dialogs/UnitPath.h"
 #include "source/FileListView.h"
 #include "source/FolderTree.h"
 #include "source/PreviewPane.h"
-#include "support/Files.h"
 #include "support/OrientedPictures.h"
 #include "tabs/PercentTab.h"
 #include "tabs/RenameTab.h"
@@ -341,6 +344,46 @@ TEST_F(SourceArea, PreviewShowsATurnedPhotoAsSeen) {
   pane.SetPhotoPolicy(stored);  // shows the picture again
   ASSERT_TRUE(test::WaitUntil([&] { return !pane.Busy(); }, 60000));
   EXPECT_EQ(pane.actualSize->pixmap().size(), QSize(52, 36));
+}
+
+TEST_F(SourceArea, LaterTypesAreTickedListedConvertibleAndPreviewed) {
+  QImage red(16, 8, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  ASSERT_TRUE(testing::WriteBytes(pictures_.filePath("c.heic"), testing::MakeHeif(red, heif_compression_HEVC)));
+  ASSERT_TRUE(testing::WriteBytes(pictures_.filePath("d.webp"), imaging::Encode(red, "image/webp")));
+  ASSERT_TRUE(testing::WriteBytes(pictures_.filePath("e.avif"), imaging::Encode(red, "image/avif")));
+  Touch(pictures_.filePath("f.avi"));
+  W().RefreshList();
+  const QStringList captions{"JPEG (*.JPG;*.JPEG)", "PNG (*.PNG)", "BMP (*.BMP)", "GIF (*.GIF)",
+                             "TIFF (*.TIF;*.TIFF)", "WEBP (*.WEBP)", "AVIF (*.AVIF)", "HEIC (*.HEIC;*.HEIF)"};
+  ASSERT_EQ(W().ClbType->count(), captions.size());
+  for (int i = 0; i < captions.size(); ++i) {
+    EXPECT_EQ(W().ClbType->item(i)->text(), captions[i]);
+    EXPECT_EQ(W().ClbType->item(i)->checkState(), Qt::Checked) << i;
+  }
+  EXPECT_EQ(Names(*W().listModel), QStringList({"a.jpg", "b.png", "c.heic", "d.webp", "e.avif"}));
+  auto* targets = W().findChild<QComboBox*>("CmbD");
+  ASSERT_EQ(targets->count(), 7);
+  EXPECT_EQ(targets->itemText(5), QStringLiteral("WebP格式文件(*.webp)"));
+  EXPECT_EQ(targets->itemText(6), QStringLiteral("AVIF格式文件(*.avif)"));
+
+  // Qt reads none of HEIC and AVIF: the preview goes through the program's own readers.
+  PreviewPane& pane = *W().Panel1;
+  for (const char* name : {"c.heic", "d.webp", "e.avif"}) {
+    SCOPED_TRACE(name);
+    pane.RbImage->click();
+    W().ShellListView1->setCurrentIndex(W().listModel->index(Names(*W().listModel).indexOf(name), 0));
+    W().ShellListView1Click();
+    ASSERT_TRUE(test::WaitUntil([&] { return !pane.Busy(); }, 60000));
+    const QImage stretched = pane.Image1->Picture();
+    ASSERT_EQ(stretched.size(), pane.Image1->size());
+    EXPECT_GT(QColor(stretched.pixel(stretched.width() / 2, stretched.height() / 2)).red(), 230);
+    EXPECT_LT(QColor(stretched.pixel(stretched.width() / 2, stretched.height() / 2)).blue(), 30);
+    pane.RbWeb->click();
+    ASSERT_TRUE(test::WaitUntil([&] { return !pane.Busy(); }, 60000));
+    EXPECT_EQ(pane.actualSize->pixmap().size(), QSize(16, 8));
+  }
+  pane.RbImage->click();
 }
 
 TEST_F(SourceArea, PreviewOfAJpegCutShortShowsWhatIsThere) {

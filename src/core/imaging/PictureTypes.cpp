@@ -6,12 +6,14 @@
 #include <iterator>
 #include <cstring>
 
+#include "imaging/AvifCodec.h"
 #include "imaging/BmpEncoder.h"
 #include "imaging/BmpReader.h"
 #include "imaging/ColourProfile.h"
 #include "imaging/Completeness.h"
 #include "imaging/GifEncoder.h"
 #include "imaging/GifHeader.h"
+#include "imaging/HeifReader.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/Metadata.h"
 #include "imaging/Orientation.h"
@@ -19,6 +21,7 @@
 #include "imaging/QtDecoder.h"
 #include "imaging/TiffReader.h"
 #include "imaging/TiffEncoder.h"
+#include "imaging/WebpCodec.h"
 
 namespace vorlanta::imaging {
 namespace {
@@ -83,6 +86,20 @@ const PictureType kTypes[] = {
       nullptr, nullptr, TiffOrientation, ReadMetadata, TiffIccProfile},
      "image/tiff",
      [](const QImage& image, const PhotoMeta& carried) { return WithTiffMetadata(EncodeTiff(image, carried.icc), carried); }, QT_TRANSLATE_NOOP("ConvertTab", "TIF格式文件(*.tif)"), 4, false, true, true, true},
+    // Animated files give their first frame.
+    {Format::Webp, "webp", "WEBP (*.WEBP)", {".webp"},
+     {IsWebpFile, WebpSize, DecodeWebp, nullptr, nullptr, WebpOrientation, ReadMetadata, WebpIccProfile, WebpDecodeBits},
+     "image/webp", EncodeWebp, QT_TRANSLATE_NOOP("ConvertTab", "WebP格式文件(*.webp)"), 5, false, true, true, true,
+     true},
+    {Format::Avif, "avif", "AVIF (*.AVIF)", {".avif"},
+     {IsAvifFile, AvifSize, DecodeAvif, nullptr, nullptr, AvifOrientation, ReadMetadata, AvifIccProfile, AvifDecodeBits},
+     "image/avif", EncodeAvif, QT_TRANSLATE_NOOP("ConvertTab", "AVIF格式文件(*.avif)"), 6, false, true, true, true,
+     true},
+    // Read only. A file of several pictures gives its primary one. libheif turns it itself: no
+    // orientation hook.
+    {Format::Heic, "heic", "HEIC (*.HEIC;*.HEIF)", {".heic", ".heif"},
+     {IsHeicFile, HeicSize, DecodeHeic, nullptr, nullptr, nullptr, HeicMeta, HeicIccProfile, HeicDecodeBits},
+     nullptr, nullptr, nullptr, -1, false, true, true, true, true},
 };
 
 }  // namespace

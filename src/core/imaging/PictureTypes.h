@@ -18,7 +18,7 @@ class QIODevice;
 namespace vorlanta::imaging {
 
 // In the order of the type filter.
-enum class Format { Unknown, Jpeg, Png, Bmp, Gif, Tiff };
+enum class Format { Unknown, Jpeg, Png, Bmp, Gif, Tiff, Webp, Avif, Heic };
 
 struct Decoder {
   bool (*sniff)(const QByteArray& bytes);  // the file's first bytes are of this type
@@ -39,6 +39,9 @@ struct Decoder {
   // The embedded ICC profile (see ColourProfile.h); nullptr for a reader that finds none. Kept apart
   // from meta, which leaves PhotoMeta::icc empty.
   QByteArray (*icc)(const QByteArray& bytes) = nullptr;
+  // For a reader of our own that measures from the first bytes (nullptr: Qt's reader, or the
+  // header code of Source): the bits a pixel that its decode holds besides the picture it returns.
+  int (*decodeBits)(const QByteArray& bytes) = nullptr;
 };
 
 struct PictureType {
@@ -62,6 +65,9 @@ struct PictureType {
   bool alpha;          // its files keep transparency
   bool iccProfile;     // its files can carry an ICC profile
   bool metadata;       // its files can carry EXIF, XMP and IPTC
+  // The type filter also wants one of the extensions. The caption test alone is the rule of the
+  // first five types; for later ones it would admit other files (".avi" under "*.AVIF").
+  bool filterByExtension = false;
 };
 
 struct PictureTypeList {
@@ -75,7 +81,7 @@ struct PictureTypeList {
 
 // Every type, in the order of the type filter.
 PictureTypeList PictureTypes();
-constexpr int kPictureTypeCount = 5;
+constexpr int kPictureTypeCount = 8;
 
 // The row of a known format; nullptr for Format::Unknown.
 const PictureType* TypeOf(Format format);

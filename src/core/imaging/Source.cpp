@@ -91,6 +91,17 @@ SourceHeader Measure(QIODevice& device) {
     // Qt reports a top-down BMP's height as negative; the header's rows are the size.
     header.size = BmpSize(device.read(4096));
     header.decodedBits = 32;
+  } else if (const Decoder& decoder = TypeOf(kind)->decoder; decoder.decodeBits) {
+    // A beginning that holds the header is enough: a size that says more than the limit is
+    // refused here, before anything is decoded.
+    const auto found = FromBeginning(device, [&decoder](const QByteArray& b) {
+      const QSize s = decoder.size(b);
+      return s.isValid() ? std::optional<SourceHeader>(SourceHeader{Format::Unknown, s, decoder.decodeBits(b)})
+                         : std::optional<SourceHeader>();
+    });
+    if (!found) return header;
+    header.size = found->size;
+    header.decodedBits = found->decodedBits;
   } else {
     if (kind == Format::Png && !PngChunksFit(device)) return header;
     if (!device.seek(0)) return header;

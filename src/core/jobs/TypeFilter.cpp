@@ -34,8 +34,10 @@ const QStringList& TypeFilter::Captions() {
 bool TypeFilter::Passes(const QString& text) const {
   const QString tail = AsciiUpper(LastFour(text));
   const QStringList& captions = Captions();
+  const imaging::PictureTypeList types = imaging::PictureTypes();
   for (int i = 0; i < captions.size(); ++i) {
-    if (ticked[i] && captions[i].contains(tail)) return true;
+    if (!ticked[i] || !captions[i].contains(tail)) continue;
+    if (!types[size_t(i)].filterByExtension || imaging::HasExtension(text, types[size_t(i)].extensions)) return true;
   }
   return false;
 }

@@ -111,7 +111,7 @@ TfrmMain::TfrmMain(const QString& iniPath, QWidget* parent) : QMainWindow(parent
   // values, the source caption.
   LoadWindowSize(iniPath_, *this);
   {
-    // All five ticks, then one reading of the folder rather than one per tick.
+    // All the ticks, then one reading of the folder rather than one per tick.
     const QSignalBlocker quiet(ClbType);
     for (int i = 0; i < ClbType->count(); ++i) ClbType->item(i)->setCheckState(Qt::Checked);
   }
@@ -197,7 +197,7 @@ void TfrmMain::BuildSourceArea() {
     item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     item->setCheckState(Qt::Unchecked);
   }
-  // All five types in view without scrolling, at the interface font's row height. No horizontal bar
+  // All the types in view without scrolling, at the interface font's row height. No horizontal bar
   // either: in a narrow tree pane it would cover the last type.
   ClbType->setFixedHeight(ClbType->count() * ClbType->sizeHintForRow(0) + 2 * ClbType->frameWidth());
   ClbType->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -1,0 +1,255 @@
+// WebP, AVIF and HEIC: each reader measures from the header, decodes the first or primary picture,
+// reports what the file carries, and refuses damaged and over-limit files cleanly; the WebP and
+// AVIF writers give back what they were given, within the codec's loss.
+#include <gtest/gtest.h>
+
+#include <QColorSpace>
+#include <QtEndian>
+
+#include "TestPictures.h"
+#include "imaging/AvifCodec.h"
+#include "imaging/Imaging.h"
+#include "support/OrientedPictures.h"
+#include "support/PhotoMetadata.h"
+#include "support/PhotoTypes.h"
+
+#include <avif/avif.h>
+
+namespace vorlanta::imaging {
+namespace {
+
+using testing::MakeAnimatedWebp;
+using testing::MakeHeif;
+
+QByteArray MakeWebp(const QImage& image) { return Encode(image, QStringLiteral("image/webp")); }
+QByteArray MakeAvif(const QImage& image) { return Encode(image, QStringLiteral("image/avif")); }
+QByteArray MakeHeic(const QImage& image) { return MakeHeif(image, heif_compression_HEVC); }
+
+struct Kind {
+  Format format;
+  const char* name;
+  QByteArray (*make)(const QImage&);
+};
+const Kind kKinds[] = {
+    {Format::Webp, "webp", MakeWebp},
+    {Format::Avif, "avif", MakeAvif},
+    {Format::Heic, "heic", MakeHeic},
+};
+
+QImage Solid(QSize size, QRgb colour) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(colour);
+  return image;
+}
+
+// Every "ispe" box (the picture's, and a grid's tiles') claiming width x height.
+QByteArray WithIspe(QByteArray bytes, quint32 width, quint32 height) {
+  for (qsizetype at = bytes.indexOf("ispe"); at >= 0; at = bytes.indexOf("ispe", at + 4)) {
+    qToBigEndian(width, bytes.data() + at + 8);
+    qToBigEndian(height, bytes.data() + at + 12);
+  }
+  return bytes.contains("ispe") ? bytes : QByteArray();
+}
+
+TEST(PhotoTypes, EachReaderDecodesWhatWasWritten) {
+  const QImage ramp = test::Ramp(37, 23);
+  for (const Kind& kind : kKinds) {
+    SCOPED_TRACE(kind.name);
+    const QByteArray bytes = kind.make(ramp);
+    ASSERT_FALSE(bytes.isEmpty());
+    EXPECT_EQ(SniffFormat(bytes), kind.format);
+    const Source source = Source::FromMemory(bytes);
+    ASSERT_TRUE(source.IsReadable());
+    EXPECT_EQ(source.Kind(), kind.format);
+    EXPECT_EQ(source.Size(), QSize(37, 23));
+    const Picture picture = source.Decode();
+    ASSERT_EQ(picture.Pixels().size(), QSize(37, 23));
+    EXPECT_EQ(picture.Pixels().format(), QImage::Format_RGB32);
+    EXPECT_LT(test::RmsDifference(picture.Pixels(), ramp), 8.0);
+    EXPECT_EQ(Thumbnail(source, QSize(11, 7)).size(), QSize(11, 7));
+  }
+}
+
+TEST(PhotoTypes, WritersKeepTransparencyAndRefuseWhatTheFormatCannotHold) {
+  const QImage picture = test::RampWithTransparency(40, 24);
+  for (const char* mime : {"image/webp", "image/avif"}) {
+    SCOPED_TRACE(mime);
+    const QImage decoded = Source::FromMemory(Encode(picture, QLatin1String(mime))).Decode().Pixels();
+    ASSERT_EQ(decoded.format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(decoded.pixelColor(20, 8).alpha(), 0);     // the transparent square
+    EXPECT_EQ(decoded.pixelColor(2, 2).alpha(), 255);    // opaque ramp
+    EXPECT_NEAR(decoded.pixelColor(20, 21).alpha(), 128, 3);  // the half-transparent band
+  }
+  EXPECT_TRUE(Encode(Solid({16384, 1}, qRgb(1, 2, 3)), QStringLiteral("image/webp")).isEmpty());
+}
+
+TEST(PhotoTypes, CarriedProfileAndMetadataAreWrittenAndRead) {
+  testing::CameraMeta camera;
+  camera.orientation = 1;
+  PhotoMeta meta = testing::CameraPhotoMeta(camera);
+  meta.icc = QColorSpace(QColorSpace::DisplayP3).iccProfile();
+  ASSERT_FALSE(meta.icc.isEmpty());
+  const QImage ramp = test::Ramp(16, 8);
+  const std::pair<const char*, QByteArray> files[] = {
+      {"webp", Encode(ramp, QStringLiteral("image/webp"), meta)},
+      {"avif", Encode(ramp, QStringLiteral("image/avif"), meta)},
+      {"heic", MakeHeif({{ramp, 1, meta}}, heif_compression_HEVC)},
+  };
+  for (const auto& [name, bytes] : files) {
+    SCOPED_TRACE(name);
+    Source source = Source::FromMemory(bytes);
+    ASSERT_TRUE(source.IsReadable());
+    const PhotoMeta read = source.Meta();
+    EXPECT_EQ(read.icc, meta.icc);
+    Exiv2::ExifData exif;
+    Exiv2::ExifParser::decode(exif, reinterpret_cast<const Exiv2::byte*>(read.exif.constData()), uint32_t(read.exif.size()));
+    EXPECT_EQ(testing::FoundIn(exif).model, QLatin1String(testing::kModel));
+    EXPECT_TRUE(read.xmp.contains("Rating")) << read.xmp.constData();
+    EXPECT_EQ(source.Decode().Size(), QSize(16, 8));
+  }
+  // The IPTC keyword of the WebP and AVIF outputs lies in their XMP.
+  for (const char* mime : {"image/webp", "image/avif"})
+    EXPECT_TRUE(Source::FromMemory(Encode(ramp, QLatin1String(mime), meta)).Meta().xmp.contains(testing::kKeyword)) << mime;
+  EXPECT_TRUE(Source::FromMemory(MakeWebp(ramp)).Meta().IsEmpty());
+}
+
+TEST(PhotoTypes, AnimationGivesItsFirstFrameAndASetOfPicturesItsPrimaryOne) {
+  const QByteArray animation =
+      MakeAnimatedWebp({Solid({16, 8}, qRgb(255, 0, 0)), Solid({16, 8}, qRgb(0, 0, 255))});
+  const QByteArray several = MakeHeif({{Solid({16, 8}, qRgb(255, 0, 0)), 1, {}},
+                                       {Solid({24, 12}, qRgb(0, 0, 255)), 1, {}}},
+                                      heif_compression_HEVC, 1);
+  const std::tuple<const char*, QByteArray, QSize, QRgb> cases[] = {
+      {"animated webp", animation, {16, 8}, qRgb(255, 0, 0)},
+      {"heic, second primary", several, {24, 12}, qRgb(0, 0, 255)},
+  };
+  for (const auto& [name, bytes, size, colour] : cases) {
+    SCOPED_TRACE(name);
+    const Source source = Source::FromMemory(bytes);
+    EXPECT_EQ(source.Size(), size);
+    const QImage decoded = source.Decode().Pixels();
+    ASSERT_EQ(decoded.size(), size);
+    for (const QPoint p : {QPoint(0, 0), QPoint(size.width() - 1, size.height() - 1)}) {
+      const QColor c = decoded.pixelColor(p);
+      EXPECT_NEAR(c.red(), qRed(colour), 6);
+      EXPECT_NEAR(c.blue(), qBlue(colour), 6);
+    }
+  }
+}
+
+TEST(PhotoTypes, HeicIsTurnedByItsRotation) {
+  // Red on the left of the stored picture; turned a quarter clockwise, red is at the top.
+  QImage stored = Solid({32, 16}, qRgb(0, 0, 255));
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) stored.setPixel(x, y, qRgb(255, 0, 0));
+  const Source source = Source::FromMemory(MakeHeif(stored, heif_compression_HEVC, 6));
+  ASSERT_EQ(source.Size(), QSize(16, 32));
+  const QImage seen = source.Decode().Pixels();
+  EXPECT_GT(seen.pixelColor(8, 4).red(), 200);
+  EXPECT_GT(seen.pixelColor(8, 28).blue(), 200);
+}
+
+TEST(PhotoTypes, AvifRotationAndMirrorReadAsTheOrientationTheyMean) {
+  const QImage stored = test::Ramp(16, 8);
+  for (int orientation = 1; orientation <= 8; ++orientation) {
+    const QByteArray bytes = MakeHeif(stored, heif_compression_AV1, orientation);
+    ASSERT_EQ(SniffFormat(bytes), Format::Avif) << orientation;
+    EXPECT_EQ(AvifOrientation(bytes), orientation);
+  }
+}
+
+// An AVIF of the stored pixels with a rotation of angle quarter turns anti-clockwise.
+QByteArray RotatedAvif(const QImage& stored, int angle) {
+  avifImage* image = avifImageCreate(uint32_t(stored.width()), uint32_t(stored.height()), 8, AVIF_PIXEL_FORMAT_YUV444);
+  const QImage pixels = stored.convertToFormat(QImage::Format_RGB32);
+  avifRGBImage rgb;
+  avifRGBImageSetDefaults(&rgb, image);
+  rgb.format = AVIF_RGB_FORMAT_BGRA;
+  rgb.ignoreAlpha = AVIF_TRUE;
+  rgb.pixels = const_cast<uint8_t*>(pixels.constBits());
+  rgb.rowBytes = uint32_t(pixels.bytesPerLine());
+  avifImageRGBToYUV(image, &rgb);
+  image->transformFlags |= AVIF_TRANSFORM_IROT;
+  image->irot.angle = uint8_t(angle);
+  avifEncoder* encoder = avifEncoderCreate();
+  encoder->speed = 8;
+  encoder->minQuantizer = encoder->maxQuantizer = 10;
+  avifRWData out = AVIF_DATA_EMPTY;
+  const bool written = avifEncoderWrite(encoder, image, &out) == AVIF_RESULT_OK;
+  const QByteArray bytes = written ? QByteArray(reinterpret_cast<const char*>(out.data), qsizetype(out.size)) : QByteArray();
+  avifRWDataFree(&out);
+  avifEncoderDestroy(encoder);
+  avifImageDestroy(image);
+  return bytes;
+}
+
+TEST(PhotoTypes, WebpAndAvifAreTurnedAsTheirFilesSayUnlessTheStoredOrientationIsAsked) {
+  const QImage seen = testing::SeenRamp({24, 16});
+  std::vector<std::tuple<std::string, QByteArray, QImage>> cases;
+  for (int orientation = 1; orientation <= 8; ++orientation) {
+    const QImage stored = testing::StoredFor(seen, orientation);
+    PhotoMeta meta;
+    meta.exif = testing::OrientationBlock(orientation);
+    cases.emplace_back("webp, EXIF orientation " + std::to_string(orientation),
+                       Encode(stored, QStringLiteral("image/webp"), meta), stored);
+  }
+  // irot: a quarter turn anti-clockwise shows what orientation 8 shows.
+  cases.emplace_back("avif, irot 1", RotatedAvif(testing::StoredFor(seen, 8), 1), testing::StoredFor(seen, 8));
+  for (const auto& [name, bytes, stored] : cases) {
+    SCOPED_TRACE(name);
+    const Picture turned = Source::FromMemory(bytes).Decode();
+    ASSERT_EQ(turned.Pixels().size(), seen.size());
+    EXPECT_LT(test::RmsDifference(turned.Pixels(), seen), 8.0);
+    PhotoPolicy literal;
+    literal.applyOrientation = false;
+    const PhotoPolicy::Scope scope(literal);
+    const Picture asStored = Source::FromMemory(bytes).Decode();
+    ASSERT_EQ(asStored.Pixels().size(), stored.size());
+    EXPECT_LT(test::RmsDifference(asStored.Pixels(), stored), 8.0);
+  }
+}
+
+TEST(PhotoTypes, DamagedFilesFailCleanly) {
+  const QImage ramp = test::Ramp(64, 48);
+  for (const Kind& kind : kKinds) {
+    const QByteArray bytes = kind.make(ramp);
+    QByteArray garbage = bytes;
+    for (qsizetype i = garbage.size() / 3; i < garbage.size(); i += 7) garbage[i] = char(garbage[i] ^ 0x5A);
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"cut to a half", bytes.left(bytes.size() / 2)},
+        {"cut before its end", bytes.left(bytes.size() - 10)},
+        {"header alone", bytes.left(40)},
+    };
+    for (const auto& [what, damaged] : cases) {
+      SCOPED_TRACE(std::string(kind.name) + ", " + what);
+      const Source source = Source::FromMemory(damaged);
+      EXPECT_TRUE(source.Decode().IsNull());
+      EXPECT_TRUE(Thumbnail(source, QSize(8, 6)).isNull());
+    }
+    // Garbage in the coded data may still decode to something; never to another size.
+    const Picture decoded = Source::FromMemory(garbage).Decode();
+    if (!decoded.IsNull()) EXPECT_EQ(decoded.Pixels().size(), QSize(64, 48)) << kind.name;
+  }
+}
+
+TEST(PhotoTypes, HeaderOverTheLimitIsRefusedBeforeDecoding) {
+  // A WebP canvas of 16384 x 16384 and nothing behind it.
+  QByteArray webp("RIFF\0\0\0\0WEBPVP8X\x0A\0\0\0\0\0\0\0\xFF\x3F\0\xFF\x3F\0", 30);
+  qToLittleEndian(quint32(webp.size() - 8), webp.data() + 4);
+  const QImage small = test::Ramp(16, 8);
+  const std::pair<const char*, QByteArray> cases[] = {
+      {"webp", webp},
+      {"avif", WithIspe(MakeAvif(small), 15000, 15000)},
+      {"heic", WithIspe(MakeHeic(small), 20000, 20000)},
+  };
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    ASSERT_FALSE(bytes.isEmpty());
+    const Source source = Source::FromMemory(bytes);
+    EXPECT_FALSE(source.IsReadable());
+    EXPECT_EQ(source.Cause(), Failure::TooLarge);
+  }
+}
+
+}  // namespace
+}  // namespace vorlanta::imaging
