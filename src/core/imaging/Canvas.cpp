@@ -4,11 +4,13 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "imaging/ColorMatrixFilter.h"
 #include "imaging/Imaging.h"
 #include "imaging/PixelFormat.h"
 #include "imaging/Resampler.h"
+#include "imaging/Rows.h"
 
 namespace vorlanta::imaging {
 namespace {
@@ -83,38 +85,72 @@ void Canvas::FillRect(const QRect& rect, QRgb argb) {
   state_->painter.fillRect(rect, QColor::fromRgba(argb));
 }
 
-void Canvas::DrawImage(const Picture& source, const QRectF& sourceRect, const QRectF& destRect,
-                       const ColorMatrix* matrix) {
-  if (!IsValid() || source.IsNull() || !(sourceRect.width() > 0) || !(sourceRect.height() > 0)) return;
-  // Whole-pixel destination edges, so that neighbouring rectangles meet without seams.
+namespace {
+
+// Where a draw lands and what it reads: whole-pixel destination edges, so that neighbouring
+// rectangles meet without seams, clipped to the target; the source rectangle in the pixels' own
+// coordinates (they may be a reduced decode, whose stored picture lies at extent).
+struct DrawPlan {
+  QRect visible;
+  QRectF part;
+  bool oneToOne = false;
+};
+std::optional<DrawPlan> PlanDraw(const QRect& target, QSize pixels, QSize stored, const QRectF& extent,
+                                 const QRectF& sourceRect, const QRectF& destRect) {
+  if (!(sourceRect.width() > 0) || !(sourceRect.height() > 0) || stored.isEmpty()) return std::nullopt;
   const QRect dest(QPoint(int(std::lround(destRect.left())), int(std::lround(destRect.top()))),
                    QPoint(int(std::lround(destRect.left() + destRect.width())) - 1,
                           int(std::lround(destRect.top() + destRect.height())) - 1));
-  const QRect visible = dest.intersected(state_->target.rect());
-  if (dest.isEmpty() || visible.isEmpty()) return;
-
-  // Source rectangle in the pixels' own coordinates (they may be a reduced decode).
-  const QImage& pixels = source.Pixels();
-  const QRectF extent = source.Extent();
-  const double toPixelsX = extent.width() / source.Width();
-  const double toPixelsY = extent.height() / source.Height();
+  DrawPlan plan;
+  plan.visible = dest.intersected(target);
+  if (dest.isEmpty() || plan.visible.isEmpty()) return std::nullopt;
+  const double toPixelsX = extent.width() / stored.width();
+  const double toPixelsY = extent.height() / stored.height();
   const double perDestX = sourceRect.width() * toPixelsX / dest.width();
   const double perDestY = sourceRect.height() * toPixelsY / dest.height();
-  const QRectF part(extent.left() + sourceRect.left() * toPixelsX + (visible.left() - dest.left()) * perDestX,
-                    extent.top() + sourceRect.top() * toPixelsY + (visible.top() - dest.top()) * perDestY,
-                    visible.width() * perDestX, visible.height() * perDestY);
+  plan.part = QRectF(extent.left() + sourceRect.left() * toPixelsX + (plan.visible.left() - dest.left()) * perDestX,
+                     extent.top() + sourceRect.top() * toPixelsY + (plan.visible.top() - dest.top()) * perDestY,
+                     plan.visible.width() * perDestX, plan.visible.height() * perDestY);
+  plan.oneToOne = perDestX == 1.0 && perDestY == 1.0 && IsWhole(plan.part.left()) && IsWhole(plan.part.top()) &&
+                  QRect(QPoint(0, 0), pixels).contains(plan.part.toRect());
+  return plan;
+}
 
-  const bool oneToOne = perDestX == 1.0 && perDestY == 1.0 && IsWhole(part.left()) && IsWhole(part.top()) &&
-                        pixels.rect().contains(part.toRect());
-  if (oneToOne && !matrix) {
+}  // namespace
+
+void Canvas::DrawImage(const Picture& source, const QRectF& sourceRect, const QRectF& destRect,
+                       const ColorMatrix* matrix) {
+  if (!IsValid() || source.IsNull()) return;
+  const QImage& pixels = source.Pixels();
+  const std::optional<DrawPlan> plan =
+      PlanDraw(state_->target.rect(), pixels.size(), source.Size(), source.Extent(), sourceRect, destRect);
+  if (!plan) return;
+  if (plan->oneToOne && !matrix) {
     // Exact pixels straight from the source: a copy of a whole photograph costs as much as the draw.
-    state_->painter.drawImage(visible.topLeft(), pixels, part.toRect());
+    state_->painter.drawImage(plan->visible.topLeft(), pixels, plan->part.toRect());
     return;
   }
-  QImage drawn = oneToOne ? pixels.copy(part.toRect()) : Resample(pixels, part, visible.size(), state_->interpolation);
+  QImage drawn = plan->oneToOne ? pixels.copy(plan->part.toRect())
+                                : Resample(pixels, plan->part, plan->visible.size(), state_->interpolation);
   if (drawn.isNull()) return;
   if (matrix) ApplyColorMatrix(drawn, *matrix);
-  state_->painter.drawImage(visible.topLeft(), drawn);
+  state_->painter.drawImage(plan->visible.topLeft(), drawn);
+}
+
+bool Canvas::DrawImage(PictureRows& source, const QRectF& sourceRect, const QRectF& destRect) {
+  if (!IsValid() || source.IsNull()) return false;
+  const std::optional<DrawPlan> plan = PlanDraw(state_->target.rect(), source.rows->Size(), source.size,
+                                                source.extent, sourceRect, destRect);
+  if (!plan) return source.rows->Finish();
+  const QImage drawn = Resample(*source.rows, plan->part, plan->visible.size(), state_->interpolation);
+  if (drawn.isNull()) return false;
+  state_->painter.drawImage(plan->visible.topLeft(), drawn);
+  return true;
+}
+
+QImage DrawnWhole(PictureRows& source, QSize size, Interpolation mode) {
+  if (source.IsNull() || size.isEmpty()) return {};
+  return Resample(*source.rows, source.extent, size, mode);
 }
 
 void Canvas::DrawImage(const QImage& source, const QRect& destRect) {

@@ -35,4 +35,24 @@ SaveStatus Save(const QImage& image, const QString& path, const QString& mime, i
   return SaveStatus::WriteFailed;
 }
 
+bool EncodesRows(const QString& mime, QImage::Format rows) {
+  const PictureType* encoder = FindEncoder(mime);
+  // Rows with an alpha channel need a look at every pixel before the first is written.
+  return encoder && encoder->encodeRows && rows == QImage::Format_RGB32;
+}
+
+SaveStatus SaveRows(RowReader& rows, const QString& path, const QString& mime, int* error,
+                    const PhotoMeta& carried) {
+  if (error) *error = 0;
+  const PictureType* encoder = FindEncoder(mime);
+  if (!encoder) return SaveStatus::NoEncoder;
+  if (!EncodesRows(mime, rows.Format())) return SaveStatus::InvalidImage;
+  const QByteArray bytes = encoder->encodeRows(rows, carried);
+  // Rows fail when the source turns out damaged: that is the picture's fault, not the write's.
+  if (bytes.isEmpty()) return SaveStatus::InvalidImage;
+  if (WriteFileAtomically(path, bytes)) return SaveStatus::Ok;
+  if (error) *error = errno;
+  return SaveStatus::WriteFailed;
+}
+
 }  // namespace vorlanta::imaging

@@ -13,6 +13,7 @@
 
 #include "imaging/Outcome.h"
 #include "imaging/PictureTypes.h"
+#include "imaging/Rows.h"
 
 namespace vorlanta::imaging {
 
@@ -48,6 +49,15 @@ class Picture {
 };
 
 class SourceFile;
+
+// A picture whose rows come as they are decoded (imaging/Rows.h), read once from top to bottom;
+// its geometry is that of a Picture: size is the stored size, extent where it lies in the rows.
+struct PictureRows {
+  std::unique_ptr<RowReader> rows;
+  QSize size;
+  QRectF extent;
+  bool IsNull() const { return rows == nullptr; }
+};
 
 // What the header of a picture file says its decode will be.
 struct SourceHeader {
@@ -126,6 +136,20 @@ class Source {
   // DecodeForQuality(drawnSize) left in the stored orientation (a picture of the stored size), for
   // a draw whose smaller result is turned instead.
   Picture DecodeForQualityStored(QSizeF drawnSize) const;
+  // The same pictures as Decode(atLeast), DecodeForQuality(drawnSize) and DecodeRegion(region), as
+  // rows that are decoded while they are read, for a route that reads them once: a JPEG's. Null
+  // for the others, and before ReadBytes: decode them whole.
+  // Whether the picture may come as rows; Rows* can still give none for it (a profile to apply
+  // to the whole picture, found once the file is read).
+  bool ReadsInRows() const;
+  PictureRows Rows(QSize atLeast) const;
+  PictureRows RowsForQuality(QSizeF drawnSize) const;
+  PictureRows RowsOfRegion(const QRect& region) const;
+  // What reading the picture for Rows(atLeast), RowsForQuality(drawnSize) or RowsOfRegion(region)
+  // holds: the rows', or the whole decode's where it has none.
+  qint64 RowsMemory(QSize atLeast) const;
+  qint64 RowsForQualityMemory(QSizeF drawnSize) const;
+  qint64 RowsOfRegionMemory(const QRect& region) const;
   // What the file carries besides its pixels (after ReadBytes; empty before).
   PhotoMeta Meta() const;
   // Writes the file's bytes, unchanged, atomically to path (after ReadBytes; also for a file that
@@ -134,6 +158,8 @@ class Source {
 
  private:
   int ReductionFor(QSize atLeast) const;
+  qint64 RowsMemoryAt(int eighths, int width) const;
+  PictureRows RowsAt(int eighths, const QRect& region) const;
   int ReductionForQuality(QSizeF drawnSize) const;
   bool FitsBudget(int eighths) const;
   Picture StoredAt(int eighths, bool acceptTruncated) const;
@@ -200,6 +226,8 @@ class Canvas {
   void DrawImage(const Picture& source, const QRectF& sourceRect, const QRectF& destRect,
                  const ColorMatrix* matrix = nullptr);
   void DrawImage(const QImage& source, const QRect& destRect);  // whole image, scaled
+  // The same from rows, which the draw reads to their end; false when they fail (a damaged file).
+  bool DrawImage(PictureRows& source, const QRectF& sourceRect, const QRectF& destRect);
   // Bounding box of the text drawn at (0, 0) with the font; the font's size is in points.
   QSizeF MeasureText(const QString& text, const QFont& font) const;
   void DrawText(const QString& text, const QPointF& topLeft, const QFont& font, QRgb argb);
@@ -208,6 +236,10 @@ class Canvas {
   struct State;
   State* state_;
 };
+
+// The whole of the rows scaled to exactly size, as Canvas draws them onto a canvas of that size
+// (without the canvas). Null when they fail.
+QImage DrawnWhole(PictureRows& source, QSize size, Interpolation mode);
 
 // The encoders of the picture types, looked up by exact MIME type ("image/jpeg"). An unknown type
 // has no encoder.
@@ -226,6 +258,13 @@ QByteArray Encode(const QImage& image, const QString& mime, const PhotoMeta& car
 // carried is what the output is to hold besides its pixels (see CarriedInto).
 SaveStatus Save(const QImage& image, const QString& path, const QString& mime, int* error = nullptr,
                 const PhotoMeta& carried = {});
+
+// Whether the encoder for mime writes rows of that layout as they are read (SaveRows).
+bool EncodesRows(const QString& mime, QImage::Format rows);
+// Save for a picture given as rows, which the encoder reads as it writes; only where EncodesRows.
+// Rows that fail (a damaged source) give InvalidImage, and nothing is written.
+SaveStatus SaveRows(RowReader& rows, const QString& path, const QString& mime, int* error = nullptr,
+                    const PhotoMeta& carried = {});
 
 // Byte-for-byte copy that replaces the target atomically, as Save does. A failure tells whether
 // the source could not be read (or is no regular file) or the target could not be written.

@@ -9,6 +9,7 @@
 
 #include "imaging/ColourProfile.h"
 #include "imaging/PixelFormat.h"
+#include "imaging/Rows.h"
 
 extern "C" {
 #include <jerror.h>
@@ -106,76 +107,190 @@ bool Prepare(Decoder* d, int eighths) {
   return true;
 }
 
-// Decodes into *out, which the caller has sized from the output dimensions. CMYK pixels go through
-// the file's profile when there is one to apply.
-bool Run(Decoder* d, QImage* out, const SrgbTransform* cmykProfile) {
-  if (setjmp(d->errors.jump)) return false;
-  jpeg_decompress_struct& info = d->info;
-  jpeg_start_decompress(&info);
-  const bool cmyk = info.out_color_space == JCS_CMYK;
-  JSAMPARRAY cmykRow = cmyk ? (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
-                                                        info.output_width * 4, 1)
-                            : nullptr;
-  // Adobe writes CMYK inverted; that is what nearly every CMYK JPEG in the wild carries.
-  const bool inverted = info.saw_Adobe_marker;
-  while (info.output_scanline < info.output_height) {
-    uchar* line = out->scanLine(int(info.output_scanline));
-    if (!cmyk) {
-      JSAMPROW row = line;
-      jpeg_read_scanlines(&info, &row, 1);
-      continue;
-    }
-    jpeg_read_scanlines(&info, cmykRow, 1);
-    const JSAMPLE* in = cmykRow[0];
-    QRgb* px = reinterpret_cast<QRgb*>(line);
-    if (cmykProfile) {
-      std::fill(px, px + info.output_width, QRgb(0xff000000));
-      cmykProfile->Convert(in, px, int(info.output_width));
-      continue;
-    }
-    for (JDIMENSION x = 0; x < info.output_width; ++x, in += 4) {
-      int c = in[0], m = in[1], y = in[2], k = in[3];
-      if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
-      px[x] = qRgb(c * k / 255, m * k / 255, y * k / 255);
-    }
+// Converts a row of CMYK samples to RGB32.
+void CmykRow(const JSAMPLE* in, QRgb* px, JDIMENSION width, bool inverted) {
+  for (JDIMENSION x = 0; x < width; ++x, in += 4) {
+    int c = in[0], m = in[1], y = in[2], k = in[3];
+    if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+    px[x] = qRgb(c * k / 255, m * k / 255, y * k / 255);
   }
-  jpeg_finish_decompress(&info);
-  return true;
 }
 
-// Decodes the region of the picture into *out (sized to it), reading through row, which the caller
-// owns so that a jump out of libjpeg leaves nothing to destroy. Columns outside the region's
-// iMCU columns are not transformed; rows above it are skipped (their data is still read) and
-// rows below it decoded, so that a file cut short fails as it does in a full decode.
-bool RunRegion(Decoder* d, const QRect& region, QImage* out, std::vector<uchar>* row) {
-  if (setjmp(d->errors.jump)) return false;
-  jpeg_decompress_struct& info = d->info;
-  if (info.out_color_space == JCS_CMYK) return false;
-  jpeg_start_decompress(&info);
-  JDIMENSION left = JDIMENSION(region.x()), width = JDIMENSION(region.width());
-  jpeg_crop_scanline(&info, &left, &width);  // widened to whole iMCU columns
-  const size_t shift = size_t(region.x() - int(left)) * 4;
-  row->resize(size_t(info.output_width) * 4);
-  if (region.y() > 0) jpeg_skip_scanlines(&info, JDIMENSION(region.y()));
-  for (int y = 0; y < region.height(); ++y) {
-    JSAMPROW samples = row->data();
-    jpeg_read_scanlines(&info, &samples, 1);
-    std::memcpy(out->scanLine(y), row->data() + shift, size_t(region.width()) * 4);
+// The rows of a JPEG as it is decoded. Every step that calls libjpeg sets its own jump and holds
+// nothing with a destructor, so that a jump out of libjpeg leaves nothing to destroy.
+class JpegRows : public RowReader {
+ public:
+  JpegRows() = default;
+  ~JpegRows() override {
+    if (created_) jpeg_destroy_decompress(&d_.info);
   }
-  // Skipping to the end would not read the rest of the data at all.
-  while (info.output_scanline < info.output_height) {
-    JSAMPROW samples = row->data();
-    jpeg_read_scanlines(&info, &samples, 1);
+  JpegRows(const JpegRows&) = delete;
+  JpegRows& operator=(const JpegRows&) = delete;
+
+  // region: the part wanted, in the coordinates of the scaled picture; empty for all of it.
+  // Columns outside its iMCU columns are not transformed, rows above it are skipped.
+  bool Open(const QByteArray& bytes, int eighths, bool acceptTruncated, const QRect& region) {
+    d_.errors.acceptTruncated = acceptTruncated;
+    created_ = true;  // ReadHeader creates the decompressor first
+    if (!ReadHeader(&d_, bytes, true) || !Prepare(&d_, eighths)) return false;
+    const QRect all(0, 0, int(d_.info.output_width), int(d_.info.output_height));
+    region_ = region.isEmpty() ? all : region;
+    if (!all.contains(region_)) return false;
+    cmyk_ = d_.info.out_color_space == JCS_CMYK;
+    if (cmyk_ && region_ != all) return false;
+    if (cmyk_) {
+      // CMYK pixels go through the file's profile when there is one to apply.
+      const QByteArray icc = HeaderProfile(&d_);
+      if (ProfileUseFor(icc, false) == ProfileUse::Applied)
+        cmykProfile_ = SrgbTransform::ForProfile(icc, d_.info.saw_Adobe_marker ? SrgbTransform::Input::Cmyk8Inverted
+                                                                               : SrgbTransform::Input::Cmyk8);
+    }
+    if (!Start()) return false;
+    const size_t samples = size_t(d_.info.output_width) * 4;
+    decoded_.resize(samples);
+    if (cmyk_) row_.resize(samples);
+    return true;
   }
-  jpeg_finish_decompress(&info);
-  return true;
+  QSize Size() const override { return region_.size(); }
+  QImage::Format Format() const override { return QImage::Format_RGB32; }
+
+  const uchar* Row(int y) override {
+    if (failed_ || y < next_ - 1 || y >= region_.height()) return nullptr;
+    if (y == next_ - 1) return current_;
+    if (!Skip(JDIMENSION(y - next_)) || !Read()) {
+      failed_ = true;
+      return nullptr;
+    }
+    next_ = y + 1;
+    current_ = Rgb();
+    return current_;
+  }
+
+  // Decodes straight into out (region width pixels): the next row, for a whole decode.
+  bool ReadInto(uchar* out) {
+    if (failed_ || next_ >= region_.height()) return false;
+    const bool direct = !cmyk_ && shift_ == 0 && d_.info.output_width == JDIMENSION(region_.width());
+    if (!(direct ? ReadRaw(out) : Read())) return failed_ = true, false;
+    if (!direct) std::memcpy(out, Rgb(), size_t(region_.width()) * 4);
+    ++next_;
+    return true;
+  }
+
+  bool Finish() override {
+    if (failed_) return false;
+    // The rows below are read, not skipped to the end (which reads nothing), so that a file cut
+    // short fails here as in a whole decode; skipping all but the last does not transform them.
+    const JDIMENSION left = d_.info.output_height - d_.info.output_scanline;
+    if (left > 0 && (!Skip(left - 1) || !Read())) return false;
+    return End();
+  }
+
+ private:
+  bool Start() {
+    if (setjmp(d_.errors.jump)) return false;
+    jpeg_start_decompress(&d_.info);
+    // libjpeg widens the columns to whole iMCU columns on the left only. The upsampling of the
+    // chroma at the window's edges repeats the edge instead of reading the neighbours, so the
+    // window keeps two columns beyond the region on either side: its pixels are the whole decode's.
+    const int from = std::max(region_.x() - 2, 0);
+    const int to = std::min(region_.x() + region_.width() + 2, int(d_.info.output_width));
+    JDIMENSION left = JDIMENSION(from), width = JDIMENSION(to - from);
+    if (width != d_.info.output_width) jpeg_crop_scanline(&d_.info, &left, &width);
+    shift_ = size_t(region_.x() - int(left)) * 4;
+    if (region_.y() > 0) jpeg_skip_scanlines(&d_.info, JDIMENSION(region_.y()));
+    return true;
+  }
+  bool Skip(JDIMENSION lines) {
+    if (lines == 0) return true;
+    if (setjmp(d_.errors.jump)) return false;
+    jpeg_skip_scanlines(&d_.info, lines);
+    return true;
+  }
+  bool ReadRaw(uchar* into) {
+    if (setjmp(d_.errors.jump)) return false;
+    JSAMPROW samples = into;
+    return jpeg_read_scanlines(&d_.info, &samples, 1) == 1;
+  }
+  bool Read() { return ReadRaw(decoded_.data()); }
+  const uchar* Rgb() {
+    if (cmyk_) {
+      QRgb* px = reinterpret_cast<QRgb*>(row_.data());
+      if (cmykProfile_) {
+        std::fill(px, px + d_.info.output_width, QRgb(0xff000000));
+        cmykProfile_->Convert(decoded_.data(), px, int(d_.info.output_width));
+        return row_.data();
+      }
+      // Adobe writes CMYK inverted; that is what nearly every CMYK JPEG in the wild carries.
+      CmykRow(decoded_.data(), px, d_.info.output_width, d_.info.saw_Adobe_marker);
+      return row_.data();
+    }
+    return decoded_.data() + shift_;
+  }
+  bool End() {
+    if (setjmp(d_.errors.jump)) return false;
+    jpeg_finish_decompress(&d_.info);
+    return true;
+  }
+
+  Decoder d_;
+  bool created_ = false;
+  QRect region_;
+  size_t shift_ = 0;
+  bool cmyk_ = false;
+  std::shared_ptr<const SrgbTransform> cmykProfile_;
+  bool failed_ = false;
+  int next_ = 0;  // the row of the region that the decoder gives next
+  std::vector<uchar> decoded_;  // a row as libjpeg gives it
+  std::vector<uchar> row_;      // a CMYK row turned to RGB32
+  const uchar* current_ = nullptr;
+};
+
+// A whole decode through the rows.
+QImage DecodeAll(JpegRows& rows) {
+  QImage image = NewImage(rows.Size(), QImage::Format_RGB32);
+  if (image.isNull()) return image;
+  for (int y = 0; y < image.height(); ++y)
+    if (!rows.ReadInto(image.scanLine(y))) return QImage();
+  return rows.Finish() ? image : QImage();
+}
+
+// The encoded bytes go straight into a byte array in chunks: libjpeg's own memory destination
+// doubles its buffer and would then be copied whole.
+constexpr size_t kChunk = size_t(64) << 10;
+struct Destination {
+  jpeg_destination_mgr base;
+  QByteArray* out;
+  std::vector<JOCTET> chunk;
+};
+
+bool Append(Destination* d, size_t n) {
+  try {
+    d->out->append(reinterpret_cast<const char*>(d->chunk.data()), qsizetype(n));
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+void InitDestination(j_compress_ptr info) {
+  auto* d = reinterpret_cast<Destination*>(info->dest);
+  d->base.next_output_byte = d->chunk.data();
+  d->base.free_in_buffer = d->chunk.size();
+}
+boolean EmptyDestination(j_compress_ptr info) {
+  auto* d = reinterpret_cast<Destination*>(info->dest);
+  if (!Append(d, d->chunk.size())) ERREXIT(info, JERR_OUT_OF_MEMORY);
+  InitDestination(info);
+  return TRUE;
+}
+void TermDestination(j_compress_ptr info) {
+  auto* d = reinterpret_cast<Destination*>(info->dest);
+  if (!Append(d, d->chunk.size() - d->base.free_in_buffer)) ERREXIT(info, JERR_OUT_OF_MEMORY);
 }
 
 struct Encoder {
   jpeg_compress_struct info;
   ErrorManager errors;
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
+  Destination destination;
 };
 
 // Copies the saved markers of the header into *out, which the caller owns.
@@ -193,16 +308,20 @@ bool SavedMarkers(Decoder* d, const QByteArray& bytes, std::initializer_list<int
   return true;
 }
 
-// image is in a layout FlattenRowOntoWhite takes; row holds one row of it.
-bool Compress(Encoder* e, const QImage* image, int quality, const QByteArray* icc,
+// rows are in a layout FlattenRowOntoWhite takes; row holds one row of them.
+bool Compress(Encoder* e, RowReader& rows, int quality, const QByteArray* icc,
               const std::vector<JpegMarker>* markers, QRgb* row) {
   InstallErrors(reinterpret_cast<jpeg_common_struct*>(&e->info), &e->errors);
   jpeg_create_compress(&e->info);
   if (setjmp(e->errors.jump)) return false;
   jpeg_compress_struct& info = e->info;
-  jpeg_mem_dest(&info, &e->buffer, &e->size);
-  info.image_width = JDIMENSION(image->width());
-  info.image_height = JDIMENSION(image->height());
+  e->destination.base.init_destination = InitDestination;
+  e->destination.base.empty_output_buffer = EmptyDestination;
+  e->destination.base.term_destination = TermDestination;
+  info.dest = &e->destination.base;
+  const QSize size = rows.Size();
+  info.image_width = JDIMENSION(size.width());
+  info.image_height = JDIMENSION(size.height());
   info.input_components = 4;
   info.in_color_space = JCS_EXT_BGRX;  // RGB32 in memory on little-endian
   jpeg_set_defaults(&info);
@@ -222,14 +341,16 @@ bool Compress(Encoder* e, const QImage* image, int quality, const QByteArray* ic
       jpeg_write_marker(&info, m.code, reinterpret_cast<const JOCTET*>(m.data.constData()), unsigned(m.data.size()));
   }
   while (info.next_scanline < info.image_height) {
+    const uchar* line = rows.Row(int(info.next_scanline));
+    if (!line) return false;
     // Rows are flattened one at a time: a flattened copy of a whole photograph costs as much as
     // the encoding.
-    const QRgb* flat = FlattenRowOntoWhite(*image, int(info.next_scanline), row);
+    const QRgb* flat = FlattenRowOntoWhite(reinterpret_cast<const QRgb*>(line), size.width(), rows.Format(), row);
     JSAMPROW samples = reinterpret_cast<JSAMPROW>(const_cast<QRgb*>(flat));
     jpeg_write_scanlines(&info, &samples, 1);
   }
   jpeg_finish_compress(&info);
-  return true;
+  return rows.Finish();
 }
 
 }  // namespace
@@ -266,22 +387,8 @@ std::optional<JpegLayout> ReadJpegLayout(const QByteArray& bytes) {
 }
 
 QImage DecodeJpeg(const QByteArray& bytes, int eighths, bool acceptTruncated) {
-  Decoder d;
-  d.errors.acceptTruncated = acceptTruncated;
-  QImage image;
-  if (ReadHeader(&d, bytes, true) && Prepare(&d, eighths)) {
-    std::shared_ptr<const SrgbTransform> cmykProfile;
-    if (d.info.out_color_space == JCS_CMYK) {
-      const QByteArray icc = HeaderProfile(&d);
-      if (ProfileUseFor(icc, false) == ProfileUse::Applied)
-        cmykProfile = SrgbTransform::ForProfile(icc, d.info.saw_Adobe_marker ? SrgbTransform::Input::Cmyk8Inverted
-                                                                             : SrgbTransform::Input::Cmyk8);
-    }
-    image = NewImage(QSize(int(d.info.output_width), int(d.info.output_height)), QImage::Format_RGB32);
-    if (!image.isNull() && !Run(&d, &image, cmykProfile.get())) image = QImage();
-  }
-  jpeg_destroy_decompress(&d.info);
-  return image;
+  JpegRows rows;
+  return rows.Open(bytes, eighths, acceptTruncated, QRect()) ? DecodeAll(rows) : QImage();
 }
 
 QByteArray JpegIccProfile(const QByteArray& bytes) {
@@ -293,17 +400,15 @@ QByteArray JpegIccProfile(const QByteArray& bytes) {
 }
 
 QImage DecodeJpegRegion(const QByteArray& bytes, const QRect& region) {
-  Decoder d;
-  QImage image;
-  std::vector<uchar> row;
-  if (ReadHeader(&d, bytes) && Prepare(&d, 8) && region.x() >= 0 && region.y() >= 0 &&
-      region.right() < int(d.info.image_width) && region.bottom() < int(d.info.image_height) &&
-      !region.isEmpty()) {
-    image = NewImage(region.size(), QImage::Format_RGB32);
-    if (!image.isNull() && !RunRegion(&d, region, &image, &row)) image = QImage();
-  }
-  jpeg_destroy_decompress(&d.info);
-  return image;
+  if (region.isEmpty()) return {};
+  JpegRows rows;
+  return rows.Open(bytes, 8, false, region) ? DecodeAll(rows) : QImage();
+}
+
+std::unique_ptr<RowReader> JpegRowReader(const QByteArray& bytes, int eighths, const QRect& region) {
+  auto rows = std::make_unique<JpegRows>();
+  if (!rows->Open(bytes, eighths, false, region)) return nullptr;
+  return rows;
 }
 
 std::vector<JpegMarker> ReadJpegMarkers(const QByteArray& bytes, std::initializer_list<int> codes) {
@@ -317,14 +422,20 @@ std::vector<JpegMarker> ReadJpegMarkers(const QByteArray& bytes, std::initialize
 QByteArray EncodeJpeg(const QImage& image, int quality, const QByteArray& icc, const std::vector<JpegMarker>& markers) {
   const QImage source = IsFlattenable(image.format()) ? image : ToWorkingFormat(image);
   if (source.isNull()) return {};
-  std::vector<QRgb> row(size_t(source.width()));
-  Encoder e;
+  ImageRows rows(source);
+  return EncodeJpeg(rows, quality, icc, markers);
+}
+
+QByteArray EncodeJpeg(RowReader& rows, int quality, const QByteArray& icc, const std::vector<JpegMarker>& markers) {
+  if (rows.Size().isEmpty() || !IsFlattenable(rows.Format())) return {};
+  std::vector<QRgb> row(size_t(rows.Size().width()));
   QByteArray bytes;
-  if (Compress(&e, &source, quality, &icc, &markers, row.data()))
-    bytes = QByteArray(reinterpret_cast<const char*>(e.buffer), qsizetype(e.size));
+  Encoder e;
+  e.destination.out = &bytes;
+  e.destination.chunk.resize(kChunk);
+  const bool written = Compress(&e, rows, quality, &icc, &markers, row.data());
   jpeg_destroy_compress(&e.info);
-  std::free(e.buffer);
-  return bytes;
+  return written ? bytes : QByteArray();
 }
 
 }  // namespace vorlanta::imaging

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QRect>
 #include <QSize>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -34,6 +35,14 @@ QImage DecodeJpeg(const QByteArray& bytes, int eighths = 8, bool acceptTruncated
 // it covers. Null on failure, for CMYK pictures and for a region outside the picture.
 QImage DecodeJpegRegion(const QByteArray& bytes, const QRect& region);
 
+class RowReader;
+
+// The rows of a JPEG at a DCT scale of eighths / 8 as it decodes them, the same pixels as
+// DecodeJpeg; region (in the scaled picture's coordinates, empty for all of it) limits them to a
+// part. Null when the header cannot be read, or the region lies outside the picture or is a part
+// of a CMYK one.
+std::unique_ptr<RowReader> JpegRowReader(const QByteArray& bytes, int eighths, const QRect& region = QRect());
+
 // The ICC profile of the header's APP2 markers; empty when there is none.
 QByteArray JpegIccProfile(const QByteArray& bytes);
 
@@ -53,6 +62,9 @@ std::vector<JpegMarker> ReadJpegMarkers(const QByteArray& bytes, std::initialize
 // before the profile's APP2, the others after it. Transparency is flattened onto white. Empty on
 // failure.
 QByteArray EncodeJpeg(const QImage& image, int quality = 75, const QByteArray& icc = QByteArray(),
+                      const std::vector<JpegMarker>& markers = {});
+// The same from rows, read as they are encoded.
+QByteArray EncodeJpeg(RowReader& rows, int quality, const QByteArray& icc = QByteArray(),
                       const std::vector<JpegMarker>& markers = {});
 
 }  // namespace vorlanta::imaging

@@ -45,13 +45,17 @@ const PictureType kTypes[] = {
      [](const QImage& image, const PhotoMeta& carried) {
        return EncodeJpeg(image, PhotoPolicy::Current().jpegQuality, carried.icc, JpegMetadataMarkers(carried));
      },
-     QT_TRANSLATE_NOOP("ConvertTab", "JPG格式文件(*.jpg)"), 0, true, false, true, true},
+     QT_TRANSLATE_NOOP("ConvertTab", "JPG格式文件(*.jpg)"), 0, true, false, true, true, false,
+     [](RowReader& rows, const PhotoMeta& carried) {
+       return EncodeJpeg(rows, PhotoPolicy::Current().jpegQuality, carried.icc, JpegMetadataMarkers(carried));
+     }},
     {Format::Png, "png", "PNG (*.PNG)", {".png"},
      {[](const QByteArray& b) { return StartsWith(b, "\x89PNG\r\n\x1A\n", 8); },
       [](const QByteArray& b) { return QtHeaderSize(b, "png"); },
       [](const QByteArray& b) { return QtDecode(b, "png"); }, nullptr, nullptr, PngOrientation, ReadMetadata, PngIccProfile},
      "image/png",
-     [](const QImage& image, const PhotoMeta& carried) { return EncodePng(image, carried); }, QT_TRANSLATE_NOOP("ConvertTab", "PNG格式文件(*.png)"), 3, false, true, true, true},
+     [](const QImage& image, const PhotoMeta& carried) { return EncodePng(image, carried); }, QT_TRANSLATE_NOOP("ConvertTab", "PNG格式文件(*.png)"), 3, false, true, true, true, false,
+     [](RowReader& rows, const PhotoMeta& carried) { return EncodePng(rows, carried); }},
     {Format::Bmp, "bmp", "BMP (*.BMP)", {".bmp"},
      {[](const QByteArray& b) { return StartsWith(b, "BM", 2); },
       BmpSize,

@@ -20,6 +20,8 @@ namespace vorlanta::imaging {
 // In the order of the type filter.
 enum class Format { Unknown, Jpeg, Png, Bmp, Gif, Tiff, Webp, Avif, Heic };
 
+class RowReader;
+
 struct Decoder {
   bool (*sniff)(const QByteArray& bytes);  // the file's first bytes are of this type
   QSize (*size)(const QByteArray& bytes);  // stored size from the header; invalid when unreadable
@@ -68,6 +70,9 @@ struct PictureType {
   // The type filter also wants one of the extensions. The caption test alone is the rule of the
   // first five types; for later ones it would admit other files (".avi" under "*.AVIF").
   bool filterByExtension = false;
+  // The writer from rows read as they are encoded, for a type that can (the same bytes as
+  // encode); nullptr for the others, and empty for rows it cannot take: they are saved whole.
+  QByteArray (*encodeRows)(RowReader& rows, const PhotoMeta& carried) = nullptr;
 };
 
 struct PictureTypeList {

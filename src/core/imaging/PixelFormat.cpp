@@ -58,10 +58,12 @@ bool IsFlattenable(QImage::Format format) {
 }
 
 const QRgb* FlattenRowOntoWhite(const QImage& image, int y, QRgb* out) {
-  const QRgb* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-  const int width = image.width();
-  if (image.format() == QImage::Format_RGB32) return in;
-  const bool premultiplied = image.format() == QImage::Format_ARGB32_Premultiplied;
+  return FlattenRowOntoWhite(reinterpret_cast<const QRgb*>(image.constScanLine(y)), image.width(), image.format(), out);
+}
+
+const QRgb* FlattenRowOntoWhite(const QRgb* in, int width, QImage::Format format, QRgb* out) {
+  if (format == QImage::Format_RGB32) return in;
+  const bool premultiplied = format == QImage::Format_ARGB32_Premultiplied;
   for (int x = 0; x < width; ++x) {
     const QRgb p = in[x];
     const int a = qAlpha(p);

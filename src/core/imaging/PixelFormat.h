@@ -22,6 +22,8 @@ QImage FlattenOntoWhite(const QImage& image);
 // Row y of image composited onto white into out (image.width() pixels). image must be RGB32,
 // ARGB32 or premultiplied ARGB32. Returns the row itself, without copying, when it is RGB32.
 const QRgb* FlattenRowOntoWhite(const QImage& image, int y, QRgb* out);
+// The same for a row of width pixels in the given layout.
+const QRgb* FlattenRowOntoWhite(const QRgb* in, int width, QImage::Format format, QRgb* out);
 
 // The layouts FlattenRowOntoWhite takes.
 bool IsFlattenable(QImage::Format format);

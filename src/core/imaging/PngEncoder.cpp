@@ -7,6 +7,7 @@
 
 #include "imaging/Metadata.h"
 #include "imaging/PixelFormat.h"
+#include "imaging/Rows.h"
 
 namespace vorlanta::imaging {
 namespace {
@@ -52,18 +53,20 @@ void SetChunks(png_structp png, png_infop info, const Chunks& chunks) {
   if (n > 0) png_set_text(png, info, texts, n);
 }
 
-// image is RGB32 or ARGB32 (not premultiplied); row holds one row when alpha is written.
-bool Write(png_structp png, png_infop info, const QImage& image, bool alpha, const Chunks& chunks, QByteArray* out) {
+// rows are RGB32 or ARGB32 (not premultiplied) when alpha is written, else any 32-bit layout whose
+// alpha byte is dropped. dpm: the resolution in dots per metre, 0 when none.
+bool Write(png_structp png, png_infop info, RowReader& rows, bool alpha, QSize dpm, const Chunks& chunks,
+           QByteArray* out) {
   if (setjmp(png_jmpbuf(png))) return false;
+  const QSize size = rows.Size();
   png_set_write_fn(png, out, Append, Flush);
   // A profile that libpng finds unfit is left out with a warning instead of failing the picture.
   png_set_benign_errors(png, 1);
-  png_set_IHDR(png, info, png_uint_32(image.width()), png_uint_32(image.height()), 8,
+  png_set_IHDR(png, info, png_uint_32(size.width()), png_uint_32(size.height()), 8,
                alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0)
-    png_set_pHYs(png, info, png_uint_32(image.dotsPerMeterX()), png_uint_32(image.dotsPerMeterY()),
-                 PNG_RESOLUTION_METER);
+  if (dpm.width() > 0 && dpm.height() > 0)
+    png_set_pHYs(png, info, png_uint_32(dpm.width()), png_uint_32(dpm.height()), PNG_RESOLUTION_METER);
   if (!chunks.icc->isEmpty())
     png_set_iCCP(png, info, "ICC profile", PNG_COMPRESSION_TYPE_BASE,
                  reinterpret_cast<png_const_bytep>(chunks.icc->constData()), png_uint_32(chunks.icc->size()));
@@ -73,11 +76,25 @@ bool Write(png_structp png, png_infop info, const QImage& image, bool alpha, con
   png_write_info(png, info);
   png_set_bgr(png);  // QRgb lies in memory as B, G, R, A on little-endian machines
   if (!alpha) png_set_filler(png, 0, PNG_FILLER_AFTER);
-  for (int y = 0; y < image.height(); ++y)
-    png_write_row(png, const_cast<png_bytep>(image.constScanLine(y)));
+  for (int y = 0; y < size.height(); ++y) {
+    const uchar* line = rows.Row(y);
+    if (!line) return false;
+    png_write_row(png, const_cast<png_bytep>(line));
+  }
   // Every chunk went before the pixels; given info, libpng 1.6.39 writes eXIf a second time.
   png_write_end(png, nullptr);
-  return true;
+  return rows.Finish();
+}
+
+QByteArray Encode(RowReader& rows, bool alpha, QSize dpm, const PhotoMeta& carried) {
+  const Chunks chunks{&carried.icc, &carried.exif, &carried.xmp,
+                      carried.iptc.isEmpty() ? QByteArray() : PngIptcProfile(carried.iptc)};
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Fail, Quiet);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  QByteArray bytes;
+  const bool written = info && Write(png, info, rows, alpha, dpm, chunks, &bytes);
+  png_destroy_write_struct(&png, info ? &info : nullptr);
+  return written ? bytes : QByteArray();
 }
 
 }  // namespace
@@ -90,14 +107,16 @@ QByteArray EncodePng(const QImage& input, const PhotoMeta& carried) {
   // Only a picture with transparency needs a straight-alpha copy; an opaque one goes as it is.
   const QImage image = alpha ? working.convertToFormat(QImage::Format_ARGB32) : working;
   if (image.isNull()) return {};
-  const Chunks chunks{&carried.icc, &carried.exif, &carried.xmp,
-                      carried.iptc.isEmpty() ? QByteArray() : PngIptcProfile(carried.iptc)};
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Fail, Quiet);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  QByteArray bytes;
-  const bool written = info && Write(png, info, image, alpha, chunks, &bytes);
-  png_destroy_write_struct(&png, info ? &info : nullptr);
-  return written ? bytes : QByteArray();
+  ImageRows rows(image);
+  return Encode(rows, alpha, QSize(image.dotsPerMeterX(), image.dotsPerMeterY()), carried);
+}
+
+QByteArray EncodePng(RowReader& rows, const PhotoMeta& carried) {
+  // Whether rows with an alpha channel hold transparency is known only once all are read.
+  if (rows.Format() != QImage::Format_RGB32) return {};
+  // The resolution a decoded picture has, as the whole route writes it.
+  static const QImage fresh(1, 1, QImage::Format_RGB32);
+  return Encode(rows, false, QSize(fresh.dotsPerMeterX(), fresh.dotsPerMeterY()), carried);
 }
 
 }  // namespace vorlanta::imaging

@@ -12,5 +12,8 @@ namespace vorlanta::imaging {
 // eXIf chunk, XMP in an iTXt chunk "XML:com.adobe.xmp", IPTC in a zTXt chunk "Raw profile type
 // iptc" (which exiv2 and ImageMagick read). Empty on failure.
 QByteArray EncodePng(const QImage& image, const PhotoMeta& carried = {});
+// The same from opaque rows (RGB32), read as they are encoded; empty for other rows.
+class RowReader;
+QByteArray EncodePng(RowReader& rows, const PhotoMeta& carried = {});
 
 }  // namespace vorlanta::imaging

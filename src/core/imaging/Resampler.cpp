@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
 
 #include "imaging/PixelFormat.h"
+#include "imaging/Rows.h"
 
 namespace vorlanta::imaging {
 namespace {
@@ -91,24 +93,32 @@ Axis MakeAxis(int n, double start, double factor, int outN, Kernel kernel) {
   return axis;
 }
 
-// Average of every kx by ky block of region; blocks cut off at the edge average what they hold.
-QImage BoxShrink(const QImage& image, const QRect& region, int kx, int ky) {
-  const int outW = (region.width() + kx - 1) / kx;
-  const int outH = (region.height() + ky - 1) / ky;
-  QImage out = NewImage(QSize(outW, outH), image.format());
-  if (out.isNull()) return out;
-  // 64-bit sums: a block of a huge picture shrunk to a few pixels holds more than 2^32 / 255.
-  std::vector<quint64> sums(size_t(outW) * 4);
-  const int lastWidth = region.width() - (outW - 1) * kx;
-  for (int oy = 0; oy < outH; ++oy) {
-    std::fill(sums.begin(), sums.end(), 0);
-    const int y0 = region.top() + oy * ky;
-    const int y1 = std::min(y0 + ky, region.top() + region.height());
+// The rows of the average of every kx by ky block of region of the input; blocks cut off at the
+// edge average what they hold.
+class BoxRows : public RowReader {
+ public:
+  BoxRows(RowReader& in, const QRect& region, int kx, int ky)
+      : in_(in), region_(region), kx_(kx), ky_(ky),
+        size_((region.width() + kx - 1) / kx, (region.height() + ky - 1) / ky),
+        sums_(size_t(size_.width()) * 4), row_(size_t(size_.width()) * 4) {}
+  QSize Size() const override { return size_; }
+  QImage::Format Format() const override { return in_.Format(); }
+  bool Finish() override { return in_.Finish(); }
+
+  const uchar* Row(int oy) override {
+    const int outW = size_.width();
+    // 64-bit sums: a block of a huge picture shrunk to a few pixels holds more than 2^32 / 255.
+    std::fill(sums_.begin(), sums_.end(), 0);
+    const int lastWidth = region_.width() - (outW - 1) * kx_;
+    const int y0 = region_.top() + oy * ky_;
+    const int y1 = std::min(y0 + ky_, region_.top() + region_.height());
     for (int y = y0; y < y1; ++y) {
-      const uchar* line = image.constScanLine(y) + size_t(region.left()) * 4;
-      quint64* sum = sums.data();
+      const uchar* line = in_.Row(y);
+      if (!line) return nullptr;
+      line += size_t(region_.left()) * 4;
+      quint64* sum = sums_.data();
       for (int ox = 0; ox < outW; ++ox, sum += 4) {
-        const int n = ox + 1 < outW ? kx : lastWidth;
+        const int n = ox + 1 < outW ? kx_ : lastWidth;
         for (int i = 0; i < n; ++i, line += 4) {
           sum[0] += line[0];
           sum[1] += line[1];
@@ -118,15 +128,23 @@ QImage BoxShrink(const QImage& image, const QRect& region, int kx, int ky) {
       }
     }
     const quint64 rows = quint64(y1 - y0);
-    uchar* outLine = out.scanLine(oy);
-    const quint64* sum = sums.data();
-    for (int ox = 0; ox < outW; ++ox, sum += 4, outLine += 4) {
-      const quint64 count = rows * quint64(ox + 1 < outW ? kx : lastWidth);
-      for (int c = 0; c < 4; ++c) outLine[c] = uchar((sum[c] + count / 2) / count);
+    uchar* out = row_.data();
+    const quint64* sum = sums_.data();
+    for (int ox = 0; ox < outW; ++ox, sum += 4, out += 4) {
+      const quint64 count = rows * quint64(ox + 1 < outW ? kx_ : lastWidth);
+      for (int c = 0; c < 4; ++c) out[c] = uchar((sum[c] + count / 2) / count);
     }
+    return row_.data();
   }
-  return out;
-}
+
+ private:
+  RowReader& in_;
+  const QRect region_;
+  const int kx_, ky_;
+  const QSize size_;
+  std::vector<quint64> sums_;
+  std::vector<uchar> row_;
+};
 
 inline uint8_t Clamp8(int32_t v) {
   v = (v + (kOne >> 1)) >> kBits;
@@ -148,42 +166,38 @@ inline uint32_t Pack(__m128i sums) {
 }
 #endif
 
-// Rows [top, bottom) of in, each resampled along x into out (out.width() pixels per row).
-void Horizontal(const QImage& in, int top, int bottom, const Axis& ax, std::vector<uint8_t>& out, int outW) {
-  for (int y = top; y < bottom; ++y) {
-    const uint8_t* line = in.constScanLine(y);
-    uint8_t* dst = &out[size_t(y - top) * size_t(outW) * 4];
-    for (int x = 0; x < outW; ++x, dst += 4) {
-      const int count = ax.counts[size_t(x)];
-      const int32_t* w = &ax.weights[size_t(x) * size_t(ax.taps)];
-      const uint8_t* p = line + size_t(ax.first[size_t(x)]) * 4;
+// One row resampled along x into dst (outW pixels).
+void Horizontal(const uint8_t* line, const Axis& ax, uint8_t* dst, int outW) {
+  for (int x = 0; x < outW; ++x, dst += 4) {
+    const int count = ax.counts[size_t(x)];
+    const int32_t* w = &ax.weights[size_t(x) * size_t(ax.taps)];
+    const uint8_t* p = line + size_t(ax.first[size_t(x)]) * 4;
 #ifdef __SSE2__
-      __m128i sums = _mm_setzero_si128();
-      int k = 0;
-      for (; k + 1 < count; k += 2, p += 8)
-        sums = _mm_add_epi32(sums,
-                             TwoTaps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), w[k], w[k + 1]));
-      if (k < count) {
-        uint32_t last;
-        std::memcpy(&last, p, 4);
-        sums = _mm_add_epi32(sums, TwoTaps(_mm_cvtsi32_si128(int(last)), w[k], 0));
-      }
-      const uint32_t packed = Pack(sums);
-      std::memcpy(dst, &packed, 4);
-#else
-      int32_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-      for (int k = 0; k < count; ++k, p += 4) {
-        s0 += w[k] * p[0];
-        s1 += w[k] * p[1];
-        s2 += w[k] * p[2];
-        s3 += w[k] * p[3];
-      }
-      dst[0] = Clamp8(s0);
-      dst[1] = Clamp8(s1);
-      dst[2] = Clamp8(s2);
-      dst[3] = Clamp8(s3);
-#endif
+    __m128i sums = _mm_setzero_si128();
+    int k = 0;
+    for (; k + 1 < count; k += 2, p += 8)
+      sums = _mm_add_epi32(sums,
+                           TwoTaps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), w[k], w[k + 1]));
+    if (k < count) {
+      uint32_t last;
+      std::memcpy(&last, p, 4);
+      sums = _mm_add_epi32(sums, TwoTaps(_mm_cvtsi32_si128(int(last)), w[k], 0));
     }
+    const uint32_t packed = Pack(sums);
+    std::memcpy(dst, &packed, 4);
+#else
+    int32_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    for (int k = 0; k < count; ++k, p += 4) {
+      s0 += w[k] * p[0];
+      s1 += w[k] * p[1];
+      s2 += w[k] * p[2];
+      s3 += w[k] * p[3];
+    }
+    dst[0] = Clamp8(s0);
+    dst[1] = Clamp8(s1);
+    dst[2] = Clamp8(s2);
+    dst[3] = Clamp8(s3);
+#endif
   }
 }
 
@@ -207,22 +221,18 @@ void AddRows(int32_t* sums, const uint8_t* a, const uint8_t* b, int32_t w0, int3
   for (; i < values; ++i) sums[i] += w0 * a[i] + w1 * b[i];
 }
 
-// Each output row from the rows of mid (starting at input row top) that its weights name.
-void Vertical(const std::vector<uint8_t>& mid, int top, const Axis& ay, QImage& out) {
-  const int outW = out.width(), values = outW * 4;
-  std::vector<int32_t> sums(static_cast<size_t>(values));
-  for (int y = 0; y < out.height(); ++y) {
-    std::fill(sums.begin(), sums.end(), 0);
-    const int first = ay.first[size_t(y)] - top;
-    const int count = ay.counts[size_t(y)];
-    const int32_t* w = &ay.weights[size_t(y) * size_t(ay.taps)];
-    const auto row = [&](int k) { return &mid[size_t(first + k) * size_t(values)]; };
-    int k = 0;
-    for (; k + 1 < count; k += 2) AddRows(sums.data(), row(k), row(k + 1), w[k], w[k + 1], values);
-    if (k < count) AddRows(sums.data(), row(k), row(k), w[k], 0, values);
-    uint8_t* dst = out.scanLine(y);
-    for (int i = 0; i < values; ++i) dst[i] = Clamp8(sums[size_t(i)]);
-  }
+// Output row y from the rows its weights name, row(i) giving input row i resampled along x.
+template <typename RowOf>
+void VerticalRow(const RowOf& row, const Axis& ay, int y, std::vector<int32_t>& sums, uint8_t* dst) {
+  const int values = int(sums.size());
+  std::fill(sums.begin(), sums.end(), 0);
+  const int first = ay.first[size_t(y)];
+  const int count = ay.counts[size_t(y)];
+  const int32_t* w = &ay.weights[size_t(y) * size_t(ay.taps)];
+  int k = 0;
+  for (; k + 1 < count; k += 2) AddRows(sums.data(), row(first + k), row(first + k + 1), w[k], w[k + 1], values);
+  if (k < count) AddRows(sums.data(), row(first + k), row(first + k), w[k], 0, values);
+  for (int i = 0; i < values; ++i) dst[i] = Clamp8(sums[size_t(i)]);
 }
 
 // Negative lobes can leave a colour above its alpha, or an opaque picture not quite opaque.
@@ -252,47 +262,75 @@ Kernel KernelFor(Interpolation mode) {
 }  // namespace
 
 QImage Resample(const QImage& input, const QRectF& source, QSize size, Interpolation mode) {
-  QImage image = ToWorkingFormat(input);
-  if (image.isNull() || size.width() <= 0 || size.height() <= 0 || !(source.width() > 0) ||
+  const QImage image = ToWorkingFormat(input);
+  if (image.isNull()) return {};
+  ImageRows rows(image);
+  return Resample(rows, source, size, mode);
+}
+
+QImage Resample(RowReader& input, const QRectF& source, QSize size, Interpolation mode) {
+  const QSize inSize = input.Size();
+  if (inSize.isEmpty() || size.width() <= 0 || size.height() <= 0 || !(source.width() > 0) ||
       !(source.height() > 0))
     return {};
-  const bool opaque = image.format() == QImage::Format_RGB32;
+  const bool opaque = input.Format() == QImage::Format_RGB32;
   QRectF src = source;
   double fx = src.width() / size.width();
   double fy = src.height() / size.height();
   const int bx = fx > kBoxAbove ? int(fx / 2) : 1;
   const int by = fy > kBoxAbove ? int(fy / 2) : 1;
+  std::optional<BoxRows> box;
   if (bx > 1 || by > 1) {
     // Only the pixels under the source rectangle and its kernel's reach are averaged.
     const double reachX = 2.0 * fx + 1.0, reachY = 2.0 * fy + 1.0;
     QRect region(QPoint(int(std::floor(src.left() - reachX)), int(std::floor(src.top() - reachY))),
                  QPoint(int(std::ceil(src.right() + reachX)), int(std::ceil(src.bottom() + reachY))));
-    region = region.intersected(image.rect());
+    region = region.intersected(QRect(QPoint(0, 0), inSize));
     if (region.isEmpty())
-      region = QRect(std::clamp(int(src.left()), 0, image.width() - 1),
-                     std::clamp(int(src.top()), 0, image.height() - 1), 1, 1);
-    image = BoxShrink(image, region, bx, by);
-    if (image.isNull()) return {};
+      region = QRect(std::clamp(int(src.left()), 0, inSize.width() - 1),
+                     std::clamp(int(src.top()), 0, inSize.height() - 1), 1, 1);
+    box.emplace(input, region, bx, by);
     src = QRectF((src.left() - region.left()) / bx, (src.top() - region.top()) / by, src.width() / bx,
                  src.height() / by);
     fx /= bx;
     fy /= by;
   }
-  const Axis ax = MakeAxis(image.width(), src.left(), fx, size.width(), KernelFor(mode));
-  const Axis ay = MakeAxis(image.height(), src.top(), fy, size.height(), KernelFor(mode));
-
-  // Only the rows that the vertical pass reads are resampled along x.
-  const int top = ay.first.front();
-  const int bottom = std::min(image.height(), ay.first.back() + ay.taps);
-  std::vector<uint8_t> mid(size_t(bottom - top) * size_t(size.width()) * 4);
-  Horizontal(image, top, bottom, ax, mid, size.width());
+  RowReader& in = box ? static_cast<RowReader&>(*box) : input;
+  const QSize from = in.Size();
+  const Axis ax = MakeAxis(from.width(), src.left(), fx, size.width(), KernelFor(mode));
+  const Axis ay = MakeAxis(from.height(), src.top(), fy, size.height(), KernelFor(mode));
 
   QImage out = NewImage(size, QImage::Format_ARGB32_Premultiplied);
   if (out.isNull()) return {};
-  Vertical(mid, top, ay, out);
+  // The rows resampled along x that the vertical pass still needs, in a ring: an output row reads
+  // at most ay.taps consecutive input rows, and the first it reads never moves up.
+  const size_t stride = size_t(size.width()) * 4;
+  std::vector<uint8_t> ring(size_t(ay.taps) * stride);
+  const auto slot = [&](int i) { return &ring[size_t(i % ay.taps) * stride]; };
+  std::vector<int32_t> sums(stride);
+  int made = 0;  // the input rows below this one are in the ring (or were never needed)
+  for (int y = 0; y < size.height(); ++y) {
+    const int first = ay.first[size_t(y)];
+    const int end = first + ay.counts[size_t(y)];
+    for (made = std::max(made, first); made < end; ++made) {
+      const uint8_t* line = in.Row(made);
+      if (!line) return {};
+      Horizontal(line, ax, slot(made), size.width());
+    }
+    VerticalRow(slot, ay, y, sums, out.scanLine(y));
+  }
+  if (!in.Finish()) return {};
   Repair(out, opaque);
   if (opaque) out.reinterpretAsFormat(QImage::Format_RGB32);
   return out;
+}
+
+qint64 ResampleMemory(QSize from, QSize to) {
+  // The ring of rows resampled along x (at most 4 times the last factor plus 2 taps, the box
+  // average leaving a factor of 4 or less) and the box average's sums of one row, then the result.
+  const qint64 outRow = qint64(qMax(to.width(), 0)) * 4;
+  const qint64 boxRow = qint64(qMax(from.width(), 0)) / 2 * 8 * 4;
+  return 20 * outRow + boxRow + PixelMemory(to);
 }
 
 }  // namespace vorlanta::imaging

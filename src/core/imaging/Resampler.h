@@ -14,4 +14,10 @@ namespace vorlanta::imaging {
 // working format (RGB32 or premultiplied ARGB32). Null when nothing sensible can be produced.
 QImage Resample(const QImage& image, const QRectF& source, QSize size, Interpolation mode);
 
+class RowReader;
+// The same from rows as they are read: only the rows that the part and its kernel reach are
+// asked for, each once, and held no longer than the kernel needs them. The reader is finished
+// (Finish) at the end; null when it fails.
+QImage Resample(RowReader& rows, const QRectF& source, QSize size, Interpolation mode);
+
 }  // namespace vorlanta::imaging

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "imaging/AtomicFile.h"
 #include "imaging/BmpReader.h"
@@ -16,6 +17,7 @@
 #include "imaging/Orientation.h"
 #include "imaging/PictureTypes.h"
 #include "imaging/PixelFormat.h"
+#include "imaging/Rows.h"
 #include "imaging/SourceFile.h"
 
 namespace vorlanta::imaging {
@@ -122,6 +124,31 @@ SourceHeader Measure(const QByteArray& bytes) {
   if (!buffer.open(QIODevice::ReadOnly)) return {};
   return Measure(buffer);
 }
+
+// Rows turned to sRGB through a transform as they are read.
+class SrgbRows : public RowReader {
+ public:
+  SrgbRows(std::unique_ptr<RowReader> in, std::shared_ptr<const SrgbTransform> transform)
+      : in_(std::move(in)), transform_(std::move(transform)), row_(size_t(in_->Size().width())) {}
+  QSize Size() const override { return in_->Size(); }
+  QImage::Format Format() const override { return in_->Format(); }
+  bool Finish() override { return in_->Finish(); }
+  const uchar* Row(int y) override {
+    if (y == last_) return reinterpret_cast<const uchar*>(row_.data());
+    const uchar* line = in_->Row(y);
+    if (!line) return nullptr;
+    std::memcpy(row_.data(), line, row_.size() * sizeof(QRgb));
+    transform_->Convert(row_.data(), row_.data(), int(row_.size()));
+    last_ = y;
+    return reinterpret_cast<const uchar*>(row_.data());
+  }
+
+ private:
+  std::unique_ptr<RowReader> in_;
+  std::shared_ptr<const SrgbTransform> transform_;
+  std::vector<QRgb> row_;
+  int last_ = -1;
+};
 
 qint64 Area(QSize size) { return qint64(qMax(size.width(), 0)) * qMax(size.height(), 0); }
 
@@ -317,6 +344,55 @@ Picture Source::DecodeForQuality(QSizeF drawnSize) const { return DecodeAt(Reduc
 
 Picture Source::DecodeForQualityStored(QSizeF drawnSize) const {
   return StoredAt(ReductionForQuality(drawnSize), false);
+}
+
+// A JPEG's rows come as they are stored: a picture to be turned, and every other reader, decodes
+// whole.
+bool Source::ReadsInRows() const { return header_.kind == Format::Jpeg && turn_ == 1; }
+
+// The coefficients a progressive file keeps, a row of the output and libjpeg's sample rows
+// (an iMCU row of every component with its context, about 48 rows of the output's width).
+qint64 Source::RowsMemoryAt(int eighths, int width) const {
+  if (!ReadsInRows()) return MemoryAt(eighths);
+  return header_.coefficientBytes + qint64(qMax(SizeAt(eighths).width(), width)) * 4 * 49;
+}
+
+PictureRows Source::RowsAt(int eighths, const QRect& region) const {
+  if (!ReadsInRows() || bytes_.isNull() || !IsReadable()) return {};
+  if (RowsMemoryAt(eighths, region.width()) > MemoryBudget::Current().Capacity()) return {};
+  // An RGB profile that does not go with the pixels is applied row by row, as InOutputColours
+  // applies it to a whole decode; any other profile to apply needs the whole picture.
+  std::shared_ptr<const SrgbTransform> toSrgb;
+  const QByteArray icc = IccProfile();
+  if (ProfileUseFor(icc, outputCarriesProfile_) == ProfileUse::Applied) {
+    toSrgb = SrgbTransform::ForProfile(icc, SrgbTransform::Input::Bgra8);
+    if (!toSrgb) return {};
+  }
+  PictureRows rows;
+  rows.rows = JpegRowReader(bytes_, eighths, region);
+  if (!rows.rows) return {};
+  if (toSrgb) rows.rows = std::make_unique<SrgbRows>(std::move(rows.rows), std::move(toSrgb));
+  rows.size = region.isEmpty() ? header_.size : region.size();
+  rows.extent = region.isEmpty() ? QRectF(0, 0, header_.size.width() * eighths / 8.0,
+                                          header_.size.height() * eighths / 8.0)
+                                 : QRectF(QPointF(0, 0), QSizeF(region.size()));
+  return rows;
+}
+
+PictureRows Source::Rows(QSize atLeast) const { return RowsAt(ReductionFor(atLeast), QRect()); }
+PictureRows Source::RowsForQuality(QSizeF drawnSize) const { return RowsAt(ReductionForQuality(drawnSize), QRect()); }
+PictureRows Source::RowsOfRegion(const QRect& region) const {
+  if (region.isEmpty() || header_.cmyk) return {};
+  return RowsAt(8, region);
+}
+
+qint64 Source::RowsMemory(QSize atLeast) const { return RowsMemoryAt(ReductionFor(atLeast), 0); }
+qint64 Source::RowsForQualityMemory(QSizeF drawnSize) const {
+  return RowsMemoryAt(ReductionForQuality(drawnSize), 0);
+}
+qint64 Source::RowsOfRegionMemory(const QRect& region) const {
+  if (!ReadsInRows() || header_.cmyk) return MemoryAt(8);
+  return RowsMemoryAt(8, region.width());
 }
 
 Picture Load(const QString& path) { return Source::FromFile(path).Decode(); }

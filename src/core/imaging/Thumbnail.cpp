@@ -8,7 +8,10 @@ bool IsUsable(QSize size) { return size.width() > 0 && size.height() > 0; }
 
 QImage Thumbnail(const Source& source, QSize size) {
   if (!IsUsable(size) || !source.IsReadable()) return {};
-  // A reduced decode does most of the shrinking at a fraction of the cost of a full one.
+  // A reduced decode does most of the shrinking at a fraction of the cost of a full one; read as
+  // rows, it is never held whole.
+  PictureRows rows = source.Rows(size);
+  if (!rows.IsNull()) return DrawnWhole(rows, size, Interpolation::Default);
   return Thumbnail(source.Decode(size), size);
 }
 
@@ -20,13 +23,8 @@ QImage Thumbnail(const Picture& picture, QSize size) {
 
 qint64 PixelMemory(QSize size) { return qint64(qMax(size.width(), 0)) * qMax(size.height(), 0) * 4; }
 
-qint64 ResampleMemory(QSize from, QSize to) {
-  // A box average to a quarter or less first, then the rows of the first pass, then the result.
-  return PixelMemory(from) / 4 + PixelMemory(QSize(to.width(), from.height())) + PixelMemory(to);
-}
-
 qint64 ThumbnailMemory(const Source& source, QSize size) {
-  return source.DecodeMemory(size) + ResampleMemory(source.DecodedSize(size), size);
+  return source.RowsMemory(size) + ResampleMemory(source.DecodedSize(size), size);
 }
 
 }  // namespace vorlanta::imaging

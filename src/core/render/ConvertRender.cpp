@@ -40,7 +40,16 @@ imaging::Outcome ConvertPicture(const QString& source, const QString& output, im
     imaging::MemoryReservation held;
     if (target != imaging::Format::Unknown && imaging::FormatOfName(source) == target)
       return CopyPicture(file, target, output, held);
-    if (AdmitSource(file, file.DecodeMemory() + SavedMemory(file.Size()), held)) picture = file.Decode();
+    const QString mime = imaging::EncoderMime(target);
+    if (SavesRowsOf(file, mime)) {
+      // The decoder's rows go to the encoder as they come: the picture is never held whole.
+      if (!AdmitSource(file, file.RowsMemory(QSize()) + EncodedMemory(file.Size()), held)) return Unreadable(file);
+      imaging::PictureRows rows = file.Rows(QSize());
+      if (!rows.IsNull()) return SaveMadeRows(*rows.rows, output, mime, file, file.Meta());
+      picture = file.Decode();
+    } else if (AdmitSource(file, file.DecodeMemory() + SavedMemory(file.Size()), held)) {
+      picture = file.Decode();
+    }
     unreadable = Unreadable(file);
     meta = file.Meta();
     saved = save(picture.Pixels(), output, imaging::EncoderMime(target), meta);

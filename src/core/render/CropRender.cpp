@@ -26,25 +26,34 @@ imaging::Outcome CropPicture(const QString& source, const QString& output, const
   }
   // The skeleton reads the whole file before anything is saved, so the output may be the source.
   bool nothingLeft = false;  // the margins cover the whole picture
-  const auto make = [&](const imaging::Source& loaded, const Admit& admit) {
+  const QString mime = SelectEncoder(source);
+  const MakeOutput make = [&](const imaging::Source& loaded, const Admit& admit) -> Made {
     const std::optional<QRect> part = CropRect(loaded.Size(), m);
     if (!part) {
       nothingLeft = loaded.IsReadable();
-      return QImage();
+      return {};
     }
-    // A JPEG decodes just the part that is kept, into the picture that is saved: half the memory
-    // of a full decode and a copy.
+    // A JPEG decodes just the part that is kept; saved as JPEG or PNG, its rows go to the encoder
+    // as they are decoded, and are never held whole.
+    if (SavesRowsOf(loaded, mime) && loaded.RegionMemory(*part) > 0) {
+      if (!admit(loaded.RowsOfRegionMemory(*part) + EncodedMemory(part->size()))) return {};
+      imaging::PictureRows rows = loaded.RowsOfRegion(*part);
+      if (!rows.IsNull()) return {QImage(), std::move(rows.rows)};
+      return {loaded.DecodeRegion(*part).Pixels(), nullptr};
+    }
+    // Decoded whole, the part goes into the picture that is saved: half the memory of a full
+    // decode and a copy.
     const qint64 region = loaded.RegionMemory(*part);
     const QRectF dest(QPointF(0, 0), QSizeF(part->size()));
     if (region > 0) {
-      if (!admit(region + SavedMemory(part->size()))) return QImage();
-      return loaded.DecodeRegion(*part).Pixels();
+      if (!admit(region + SavedMemory(part->size()))) return {};
+      return {loaded.DecodeRegion(*part).Pixels(), nullptr};
     }
-    if (!admit(RedrawMemory(loaded, QRectF(*part), part->size(), dest))) return QImage();
-    return Redraw(loaded, QRectF(*part), part->size(), dest);
+    if (!admit(RedrawMemory(loaded, QRectF(*part), part->size(), dest))) return {};
+    return {Redraw(loaded, QRectF(*part), part->size(), dest), nullptr};
   };
   const imaging::Outcome outcome =
-      RenderSkeleton(source, output, allowOverwrite, make, SelectEncoder(source));
+      RenderSkeleton(source, output, allowOverwrite, make, mime);
   if (!outcome && nothingLeft && outcome.Cause() == imaging::Failure::NotAPicture)
     return imaging::Outcome::Failed(imaging::Failure::Skipped);
   return outcome;

@@ -21,6 +21,27 @@ QImage Redraw(const imaging::Source& loaded, const QRectF& part, QSize canvas, c
               std::optional<QRgb> fill) {
   if (!loaded.IsReadable() || part.isEmpty()) return QImage();
   const QSizeF drawn = DrawnSize(loaded, part, dest);
+  // A picture read as rows is never held whole (one to be turned is not read so).
+  imaging::PictureRows rows = loaded.RowsForQuality(drawn);
+  const QRectF whole(QPointF(0, 0), QSizeF(loaded.Size()));
+  if (!rows.IsNull() && part == whole && dest == QRectF(QPointF(0, 0), QSizeF(canvas))) {
+    // The opaque picture covers the canvas: what is drawn is the canvas, with no bitmap beneath.
+    QImage made = imaging::DrawnWhole(rows, canvas, imaging::Interpolation::HighQualityBicubic);
+    if (made.format() == QImage::Format_RGB32) made.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+    return made;
+  }
+  if (!rows.IsNull()) {
+    QImage bitmap = imaging::NewBitmap(canvas);
+    if (bitmap.isNull()) return QImage();
+    bool done = false;
+    {
+      imaging::Canvas painter(bitmap);
+      painter.SetInterpolation(imaging::Interpolation::HighQualityBicubic);
+      if (fill) painter.FillRect(QRect(QPoint(0, 0), canvas), *fill);
+      done = painter.IsValid() && painter.DrawImage(rows, part, dest);
+    }
+    return done ? bitmap : QImage();
+  }
   // A turned picture is drawn as stored and the canvas turned, when the canvas is the smaller of
   // the two: a thumbnail's turn costs a fraction of the decode's.
   const int turn = loaded.Turn();
@@ -50,7 +71,7 @@ qint64 RedrawMemory(const imaging::Source& loaded, const QRectF& part, QSize can
   const QSizeF scale(decoded.width() / qMax(1.0, qreal(loaded.Size().width())),
                      decoded.height() / qMax(1.0, qreal(loaded.Size().height())));
   const QSize decodedPart(qCeil(part.width() * scale.width()), qCeil(part.height() * scale.height()));
-  return loaded.DecodeForQualityMemory(drawn) + imaging::ResampleMemory(decodedPart, dest.size().toSize()) +
+  return loaded.RowsForQualityMemory(drawn) + imaging::ResampleMemory(decodedPart, dest.size().toSize()) +
          SavedMemory(canvas);
 }
 

@@ -35,6 +35,12 @@ bool AdmitSource(imaging::Source& source, qint64 working, imaging::MemoryReserva
 
 qint64 SavedMemory(QSize made) { return 2 * imaging::PixelMemory(made); }
 
+qint64 EncodedMemory(QSize made) { return imaging::PixelMemory(made) / 4 * 3; }
+
+bool SavesRowsOf(const imaging::Source& source, const QString& mime) {
+  return source.ReadsInRows() && imaging::EncodesRows(mime, QImage::Format_RGB32);
+}
+
 imaging::Outcome Unreadable(const imaging::Source& from) {
   if (from.IsReadable()) return imaging::Outcome::Failed(imaging::Failure::NotAPicture);
   return imaging::Outcome::Failed(from.Cause(), from.Error());
@@ -42,15 +48,17 @@ imaging::Outcome Unreadable(const imaging::Source& from) {
 
 namespace {
 
-imaging::Outcome Saved(const QImage& picture, const QString& output, const QString& mime,
-                       const imaging::Source* from, const imaging::PhotoMeta& sourceMeta) {
+// save writes with what the output is to carry, and says how it went.
+using Write = std::function<imaging::SaveStatus(int* error, const imaging::PhotoMeta& carried)>;
+imaging::Outcome Saved(QSize made, const Write& save, const QString& output, const imaging::Source* from,
+                       const imaging::PhotoMeta& sourceMeta) {
   int error = 0;
   const imaging::PictureType* target = imaging::TypeOfName(output);
   const imaging::PhotoMeta carried =
-      target ? imaging::CarriedInto(sourceMeta, picture.size(), *target) : imaging::PhotoMeta();
-  switch (imaging::Save(picture, output, mime, &error, carried)) {
+      target ? imaging::CarriedInto(sourceMeta, made, *target) : imaging::PhotoMeta();
+  switch (save(&error, carried)) {
     case imaging::SaveStatus::Ok:
-      return imaging::Outcome::Written(picture.size());
+      return imaging::Outcome::Written(made);
     case imaging::SaveStatus::NoEncoder:
       return imaging::Outcome::Failed(imaging::Failure::UnsupportedType);
     case imaging::SaveStatus::InvalidImage:
@@ -61,11 +69,27 @@ imaging::Outcome Saved(const QImage& picture, const QString& output, const QStri
   return imaging::Outcome::Failed(imaging::Failure::CannotWrite, error);
 }
 
+imaging::Outcome Saved(const QImage& picture, const QString& output, const QString& mime,
+                       const imaging::Source* from, const imaging::PhotoMeta& sourceMeta) {
+  const Write save = [&](int* error, const imaging::PhotoMeta& carried) {
+    return imaging::Save(picture, output, mime, error, carried);
+  };
+  return Saved(picture.size(), save, output, from, sourceMeta);
+}
+
 }  // namespace
 
 imaging::Outcome SaveMade(const QImage& picture, const QString& output, const QString& mime,
                           const imaging::Source& from, const imaging::PhotoMeta& sourceMeta) {
   return Saved(picture, output, mime, &from, sourceMeta);
+}
+
+imaging::Outcome SaveMadeRows(imaging::RowReader& rows, const QString& output, const QString& mime,
+                              const imaging::Source& from, const imaging::PhotoMeta& sourceMeta) {
+  const Write save = [&](int* error, const imaging::PhotoMeta& carried) {
+    return imaging::SaveRows(rows, output, mime, error, carried);
+  };
+  return Saved(rows.Size(), save, output, &from, sourceMeta);
 }
 
 imaging::Outcome SavePicture(const QImage& picture, const QString& output, const QString& mime,
@@ -74,9 +98,9 @@ imaging::Outcome SavePicture(const QImage& picture, const QString& output, const
 }
 
 imaging::Outcome RenderSkeleton(const QString& source, const QString& output, bool allowOverwrite,
-                                const MakePicture& make, const QString& mime) {
+                                const MakeOutput& make, const QString& mime) {
   if (!PrepareOutput(output, allowOverwrite)) return imaging::Outcome::Failed(imaging::Failure::OutputExists);
-  QImage picture;
+  Made made;
   // The cause should the picture not be made: an unreadable source holds no bytes, and a readable
   // one whose picture fails is damaged (what a default source says).
   imaging::Source refused;
@@ -85,11 +109,22 @@ imaging::Outcome RenderSkeleton(const QString& source, const QString& output, bo
   {
     imaging::Source loaded = OpenFor(source, output);
     if (loaded.IsReadable())
-      picture = make(loaded, [&](qint64 working) { return AdmitSource(loaded, working, held); });
+      made = make(loaded, [&](qint64 working) { return AdmitSource(loaded, working, held); });
     if (!loaded.IsReadable()) refused = loaded;
-    if (!picture.isNull()) meta = loaded.Meta();
+    // Rows read the source's bytes, which are in memory (the file is closed once read), so the
+    // output may replace the source while they are saved.
+    if (made.rows) return SaveMadeRows(*made.rows, output, mime, loaded, loaded.Meta());
+    if (!made.picture.isNull()) meta = loaded.Meta();
   }
-  return SaveMade(picture, output, mime, refused, meta);
+  return SaveMade(made.picture, output, mime, refused, meta);
+}
+
+imaging::Outcome RenderSkeleton(const QString& source, const QString& output, bool allowOverwrite,
+                                const MakePicture& make, const QString& mime) {
+  const MakeOutput whole = [&](const imaging::Source& loaded, const Admit& admit) {
+    return Made{make(loaded, admit), nullptr};
+  };
+  return RenderSkeleton(source, output, allowOverwrite, whole, mime);
 }
 
 imaging::Outcome RenderSkeleton(const QString& source, const QString& output, bool allowOverwrite,

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "imaging/Imaging.h"
 #include "imaging/MemoryBudget.h"
@@ -24,12 +25,24 @@ using MakePicture = std::function<QImage(const imaging::Source& source, const Ad
 // the output's type holds.
 imaging::Source OpenFor(const QString& source, const QString& output);
 
+// What a route made: a picture, or rows that the encoder reads as they are made (a JPEG decoded
+// while the output is encoded), which are never held whole.
+struct Made {
+  QImage picture;
+  std::unique_ptr<imaging::RowReader> rows;
+};
+using MakeOutput = std::function<Made(const imaging::Source& source, const Admit& admit)>;
+
 // What a call holds at most: the file's bytes and working, reserved together (a call asks once,
 // so that no two calls can wait for each other), then the file is read.
 bool AdmitSource(imaging::Source& source, qint64 working, imaging::MemoryReservation& held);
 
 // The picture a route made, and the encoder's working copy of it.
 qint64 SavedMemory(QSize made);
+// The encoded output of rows made at that size (at most 3 bytes a pixel, a photograph far less).
+qint64 EncodedMemory(QSize made);
+// Whether the encoder for mime takes the rows of a source as they are decoded (see Made).
+bool SavesRowsOf(const imaging::Source& source, const QString& mime);
 
 // An existing output is left alone unless allowOverwrite (then it is made writable so it can be
 // replaced); the source is opened, handed to make and released before the save, so an output equal
@@ -37,6 +50,10 @@ qint64 SavedMemory(QSize made);
 // Written when the output file was written; otherwise why not.
 imaging::Outcome RenderSkeleton(const QString& source, const QString& output, bool allowOverwrite,
                                 const MakePicture& make, const QString& mime);
+
+// The same for a route that may make rows; they are saved while the source is still held.
+imaging::Outcome RenderSkeleton(const QString& source, const QString& output, bool allowOverwrite,
+                                const MakeOutput& make, const QString& mime);
 
 // The same with the encoder that SelectEncoder picks from the output path.
 imaging::Outcome RenderSkeleton(const QString& source, const QString& output, bool allowOverwrite,
@@ -59,6 +76,9 @@ imaging::Outcome Unreadable(const imaging::Source& from);
 // The output carries what sourceMeta allows (imaging::CarriedInto).
 imaging::Outcome SaveMade(const QImage& picture, const QString& output, const QString& mime,
                           const imaging::Source& from, const imaging::PhotoMeta& sourceMeta);
+// The same for rows: a failure of theirs is the source's (a damaged picture).
+imaging::Outcome SaveMadeRows(imaging::RowReader& rows, const QString& output, const QString& mime,
+                              const imaging::Source& from, const imaging::PhotoMeta& sourceMeta);
 // The same for a picture that has no source to blame for a failure.
 imaging::Outcome SavePicture(const QImage& picture, const QString& output, const QString& mime,
                              const imaging::PhotoMeta& sourceMeta = {});

@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 #include <cerrno>
+#include <cmath>
+#include <functional>
 #include <optional>
 
 #include "RenderSkeleton.h"
@@ -53,8 +55,53 @@ imaging::Outcome DecodeBoth(imaging::Source& picture, imaging::Source* mark, Dec
   return imaging::Outcome::Written();
 }
 
-bool TooNarrow(const imaging::Picture& picture, int minWidth) {
-  return minWidth >= 0 && picture.Width() < minWidth;
+bool TooNarrow(QSize picture, int minWidth) { return minWidth >= 0 && picture.width() < minWidth; }
+bool TooNarrow(const imaging::Picture& picture, int minWidth) { return TooNarrow(picture.Size(), minWidth); }
+
+// Draws onto a canvas the way a mark is drawn.
+template <typename Draw>
+void Mark(QImage& target, const Draw& draw) {
+  imaging::Canvas painter(target);
+  painter.SetAntialias(true);
+  painter.SetInterpolation(imaging::Interpolation::HighQualityBilinear);
+  draw(painter);
+}
+
+// A JPEG saved as JPEG is marked in rows: only the band of rows that the mark covers (top to
+// bottom, in the picture's rows) is held, the rest goes from the decoder to the encoder. Empty
+// when the picture is not marked that way; then it is decoded whole.
+std::optional<imaging::Outcome> MarkInRows(imaging::Source& file, imaging::Source* mark,
+                                           const QString& source, const QString& output, int minWidth,
+                                           const std::function<QRectF(QSize)>& covers,
+                                           const std::function<void(imaging::Canvas&, QPointF shift,
+                                                                    const imaging::Picture& mark)>& draw) {
+  const QString mime = SelectEncoder(source);
+  const QSize size = file.Size();
+  // A picture too narrow for the mark is decoded whole, so that a damaged one still reads so.
+  if (!SavesRowsOf(file, mime) || TooNarrow(size, minWidth)) return std::nullopt;
+  const QRectF box = covers(size);
+  // Glyphs may reach beyond the font's box, and antialiasing beyond the glyphs: a box's height of
+  // rows above and below is kept with the band.
+  const int pad = int(std::ceil(box.height())) + 2;
+  const int top = std::max(0, int(std::floor(box.top())) - pad);
+  const int bottom = std::min(size.height(), int(std::ceil(box.bottom())) + pad);
+  const QSize band(size.width(), std::max(bottom - top, 0));
+  qint64 bytes = file.FileBytes() + file.RowsMemory(QSize()) + imaging::PixelMemory(band) + EncodedMemory(size);
+  if (mark != nullptr) bytes += mark->FileBytes() + mark->DecodeMemory();
+  imaging::MemoryReservation held(bytes);
+  if (!held.Held()) return imaging::Outcome::Failed(imaging::Failure::TooLarge);
+  imaging::Picture markPicture;
+  if (mark != nullptr) {
+    if (mark->ReadBytes()) markPicture = mark->Decode();
+    if (markPicture.IsNull()) return Unreadable(*mark);
+  }
+  if (!file.ReadBytes()) return Unreadable(file);
+  imaging::PictureRows rows = file.Rows(QSize());
+  if (rows.IsNull()) return std::nullopt;  // decoded whole after all
+  imaging::BandRows marked(*rows.rows, top, bottom, [&](QImage& pixels, int first) {
+    Mark(pixels, [&](imaging::Canvas& painter) { draw(painter, QPointF(0, -first), markPicture); });
+  });
+  return SaveMadeRows(marked, output, mime, file, file.Meta());
 }
 
 }  // namespace
@@ -70,17 +117,26 @@ imaging::Outcome TextWatermark(const QString& source, const QString& output, con
   imaging::Source file = OpenFor(source, output);
   if (!file.IsReadable()) return Unreadable(file);
   if (const imaging::Outcome may = MayMark(source, output, allowOverwrite); !may) return may;
+  // The text's box, measured on a canvas of the resolution every canvas has.
+  QSizeF box;
+  {
+    QImage probe = imaging::NewBitmap(QSize(1, 1));
+    Mark(probe, [&](imaging::Canvas& painter) { box = painter.MeasureText(text, font); });
+  }
+  const auto at = [&](QSize picture) { return WatermarkPoint(picture, box, bottomRight, offset); };
+  const auto draw = [&](imaging::Canvas& painter, QSize picture, QPointF shift) {
+    painter.DrawText(text, at(picture) + shift, font, argb);
+  };
+  const QSize stored = file.Size();
+  if (const std::optional<imaging::Outcome> banded = MarkInRows(
+          file, nullptr, source, output, minWidth, [&](QSize picture) { return QRectF(at(picture), box); },
+          [&](imaging::Canvas& painter, QPointF shift, const imaging::Picture&) { draw(painter, stored, shift); }))
+    return *banded;
   Decoded decoded;
   if (const imaging::Outcome read = DecodeBoth(file, nullptr, decoded); !read) return read;
   imaging::Picture& picture = decoded.picture;
   if (TooNarrow(picture, minWidth)) return imaging::Outcome::Failed(imaging::Failure::Skipped);
-  {
-    imaging::Canvas painter(picture.Pixels());
-    painter.SetAntialias(true);
-    painter.SetInterpolation(imaging::Interpolation::HighQualityBilinear);
-    const QSizeF box = painter.MeasureText(text, font);
-    painter.DrawText(text, WatermarkPoint(picture.Size(), box, bottomRight, offset), font, argb);
-  }
+  Mark(picture.Pixels(), [&](imaging::Canvas& painter) { draw(painter, picture.Size(), QPointF()); });
   return Save(picture, file, source, output);
 }
 
@@ -94,20 +150,25 @@ imaging::Outcome PictureWatermark(const QString& source, const QString& output, 
   imaging::Source file = OpenFor(source, output);
   if (!file.IsReadable()) return Unreadable(file);
   if (const imaging::Outcome may = MayMark(source, output, allowOverwrite); !may) return may;
+  const QSizeF markSize(markFile.Size());
+  const auto place = [&](QSize picture) {
+    return QRectF(WatermarkPoint(picture, markSize, bottomRight, offset), markSize);
+  };
+  const auto draw = [&](imaging::Canvas& painter, QSize picture, QPointF shift, const imaging::Picture& mark) {
+    painter.DrawImage(mark, QRectF(QPointF(0, 0), markSize), place(picture).translated(shift), &matrix);
+  };
+  const QSize stored = file.Size();
+  if (const std::optional<imaging::Outcome> banded = MarkInRows(
+          file, &markFile, source, output, minWidth, place,
+          [&](imaging::Canvas& painter, QPointF shift, const imaging::Picture& mark) {
+            draw(painter, stored, shift, mark);
+          }))
+    return *banded;
   Decoded decoded;
   if (const imaging::Outcome read = DecodeBoth(file, &markFile, decoded); !read) return read;
-  const imaging::Picture& mark = decoded.mark;
   imaging::Picture& picture = decoded.picture;
   if (TooNarrow(picture, minWidth)) return imaging::Outcome::Failed(imaging::Failure::Skipped);
-  {
-    const QSizeF markSize(mark.Size());
-    imaging::Canvas painter(picture.Pixels());
-    painter.SetAntialias(true);
-    painter.SetInterpolation(imaging::Interpolation::HighQualityBilinear);
-    painter.DrawImage(mark, QRectF(QPointF(0, 0), markSize),
-                      QRectF(WatermarkPoint(picture.Size(), markSize, bottomRight, offset), markSize),
-                      &matrix);
-  }
+  Mark(picture.Pixels(), [&](imaging::Canvas& painter) { draw(painter, picture.Size(), QPointF(), decoded.mark); });
   return Save(picture, file, source, output);
 }
 

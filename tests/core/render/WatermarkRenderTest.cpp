@@ -42,6 +42,7 @@ class WatermarkRenderTest : public ::testing::Test {
   }
   QTemporaryDir dir_;
   QFont font_{QStringLiteral("DejaVu Sans"), 24};
+  const imaging::ColorMatrix identity_ = imaging::ColorMatrix::Identity();
 };
 
 TEST_F(WatermarkRenderTest, TextLiesInsideItsBoxAtTheAnchor) {
@@ -123,6 +124,53 @@ TEST_F(WatermarkRenderTest, PictureMarkAlphaIsScaledByTheMatrix) {
   EXPECT_TRUE(PixelNear(onWhite, {5, 10}, 0xFFFF8080u, 4));
   EXPECT_TRUE(PixelNear(onWhite, {15, 10}, kWhite, 0));
   EXPECT_TRUE(PixelNear(onWhite, {50, 50}, kWhite, 0));
+}
+
+// A JPEG marked as JPEG is marked in rows, only the band under the mark held: its file is the one
+// the whole picture marked and saved gives, also for marks reaching over the edges.
+TEST_F(WatermarkRenderTest, JpegMarkedInRowsIsTheWholePictureMarked) {
+  QImage photo(413, 297, QImage::Format_RGB32);
+  for (int y = 0; y < photo.height(); ++y)
+    for (int x = 0; x < photo.width(); ++x) photo.setPixel(x, y, qRgb(x % 251, (x * y) % 253, y % 241));
+  const QString src = Path("photo.jpg");
+  ASSERT_EQ(imaging::Save(photo, src, "image/jpeg"), imaging::SaveStatus::Ok);
+  const QString mark = Write(Regions({60, 30}, 0x80FF0000u, {{{10, 5, 20, 20}, kBlue}}), Path("m.png"));
+  const imaging::Picture markPicture = imaging::Source::FromFile(mark).Decode();
+  QFont big(font_);
+  big.setPointSize(40);
+  big.setItalic(true);
+  struct Case {
+    QString text;  // empty: the picture mark
+    const QFont* font;
+    bool bottomRight;
+    QPointF offset;
+  };
+  const Case cases[] = {{"© 2026", &font_, true, {10, 10}},     {"gjÅ\nline", &big, false, {-7, -20}},
+                        {"low", &big, true, {0, -30}},           {"far", &font_, false, {0, 5000}},
+                        {QString(), nullptr, true, {5, 5}},      {QString(), nullptr, false, {-20.5, 280.25}}};
+  for (const Case& c : cases) {
+    const QString out = Path("out.jpg");
+    QImage expected = imaging::Source::FromFile(src).Decode().Pixels();
+    {
+      imaging::Canvas painter(expected);
+      painter.SetAntialias(true);
+      painter.SetInterpolation(imaging::Interpolation::HighQualityBilinear);
+      if (c.font) {
+        const QSizeF box = painter.MeasureText(c.text, *c.font);
+        painter.DrawText(c.text, WatermarkPoint(expected.size(), box, c.bottomRight, c.offset), *c.font, 0xC0FFFF00u);
+      } else {
+        const QSizeF size(markPicture.Size());
+        painter.DrawImage(markPicture, QRectF(QPointF(0, 0), size),
+                          QRectF(WatermarkPoint(expected.size(), size, c.bottomRight, c.offset), size),
+                          &identity_);
+      }
+    }
+    const imaging::Outcome marked =
+        c.font ? TextWatermark(src, out, c.text, 0, c.bottomRight, true, c.offset, 0xC0FFFF00u, *c.font)
+               : PictureWatermark(src, out, mark, 0, c.bottomRight, true, c.offset, identity_);
+    ASSERT_TRUE(marked) << c.text.toStdString();
+    EXPECT_EQ(ReadBytes(out), imaging::Encode(expected, "image/jpeg")) << c.text.toStdString() << c.offset.y();
+  }
 }
 
 TEST_F(WatermarkRenderTest, UnreadableMarkPictureFails) {
