@@ -1,6 +1,8 @@
 // What the render routines' outputs carry of their sources' EXIF, XMP and IPTC.
 #include <gtest/gtest.h>
 
+#include <QColorSpace>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -12,6 +14,7 @@
 #include "render/WatermarkRender.h"
 #include "support/PhotoMetadata.h"
 #include "support/TestPictures.h"
+#include "support/TestProfiles.h"
 
 namespace vorlanta::render {
 namespace {
@@ -128,6 +131,21 @@ TEST_F(MetadataRender, AnOrientationThatWasNotAppliedStaysWithThePixels) {
   const FoundMeta found = Run(route);
   EXPECT_EQ(found.model, QLatin1String(testing::kModel));
   EXPECT_EQ(found.orientation, 6);
+}
+
+TEST_F(MetadataRender, TheColourProfileStaysBesideTheMetadata) {
+  imaging::PhotoMeta carried = testing::CameraPhotoMeta();
+  carried.icc = testing::DisplayP3Profile();
+  for (const char* name : {"p3.jpg", "p3.png", "p3.tif"}) {
+    ASSERT_EQ(imaging::Save(QImage(Src("a.jpg")), Src(name), imaging::EncoderMime(imaging::FormatOfName(name)),
+                            nullptr, carried),
+              imaging::SaveStatus::Ok);
+    const Route route{name, name, name, [](auto s, auto o) { return ThumbPercentFast(s, o, 50, 50, true); },
+                      {kSeen.width() / 2, kSeen.height() / 2}};
+    EXPECT_EQ(Run(route).model, QLatin1String(testing::kModel)) << name;
+    QImageReader reader(Out(name));
+    EXPECT_EQ(reader.read().colorSpace().iccProfile(), carried.icc) << name;
+  }
 }
 
 TEST_F(MetadataRender, NothingIsCarriedWhereTheTypeCannotHoldItOrStrippingIsAsked) {
