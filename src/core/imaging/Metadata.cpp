@@ -237,9 +237,11 @@ QByteArray WithTiffMetadata(const QByteArray& tiff, const PhotoMeta& carried) {
     }
     image->writeXmpFromPacket(true);
     image->writeMetadata();
+    // The written file is copied once, straight from exiv2's buffer: it is as large as the pixels.
     Exiv2::BasicIo& io = image->io();
     if (io.open() != 0) return tiff;
-    const QByteArray written = ToBytes(io.read(long(io.size())));
+    const QByteArray written(reinterpret_cast<const char*>(io.mmap()), qsizetype(io.size()));
+    io.munmap();
     io.close();
     return written.isEmpty() ? tiff : written;
   } catch (...) {
