@@ -3,6 +3,7 @@
 #include <QtEndian>
 
 #include "imaging/PixelFormat.h"
+#include "imaging/Rows.h"
 
 namespace vorlanta::imaging {
 namespace {
@@ -23,18 +24,14 @@ void Put32(uchar*& p, quint32 v) {
   p += 4;
 }
 
-}  // namespace
-
-QByteArray EncodeBmp(const QImage& input) {
-  const bool alpha = HasTransparency(input);
-  const QImage image = alpha ? input.convertToFormat(QImage::Format_ARGB32) : FlattenOntoWhite(input);
-  if (image.isNull()) return {};
-  const quint32 w = quint32(image.width()), h = quint32(image.height());
+// The file with its headers written and its pixels left to fill: rows stored bottom-up, stride
+// bytes each, from offset on. Empty when it would be too large for the format.
+QByteArray Headed(quint32 w, quint32 h, bool alpha, quint64* stride, quint64* offset) {
   const quint32 bytesPerPixel = alpha ? 4 : 3;
-  const quint64 stride = (quint64(w) * bytesPerPixel + 3) & ~quint64(3);
+  *stride = (quint64(w) * bytesPerPixel + 3) & ~quint64(3);
   const quint32 headerSize = alpha ? kV4HeaderSize : kInfoHeaderSize;
-  const quint64 offset = kFileHeaderSize + headerSize;
-  const quint64 total = offset + stride * h;
+  *offset = kFileHeaderSize + headerSize;
+  const quint64 total = *offset + *stride * h;
   if (total > 0x7fffffffu) return {};
 
   QByteArray bytes(qsizetype(total), '\0');
@@ -42,14 +39,14 @@ QByteArray EncodeBmp(const QImage& input) {
   Put16(p, 0x4D42);  // "BM"
   Put32(p, quint32(total));
   Put32(p, 0);
-  Put32(p, quint32(offset));
+  Put32(p, quint32(*offset));
   Put32(p, headerSize);
   Put32(p, w);
   Put32(p, h);  // positive: rows stored bottom-up
   Put16(p, 1);
   Put16(p, quint16(bytesPerPixel * 8));
   Put32(p, alpha ? kBiBitfields : kBiRgb);
-  Put32(p, quint32(stride * h));
+  Put32(p, quint32(*stride * h));
   Put32(p, quint32(kDotsPerMeter96Dpi));
   Put32(p, quint32(kDotsPerMeter96Dpi));
   Put32(p, 0);
@@ -60,22 +57,53 @@ QByteArray EncodeBmp(const QImage& input) {
     Put32(p, 0x000000FF);
     Put32(p, 0xFF000000);
     Put32(p, kLcsSrgb);
-    p += 36 + 12;  // end points and gamma, unused for sRGB
-  }
-  for (quint32 y = 0; y < h; ++y) {
-    const QRgb* in = reinterpret_cast<const QRgb*>(image.constScanLine(int(h - 1 - y)));
-    uchar* out = reinterpret_cast<uchar*>(bytes.data()) + offset + stride * y;
-    for (quint32 x = 0; x < w; ++x) {
-      // Many viewers ignore a BMP's alpha: under a fully transparent pixel they show white, as
-      // they would a flattened picture, and elsewhere the colour itself, not premultiplied.
-      const QRgb c = alpha && qAlpha(in[x]) == 0 ? qRgba(255, 255, 255, 0) : in[x];
-      *out++ = uchar(qBlue(c));
-      *out++ = uchar(qGreen(c));
-      *out++ = uchar(qRed(c));
-      if (alpha) *out++ = uchar(qAlpha(c));
-    }
   }
   return bytes;
+}
+
+void PutRow(const QRgb* in, quint32 w, bool alpha, uchar* out) {
+  for (quint32 x = 0; x < w; ++x) {
+    // Many viewers ignore a BMP's alpha: under a fully transparent pixel they show white, as
+    // they would a flattened picture, and elsewhere the colour itself, not premultiplied.
+    const QRgb c = alpha && qAlpha(in[x]) == 0 ? qRgba(255, 255, 255, 0) : in[x];
+    *out++ = uchar(qBlue(c));
+    *out++ = uchar(qGreen(c));
+    *out++ = uchar(qRed(c));
+    if (alpha) *out++ = uchar(qAlpha(c));
+  }
+}
+
+}  // namespace
+
+QByteArray EncodeBmp(const QImage& input) {
+  const bool alpha = HasTransparency(input);
+  const QImage image = alpha ? input.convertToFormat(QImage::Format_ARGB32) : FlattenOntoWhite(input);
+  if (image.isNull()) return {};
+  const quint32 w = quint32(image.width()), h = quint32(image.height());
+  quint64 stride = 0, offset = 0;
+  QByteArray bytes = Headed(w, h, alpha, &stride, &offset);
+  if (bytes.isEmpty()) return {};
+  for (quint32 y = 0; y < h; ++y)
+    PutRow(reinterpret_cast<const QRgb*>(image.constScanLine(int(h - 1 - y))), w, alpha,
+           reinterpret_cast<uchar*>(bytes.data()) + offset + stride * y);
+  return bytes;
+}
+
+QByteArray EncodeBmp(RowReader& rows) {
+  // Rows with an alpha channel may be opaque, which only all of them tell.
+  if (rows.Format() != QImage::Format_RGB32 || rows.Size().isEmpty()) return {};
+  const quint32 w = quint32(rows.Size().width()), h = quint32(rows.Size().height());
+  quint64 stride = 0, offset = 0;
+  QByteArray bytes = Headed(w, h, false, &stride, &offset);
+  if (bytes.isEmpty()) return {};
+  // The file is laid out in full, so the rows, read from the top, go to their places from its end.
+  for (quint32 y = 0; y < h; ++y) {
+    const uchar* line = rows.Row(int(y));
+    if (!line) return {};
+    PutRow(reinterpret_cast<const QRgb*>(line), w, false,
+           reinterpret_cast<uchar*>(bytes.data()) + offset + stride * (h - 1 - y));
+  }
+  return rows.Finish() ? bytes : QByteArray();
 }
 
 }  // namespace vorlanta::imaging

@@ -7,5 +7,8 @@
 namespace vorlanta::imaging {
 
 QByteArray EncodeBmp(const QImage& image);
+// The same from opaque rows (RGB32), read as they are encoded; empty for other rows.
+class RowReader;
+QByteArray EncodeBmp(RowReader& rows);
 
 }  // namespace vorlanta::imaging

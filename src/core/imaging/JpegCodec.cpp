@@ -430,6 +430,9 @@ QByteArray EncodeJpeg(RowReader& rows, int quality, const QByteArray& icc, const
   if (rows.Size().isEmpty() || !IsFlattenable(rows.Format())) return {};
   std::vector<QRgb> row(size_t(rows.Size().width()));
   QByteArray bytes;
+  // Room for more than a photograph takes at the highest quality, taken once: pages never written
+  // are never resident.
+  bytes.reserve(qsizetype(qint64(rows.Size().width()) * rows.Size().height() * 3 / 2 + (64 << 10)));
   Encoder e;
   e.destination.out = &bytes;
   e.destination.chunk.resize(kChunk);

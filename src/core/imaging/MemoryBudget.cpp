@@ -1,5 +1,6 @@
 #include "imaging/MemoryBudget.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace vorlanta::imaging {
@@ -7,14 +8,15 @@ namespace {
 thread_local MemoryBudget* current = nullptr;
 }  // namespace
 
-MemoryBudget::MemoryBudget(qint64 capacity) : capacity_(capacity > 0 ? capacity : kDefaultMemoryBudget) {}
+MemoryBudget::MemoryBudget(qint64 capacity, qint64 shared)
+    : capacity_(capacity > 0 ? capacity : kDefaultMemoryBudget), shared_(std::min(shared, capacity_)) {}
 
 bool MemoryBudget::Acquire(qint64 bytes) {
   if (bytes > capacity_) return false;
   bytes = qMax<qint64>(bytes, 0);
   std::unique_lock<std::mutex> lock(mutex_);
   const quint64 ticket = nextTicket_++;
-  changed_.wait(lock, [&] { return serving_ == ticket && held_ + bytes <= capacity_; });
+  changed_.wait(lock, [&] { return serving_ == ticket && (held_ == 0 || held_ + bytes <= shared_); });
   held_ += bytes;
   ++serving_;
   lock.unlock();

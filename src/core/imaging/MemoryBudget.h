@@ -9,17 +9,20 @@
 
 namespace vorlanta::imaging {
 
-// A few huge pictures on many cores must not exhaust the machine.
+// A few huge pictures on many cores must not exhaust the machine: the most that one call may hold.
 constexpr qint64 kDefaultMemoryBudget = qint64(2) << 30;
+// What calls side by side may hold together: with the program's own memory, a process stays
+// under 1 GB. A call that needs more runs alone.
+constexpr qint64 kSharedMemory = qint64(896) << 20;
 
 class MemoryBudget {
  public:
-  explicit MemoryBudget(qint64 capacity = kDefaultMemoryBudget);
+  explicit MemoryBudget(qint64 capacity = kDefaultMemoryBudget, qint64 shared = kSharedMemory);
   qint64 Capacity() const { return capacity_; }
-  // Waits until bytes fit beside what is held, in the order the callers came, so that a large
-  // request is not overtaken for ever by small ones. False at once when bytes exceed the whole
-  // capacity. A caller holding a part must not ask again before releasing it: two such callers
-  // could wait for each other.
+  // Waits until bytes fit beside what is held (within the shared part of the capacity, or alone
+  // within all of it), in the order the callers came, so that a large request is not overtaken
+  // for ever by small ones. False at once when bytes exceed the whole capacity. A caller holding a
+  // part must not ask again before releasing it: two such callers could wait for each other.
   bool Acquire(qint64 bytes);
   void Release(qint64 bytes);
 
@@ -39,6 +42,7 @@ class MemoryBudget {
 
  private:
   const qint64 capacity_;
+  const qint64 shared_;
   qint64 held_ = 0;
   quint64 nextTicket_ = 0;
   quint64 serving_ = 0;

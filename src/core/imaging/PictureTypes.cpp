@@ -67,7 +67,8 @@ const PictureType kTypes[] = {
       },
       nullptr, nullptr},
      "image/bmp",
-     [](const QImage& image, const PhotoMeta&) { return EncodeBmp(image); }, QT_TRANSLATE_NOOP("ConvertTab", "Bmp位图文件(*.bmp)"), 1, true, true, false, false},
+     [](const QImage& image, const PhotoMeta&) { return EncodeBmp(image); }, QT_TRANSLATE_NOOP("ConvertTab", "Bmp位图文件(*.bmp)"), 1, true, true, false, false, false,
+     [](RowReader& rows, const PhotoMeta&) { return EncodeBmp(rows); }},
     {Format::Gif, "gif", "GIF (*.GIF)", {".gif"},
      {[](const QByteArray& b) { return StartsWith(b, "GIF87a", 6) || StartsWith(b, "GIF89a", 6); },
       // Qt measures a GIF by other rules than it decodes by (it takes a frame's extent for a

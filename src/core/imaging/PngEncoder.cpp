@@ -92,6 +92,9 @@ QByteArray Encode(RowReader& rows, bool alpha, QSize dpm, const PhotoMeta& carri
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Fail, Quiet);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   QByteArray bytes;
+  // Room for the worst case, taken once: pages never written are never resident, where growing
+  // by doubling would copy the file over and over and hold up to twice its size.
+  bytes.reserve(qsizetype(qint64(rows.Size().width()) * rows.Size().height() * (alpha ? 4 : 3) * 101 / 100 + (64 << 10)));
   const bool written = info && Write(png, info, rows, alpha, dpm, chunks, &bytes);
   png_destroy_write_struct(&png, info ? &info : nullptr);
   return written ? bytes : QByteArray();

@@ -43,7 +43,7 @@ imaging::Outcome ConvertPicture(const QString& source, const QString& output, im
     const QString mime = imaging::EncoderMime(target);
     if (SavesRowsOf(file, mime)) {
       // The decoder's rows go to the encoder as they come: the picture is never held whole.
-      if (!AdmitSource(file, file.RowsMemory(QSize()) + EncodedMemory(file.Size()), held)) return Unreadable(file);
+      if (!AdmitSource(file, file.RowsMemory(QSize()) + EncodedMemory(file.Size(), mime), held)) return Unreadable(file);
       imaging::PictureRows rows = file.Rows(QSize());
       if (!rows.IsNull()) return SaveMadeRows(*rows.rows, output, mime, file, file.Meta());
       picture = file.Decode();

@@ -36,7 +36,7 @@ imaging::Outcome CropPicture(const QString& source, const QString& output, const
     // A JPEG decodes just the part that is kept; saved as JPEG or PNG, its rows go to the encoder
     // as they are decoded, and are never held whole.
     if (SavesRowsOf(loaded, mime) && loaded.RegionMemory(*part) > 0) {
-      if (!admit(loaded.RowsOfRegionMemory(*part) + EncodedMemory(part->size()))) return {};
+      if (!admit(loaded.RowsOfRegionMemory(*part) + EncodedMemory(part->size(), mime))) return {};
       imaging::PictureRows rows = loaded.RowsOfRegion(*part);
       if (!rows.IsNull()) return {QImage(), std::move(rows.rows)};
       return {loaded.DecodeRegion(*part).Pixels(), nullptr};

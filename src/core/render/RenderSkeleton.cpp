@@ -35,7 +35,12 @@ bool AdmitSource(imaging::Source& source, qint64 working, imaging::MemoryReserva
 
 qint64 SavedMemory(QSize made) { return 2 * imaging::PixelMemory(made); }
 
-qint64 EncodedMemory(QSize made) { return imaging::PixelMemory(made) / 4 * 3; }
+qint64 EncodedMemory(QSize made, const QString& mime) {
+  // A JPEG of a photograph takes well under a byte a pixel even at the highest quality; the other
+  // encoders' output may approach the three bytes of the colours themselves.
+  const bool jpeg = mime == imaging::EncoderMime(imaging::Format::Jpeg);
+  return imaging::PixelMemory(made) / 4 * (jpeg ? 1 : 3);
+}
 
 bool SavesRowsOf(const imaging::Source& source, const QString& mime) {
   return source.ReadsInRows() && imaging::EncodesRows(mime, QImage::Format_RGB32);

@@ -39,8 +39,8 @@ bool AdmitSource(imaging::Source& source, qint64 working, imaging::MemoryReserva
 
 // The picture a route made, and the encoder's working copy of it.
 qint64 SavedMemory(QSize made);
-// The encoded output of rows made at that size (at most 3 bytes a pixel, a photograph far less).
-qint64 EncodedMemory(QSize made);
+// The encoded output of rows made at that size by the encoder for mime.
+qint64 EncodedMemory(QSize made, const QString& mime);
 // Whether the encoder for mime takes the rows of a source as they are decoded (see Made).
 bool SavesRowsOf(const imaging::Source& source, const QString& mime);
 

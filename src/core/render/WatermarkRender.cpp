@@ -86,7 +86,7 @@ std::optional<imaging::Outcome> MarkInRows(imaging::Source& file, imaging::Sourc
   const int top = std::max(0, int(std::floor(box.top())) - pad);
   const int bottom = std::min(size.height(), int(std::ceil(box.bottom())) + pad);
   const QSize band(size.width(), std::max(bottom - top, 0));
-  qint64 bytes = file.FileBytes() + file.RowsMemory(QSize()) + imaging::PixelMemory(band) + EncodedMemory(size);
+  qint64 bytes = file.FileBytes() + file.RowsMemory(QSize()) + imaging::PixelMemory(band) + EncodedMemory(size, mime);
   if (mark != nullptr) bytes += mark->FileBytes() + mark->DecodeMemory();
   imaging::MemoryReservation held(bytes);
   if (!held.Held()) return imaging::Outcome::Failed(imaging::Failure::TooLarge);

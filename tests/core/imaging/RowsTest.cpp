@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
+#include <thread>
 
 #include "TestPictures.h"
 #include "imaging/Imaging.h"
 #include "imaging/JpegCodec.h"
+#include "imaging/MemoryBudget.h"
 #include "imaging/Resampler.h"
 #include "imaging/Rows.h"
 
@@ -107,6 +112,43 @@ TEST(Rows, BandIsPaintedAndTheOtherRowsPassUnchanged) {
     for (int x = 0; x < 50; ++x) expected.setPixel(x, y, qRgb(255, 0, 0));
   EXPECT_EQ(Gathered(band), expected);
   EXPECT_EQ(paintedAt, 10);
+}
+
+// Encoders that take rows write the bytes they write for the whole picture.
+TEST(Rows, EncodersFromRowsWriteWhatTheyWriteFromThePicture) {
+  const QImage picture = DecodeJpeg(NoisyJpeg({157, 93}));
+  for (const char* mime : {"image/jpeg", "image/png", "image/bmp"}) {
+    ASSERT_TRUE(EncodesRows(QString::fromLatin1(mime), QImage::Format_RGB32)) << mime;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out");
+    ImageRows rows(picture);
+    ASSERT_EQ(SaveRows(rows, path, QString::fromLatin1(mime)), SaveStatus::Ok) << mime;
+    EXPECT_EQ(testing::ReadBytes(path), test::Encoded(picture, mime)) << mime;
+  }
+  // Rows with an alpha channel are saved whole, where transparency can be looked for first.
+  EXPECT_FALSE(EncodesRows(QStringLiteral("image/png"), QImage::Format_ARGB32_Premultiplied));
+}
+
+// Calls side by side hold no more than the shared part of the budget; one that needs more runs
+// alone, and one beyond the whole budget is refused.
+TEST(MemoryBudget, CallsShareItsPartAndALargeOneRunsAlone) {
+  MemoryBudget budget(1000, 600);
+  EXPECT_FALSE(budget.Acquire(1001));
+  ASSERT_TRUE(budget.Acquire(400));
+  std::atomic<int> stage{0};
+  std::thread second([&] {
+    EXPECT_TRUE(budget.Acquire(300));  // 700 together: waits for the first
+    stage = 1;
+    budget.Release(300);
+    EXPECT_TRUE(budget.Acquire(900));  // alone
+    stage = 2;
+    budget.Release(900);
+  });
+  QThread::msleep(50);
+  EXPECT_EQ(stage.load(), 0);
+  budget.Release(400);
+  second.join();
+  EXPECT_EQ(stage.load(), 2);
 }
 
 }  // namespace
