@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "imaging/ExifFit.h"
 #include "imaging/PixelFormat.h"
 
 namespace vorlanta::imaging {
@@ -150,7 +151,10 @@ PhotoMeta HeicMeta(const QByteArray& bytes) {
       const QByteArray block = Block(handle, id);
       if (block.size() < 4) continue;
       const quint32 offset = qFromBigEndian<quint32>(block.constData());
-      if (offset < quint32(block.size() - 4)) meta.exif = block.mid(4 + qsizetype(offset));
+      // libheif has turned the pixels by the file's rotation, which an orientation tag repeats:
+      // the tag, and the sizes, are made to describe the picture as decoded.
+      if (offset < quint32(block.size() - 4))
+        meta.exif = FitExif(block.mid(4 + qsizetype(offset)), {SizeOf(handle), true, false});
     } else if (meta.xmp.isEmpty() && type && std::strcmp(type, "mime") == 0 && content &&
                std::strcmp(content, "application/rdf+xml") == 0) {
       meta.xmp = Block(handle, id);

@@ -137,16 +137,27 @@ TEST(PhotoTypes, AnimationGivesItsFirstFrameAndASetOfPicturesItsPrimaryOne) {
   }
 }
 
-TEST(PhotoTypes, HeicIsTurnedByItsRotation) {
-  // Red on the left of the stored picture; turned a quarter clockwise, red is at the top.
+TEST(PhotoTypes, HeicIsTurnedByItsRotationAndItsExifSaysSo) {
+  // Red on the left of the stored picture; turned a quarter clockwise, red is at the top. The
+  // camera's EXIF repeats the turn as orientation 6.
   QImage stored = Solid({32, 16}, qRgb(0, 0, 255));
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) stored.setPixel(x, y, qRgb(255, 0, 0));
-  const Source source = Source::FromMemory(MakeHeif(stored, heif_compression_HEVC, 6));
+  testing::CameraMeta camera;
+  camera.pixels = QSize(32, 16);
+  const Source source = Source::FromMemory(MakeHeif({{stored, 6, testing::CameraPhotoMeta(camera)}}, heif_compression_HEVC));
   ASSERT_EQ(source.Size(), QSize(16, 32));
   const QImage seen = source.Decode().Pixels();
   EXPECT_GT(seen.pixelColor(8, 4).red(), 200);
   EXPECT_GT(seen.pixelColor(8, 28).blue(), 200);
+  // An output must not be turned once more by a viewer.
+  const QByteArray exif = source.Meta().exif;
+  Exiv2::ExifData data;
+  Exiv2::ExifParser::decode(data, reinterpret_cast<const Exiv2::byte*>(exif.constData()), uint32_t(exif.size()));
+  const testing::FoundMeta found = testing::FoundIn(data);
+  EXPECT_EQ(found.orientation, 1);
+  EXPECT_EQ(found.pixels, QSize(16, 32));
+  EXPECT_EQ(found.model, QLatin1String(testing::kModel));
 }
 
 TEST(PhotoTypes, AvifRotationAndMirrorReadAsTheOrientationTheyMean) {
