@@ -65,6 +65,10 @@ TEST(PhotoTypes, EachReaderDecodesWhatWasWritten) {
     const Picture picture = source.Decode();
     ASSERT_EQ(picture.Pixels().size(), QSize(37, 23));
     EXPECT_EQ(picture.Pixels().format(), QImage::Format_RGB32);
+    // RGB32 wants its unused byte at 0xFF; QImage::pixel() would hide another value.
+    for (int y = 0; y < 23; ++y)
+      for (int x = 0; x < 37; ++x)
+        ASSERT_EQ(reinterpret_cast<const QRgb*>(picture.Pixels().constScanLine(y))[x] >> 24, 0xFFu) << x << "," << y;
     EXPECT_LT(test::RmsDifference(picture.Pixels(), ramp), 8.0);
     EXPECT_EQ(Thumbnail(source, QSize(11, 7)).size(), QSize(11, 7));
   }
