@@ -7,6 +7,7 @@
 #include "support/Batch.h"
 #include "support/JpegQuality.h"
 #include "support/OrientedPictures.h"
+#include "support/PhotoMetadata.h"
 #include "support/TestPictures.h"
 
 namespace vorlanta {
@@ -142,6 +143,31 @@ TEST_F(BatchTest, KeepOrientationTakesThePictureAsStored) {
                            (keep ? QStringList{"--keep-orientation"} : QStringList{}));
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(PictureSize(out_ + "/t_s.png"), keep ? QSize(10, 20) : QSize(20, 10)) << keep;
+  }
+}
+
+// The metadata choices reach every worker: several pictures on several threads.
+TEST_F(BatchTest, MetadataOptionsReachEveryPicture) {
+  const QString photos = dir_.filePath("photos");
+  for (const char* name : {"/1.jpg", "/2.jpg", "/3.tif", "/4.jpg"}) {
+    ASSERT_TRUE(WritePicture(photos + name, QSize(40, 30)));
+    ASSERT_TRUE(testing::WriteCameraMetadata(photos + name));
+  }
+  const struct {
+    QStringList options;
+    bool model, gps;
+  } cases[] = {{{}, true, true}, {{"--strip-gps"}, true, false}, {{"--strip-metadata"}, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options.join(' ').toStdString());
+    const Result r = Batch(QStringList{"percent", "--width", "50", "--height", "50", "--threads", "4", "--out", out_,
+                                       "--create-output", "--overwrite", "yes", photos} +
+                           c.options);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    for (const char* name : {"/1_s.jpg", "/2_s.jpg", "/3_s.tif", "/4_s.jpg"}) {
+      const testing::FoundMeta found = testing::ReadFoundMeta(out_ + name);
+      EXPECT_EQ(!found.model.isEmpty(), c.model) << name;
+      EXPECT_EQ(found.gps || found.xmpGps, c.gps) << name;
+    }
   }
 }
 
