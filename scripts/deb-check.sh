@@ -135,7 +135,7 @@ in_root dpkg-query -W -f='${Package} ${Version} ${Status}\n' vorlanta
 
 step "The programs and the Qt plugins they load find every library"
 plugins="$(cd "$root" && ls usr/lib/*/qt6/plugins/platforms/libq{xcb,offscreen}.so \
-  usr/lib/*/qt6/plugins/imageformats/libq{jpeg,gif,tiff}.so)"
+  usr/lib/*/qt6/plugins/imageformats/*.so)"
 for f in usr/bin/vorlanta usr/bin/vorlanta-batch $plugins; do
   missing="$(in_root ldd "/$f" | grep 'not found' || true)"
   [ -z "$missing" ] || fail "/$f: $missing"
