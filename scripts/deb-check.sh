@@ -47,6 +47,7 @@ cleanup() {
   done
 }
 trap cleanup EXIT
+trap 'echo "deb-check: FAILED at line $LINENO: $BASH_COMMAND" >&2' ERR
 
 mount_in_root() {  # TYPE-OR-bind SOURCE TARGET
   mkdir -p "$root$3"
@@ -206,6 +207,24 @@ for t in $types; do
   done
   echo "  $t: 32x24,$got"
 done
+
+# HEIC is read only: a committed sample (made by tests/fuzz/make-load-corpus.sh) made into a PNG,
+# compared with the host's decode of it.
+sample=tests/fuzz/corpus/fuzz_load/heic-420.heic
+if [ -f "$sample" ]; then
+  as_user mkdir -p "$pics/heic"
+  cp "$sample" "$root$pics/heic/"
+  chown -R --reference="$root/home/tester" "$root$pics/heic"
+  as_user vorlanta-batch convert --to png --out "$pics/heic-png" --create-output "$pics/heic" >/dev/null \
+    || fail "convert the HEIC sample to png"
+  png="$(ls "$root$pics/heic-png/"*.png)"
+  convert "$sample" -colorspace sRGB "$dir/heic-reference.png"
+  [ "$(identify -format '%wx%h' "$png")" = "$(identify -format '%wx%h' "$dir/heic-reference.png")" ] \
+    || fail "HEIC sample: the size differs from the host's decode"
+  rmse="$({ compare -metric RMSE "$png" "$dir/heic-reference.png" null: 2>&1 || true; } | sed -nE 's/.*\((.*)\).*/\1/p')"
+  awk -v e="$rmse" 'BEGIN { exit !(e < 0.02) }' || fail "HEIC sample: differs from the host's decode (RMSE $rmse)"
+  echo "  heic (read only): $(identify -format '%wx%h' "$png"), RMSE against the host's decode $rmse"
+fi
 
 step "Translations: English under LANG=C.UTF-8, Chinese under --lang zh"
 english="$(as_user vorlanta-batch percent --width 50 --height 50 --overwrite yes --out "$pics/lang" --create-output "$pics/src")"
