@@ -10,7 +10,7 @@
 #                  debootstrap, kept between runs; root/ is made afresh from it on every run.
 #   DEB_CHECK_FRESH=1  debootstrap base/ again.
 #   MIRROR         the Debian mirror (default http://deb.debian.org/debian).
-set -euo pipefail
+set -Eeuo pipefail
 cd "$(dirname "$0")/.."
 repo="$(pwd)"
 [ "$(id -u)" -eq 0 ] || { echo "deb-check: needs root (chroot and mount)" >&2; exit 2; }
