@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <cstring>
 #include <QImage>
+#include <QtEndian>
 #include <vector>
 
 #include "imaging/Photo.h"
@@ -20,6 +21,7 @@ struct HeifPicture {
   QImage image;
   int orientation = 1;     // written as irot/imir
   imaging::PhotoMeta meta;  // icc, exif (from the TIFF header on) and xmp
+  bool crop = false;        // odd sides padded and cropped back with 'clap', not with a grid
 };
 
 // A HEIF file of the pictures (HEVC for HEIC, AV1 for AVIF); primary is the index of the
@@ -48,6 +50,7 @@ inline QByteArray MakeHeif(const std::vector<HeifPicture>& pictures, heif_compre
     if (!p.meta.icc.isEmpty()) heif_image_set_raw_color_profile(image, "prof", p.meta.icc.constData(), size_t(p.meta.icc.size()));
     heif_encoding_options* options = heif_encoding_options_alloc();
     options->image_orientation = heif_orientation(p.orientation);
+    options->macOS_compatibility_workaround = !p.crop;
     heif_image_handle* handle = nullptr;
     ok = heif_context_encode_image(context, image, encoder, options, &handle).code == heif_error_Ok;
     heif_encoding_options_free(options);
@@ -64,6 +67,19 @@ inline QByteArray MakeHeif(const std::vector<HeifPicture>& pictures, heif_compre
   if (ok) heif_context_write(context, &writer, &out);
   heif_encoder_release(encoder);
   heif_context_free(context);
+  // libheif 1.15 writes the turned size into a turned image's 'ispe'; cameras write the stored one,
+  // as the format has it.
+  for (const HeifPicture& p : pictures) {
+    if (p.orientation < 5) continue;
+    const QSize stored = p.image.size();
+    for (qsizetype at = out.indexOf("ispe"); at >= 0; at = out.indexOf("ispe", at + 4)) {
+      if (qFromBigEndian<quint32>(out.constData() + at + 8) != quint32(stored.height()) ||
+          qFromBigEndian<quint32>(out.constData() + at + 12) != quint32(stored.width()))
+        continue;
+      qToBigEndian(quint32(stored.width()), out.data() + at + 8);
+      qToBigEndian(quint32(stored.height()), out.data() + at + 12);
+    }
+  }
   return ok ? out : QByteArray();
 }
 

@@ -6,7 +6,9 @@
 #include <QtEndian>
 #include <climits>
 #include <memory>
+#include <optional>
 
+#include "imaging/FileBeginning.h"
 #include "imaging/HeifReader.h"
 #include "imaging/Metadata.h"
 #include "imaging/PixelFormat.h"
@@ -114,23 +116,16 @@ int AvifOrientation(const QByteArray& bytes) {
   const Decoder decoder = Parsed(bytes, true);
   if (!decoder) return 1;
   const avifImage* image = decoder->image;
-  // The viewer turns anti-clockwise by irot's angle, then mirrors (imir mode 0 top to bottom,
-  // 1 left to right). Rows: angle; columns: no mirror, mode 0, mode 1.
-  static constexpr int kOrientation[4][3] = {{1, 4, 2}, {8, 5, 7}, {3, 2, 4}, {6, 7, 5}};
   const int angle = (image->transformFlags & AVIF_TRANSFORM_IROT) ? image->irot.angle & 3 : 0;
-  const int mirror = (image->transformFlags & AVIF_TRANSFORM_IMIR) ? 1 + (image->imir.mode & 1) : 0;
-  return kOrientation[angle][mirror];
+  const int mirror = (image->transformFlags & AVIF_TRANSFORM_IMIR) ? image->imir.mode & 1 : -1;
+  return OrientationOfTurn(angle, mirror);
 }
 
 int AvifOrientation(QIODevice& file) {
-  constexpr qint64 kMostHeader = qint64(16) << 20;
-  const qint64 end = qMin(file.size(), kMostHeader);
-  for (qint64 prefix = qint64(64) << 10;; prefix *= 4) {
-    prefix = qMin(prefix, end);
-    if (!file.seek(0)) return 1;
-    const QByteArray beginning = file.read(prefix);
-    if (Parsed(beginning, true) || prefix == end) return AvifOrientation(beginning);
-  }
+  const auto found = FromBeginning(file, [](const QByteArray& b) {
+    return Parsed(b, true) ? std::optional<int>(AvifOrientation(b)) : std::optional<int>();
+  });
+  return found.value_or(1);
 }
 
 QByteArray EncodeAvif(const QImage& source, const PhotoMeta& carried) {

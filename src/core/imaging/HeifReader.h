@@ -1,13 +1,16 @@
-// HEIC/HEIF through libheif (libde265 decodes): the header, the primary image, its profile, EXIF
-// and XMP (exiv2 finds no metadata in libheif's files).
-// libheif applies the file's rotation, mirror and crop itself, whatever the policy: it tells the
-// size of the picture so turned, and not the stored one that a decode without them would have.
+// HEIC/HEIF through libheif (libde265 decodes): the header, the primary image, its orientation,
+// profile, EXIF and XMP (exiv2 finds no metadata in libheif's files).
+// The primary image is decoded as stored, and its rotation and mirror ('irot', 'imir') are its
+// orientation, which turns it like any other type's. An image with a crop ('clap') is decoded
+// with all of them applied by libheif (its orientation is then 1): the crop needs libheif.
 #pragma once
 
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <initializer_list>
+
+class QIODevice;
 
 #include "imaging/Photo.h"
 
@@ -17,11 +20,18 @@ namespace vorlanta::imaging {
 bool HasFileTypeBrand(const QByteArray& bytes, std::initializer_list<const char*> brands);
 
 bool IsHeicFile(const QByteArray& bytes);
-// The primary image's size from the header, turned as libheif decodes it; invalid when unreadable.
+// The primary image's size from the header (cropped and turned when it has a crop); invalid when
+// unreadable.
 QSize HeicSize(const QByteArray& bytes);
 // Bits a pixel that the decode holds besides the picture it returns.
 int HeicDecodeBits(const QByteArray& bytes);
 // The primary image; null on failure.
+// The primary image's rotation and mirror as the EXIF orientation that means the same turn: 1
+// without them, and for an image with a crop.
+int HeicOrientation(QIODevice& file);
+// The EXIF orientation of the quarter turns anti-clockwise (irot's angle) followed by a mirror
+// (imir's mode: 0 top to bottom, 1 left to right, -1 none), the order these files keep.
+int OrientationOfTurn(int angle, int mirror);
 QImage DecodeHeic(const QByteArray& bytes);
 // The primary image's EXIF (from the TIFF header on) and XMP.
 PhotoMeta HeicMeta(const QByteArray& bytes);

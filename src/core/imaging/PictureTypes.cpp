@@ -100,10 +100,9 @@ const PictureType kTypes[] = {
      {IsAvifFile, AvifSize, DecodeAvif, nullptr, nullptr, AvifOrientation, ReadMetadata, AvifIccProfile, AvifDecodeBits},
      "image/avif", EncodeAvif, QT_TRANSLATE_NOOP("ConvertTab", "AVIF格式文件(*.avif)"), 6, false, true, true, true,
      true},
-    // Read only. A file of several pictures gives its primary one. libheif turns it itself: no
-    // orientation hook.
+    // Read only. A file of several pictures gives its primary one.
     {Format::Heic, "heic", "HEIC (*.HEIC;*.HEIF)", {".heic", ".heif"},
-     {IsHeicFile, HeicSize, DecodeHeic, nullptr, nullptr, nullptr, HeicMeta, HeicIccProfile, HeicDecodeBits},
+     {IsHeicFile, HeicSize, DecodeHeic, nullptr, nullptr, HeicOrientation, HeicMeta, HeicIccProfile, HeicDecodeBits},
      nullptr, nullptr, nullptr, -1, false, true, true, true, true},
 };
 

@@ -9,6 +9,7 @@
 
 #include "imaging/AtomicFile.h"
 #include "imaging/BmpReader.h"
+#include "imaging/FileBeginning.h"
 #include "imaging/ColourProfile.h"
 #include "imaging/GifHeader.h"
 #include "imaging/Imaging.h"
@@ -25,9 +26,6 @@ namespace {
 
 // Files are read into memory whole; nothing this large is a picture the program can decode.
 constexpr qint64 kMaxFileBytes = qint64(1) << 30;
-// A JPEG's header ends at its first scan, a GIF's at its first frame; nothing sound puts more
-// metadata before them.
-constexpr qint64 kMaxHeaderBytes = qint64(16) << 20;
 
 // How much of the shrinking a high-quality draw from a reduced decode must still do itself.
 constexpr double kDrawnShrink = 2.0;
@@ -52,18 +50,6 @@ bool PngChunksFit(QIODevice& device) {
     if (length > end - at - 12) return false;
     if (std::memcmp(head.constData() + 4, "IEND", 4) == 0) return true;
     at += 12 + length;
-  }
-}
-
-// Reads ever longer beginnings of the file until read(beginning) finds the header in it.
-template <typename Read>
-auto FromBeginning(QIODevice& device, Read read) -> decltype(read(QByteArray())) {
-  const qint64 end = qMin(device.size(), kMaxHeaderBytes);
-  for (qint64 prefix = qint64(64) << 10;; prefix *= 4) {
-    prefix = qMin(prefix, end);
-    if (!device.seek(0)) return {};
-    auto found = read(device.read(prefix));
-    if (found || prefix == end) return found;
   }
 }
 

@@ -141,36 +141,57 @@ TEST(PhotoTypes, AnimationGivesItsFirstFrameAndASetOfPicturesItsPrimaryOne) {
   }
 }
 
-TEST(PhotoTypes, HeicIsTurnedByItsRotationAndItsExifSaysSo) {
-  // Red on the left of the stored picture; turned a quarter clockwise, red is at the top. The
-  // camera's EXIF repeats the turn as orientation 6.
-  QImage stored = Solid({32, 16}, qRgb(0, 0, 255));
-  for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x) stored.setPixel(x, y, qRgb(255, 0, 0));
+TEST(PhotoTypes, HeifRotationAndMirrorTurnAsTheyMeanUnlessTheStoredOrientationIsAsked) {
+  // The turn of each EXIF orientation written as irot and imir by libheif, into HEIC and AVIF.
+  const QImage seen = testing::SeenRamp({24, 16});
+  for (const auto compression : {heif_compression_HEVC, heif_compression_AV1}) {
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+      SCOPED_TRACE((compression == heif_compression_AV1 ? "avif " : "heic ") + std::to_string(orientation));
+      const QImage stored = testing::StoredFor(seen, orientation);
+      const QByteArray bytes = MakeHeif(stored, compression, orientation);
+      ASSERT_EQ(SniffFormat(bytes), compression == heif_compression_AV1 ? Format::Avif : Format::Heic);
+      const Picture turned = Source::FromMemory(bytes).Decode();
+      ASSERT_EQ(turned.Pixels().size(), seen.size());
+      EXPECT_LT(test::RmsDifference(turned.Pixels(), seen), 10.0);
+      PhotoPolicy literal;
+      literal.applyOrientation = false;
+      const PhotoPolicy::Scope scope(literal);
+      const Picture asStored = Source::FromMemory(bytes).Decode();
+      ASSERT_EQ(asStored.Pixels().size(), stored.size());
+      EXPECT_LT(test::RmsDifference(asStored.Pixels(), stored), 10.0);
+    }
+  }
+}
+
+TEST(PhotoTypes, HeicWithACropIsCroppedAndTurnedByLibheif) {
+  const QImage seen = testing::SeenRamp({17, 9});
+  const QImage stored = testing::StoredFor(seen, 6);
+  const QByteArray bytes = MakeHeif({{stored, 6, {}, true}}, heif_compression_HEVC);
+  ASSERT_TRUE(bytes.contains("clap"));
+  for (const bool apply : {true, false}) {
+    PhotoPolicy policy;
+    policy.applyOrientation = apply;
+    const PhotoPolicy::Scope scope(policy);
+    const Picture decoded = Source::FromMemory(bytes).Decode();
+    ASSERT_EQ(decoded.Pixels().size(), seen.size()) << apply;
+    EXPECT_LT(test::RmsDifference(decoded.Pixels(), seen), 10.0) << apply;
+  }
+}
+
+TEST(PhotoTypes, HeicOutputOfATurnedPictureIsNotTurnedAgain) {
+  // The camera's EXIF repeats the rotation as orientation 6.
   testing::CameraMeta camera;
   camera.pixels = QSize(32, 16);
-  const Source source = Source::FromMemory(MakeHeif({{stored, 6, testing::CameraPhotoMeta(camera)}}, heif_compression_HEVC));
+  const QByteArray bytes = MakeHeif({{test::Ramp(32, 16), 6, testing::CameraPhotoMeta(camera)}}, heif_compression_HEVC);
+  const Source source = Source::FromMemory(bytes);
   ASSERT_EQ(source.Size(), QSize(16, 32));
-  const QImage seen = source.Decode().Pixels();
-  EXPECT_GT(seen.pixelColor(8, 4).red(), 200);
-  EXPECT_GT(seen.pixelColor(8, 28).blue(), 200);
-  // An output must not be turned once more by a viewer.
-  const QByteArray exif = source.Meta().exif;
+  const PhotoMeta carried = CarriedInto(source.Meta(), source.Size(), *TypeOf(Format::Jpeg));
   Exiv2::ExifData data;
-  Exiv2::ExifParser::decode(data, reinterpret_cast<const Exiv2::byte*>(exif.constData()), uint32_t(exif.size()));
+  Exiv2::ExifParser::decode(data, reinterpret_cast<const Exiv2::byte*>(carried.exif.constData()), uint32_t(carried.exif.size()));
   const testing::FoundMeta found = testing::FoundIn(data);
   EXPECT_EQ(found.orientation, 1);
   EXPECT_EQ(found.pixels, QSize(16, 32));
   EXPECT_EQ(found.model, QLatin1String(testing::kModel));
-}
-
-TEST(PhotoTypes, AvifRotationAndMirrorReadAsTheOrientationTheyMean) {
-  const QImage stored = test::Ramp(16, 8);
-  for (int orientation = 1; orientation <= 8; ++orientation) {
-    const QByteArray bytes = MakeHeif(stored, heif_compression_AV1, orientation);
-    ASSERT_EQ(SniffFormat(bytes), Format::Avif) << orientation;
-    EXPECT_EQ(AvifOrientation(bytes), orientation);
-  }
 }
 
 // An AVIF of the stored pixels with a rotation of angle quarter turns anti-clockwise.
