@@ -128,6 +128,12 @@ int AvifOrientation(QIODevice& file) {
   return found.value_or(1);
 }
 
+PhotoMeta AvifMeta(const QByteArray& bytes) {
+  PhotoMeta meta = ReadMetadata(bytes);
+  if (!meta.exif.isEmpty()) meta.exif = WithOrientation(meta.exif, AvifOrientation(bytes));
+  return meta;
+}
+
 QByteArray EncodeAvif(const QImage& source, const PhotoMeta& carried) {
   if (source.isNull()) return {};
   const bool alpha = HasTransparency(source);

@@ -26,6 +26,9 @@ QByteArray AvifIccProfile(const QByteArray& bytes);
 int AvifOrientation(const QByteArray& bytes);
 // The same, for the orientation hook, from as much of the file's beginning as the header takes.
 int AvifOrientation(QIODevice& file);
+// The EXIF, XMP and IPTC (ReadMetadata), the EXIF's orientation tag set to the turn of irot and
+// imir: outputs carry the turn their pixels still need, not one the file's viewers ignore.
+PhotoMeta AvifMeta(const QByteArray& bytes);
 
 // 8-bit 4:2:0 at quantizer kAvifQuantizer, encoder speed kAvifSpeed on one thread, alpha
 // lossless; carried's profile and metadata written with it. Empty on failure.

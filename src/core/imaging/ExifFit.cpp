@@ -221,4 +221,15 @@ QByteArray FitExif(const QByteArray& exif, const ExifFit& fit) {
   return bytes;
 }
 
+QByteArray WithOrientation(const QByteArray& exif, int orientation) {
+  QByteArray bytes = exif;
+  Block block(bytes);
+  if (!block.Header()) return exif;
+  const std::optional<Ifd> ifd0 = block.ReadIfd(block.U32(4));
+  const Entry* tag = ifd0 ? ifd0->Find(kOrientation) : nullptr;
+  if (!tag) return exif;
+  block.SetNumber(*tag, quint32(orientation));
+  return bytes;
+}
+
 }  // namespace vorlanta::imaging

@@ -21,4 +21,9 @@ struct ExifFit {
 // be understood cannot be shown to be free of what must go.
 QByteArray FitExif(const QByteArray& exif, const ExifFit& fit);
 
+// exif with its Orientation tag set to orientation, where the first directory has one; else
+// unchanged. For containers that turn by their own transform (HEIF's irot and imir), whose EXIF
+// tag would otherwise turn the picture a second time wherever it is carried.
+QByteArray WithOrientation(const QByteArray& exif, int orientation);
+
 }  // namespace vorlanta::imaging

@@ -286,6 +286,11 @@ PhotoMeta HeicMeta(const QByteArray& bytes) {
       meta.xmp = Block(handle, id);
     }
   }
+  // Viewers of HEIF files turn by irot and imir and pass over the EXIF tag; carried into an output,
+  // the tag must say that turn, or it turns the picture differently from what was shown.
+  meta.exif = WithOrientation(meta.exif, transforms.found && !transforms.crop
+                                             ? OrientationOfTurn(transforms.angle, transforms.mirror)
+                                             : 1);
   return meta;
 }
 

@@ -97,7 +97,7 @@ const PictureType kTypes[] = {
      "image/webp", EncodeWebp, QT_TRANSLATE_NOOP("ConvertTab", "WebP格式文件(*.webp)"), 5, false, true, true, true,
      true},
     {Format::Avif, "avif", "AVIF (*.AVIF)", {".avif"},
-     {IsAvifFile, AvifSize, DecodeAvif, nullptr, nullptr, AvifOrientation, ReadMetadata, AvifIccProfile, AvifDecodeBits},
+     {IsAvifFile, AvifSize, DecodeAvif, nullptr, nullptr, AvifOrientation, AvifMeta, AvifIccProfile, AvifDecodeBits},
      "image/avif", EncodeAvif, QT_TRANSLATE_NOOP("ConvertTab", "AVIF格式文件(*.avif)"), 6, false, true, true, true,
      true},
     // Read only. A file of several pictures gives its primary one.

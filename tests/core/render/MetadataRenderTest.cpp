@@ -12,7 +12,10 @@
 #include "render/PixelRender.h"
 #include "render/WOrHRender.h"
 #include "render/WatermarkRender.h"
+#include "support/OrientedPictures.h"
 #include "support/PhotoMetadata.h"
+#include "support/PhotoTypes.h"
+#include "support/Regions.h"
 #include "support/TestPictures.h"
 #include "support/TestProfiles.h"
 
@@ -196,6 +199,53 @@ TEST_F(MetadataRender, CopiesStayByteForByte) {
     const QString same = Out(name) + QStringLiteral(".w") + imaging::OutputExtension(*imaging::TypeOf(type));
     ASSERT_TRUE(ThumbWOrHFast(Src(name), same, Side::Width, kSeen.width(), true, false)) << name;
     EXPECT_EQ(ReadBytes(same), ReadBytes(Src(name))) << name;
+  }
+}
+
+TEST_F(MetadataRender, TurnsOfHeifContainersAreNotCarriedTwice) {
+  // A phone's HEIC states its turn twice, in irot and in the EXIF tag. A HEIF file may also have an
+  // EXIF tag and no irot, which its viewers pass over. Outputs of every type that carries metadata
+  // must show what the program showed, under either orientation choice.
+  const QImage seen = testing::SeenRamp({24, 16});
+  const auto camera = [](int tag) {
+    testing::CameraMeta meta;
+    meta.orientation = tag;
+    return testing::CameraPhotoMeta(meta);
+  };
+  const auto heif = [&](heif_compression_format compression, int irot, int tag) {
+    return testing::MakeHeif({{testing::StoredFor(seen, irot), irot, camera(tag)}}, compression);
+  };
+  const std::tuple<const char*, const char*, QByteArray, QImage> sources[] = {
+      {"heic, irot and tag 6", "p6.heic", heif(heif_compression_HEVC, 6, 6), seen},
+      {"heic, irot and tag 3", "p3.heic", heif(heif_compression_HEVC, 3, 3), seen},
+      {"heic, tag 8 only", "t8.heic", heif(heif_compression_HEVC, 1, 8), seen},
+      // libavif writes irot and imir for the EXIF tag it is given, as avifenc does.
+      {"avif, irot and tag 8", "p8.avif", imaging::Encode(testing::StoredFor(seen, 8), QStringLiteral("image/avif"), camera(8)), seen},
+      {"avif, tag 6 only", "t6.avif", heif(heif_compression_AV1, 1, 6), seen},
+  };
+  for (const bool applied : {true, false}) {
+    PhotoPolicy policy;
+    policy.applyOrientation = applied;
+    const PhotoPolicy::Scope scope(policy);
+    for (const auto& [name, file, bytes, look] : sources) {
+      ASSERT_FALSE(bytes.isEmpty()) << name;
+      ASSERT_TRUE(WriteBytes(Src(file), bytes));
+      for (const Format target : {Format::Jpeg, Format::Png, Format::Tiff, Format::Webp, Format::Avif}) {
+        const QString output = Out(file) + imaging::OutputExtension(*imaging::TypeOf(target));
+        SCOPED_TRACE(std::string(name) + " to " + output.toStdString() + (applied ? "" : ", stored orientation"));
+        QDir().mkpath(QFileInfo(output).absolutePath());
+        ASSERT_TRUE(ConvertPicture(Src(file), output, target, true));
+        // Shown as viewers show it: turned by whatever the output says.
+        const PhotoPolicy defaults;
+        const PhotoPolicy::Scope viewer(defaults);
+        const QImage shown = imaging::Source::FromFile(output).Decode().Pixels();
+        EXPECT_EQ(shown.size(), look.size());
+        if (shown.size() != look.size()) continue;
+        const int r = look.width() - 1, b = look.height() - 1;
+        for (const QPoint p : {QPoint(0, 0), QPoint(r, 0), QPoint(0, b), QPoint(r, b)})
+          EXPECT_TRUE(testing::Near(shown.pixel(p), look.pixel(p), 40)) << p.x() << "," << p.y();
+      }
+    }
   }
 }
 
