@@ -23,6 +23,7 @@
 
 #include "Version.h"
 #include "support/Batch.h"
+#include "support/OrientedPictures.h"
 #include "support/TestPictures.h"
 
 namespace vorlanta {
@@ -301,6 +302,33 @@ TEST_F(ScriptingTest, JsonHasOneObjectPerPictureThenTheSummary) {
   EXPECT_EQ(summary["reasons"].toObject()["not-a-picture"].toInt(), 1);
   EXPECT_GE(summary["seconds"].toDouble(-1), 0.0);
   EXPECT_FALSE(summary["stopped"].toBool(true));
+}
+
+TEST_F(ScriptingTest, JsonOfACopyOrOfTheSourceItselfGivesTheSizeWritten) {
+  // Stored 20 x 40 with orientation 6: seen 40 x 20.
+  ASSERT_TRUE(WriteBytes(Src("t.png"), testing::OrientedPng(testing::SeenRamp(QSize(40, 20)), 6)));
+  for (const bool keep : {false, true}) {
+    const QSize size = keep ? QSize(20, 40) : QSize(40, 20);
+    const std::tuple<const char*, QStringList, QString> cases[] = {
+        {"conversion into the source's own file", {"convert", "--to", "png", "--out", Src(QString())}, Src("t.png")},
+        {"conversion to the same type", {"convert", "--to", "png", "--out", Out()}, Out("t.png")},
+        {"width already as asked", {"worh", "--width", QString::number(size.width()), "--out", Out()}, Out("t_s.png")},
+    };
+    for (const auto& [name, args, output] : cases) {
+      SCOPED_TRACE(std::string(name) + (keep ? ", stored orientation" : ""));
+      QDir(Out()).removeRecursively();
+      QDir().mkpath(Out());
+      const QStringList options = keep ? QStringList{"--json", "--keep-orientation"} : QStringList{"--json"};
+      const Result r = Batch(args + options + QStringList{Src(QString())});
+      ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+      const QVector<QJsonObject> objects = JsonLines(r.out);
+      ASSERT_EQ(objects.size(), 2);
+      EXPECT_EQ(objects[0]["output"].toString(), output);
+      EXPECT_EQ(objects[0]["width"].toInt(), size.width());
+      EXPECT_EQ(objects[0]["height"].toInt(), size.height());
+      EXPECT_EQ(ReadBytes(output), ReadBytes(Src("t.png")));
+    }
+  }
 }
 
 TEST_F(ScriptingTest, FilesFromAListWithNewlinesOrNulsFlatOrMirroredBelowBase) {

@@ -5,6 +5,7 @@
 
 #include "JobFrame.h"
 #include "OutputNaming.h"
+#include "imaging/Imaging.h"
 #include "render/SameFile.h"
 
 namespace vorlanta::jobs {
@@ -39,7 +40,12 @@ class ConvertJob : public JobDefinition {
         ConvertOutputPath(task.outputFolder, task.fileName, values_.output, target);
     if (!output) return FilePlan::Decided(imaging::Outcome::Failed(imaging::Failure::BadName));
     // A source that would be its own output is already what was asked for.
-    if (render::SameFile(task.source, *output)) return FilePlan::Decided(imaging::Outcome::Written());
+    if (render::SameFile(task.source, *output)) {
+      const QSize seen = imaging::Source::Open(task.source).Size();
+      FilePlan plan = FilePlan::Decided(imaging::Outcome::Written(seen.isEmpty() ? QSize() : seen));
+      plan.output = *output;
+      return plan;
+    }
     const QString source = task.source;
     const QString path = *output;
     return FilePlan::Render(source, path, [=](bool allowOverwrite) {

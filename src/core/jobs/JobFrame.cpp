@@ -180,10 +180,10 @@ JobOutcome JobFrame::RunPreview(JobDefinition& job) {
   }
   // Without an output folder yet, names are made as if the outputs went beside the source.
   const QString folder = TrimText(output->folder).isEmpty() ? file.absolutePath() : output->folder;
+  const imaging::PhotoPolicy::Scope photo(options_.photo);
   FilePlan plan = job.PlanFile(FileTask{item.path, file.fileName(), WithSeparator(folder), preview.number});
   preview.output = plan.output;
   imaging::MemoryOutput memory;
-  const imaging::PhotoPolicy::Scope photo(options_.photo);
   if (plan.decided) {
     preview.outcome = *plan.decided;
     // Decided as written: the source is already the output.
@@ -222,7 +222,11 @@ Check JobFrame::CheckOutputFolder() {
 }
 
 void JobFrame::ProcessFile(const FileTask& task, const QString& linePrefix) {
-  FilePlan plan = job_->PlanFile(task);
+  FilePlan plan = [&] {
+    // A plan that decides the outcome measures the source as the run sees it.
+    const imaging::PhotoPolicy::Scope photo(options_.photo);
+    return job_->PlanFile(task);
+  }();
   // The executor passes on only success; the outcome itself waits here for the line.
   auto outcome = std::make_shared<std::optional<imaging::Outcome>>(plan.decided);
   auto report = [this, linePrefix, source = task.source, output = plan.output, outcome](bool) {
