@@ -65,6 +65,9 @@ inline imaging::PhotoMeta CameraPhotoMeta(const CameraMeta& meta = {}) {
   Exiv2::XmpData xmp;
   xmp["Xmp.xmp.Rating"] = kRating;
   xmp["Xmp.exif.GPSLatitude"] = "52,30.0N";
+  xmp["Xmp.tiff.Orientation"] = std::to_string(meta.orientation);
+  xmp["Xmp.exif.PixelXDimension"] = std::to_string(meta.pixels.width());
+  xmp["Xmp.exif.PixelYDimension"] = std::to_string(meta.pixels.height());
   std::string packet;
   Exiv2::XmpParser::encode(packet, xmp);
   photo.xmp = QByteArray::fromStdString(packet);
@@ -86,6 +89,9 @@ inline bool WriteCameraMetadata(const QString& path, const CameraMeta& meta = {}
     image->iptcData()["Iptc.Application2.Keywords"] = kKeyword;
     image->xmpData()["Xmp.xmp.Rating"] = kRating;
     image->xmpData()["Xmp.exif.GPSLatitude"] = "52,30.0N";
+    image->xmpData()["Xmp.tiff.Orientation"] = std::to_string(meta.orientation);
+    image->xmpData()["Xmp.exif.PixelXDimension"] = std::to_string(meta.pixels.width());
+    image->xmpData()["Xmp.exif.PixelYDimension"] = std::to_string(meta.pixels.height());
     image->writeMetadata();
     return true;
   } catch (const std::exception&) {
@@ -100,6 +106,8 @@ struct FoundMeta {
   bool thumbnail = false;
   bool gps = false;       // in the EXIF
   bool xmpGps = false;    // in the XMP
+  int xmpOrientation = 0;  // tiff:Orientation; 0: none
+  QSize xmpPixels;         // exif:PixelXDimension, exif:PixelYDimension
   bool fileLayout = false;  // tags of a TIFF file's own layout in the EXIF
   bool Any() const { return !model.isEmpty() || !rating.isEmpty() || !keyword.isEmpty(); }
 };
@@ -132,6 +140,9 @@ inline FoundMeta ReadFoundMeta(const QString& path) {
     for (const Exiv2::Xmpdatum& d : image->xmpData()) {
       if (d.key() == "Xmp.xmp.Rating") found.rating = QString::fromStdString(d.toString());
       found.xmpGps |= d.key().rfind("Xmp.exif.GPS", 0) == 0;
+      if (d.key() == "Xmp.tiff.Orientation") found.xmpOrientation = int(d.toLong());
+      if (d.key() == "Xmp.exif.PixelXDimension") found.xmpPixels.setWidth(int(d.toLong()));
+      if (d.key() == "Xmp.exif.PixelYDimension") found.xmpPixels.setHeight(int(d.toLong()));
     }
   } catch (const std::exception&) {
   }

@@ -97,8 +97,11 @@ QByteArray IptcResources(const QByteArray& iptc) {
 }
 
 // Whether the packet may state something the fit changes: parsing it costs more than the rest.
+// Sizes always change.
 bool XmpNeedsFit(const QByteArray& xmp, const ExifFit& fit) {
-  return (fit.stripGps && xmp.contains("GPS")) || (fit.resetOrientation && xmp.contains("Orientation"));
+  return (fit.stripGps && xmp.contains("GPS")) || (fit.resetOrientation && xmp.contains("Orientation")) ||
+         xmp.contains("PixelXDimension") || xmp.contains("PixelYDimension") || xmp.contains("ImageWidth") ||
+         xmp.contains("ImageLength");
 }
 
 QByteArray FitXmp(const QByteArray& xmp, const ExifFit& fit) {

@@ -119,8 +119,10 @@ TEST_F(MetadataRender, EveryOutputThatCanCarryItGetsTheSourcesMetadataFittedToIt
     EXPECT_EQ(found.rating, QLatin1String(testing::kRating)) << route.name;
     EXPECT_EQ(found.keyword, QLatin1String(testing::kKeyword)) << route.name;
     EXPECT_EQ(found.orientation, 1) << route.name;
+    EXPECT_EQ(found.xmpOrientation, 1) << route.name;
     EXPECT_FALSE(found.thumbnail) << route.name;
     EXPECT_EQ(found.pixels, route.made) << route.name;
+    EXPECT_EQ(found.xmpPixels, route.made) << route.name;
     EXPECT_TRUE(found.gps && found.xmpGps) << route.name;
     const bool tiff = QByteArray(route.output).endsWith(".tif");
     EXPECT_TRUE(tiff || !found.fileLayout) << route.name;
@@ -187,7 +189,14 @@ TEST_F(MetadataRender, TheStoredOrientationStaysWhenThePixelsAreNotTurned) {
   PhotoPolicy policy;
   policy.applyOrientation = false;
   const PhotoPolicy::Scope scope(policy);
-  for (const Route& route : Routes(kStored)) EXPECT_EQ(Run(route).orientation, 6) << route.name;
+  for (const Route& route : Routes(kStored)) {
+    const FoundMeta found = Run(route);
+    EXPECT_EQ(found.orientation, 6) << route.name;
+    EXPECT_EQ(found.xmpOrientation, 6) << route.name;
+    // The XMP's sizes are fitted whether or not anything else in it changes.
+    EXPECT_EQ(found.pixels, route.made) << route.name;
+    EXPECT_EQ(found.xmpPixels, route.made) << route.name;
+  }
 }
 
 TEST_F(MetadataRender, CopiesStayByteForByte) {
