@@ -131,6 +131,11 @@ int AvifOrientation(QIODevice& file) {
 PhotoMeta AvifMeta(const QByteArray& bytes) {
   PhotoMeta meta = ReadMetadata(bytes);
   if (!meta.exif.isEmpty()) meta.exif = WithOrientation(meta.exif, AvifOrientation(bytes));
+  // exiv2 drops a packet its XMP parser rejects; libavif hands it over as it came.
+  if (meta.xmp.isEmpty()) {
+    const Decoder decoder = Parsed(bytes, false);
+    if (decoder) meta.xmp = Bytes(decoder->image->xmp);
+  }
   return meta;
 }
 

@@ -151,6 +151,20 @@ PhotoMeta ReadMetadata(const QByteArray& file) {
   } catch (...) {
   }
   meta.xmp = QByteArray::fromStdString(image->xmpPacket());
+  // exiv2 drops a packet its XMP parser rejects; a TIFF's is still in its tag, as it came, and goes
+  // on like the packets of JPEG, PNG and WebP files.
+  if (meta.xmp.isEmpty()) {
+    try {
+      const Exiv2::ExifData& exif = image->exifData();
+      const auto packet = exif.findKey(Exiv2::ExifKey("Exif.Image.XMLPacket"));
+      if (packet != exif.end() && packet->size() > 0) {
+        meta.xmp = QByteArray(qsizetype(packet->size()), Qt::Uninitialized);
+        packet->copy(reinterpret_cast<Exiv2::byte*>(meta.xmp.data()), Exiv2::invalidByteOrder);
+      }
+    } catch (...) {
+      meta.xmp.clear();
+    }
+  }
   return meta;
 }
 

@@ -1,6 +1,8 @@
 // What the render routines' outputs carry of their sources' EXIF, XMP and IPTC.
 #include <gtest/gtest.h>
 
+#include <tiffio.h>
+
 #include <QColorSpace>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -254,6 +256,53 @@ TEST_F(MetadataRender, TurnsOfHeifContainersAreNotCarriedTwice) {
         for (const QPoint p : {QPoint(0, 0), QPoint(r, 0), QPoint(0, b), QPoint(r, b)})
           EXPECT_TRUE(testing::Near(shown.pixel(p), look.pixel(p), 40)) << p.x() << "," << p.y();
       }
+    }
+  }
+}
+
+// A TIFF of the picture with the XMP packet in its tag, written by libtiff as it comes.
+bool WriteTiffWithXmp(const QString& path, const QImage& image, const QByteArray& xmp) {
+  TIFF* tiff = TIFFOpen(QFile::encodeName(path).constData(), "w");
+  if (!tiff) return false;
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(rgb.width()));
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(rgb.height()));
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tiff, TIFFTAG_XMLPACKET, uint32_t(xmp.size()), xmp.constData());
+  bool ok = true;
+  for (int y = 0; y < rgb.height() && ok; ++y)
+    ok = TIFFWriteScanline(tiff, const_cast<uchar*>(rgb.constScanLine(y)), uint32_t(y)) == 1;
+  TIFFClose(tiff);
+  return ok;
+}
+
+TEST_F(MetadataRender, AnXmpPacketTheParserRejectsGoesOnAsItCameFromEveryType) {
+  // Photo tools write packets that the XMP toolkit refuses (here a property given twice); the
+  // rating in them is still the photographer's.
+  const QByteArray xmp =
+      "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+      "<rdf:Description rdf:about=\"\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">"
+      "<xmp:Rating>3</xmp:Rating><xmp:Rating>3</xmp:Rating></rdf:Description></rdf:RDF></x:xmpmeta>";
+  QImage image(kStored, QImage::Format_RGB32);
+  image.fill(Qt::darkCyan);
+  imaging::PhotoMeta meta;
+  meta.xmp = xmp;
+  for (const char* name : {"x.jpg", "x.png", "x.webp", "x.avif"}) {
+    ASSERT_EQ(imaging::Save(image, Src(name), imaging::EncoderMime(imaging::FormatOfName(QLatin1String(name))), nullptr, meta),
+              imaging::SaveStatus::Ok)
+        << name;
+  }
+  ASSERT_TRUE(WriteTiffWithXmp(Src("x.tif"), image, xmp));
+  for (const char* name : {"x.jpg", "x.png", "x.webp", "x.avif", "x.tif"}) {
+    ASSERT_TRUE(ReadBytes(Src(name)).contains("<xmp:Rating>3</xmp:Rating>")) << name;
+    for (const Format target : {Format::Jpeg, Format::Png}) {
+      const QString output = Out(name) + imaging::OutputExtension(*imaging::TypeOf(target));
+      QDir().mkpath(QFileInfo(output).absolutePath());
+      ASSERT_TRUE(ConvertPicture(Src(name), output, target, true)) << name;
+      EXPECT_TRUE(ReadBytes(output).contains("<xmp:Rating>3</xmp:Rating>")) << name << " to " << output.toStdString();
     }
   }
 }
