@@ -1,4 +1,4 @@
-// Time of the WebP and AVIF encoders on a whole photograph, and of decoding what they wrote, on
+// Time of the WebP, AVIF and HEIC encoders on a whole photograph, and of decoding what they wrote, on
 // one core; for AVIF also libheif's decode of the same file, the reader not taken; with a HEIC
 // file, its decode. Each figure is the best of three runs, in milliseconds.
 //
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("%s: %d x %d\n", argv[1], picture.Width(), picture.Height());
-  for (const char* mime : {"image/webp", "image/avif"}) {
+  for (const char* mime : {"image/webp", "image/avif", "image/heic"}) {
     QByteArray bytes;
     const double encode = BestMs([&] { bytes = Encode(picture.Pixels(), QLatin1String(mime)); });
     const double decode = BestMs([&] { Source::FromMemory(bytes).Decode(); });

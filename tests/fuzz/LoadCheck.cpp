@@ -60,7 +60,7 @@ QString CheckLoad(const QByteArray& bytes) {
   const imaging::PhotoPolicy::Scope scope(stripGps);
   const imaging::PictureType* type = imaging::TypeOf(source.Kind());
   const imaging::PhotoMeta carried = imaging::CarriedInto(source.Meta(), QSize(37, 23), *type);
-  if (!thumb.isNull() && type->mime && imaging::Encode(thumb, QLatin1String(type->mime), carried).isEmpty())
+  if (!thumb.isNull() && imaging::Writes(*type) && imaging::Encode(thumb, QLatin1String(type->mime), carried).isEmpty())
     return QStringLiteral("an output that its metadata failed");
   return {};
 }

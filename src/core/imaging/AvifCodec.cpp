@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "imaging/FileBeginning.h"
-#include "imaging/HeifReader.h"
+#include "imaging/HeifCodec.h"
 #include "imaging/Metadata.h"
 #include "imaging/PixelFormat.h"
 

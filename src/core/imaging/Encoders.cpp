@@ -9,7 +9,7 @@ namespace {
 // The MIME type must match exactly, case included.
 const PictureType* FindEncoder(const QString& mime) {
   for (const PictureType& type : PictureTypes()) {
-    if (type.encode && mime == QLatin1String(type.mime)) return &type;
+    if (Writes(type) && mime == QLatin1String(type.mime)) return &type;
   }
   return nullptr;
 }

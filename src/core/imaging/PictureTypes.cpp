@@ -13,7 +13,7 @@
 #include "imaging/Completeness.h"
 #include "imaging/GifEncoder.h"
 #include "imaging/GifHeader.h"
-#include "imaging/HeifReader.h"
+#include "imaging/HeifCodec.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/Metadata.h"
 #include "imaging/Orientation.h"
@@ -100,10 +100,11 @@ const PictureType kTypes[] = {
      {IsAvifFile, AvifSize, DecodeAvif, nullptr, nullptr, AvifOrientation, AvifMeta, AvifIccProfile, AvifDecodeBits},
      "image/avif", EncodeAvif, QT_TRANSLATE_NOOP("ConvertTab", "AVIF格式文件(*.avif)"), 6, false, true, true, true,
      true},
-    // Read only. A file of several pictures gives its primary one.
+    // A file of several pictures gives its primary one. Written where libheif has an HEVC
+    // encoder (outputs named .heic or .heif), but no conversion target: the list keeps its items.
     {Format::Heic, "heic", "HEIC (*.HEIC;*.HEIF)", {".heic", ".heif"},
      {IsHeicFile, HeicSize, DecodeHeic, nullptr, nullptr, HeicOrientation, HeicMeta, HeicIccProfile, HeicDecodeBits},
-     nullptr, nullptr, nullptr, -1, false, true, true, true, true},
+     "image/heic", EncodeHeic, nullptr, -1, false, true, true, true, true, nullptr, HeicEncoderPresent},
 };
 
 }  // namespace
@@ -131,9 +132,13 @@ Format FormatOfName(const QString& path) {
   return type ? type->format : Format::Unknown;
 }
 
+bool Writes(const PictureType& type) {
+  return type.mime && type.encode && (!type.encoderPresent || type.encoderPresent());
+}
+
 QString EncoderMime(Format format) {
   const PictureType* type = TypeOf(format);
-  return type && type->mime ? QLatin1String(type->mime) : QString();
+  return type && Writes(*type) ? QLatin1String(type->mime) : QString();
 }
 
 const std::vector<const PictureType*>& ConversionTargets() {

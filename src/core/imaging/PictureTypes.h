@@ -73,6 +73,9 @@ struct PictureType {
   // The writer from rows read as they are encoded, for a type that can (the same bytes as
   // encode); nullptr for the others, and empty for rows it cannot take: they are saved whole.
   QByteArray (*encodeRows)(RowReader& rows, const PhotoMeta& carried) = nullptr;
+  // For a writer that the system may lack (libheif without an HEVC encoder): whether it is there.
+  // nullptr: always.
+  bool (*encoderPresent)() = nullptr;
 };
 
 struct PictureTypeList {
@@ -95,6 +98,9 @@ const PictureType* TypeOf(Format format);
 // format, Unknown for none.
 const PictureType* TypeOfName(const QString& path);
 Format FormatOfName(const QString& path);
+
+// Whether the type is written here: it has an encoder, and the system has what it needs.
+bool Writes(const PictureType& type);
 
 // The MIME type of a format's encoder; empty when it is not written.
 QString EncoderMime(Format format);

@@ -1,6 +1,6 @@
 // WebP, AVIF and HEIC: each reader measures from the header, decodes the first or primary picture,
-// reports what the file carries, and refuses damaged and over-limit files cleanly; the WebP and
-// AVIF writers give back what they were given, within the codec's loss.
+// reports what the file carries, and refuses damaged and over-limit files cleanly; the WebP, AVIF
+// and HEIC writers give back what they were given, within the codec's loss.
 #include <gtest/gtest.h>
 
 #include <QColorSpace>
@@ -24,6 +24,7 @@ using testing::MakeHeif;
 QByteArray MakeWebp(const QImage& image) { return Encode(image, QStringLiteral("image/webp")); }
 QByteArray MakeAvif(const QImage& image) { return Encode(image, QStringLiteral("image/avif")); }
 QByteArray MakeHeic(const QImage& image) { return MakeHeif(image, heif_compression_HEVC); }
+QByteArray WriteHeic(const QImage& image) { return Encode(image, QStringLiteral("image/heic")); }
 
 struct Kind {
   Format format;
@@ -34,6 +35,7 @@ const Kind kKinds[] = {
     {Format::Webp, "webp", MakeWebp},
     {Format::Avif, "avif", MakeAvif},
     {Format::Heic, "heic", MakeHeic},
+    {Format::Heic, "heic, our writer", WriteHeic},
 };
 
 QImage Solid(QSize size, QRgb colour) {
@@ -76,7 +78,7 @@ TEST(PhotoTypes, EachReaderDecodesWhatWasWritten) {
 
 TEST(PhotoTypes, WritersKeepTransparencyAndRefuseWhatTheFormatCannotHold) {
   const QImage picture = test::RampWithTransparency(40, 24);
-  for (const char* mime : {"image/webp", "image/avif"}) {
+  for (const char* mime : {"image/webp", "image/avif", "image/heic"}) {
     SCOPED_TRACE(mime);
     const QImage decoded = Source::FromMemory(Encode(picture, QLatin1String(mime))).Decode().Pixels();
     ASSERT_EQ(decoded.format(), QImage::Format_ARGB32_Premultiplied);
@@ -98,6 +100,7 @@ TEST(PhotoTypes, CarriedProfileAndMetadataAreWrittenAndRead) {
       {"webp", Encode(ramp, QStringLiteral("image/webp"), meta)},
       {"avif", Encode(ramp, QStringLiteral("image/avif"), meta)},
       {"heic", MakeHeif({{ramp, 1, meta}}, heif_compression_HEVC)},
+      {"heic, our writer", Encode(ramp, QStringLiteral("image/heic"), meta)},
   };
   for (const auto& [name, bytes] : files) {
     SCOPED_TRACE(name);
@@ -111,10 +114,19 @@ TEST(PhotoTypes, CarriedProfileAndMetadataAreWrittenAndRead) {
     EXPECT_TRUE(read.xmp.contains("Rating")) << read.xmp.constData();
     EXPECT_EQ(source.Decode().Size(), QSize(16, 8));
   }
-  // The IPTC keyword of the WebP and AVIF outputs lies in their XMP.
-  for (const char* mime : {"image/webp", "image/avif"})
+  {
+    // The pixels stay the values of the profile's space: the profile changes nothing of the coding.
+    const QImage larger = test::Ramp(37, 23);
+    const QImage plain = Source::FromMemory(WriteHeic(larger)).Decode().Pixels();
+    const QImage profiled = Source::FromMemory(Encode(larger, QStringLiteral("image/heic"), meta)).Decode().Pixels();
+    ASSERT_EQ(profiled.size(), larger.size());
+    EXPECT_LT(test::RmsDifference(profiled, plain), 1.0);
+  }
+  // The IPTC keyword of the WebP, AVIF and HEIC outputs lies in their XMP.
+  for (const char* mime : {"image/webp", "image/avif", "image/heic"})
     EXPECT_TRUE(Source::FromMemory(Encode(ramp, QLatin1String(mime), meta)).Meta().xmp.contains(testing::kKeyword)) << mime;
   EXPECT_TRUE(Source::FromMemory(MakeWebp(ramp)).Meta().IsEmpty());
+  EXPECT_TRUE(Source::FromMemory(WriteHeic(ramp)).Meta().IsEmpty());
 }
 
 TEST(PhotoTypes, AnimationGivesItsFirstFrameAndASetOfPicturesItsPrimaryOne) {

@@ -15,6 +15,7 @@
 #include "jobs/Jobs.h"
 #include "render/ConvertRender.h"
 #include "support/OrientedPictures.h"
+#include "support/PhotoTypes.h"
 #include "support/ScriptedUi.h"
 #include "support/TestPictures.h"
 
@@ -56,14 +57,17 @@ bool WriteOrientedTiff(const QString& path, const QImage& seen, int orientation)
 }
 
 struct Kind {
-  const char* letter;  // the file names: j6.jpg, p6.png, t6.tif
+  const char* letter;  // the file names: j6.jpg, p6.png, t6.tif, h6.heic
   const char* extension;
   int decoded;  // how far a turned picture's decode may stray from the upright one's
   int made;     // and a job's output
 };
 // JPEG: the turned picture is coded in other blocks than the upright one, and the outputs are
 // coded again. (A reduced decode placed without its turned partial blocks strays by 20 or more.)
-const Kind kKinds[] = {{"j", ".jpg", 6, 16}, {"p", ".png", 0, 2}, {"t", ".tif", 0, 2}};
+// HEIC: a phone's photograph, turned by irot and imir; its outputs are HEIC again (coded at a lower
+// quality, strays up to 19 at the edges of a fill or a mark), which must not be turned a second
+// time when read back.
+const Kind kKinds[] = {{"j", ".jpg", 6, 16}, {"p", ".png", 0, 2}, {"t", ".tif", 0, 2}, {"h", ".heic", 8, 24}};
 
 QString Name(const Kind& kind, int orientation) { return QLatin1String(kind.letter) + QString::number(orientation); }
 
@@ -71,6 +75,8 @@ bool WriteOriented(const QString& folder, const Kind& kind, int orientation) {
   const QImage seen = SeenRamp(kSeen);
   const QString path = folder + QLatin1Char('/') + Name(kind, orientation) + QLatin1String(kind.extension);
   if (QByteArray(kind.letter) == "t") return WriteOrientedTiff(path, seen, orientation);
+  if (QByteArray(kind.letter) == "h")
+    return testing::WriteBytes(path, testing::MakeHeif(StoredFor(seen, orientation), heif_compression_HEVC, orientation));
   const QByteArray bytes = QByteArray(kind.letter) == "j" ? testing::OrientedJpeg(seen, orientation)
                                                           : testing::OrientedPng(seen, orientation);
   return testing::WriteBytes(path, bytes);

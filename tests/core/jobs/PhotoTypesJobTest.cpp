@@ -1,11 +1,17 @@
 // HEIC, WebP and AVIF through the jobs: listed and walked with the other types, converted both
-// ways, thumbnailed, and a damaged file of each type a failure line.
+// ways, thumbnailed, cropped and marked into their own type, and a damaged file of each type a
+// failure line.
 #include <gtest/gtest.h>
 
+#include <QColorSpace>
 #include <QTemporaryDir>
+#include <cmath>
+#include <functional>
 
 #include "jobs/ConvertJob.h"
 #include "jobs/Jobs.h"
+#include "support/OrientedPictures.h"
+#include "support/PhotoMetadata.h"
 #include "support/PhotoTypes.h"
 #include "support/ScriptedUi.h"
 #include "support/TestPictures.h"
@@ -42,6 +48,18 @@ void ExpectHalves(const QImage& image, QSize size) {
     EXPECT_GT(right.blue(), 220);
     EXPECT_LT(right.red(), 35);
   }
+}
+
+// The root mean square of the colour differences of two pictures of one size.
+double Rms(const QImage& a, const QImage& b) {
+  double sum = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      for (const int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)}) sum += d * d;
+    }
+  }
+  return std::sqrt(sum / (3.0 * a.width() * a.height()));
 }
 
 class PhotoTypesJobTest : public ::testing::Test {
@@ -104,17 +122,103 @@ TEST_F(PhotoTypesJobTest, ThumbnailedByBothRoutines) {
     values.output.affix = QString();
     ASSERT_EQ(RunPercentJob(List(), values, ui), JobOutcome::Finished);
     ASSERT_EQ(ui.lines.size(), 4);
-    for (const char* name : {"a.heic", "b.webp", "c.avif"}) {
+    for (const auto& [name, format] : {std::pair{"a.heic", imaging::Format::Heic}, std::pair{"b.webp", imaging::Format::Webp},
+                                       std::pair{"c.avif", imaging::Format::Avif}}) {
       SCOPED_TRACE(name);
-      // A thumbnail keeps its source's name: HEIC has no writer, so its thumbnail fails.
-      const QString out = Out(QLatin1String(name));
-      if (QLatin1String(name).endsWith(QLatin1String(".heic"))) {
-        EXPECT_TRUE(ui.lines[0].endsWith(QStringLiteral("创建缩略图失败！")));
-        EXPECT_FALSE(QFile::exists(out));
-        continue;
-      }
-      ExpectHalves(Read(out).second, kSize / 2);
+      // A thumbnail keeps its source's name, and so its type.
+      const auto [kind, pixels] = Read(Out(QLatin1String(name)));
+      EXPECT_EQ(kind, format);
+      ExpectHalves(pixels, kSize / 2);
     }
+  }
+}
+
+// The jobs that keep a source's name, over a HEIC file and a phone's HEIC photograph (stored on
+// its side with a rotation, its EXIF repeating it, a Display P3 profile): HEIC outputs of the
+// size and pixels that the same job gives a PNG of the picture as seen, upright when read back,
+// with the profile and the EXIF kept and the orientation tag reset.
+TEST_F(PhotoTypesJobTest, HeicSourcesGiveHeicOutputs) {
+  testing::CameraMeta camera;
+  camera.pixels = QSize(kSize.height(), kSize.width());
+  imaging::PhotoMeta meta = testing::CameraPhotoMeta(camera);
+  meta.icc = QColorSpace(QColorSpace::DisplayP3).iccProfile();
+  ASSERT_TRUE(WriteBytes(Src("f.heic"), testing::MakeHeif({{testing::StoredFor(Halves(kSize), 6), 6, meta}},
+                                                          heif_compression_HEVC)));
+  using Run = std::function<JobOutcome(const SourceList&, const QString& out, ScriptedUi&)>;
+  const std::pair<const char*, Run> jobs[] = {
+      {"percent", [](const SourceList& list, const QString& out, ScriptedUi& ui) {
+         PercentValues v;
+         v.width = v.height = QStringLiteral("50");
+         v.output = {out, QString(), AffixPosition::Suffix};
+         return RunPercentJob(list, v, ui);
+       }},
+      {"fixed size", [](const SourceList& list, const QString& out, ScriptedUi& ui) {
+         PixelValues v;
+         v.width = QStringLiteral("30");
+         v.height = QStringLiteral("18");
+         v.output = {out, QString(), AffixPosition::Suffix};
+         return RunPixelJob(list, v, ui);
+       }},
+      {"width", [](const SourceList& list, const QString& out, ScriptedUi& ui) {
+         WOrHValues v;
+         v.direction = Direction::Width;
+         v.width = QStringLiteral("36");
+         v.fast = true;
+         v.output = {out, QString(), AffixPosition::Suffix};
+         return RunWOrHJob(list, v, ui);
+       }},
+      {"crop", [](const SourceList& list, const QString& out, ScriptedUi& ui) {
+         CropValues v;
+         v.left = QStringLiteral("6");
+         v.top = QStringLiteral("4");
+         v.right = QStringLiteral("2");
+         v.bottom = QStringLiteral("0");
+         v.output = {out, QString(), AffixPosition::Suffix};
+         return RunCropJob(list, v, ui);
+       }},
+      {"text watermark", [](const SourceList& list, const QString& out, ScriptedUi& ui) {
+         WatermarkValues v;
+         v.text = QStringLiteral("HEIC");
+         v.font.pointSize = 14;
+         v.font.color = 0x00FFFFFF;  // white
+         v.origin = Origin::TopLeft;
+         v.x = QStringLiteral("12");
+         v.y = QStringLiteral("8");
+         v.output = {out, QString(), AffixPosition::Suffix};
+         return RunWatermarkJob(list, v, ui);
+       }},
+  };
+  for (const auto& [what, run] : jobs) {
+    SCOPED_TRACE(what);
+    const QString out = dir_.filePath(QLatin1String(what));
+    ASSERT_TRUE(QDir().mkpath(out));
+    ScriptedUi ui;
+    ASSERT_EQ(run(List(), out, ui), JobOutcome::Finished);
+    const QImage expected = Read(out + QStringLiteral("/d.png")).second;
+    ASSERT_FALSE(expected.isNull());
+    for (const char* name : {"a.heic", "f.heic"}) {
+      SCOPED_TRACE(name);
+      const QString path = out + QLatin1Char('/') + QLatin1String(name);
+      const auto [kind, pixels] = Read(path);
+      EXPECT_EQ(kind, imaging::Format::Heic);
+      ASSERT_EQ(pixels.size(), expected.size());
+      // HEIC halves the colour's resolution: the column at the red and blue edge strays by half
+      // the range, up to 25 over the smallest output; a turned or mirrored picture strays far more.
+      EXPECT_LT(Rms(pixels, expected), 32.0);
+      // Red on the left and blue on the right near the bottom, where no mark lies.
+      const int y = pixels.height() - 2;
+      EXPECT_GT(pixels.pixelColor(1, y).red(), 200);
+      EXPECT_GT(pixels.pixelColor(pixels.width() - 2, y).blue(), 200);
+    }
+    const imaging::PhotoMeta carried = imaging::Source::FromFile(out + QStringLiteral("/f.heic")).Meta();
+    EXPECT_EQ(carried.icc, meta.icc);
+    Exiv2::ExifData exif;
+    Exiv2::ExifParser::decode(exif, reinterpret_cast<const Exiv2::byte*>(carried.exif.constData()),
+                              uint32_t(carried.exif.size()));
+    const testing::FoundMeta found = testing::FoundIn(exif);
+    EXPECT_EQ(found.model, QLatin1String(testing::kModel));
+    EXPECT_LE(found.orientation, 1);  // reset, or no tag
+    EXPECT_EQ(found.pixels, expected.size());
   }
 }
 

@@ -1,4 +1,4 @@
-#include "imaging/HeifReader.h"
+#include "imaging/HeifCodec.h"
 
 #include <libheif/heif.h>
 
@@ -11,6 +11,7 @@
 
 #include "imaging/ExifFit.h"
 #include "imaging/FileBeginning.h"
+#include "imaging/Metadata.h"
 #include "imaging/PixelFormat.h"
 
 namespace vorlanta::imaging {
@@ -27,6 +28,9 @@ struct ImageFree {
 };
 struct OptionsFree {
   void operator()(heif_decoding_options* o) const { heif_decoding_options_free(o); }
+};
+struct EncoderFree {
+  void operator()(heif_encoder* e) const { heif_encoder_release(e); }
 };
 
 // The file read from bytes (which must outlive it) and its primary image.
@@ -292,6 +296,68 @@ PhotoMeta HeicMeta(const QByteArray& bytes) {
                                              ? OrientationOfTurn(transforms.angle, transforms.mirror)
                                              : 1);
   return meta;
+}
+
+bool HeicEncoderPresent() { return heif_have_encoder_for_format(heif_compression_HEVC); }
+
+QByteArray EncodeHeic(const QImage& source, const PhotoMeta& carried) {
+  if (source.isNull() || !HeicEncoderPresent()) return {};
+  const bool alpha = HasTransparency(source);
+  const QImage pixels = source.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+  if (pixels.isNull()) return {};
+  const std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
+  if (!context) return {};
+  heif_encoder* encoderMade = nullptr;
+  if (heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &encoderMade).code != heif_error_Ok)
+    return {};
+  const std::unique_ptr<heif_encoder, EncoderFree> encoder(encoderMade);
+  // The jobs encode one picture a core: x265's own thread pool would take every core for each,
+  // and its default preset takes several seconds a photograph even so.
+  if (heif_encoder_set_lossy_quality(encoder.get(), kHeicQuality).code != heif_error_Ok ||
+      heif_encoder_set_parameter_string(encoder.get(), "preset", "ultrafast").code != heif_error_Ok ||
+      heif_encoder_set_parameter_string(encoder.get(), "x265:pools", "none").code != heif_error_Ok ||
+      heif_encoder_set_parameter_string(encoder.get(), "x265:frame-threads", "1").code != heif_error_Ok)
+    return {};
+
+  heif_image* imageMade = nullptr;
+  if (heif_image_create(pixels.width(), pixels.height(), heif_colorspace_RGB,
+                        alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, &imageMade)
+          .code != heif_error_Ok)
+    return {};
+  const std::unique_ptr<heif_image, ImageFree> image(imageMade);
+  if (heif_image_add_plane(image.get(), heif_channel_interleaved, pixels.width(), pixels.height(), 8).code !=
+      heif_error_Ok)
+    return {};
+  int stride = 0;
+  uint8_t* plane = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
+  if (!plane) return {};
+  const size_t rowBytes = size_t(pixels.width()) * (alpha ? 4 : 3);
+  for (int y = 0; y < pixels.height(); ++y)
+    std::memcpy(plane + qsizetype(y) * stride, pixels.constScanLine(y), rowBytes);
+  if (!carried.icc.isEmpty() &&
+      heif_image_set_raw_color_profile(image.get(), "prof", carried.icc.constData(), size_t(carried.icc.size()))
+              .code != heif_error_Ok)
+    return {};
+
+  heif_image_handle* handleMade = nullptr;
+  if (heif_context_encode_image(context.get(), image.get(), encoder.get(), nullptr, &handleMade).code !=
+      heif_error_Ok)
+    return {};
+  const std::unique_ptr<heif_image_handle, HandleFree> handle(handleMade);
+  // Metadata that libheif refuses (EXIF without a TIFF header) is left out, as a damaged block
+  // never fails a picture. HEIF has no place for IPTC records: they go into the XMP.
+  if (!carried.exif.isEmpty())
+    heif_context_add_exif_metadata(context.get(), handle.get(), carried.exif.constData(), int(carried.exif.size()));
+  const QByteArray xmp = XmpWithIptc(carried);
+  if (!xmp.isEmpty()) heif_context_add_XMP_metadata(context.get(), handle.get(), xmp.constData(), int(xmp.size()));
+
+  QByteArray bytes;
+  heif_writer writer{1, [](heif_context*, const void* data, size_t size, void* out) {
+                       static_cast<QByteArray*>(out)->append(static_cast<const char*>(data), qsizetype(size));
+                       return heif_error{heif_error_Ok, heif_suberror_Unspecified, ""};
+                     }};
+  if (heif_context_write(context.get(), &writer, &bytes).code != heif_error_Ok) return {};
+  return bytes;
 }
 
 }  // namespace vorlanta::imaging

@@ -1,5 +1,5 @@
-// HEIC/HEIF through libheif (libde265 decodes): the header, the primary image, its orientation,
-// profile, EXIF and XMP (exiv2 finds no metadata in libheif's files).
+// HEIC/HEIF through libheif (libde265 decodes, x265 encodes): the header, the primary image, its
+// orientation, profile, EXIF and XMP (exiv2 finds no metadata in libheif's files), and the encoder.
 // The primary image is decoded as stored, and its rotation and mirror ('irot', 'imir') are its
 // orientation, which turns it like any other type's. An image with a crop ('clap') is decoded
 // with all of them applied by libheif (its orientation is then 1): the crop needs libheif.
@@ -37,5 +37,14 @@ QImage DecodeHeic(const QByteArray& bytes);
 PhotoMeta HeicMeta(const QByteArray& bytes);
 // The primary image's ICC profile.
 QByteArray HeicIccProfile(const QByteArray& bytes);
+
+// Whether libheif has an HEVC encoder here (a build without x265 reads HEIC only).
+bool HeicEncoderPresent();
+// HEVC 4:2:0 at libheif's quality kHeicQuality, x265's fastest preset on the calling thread;
+// transparency kept as an alpha plane; carried's profile, EXIF and XMP (with its IPTC) written
+// with it. Empty on failure, also without an encoder.
+QByteArray EncodeHeic(const QImage& image, const PhotoMeta& carried);
+// 0 to 100; 50 is libheif's default (x265's rate factor 25).
+constexpr int kHeicQuality = 50;
 
 }  // namespace vorlanta::imaging
