@@ -10,7 +10,8 @@ TEST(SelectEncoder, Table) {
       {"/o/a.jpg", "image/jpeg"},  {"/o/a.JPEG", "image/jpeg"},
       {"/o/a.Png", "image/png"},   {"/o/a.gif", "image/gif"},
       {"/o/a.BMP", "image/bmp"},   {"/o/a.tif", "image/tiff"},
-      {"/o/a.TIFF", "image/tiff"}, {"/o/a.jpe", ""},
+      {"/o/a.TIFF", "image/tiff"}, {"/o/a.heic", "image/heic"},
+      {"/o/a.HEIF", "image/heic"}, {"/o/a.jpe", ""},
       {"/o/a.jpg.bak", ""},        {"/o/photo", ""},
       {"/o.jpg/photo", ""},        {"/o/a.", ""},
       {"/o/a.\u212Apg", ""},  // the Kelvin sign is no ASCII letter
