@@ -221,6 +221,14 @@ QByteArray FitExif(const QByteArray& exif, const ExifFit& fit) {
   return bytes;
 }
 
+bool HasGps(const QByteArray& exif) {
+  QByteArray bytes = exif;
+  Block block(bytes);
+  if (!block.Header()) return false;
+  const std::optional<Ifd> ifd0 = block.ReadIfd(block.U32(4));
+  return ifd0 && ifd0->Find(kGpsIfd);
+}
+
 QByteArray WithOrientation(const QByteArray& exif, int orientation) {
   QByteArray bytes = exif;
   Block block(bytes);

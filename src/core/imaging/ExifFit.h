@@ -26,4 +26,7 @@ QByteArray FitExif(const QByteArray& exif, const ExifFit& fit);
 // tag would otherwise turn the picture a second time wherever it is carried.
 QByteArray WithOrientation(const QByteArray& exif, int orientation);
 
+// Whether the first directory points to a GPS directory.
+bool HasGps(const QByteArray& exif);
+
 }  // namespace vorlanta::imaging

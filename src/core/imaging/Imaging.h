@@ -182,6 +182,11 @@ class Source {
 // source, is to carry, as the calling thread's PhotoPolicy asks.
 PhotoMeta CarriedInto(const PhotoMeta& source, QSize made, const PictureType& target);
 
+// Whether a byte-for-byte copy of a file that carries source keeps to the calling thread's
+// PhotoPolicy: false when the policy strips something the file holds, which only a written output
+// can leave out.
+bool CopyKeepsPolicy(const PhotoMeta& source);
+
 // Source::FromFile(path).Decode(): the full picture, or a null one when it cannot be read.
 Picture Load(const QString& path);
 

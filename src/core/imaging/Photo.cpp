@@ -33,4 +33,10 @@ PhotoMeta CarriedInto(const PhotoMeta& source, QSize made, const PictureType& ta
   return carried;
 }
 
+bool CopyKeepsPolicy(const PhotoMeta& source) {
+  const PhotoPolicy& policy = PhotoPolicy::Current();
+  if (!policy.keepMetadata) return source.IsEmpty();
+  return !policy.stripGps || !(HasGps(source.exif) || source.xmp.contains("GPS"));
+}
+
 }  // namespace vorlanta::imaging

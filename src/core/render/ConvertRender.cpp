@@ -16,7 +16,7 @@ imaging::Outcome CopyPicture(imaging::Source& file, imaging::Format kind, const 
                              imaging::MemoryReservation& held) {
   const QSize smallest(1, 1);
   if (file.Kind() != kind) return imaging::Outcome::Failed(imaging::Failure::NotAPicture);
-  if (!AdmitSource(file, file.DecodeMemory(smallest), held)) return Unreadable(file);
+  if (!held.Held() && !AdmitSource(file, file.DecodeMemory(smallest), held)) return Unreadable(file);
   if (file.Decode(smallest).IsNull()) return Unreadable(file);
   // The copy holds the source's picture: its size is the source's, as seen.
   const imaging::Outcome copied = file.CopyTo(output);
@@ -38,8 +38,13 @@ imaging::Outcome ConvertPicture(const QString& source, const QString& output, im
     imaging::Source file = OpenFor(source, output);
     if (!file.IsReadable()) return Unreadable(file);
     imaging::MemoryReservation held;
-    if (target != imaging::Format::Unknown && imaging::FormatOfName(source) == target)
-      return CopyPicture(file, target, output, held);
+    if (target != imaging::Format::Unknown && imaging::FormatOfName(source) == target) {
+      // What the file holds is read under the copy's reservation; a run that strips some of it
+      // has the picture written like any other conversion instead.
+      if (!AdmitSource(file, file.DecodeMemory(QSize(1, 1)), held)) return Unreadable(file);
+      if (imaging::CopyKeepsPolicy(file.Meta())) return CopyPicture(file, target, output, held);
+      held = imaging::MemoryReservation();
+    }
     const QString mime = imaging::EncoderMime(target);
     if (SavesRowsOf(file, mime)) {
       // The decoder's rows go to the encoder as they come: the picture is never held whole.

@@ -307,6 +307,41 @@ TEST_F(MetadataRender, AnXmpPacketTheParserRejectsGoesOnAsItCameFromEveryType) {
   }
 }
 
+TEST_F(MetadataRender, ACopyLeavesOutWhatTheRunStrips) {
+  ASSERT_TRUE(WritePicture(Src("plain.jpg"), kSeen));
+  QDir().mkpath(Out(""));
+  for (const bool all : {false, true}) {
+    PhotoPolicy policy;
+    policy.stripGps = !all;
+    policy.keepMetadata = !all;
+    const PhotoPolicy::Scope scope(policy);
+    for (const char* name : {"a.jpg", "a.png", "a.tif", "plain.jpg"}) {
+      SCOPED_TRACE(std::string(name) + (all ? ", nothing kept" : ", no GPS position"));
+      const Format type = imaging::FormatOfName(QLatin1String(name));
+      const QString ext = imaging::OutputExtension(*imaging::TypeOf(type));
+      const QString converted = Out(name) + QStringLiteral(".c") + ext;
+      const QString same = Out(name) + QStringLiteral(".w") + ext;
+      const QString smaller = Out(name) + QStringLiteral(".s") + ext;
+      ASSERT_TRUE(ConvertPicture(Src(name), converted, type, true));
+      ASSERT_TRUE(ThumbWOrHFast(Src(name), same, Side::Width, kSeen.width(), true, false));
+      EXPECT_EQ(ThumbWOrHFast(Src(name), smaller, Side::Width, 1000, true, true).Cause(), imaging::Failure::Skipped);
+      for (const QString& output : {converted, same, smaller}) {
+        SCOPED_TRACE(output.toStdString());
+        // A file with nothing to strip stays a copy.
+        if (QLatin1String(name) == QLatin1String("plain.jpg")) {
+          EXPECT_EQ(ReadBytes(output), ReadBytes(Src(name)));
+          continue;
+        }
+        EXPECT_EQ(imaging::Source::FromFile(output).Size(), kSeen);
+        const FoundMeta found = ReadFoundMeta(output);
+        EXPECT_FALSE(found.gps || found.xmpGps);
+        EXPECT_EQ(found.model, all ? QString() : QLatin1String(testing::kModel));
+        EXPECT_EQ(found.rating, all ? QString() : QLatin1String(testing::kRating));
+      }
+    }
+  }
+}
+
 // A JPEG segment as it would stand after the start of image.
 QByteArray Segment(int code, const QByteArray& data) {
   const int length = int(data.size()) + 2;
