@@ -183,8 +183,8 @@ class Source {
 PhotoMeta CarriedInto(const PhotoMeta& source, QSize made, const PictureType& target);
 
 // Whether a byte-for-byte copy of a file that carries source keeps to the calling thread's
-// PhotoPolicy: false when the policy strips something the file holds, which only a written output
-// can leave out.
+// PhotoPolicy: false when the run strips the GPS position and the file holds one, which only a
+// written output can leave out. A run that keeps no metadata copies the file as it is.
 bool CopyKeepsPolicy(const PhotoMeta& source);
 
 // Source::FromFile(path).Decode(): the full picture, or a null one when it cannot be read.

@@ -35,7 +35,8 @@ PhotoMeta CarriedInto(const PhotoMeta& source, QSize made, const PictureType& ta
 
 bool CopyKeepsPolicy(const PhotoMeta& source) {
   const PhotoPolicy& policy = PhotoPolicy::Current();
-  if (!policy.keepMetadata) return source.IsEmpty();
+  // Keeping no metadata is the plain route, whose copies are the file itself.
+  if (!policy.keepMetadata) return true;
   return !policy.stripGps || !(HasGps(source.exif) || source.xmp.contains("GPS"));
 }
 

@@ -307,7 +307,9 @@ TEST_F(MetadataRender, AnXmpPacketTheParserRejectsGoesOnAsItCameFromEveryType) {
   }
 }
 
-TEST_F(MetadataRender, ACopyLeavesOutWhatTheRunStrips) {
+// Stripping the GPS position is asked for on purpose, so a copy does not carry it; a run that keeps
+// no metadata at all takes the plain route, where a copy is the file itself.
+TEST_F(MetadataRender, ACopyLeavesOutTheGpsPositionButStaysTheFileWhenNoMetadataIsKept) {
   ASSERT_TRUE(WritePicture(Src("plain.jpg"), kSeen));
   QDir().mkpath(Out(""));
   for (const bool all : {false, true}) {
@@ -328,7 +330,7 @@ TEST_F(MetadataRender, ACopyLeavesOutWhatTheRunStrips) {
       for (const QString& output : {converted, same, smaller}) {
         SCOPED_TRACE(output.toStdString());
         // A file with nothing to strip stays a copy.
-        if (QLatin1String(name) == QLatin1String("plain.jpg")) {
+        if (all || QLatin1String(name) == QLatin1String("plain.jpg")) {
           EXPECT_EQ(ReadBytes(output), ReadBytes(Src(name)));
           continue;
         }
