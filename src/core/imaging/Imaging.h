@@ -182,10 +182,11 @@ class Source {
 // source, is to carry, as the calling thread's PhotoPolicy asks.
 PhotoMeta CarriedInto(const PhotoMeta& source, QSize made, const PictureType& target);
 
-// Whether a byte-for-byte copy of a file that carries source keeps to the calling thread's
-// PhotoPolicy: false when the run strips the GPS position and the file holds one, which only a
-// written output can leave out. A run that keeps no metadata copies the file as it is.
-bool CopyKeepsPolicy(const PhotoMeta& source);
+// Whether a byte-for-byte copy of the file keeps to the calling thread's PhotoPolicy: false when
+// the run strips the GPS position and the file holds one, which only a written output can leave
+// out. A run that keeps no metadata copies the file as it is. The file's metadata is read only
+// when the run strips the position.
+bool CopyKeepsPolicy(const Source& file);
 
 // Source::FromFile(path).Decode(): the full picture, or a null one when it cannot be read.
 Picture Load(const QString& path);

@@ -33,11 +33,12 @@ PhotoMeta CarriedInto(const PhotoMeta& source, QSize made, const PictureType& ta
   return carried;
 }
 
-bool CopyKeepsPolicy(const PhotoMeta& source) {
+bool CopyKeepsPolicy(const Source& file) {
   const PhotoPolicy& policy = PhotoPolicy::Current();
   // Keeping no metadata is the plain route, whose copies are the file itself.
-  if (!policy.keepMetadata) return true;
-  return !policy.stripGps || !(HasGps(source.exif) || source.xmp.contains("GPS"));
+  if (!policy.keepMetadata || !policy.stripGps) return true;
+  const PhotoMeta source = file.Meta();
+  return !(HasGps(source.exif) || source.xmp.contains("GPS"));
 }
 
 }  // namespace vorlanta::imaging

@@ -42,7 +42,7 @@ imaging::Outcome ConvertPicture(const QString& source, const QString& output, im
       // What the file holds is read under the copy's reservation; a run that strips some of it
       // has the picture written like any other conversion instead.
       if (!AdmitSource(file, file.DecodeMemory(QSize(1, 1)), held)) return Unreadable(file);
-      if (imaging::CopyKeepsPolicy(file.Meta())) return CopyPicture(file, target, output, held);
+      if (imaging::CopyKeepsPolicy(file)) return CopyPicture(file, target, output, held);
       held = imaging::MemoryReservation();
     }
     const QString mime = imaging::EncoderMime(target);

@@ -32,7 +32,7 @@ imaging::Outcome ThumbWOrH(const QString& source, const QString& output, Side si
     if (SameFile(source, output)) return imaging::Outcome::Written(stored);
     if (!AdmitSource(file, 0, held)) return Unreadable(file);
     // A run that strips what the file holds has the picture written instead, at its own size.
-    if (current != 0 && !imaging::CopyKeepsPolicy(file.Meta())) {
+    if (current != 0 && !imaging::CopyKeepsPolicy(file)) {
       held = imaging::MemoryReservation();
       if (!AdmitSource(file, memory(file, stored), held)) return Unreadable(file);
       return SaveMade(scale(file, stored), output, SelectEncoder(output), file, file.Meta());
