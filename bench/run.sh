@@ -29,7 +29,8 @@
 # with it.
 # Quality: every thumbnail row also gets the PSNR of each output against one reference per file and
 # output size, a Catmull-Rom resize of the full decode (ImageMagick -filter Catrom; for T2 and T3
-# fitted onto white or cut to 200x200 in the middle). A peer is a rival of one of our routes when on
+# fitted onto white or cut to 200x200 in the middle; for T2 the picture alone, at the closest of the
+# two middle places and three sizes around the exact fit, against a resize to that size). A peer is a rival of one of our routes when on
 # no file its PSNR is more than 0.5 dB above ours; "ours/rival" is our speed over the fastest rival's.
 set -euo pipefail
 
@@ -283,6 +284,31 @@ psnr_of() {  # TASK FILE OUTPUT -> "FILE<tab>dB" (runs in the input folder)
     esac
     mv "$ref.tmp.png" "$ref"
   fi
+  if [ "$kind" = T2 ]; then
+    # Where a picture of odd height goes on the fill (the row above or below the middle) and how
+    # its side is rounded are conventions, and one row off costs about 10 dB: the picture alone is
+    # compared, at each of the two middle places and three sizes around the exact fit, with a
+    # reference of that size, and the closest counts. Every tool is measured so.
+    local fw fh best=0 d off pw ph x y cut=$RES/ref/.cut-$BASHPID.png
+    read -r fw fh < <($IM_CONVERT "$2" -ping -format '%w %h\n' info: |
+                      awk '{w = 200; h = 200; if ($1 >= $2) h = $2 * 200 / $1; else w = $1 * 200 / $2; printf "%d %d\n", w + 0.5, h + 0.5}')
+    for d in -1 0 1; do
+      if [ "$fw" = 200 ]; then pw=200; ph=$((fh + d)); else pw=$((fw + d)); ph=200; fi
+      [ "$pw" -ge 1 ] && [ "$ph" -ge 1 ] && [ "$pw" -le 200 ] && [ "$ph" -le 200 ] || continue
+      ref=$RES/ref/T2pic-${2%.*}-${pw}x$ph.png
+      [ -f "$ref" ] || { $IM_CONVERT "$2" -filter Catrom -resize "${pw}x${ph}!" "$ref.tmp.png" && mv "$ref.tmp.png" "$ref"; }
+      for off in $(( (200 - pw - ph + 200) / 2 )) $(( (200 - pw - ph + 201) / 2 )); do
+        if [ "$pw" = 200 ]; then x=0; y=$off; else x=$off; y=0; fi
+        $IM_CONVERT "$3" -crop "${pw}x${ph}+${x}+${y}" +repage "$cut"
+        db=$({ $IM_COMPARE -metric PSNR "$cut" "$ref" null: 2>&1 || true; } | awk '{print $1}')
+        [ "$db" = inf ] && db=99
+        best=$(awk -v a="$best" -v b="$db" 'BEGIN{print (b > a) ? b : a}')
+      done
+    done
+    rm -f "$cut"
+    printf '%s\t%s\n' "$2" "$best"
+    return
+  fi
   db=$({ $IM_COMPARE -metric PSNR "$3" "$ref" null: 2>&1 || true; } | awk '{print $1}')  # compare exits 1 when they differ
   [ "$db" = inf ] && db=99
   printf '%s\t%s\n' "$2" "$db"
@@ -358,6 +384,7 @@ case ${1:-} in
           "run_$(peer_task "$TASK")_$PEER" "$3"; exit ;;
   __psnr) shift; cd "$CORPUS/jpeg"; psnr_of "$@"; exit ;;
   report) report; exit ;;
+  __batchjob) shift; batch_job "$1"; exit ;;  # the options of a task's job, for other scripts
 esac
 
 setup
