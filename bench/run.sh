@@ -29,7 +29,7 @@
 # with it.
 # Quality: every thumbnail row also gets the PSNR of each output against one reference per file and
 # output size, a Catmull-Rom resize of the full decode (ImageMagick -filter Catrom; for T2 and T3
-# fitted onto white or cut to 200x200 in the middle; for T2 the picture alone, at the closest of the
+# fitted onto white, or for T3 the middle square of the source scaled to 200x200; for T2 the picture alone, at the closest of the
 # two middle places and three sizes around the exact fit, against a resize to that size). A peer is a rival of one of our routes when on
 # no file its PSNR is more than 0.5 dB above ours; "ours/rival" is our speed over the fastest rival's.
 set -euo pipefail
@@ -280,7 +280,10 @@ psnr_of() {  # TASK FILE OUTPUT -> "FILE<tab>dB" (runs in the input folder)
     case $kind in
       T1) $IM_CONVERT "$2" -filter Catrom -resize "${w}x${h}!" "$ref.tmp.png" ;;
       T2) $IM_CONVERT "$2" -filter Catrom -resize 200x200 -background white -gravity center -extent 200x200 "$ref.tmp.png" ;;
-      T3) $IM_CONVERT "$2" -filter Catrom -resize '200x200^' -gravity center -extent 200x200 "$ref.tmp.png" ;;
+      # the exact middle square of the source, then scaled: a tool that cuts its scaled picture on
+      # its own pixel grid is up to half a pixel off it
+      T3) $IM_CONVERT "$2" -gravity center -crop "$($IM_CONVERT "$2" -ping -format '%[fx:min(w,h)]x%[fx:min(w,h)]' info:)+0+0" \
+            +repage -filter Catrom -resize '200x200!' "$ref.tmp.png" ;;
     esac
     mv "$ref.tmp.png" "$ref"
   fi
