@@ -107,16 +107,18 @@ QImage P3Bands() {
 TEST(ColourRoutes, OutputsThatCannotHoldOneGetSrgb) {
   QTemporaryDir dir;
   const QByteArray p3 = DisplayP3Profile();
-  for (const char* from : {"png", "tif"}) {
+  // A JPEG goes to BMP as rows, its profile applied row by row.
+  for (const char* from : {"png", "tif", "jpg"}) {
     const QString source = dir.filePath(QStringLiteral("p3.") + from);
     ASSERT_TRUE(WriteWithProfile(source, P3Bands(), p3));
+    const int tolerance = QByteArray(from) == "jpg" ? 6 : 3;
     for (imaging::Format to : {imaging::Format::Bmp, imaging::Format::Gif}) {
       const QString output =
           dir.filePath(QStringLiteral("%1").arg(from) + OutputExtension(*imaging::TypeOf(to)));
       ASSERT_TRUE(ConvertPicture(source, output, to, true)) << from;
       const QImage made = Read(output);
       for (int i = 0; i < int(std::size(kDisplayP3Cases)); ++i)
-        EXPECT_LE(MaxDifference(made.copy(16 * i + 4, 2, 8, 4), kDisplayP3Cases[i].srgb), 3)
+        EXPECT_LE(MaxDifference(made.copy(16 * i + 4, 2, 8, 4), kDisplayP3Cases[i].srgb), tolerance)
             << from << " to " << qPrintable(output) << " band " << i;
     }
   }
