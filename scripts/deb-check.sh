@@ -208,7 +208,7 @@ for t in $types; do
   echo "  $t: 32x24,$got"
 done
 
-# HEIC is read only: a committed sample (made by tests/fuzz/make-load-corpus.sh) made into a PNG,
+# HEIC, which convert does not write: a committed sample (made by tests/fuzz/make-load-corpus.sh) made into a PNG,
 # compared with the host's decode of it.
 sample=tests/fuzz/corpus/fuzz_load/heic-420.heic
 if [ -f "$sample" ]; then
@@ -223,7 +223,17 @@ if [ -f "$sample" ]; then
     || fail "HEIC sample: the size differs from the host's decode"
   rmse="$({ compare -metric RMSE "$png" "$dir/heic-reference.png" null: 2>&1 || true; } | sed -nE 's/.*\((.*)\).*/\1/p')"
   awk -v e="$rmse" 'BEGIN { exit !(e < 0.02) }' || fail "HEIC sample: differs from the host's decode (RMSE $rmse)"
-  echo "  heic (read only): $(identify -format '%wx%h' "$png"), RMSE against the host's decode $rmse"
+  echo "  heic: read as $(identify -format '%wx%h' "$png"), RMSE against the host's decode $rmse"
+  # A thumbnail of a HEIC picture is HEIC again (the encoder), read back as PNG.
+  json="$(as_user vorlanta-batch percent --width 50 --height 50 --json --out "$pics/heic-thumb" --create-output "$pics/heic")" \
+    || { echo "$json"; fail "percent over the HEIC sample"; }
+  line="$(echo "$json" | head -1)"
+  case "$line" in *'"height":6'*'"status":"ok"'*'"width":8'*) ;; *) fail "percent over the HEIC sample: $line" ;; esac
+  as_user vorlanta-batch convert --to png --out "$pics/heic-thumb-png" --create-output "$pics/heic-thumb" >/dev/null \
+    || fail "convert the HEIC thumbnail to png"
+  size="$(identify -format '%wx%h' "$root$pics/heic-thumb-png/"*.png)"
+  [ "$size" = 8x6 ] || fail "HEIC thumbnail is $size, not 8x6"
+  echo "  heic: thumbnail written as $(basename "$(ls "$root$pics/heic-thumb/")"), $size"
 fi
 
 step "Translations: English under LANG=C.UTF-8, Chinese under --lang zh"
