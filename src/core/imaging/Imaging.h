@@ -144,6 +144,9 @@ class Source {
   bool ReadsInRows() const;
   PictureRows Rows(QSize atLeast) const;
   PictureRows RowsForQuality(QSizeF drawnSize) const;
+  // DecodeForQualityStored(drawnSize) as rows (any JPEG's, turned or not), and what it holds.
+  PictureRows RowsForQualityStored(QSizeF drawnSize) const;
+  qint64 RowsForQualityStoredMemory(QSizeF drawnSize) const;
   PictureRows RowsOfRegion(const QRect& region) const;
   // What reading the picture for Rows(atLeast), RowsForQuality(drawnSize) or RowsOfRegion(region)
   // holds: the rows', or the whole decode's where it has none.
@@ -158,8 +161,9 @@ class Source {
 
  private:
   int ReductionFor(QSize atLeast) const;
-  qint64 RowsMemoryAt(int eighths, int width) const;
-  PictureRows RowsAt(int eighths, const QRect& region) const;
+  // stored: rows of a picture to be turned, left as stored.
+  qint64 RowsMemoryAt(int eighths, int width, bool stored = false) const;
+  PictureRows RowsAt(int eighths, const QRect& region, bool stored = false) const;
   int ReductionForQuality(QSizeF drawnSize) const;
   bool FitsBudget(int eighths) const;
   Picture StoredAt(int eighths, bool acceptTruncated) const;

@@ -338,14 +338,14 @@ bool Source::ReadsInRows() const { return header_.kind == Format::Jpeg && turn_ 
 
 // The coefficients a progressive file keeps, a row of the output and libjpeg's sample rows
 // (an iMCU row of every component with its context, about 48 rows of the output's width).
-qint64 Source::RowsMemoryAt(int eighths, int width) const {
-  if (!ReadsInRows()) return MemoryAt(eighths);
+qint64 Source::RowsMemoryAt(int eighths, int width, bool stored) const {
+  if (!ReadsInRows() && !(stored && header_.kind == Format::Jpeg)) return MemoryAt(eighths);
   return header_.coefficientBytes + qint64(qMax(SizeAt(eighths).width(), width)) * 4 * 49;
 }
 
-PictureRows Source::RowsAt(int eighths, const QRect& region) const {
-  if (!ReadsInRows() || bytes_.isNull() || !IsReadable()) return {};
-  if (RowsMemoryAt(eighths, region.width()) > MemoryBudget::Current().Capacity()) return {};
+PictureRows Source::RowsAt(int eighths, const QRect& region, bool stored) const {
+  if (!(ReadsInRows() || (stored && header_.kind == Format::Jpeg)) || bytes_.isNull() || !IsReadable()) return {};
+  if (RowsMemoryAt(eighths, region.width(), stored) > MemoryBudget::Current().Capacity()) return {};
   // An RGB profile that does not go with the pixels is applied row by row, as InOutputColours
   // applies it to a whole decode; any other profile to apply needs the whole picture.
   std::shared_ptr<const SrgbTransform> toSrgb;
@@ -367,6 +367,9 @@ PictureRows Source::RowsAt(int eighths, const QRect& region) const {
 
 PictureRows Source::Rows(QSize atLeast) const { return RowsAt(ReductionFor(atLeast), QRect()); }
 PictureRows Source::RowsForQuality(QSizeF drawnSize) const { return RowsAt(ReductionForQuality(drawnSize), QRect()); }
+PictureRows Source::RowsForQualityStored(QSizeF drawnSize) const {
+  return RowsAt(ReductionForQuality(drawnSize), QRect(), true);
+}
 PictureRows Source::RowsOfRegion(const QRect& region) const {
   if (region.isEmpty() || header_.cmyk) return {};
   return RowsAt(8, region);
@@ -375,6 +378,9 @@ PictureRows Source::RowsOfRegion(const QRect& region) const {
 qint64 Source::RowsMemory(QSize atLeast) const { return RowsMemoryAt(ReductionFor(atLeast), 0); }
 qint64 Source::RowsForQualityMemory(QSizeF drawnSize) const {
   return RowsMemoryAt(ReductionForQuality(drawnSize), 0);
+}
+qint64 Source::RowsForQualityStoredMemory(QSizeF drawnSize) const {
+  return RowsMemoryAt(ReductionForQuality(drawnSize), 0, true);
 }
 qint64 Source::RowsOfRegionMemory(const QRect& region) const {
   if (!ReadsInRows() || header_.cmyk) return MemoryAt(8);

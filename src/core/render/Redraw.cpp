@@ -15,6 +15,13 @@ QSizeF DrawnSize(const imaging::Source& loaded, const QRectF& part, const QRectF
   return QSizeF(stored.width() * dest.width() / part.width(), stored.height() * dest.height() / part.height());
 }
 
+// A turned picture is drawn as stored and the canvas turned, when the canvas is the smaller of
+// the two: a thumbnail's turn costs a fraction of the decode's.
+bool TurnsCanvas(const imaging::Source& loaded, QSize canvas, QSizeF drawn) {
+  const QSize decoded = loaded.DecodedSizeForQuality(drawn);
+  return loaded.Turn() != 1 && qint64(canvas.width()) * canvas.height() < qint64(decoded.width()) * decoded.height();
+}
+
 }  // namespace
 
 QImage Redraw(const imaging::Source& loaded, const QRectF& part, QSize canvas, const QRectF& dest,
@@ -42,14 +49,24 @@ QImage Redraw(const imaging::Source& loaded, const QRectF& part, QSize canvas, c
     }
     return done ? bitmap : QImage();
   }
-  // A turned picture is drawn as stored and the canvas turned, when the canvas is the smaller of
-  // the two: a thumbnail's turn costs a fraction of the decode's.
-  const int turn = loaded.Turn();
-  const QSize decoded = loaded.DecodedSizeForQuality(drawn);
-  const bool turnCanvas = turn != 1 && qint64(canvas.width()) * canvas.height() < qint64(decoded.width()) * decoded.height();
-  const int drawnTurn = turnCanvas ? turn : 1;
+  const bool turnCanvas = TurnsCanvas(loaded, canvas, drawn);
+  const int drawnTurn = turnCanvas ? loaded.Turn() : 1;
   QImage bitmap = imaging::NewBitmap(imaging::SeenSize(canvas, drawnTurn));
   if (bitmap.isNull()) return QImage();
+  // A JPEG drawn as stored is read as rows, as stored.
+  imaging::PictureRows stored = turnCanvas ? loaded.RowsForQualityStored(drawn) : imaging::PictureRows();
+  if (!stored.IsNull()) {
+    bool done = false;
+    {
+      imaging::Canvas painter(bitmap);
+      painter.SetInterpolation(imaging::Interpolation::HighQualityBicubic);
+      if (fill) painter.FillRect(bitmap.rect(), *fill);
+      done = painter.IsValid() &&
+             painter.DrawImage(stored, imaging::StoredRect(part, QSizeF(stored.size), drawnTurn),
+                               imaging::StoredRect(dest, QSizeF(imaging::SeenSize(canvas, drawnTurn)), drawnTurn));
+    }
+    return done ? imaging::Oriented(std::move(bitmap), drawnTurn) : QImage();
+  }
   const imaging::Picture picture = turnCanvas ? loaded.DecodeForQualityStored(drawn) : loaded.DecodeForQuality(drawn);
   if (picture.IsNull()) return QImage();
   {
@@ -71,7 +88,9 @@ qint64 RedrawMemory(const imaging::Source& loaded, const QRectF& part, QSize can
   const QSizeF scale(decoded.width() / qMax(1.0, qreal(loaded.Size().width())),
                      decoded.height() / qMax(1.0, qreal(loaded.Size().height())));
   const QSize decodedPart(qCeil(part.width() * scale.width()), qCeil(part.height() * scale.height()));
-  return loaded.RowsForQualityMemory(drawn) + imaging::ResampleMemory(decodedPart, dest.size().toSize()) +
+  const qint64 reading = TurnsCanvas(loaded, canvas, drawn) ? loaded.RowsForQualityStoredMemory(drawn)
+                                                            : loaded.RowsForQualityMemory(drawn);
+  return reading + imaging::ResampleMemory(decodedPart, dest.size().toSize()) +
          SavedMemory(canvas);
 }
 
