@@ -58,10 +58,6 @@ Jobs:
 &apos;vorlanta-batch JOB --help&apos; lists the options of a job.</translation>
     </message>
     <message>
-        <source>--lang 须为 zh 或 en</source>
-        <translation>--lang takes zh or en</translation>
-    </message>
-    <message>
         <source>未知的任务“%1”</source>
         <translation>unknown job &apos;%1&apos;</translation>
     </message>
@@ -577,6 +573,13 @@ Jobs:
     <message>
         <source>正在关闭…</source>
         <translation>Closing…</translation>
+    </message>
+</context>
+<context>
+    <name>Language</name>
+    <message>
+        <source>--lang 须为 zh 或 en</source>
+        <translation>--lang takes zh or en</translation>
     </message>
 </context>
 <context>

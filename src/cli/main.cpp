@@ -49,28 +49,6 @@ void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& tex
   if (type == QtCriticalMsg || type == QtFatalMsg) vorlanta::cli::PrintLine(stderr, text);
 }
 
-// Takes "--lang X" or "--lang=X" out of arguments; false for a missing or unknown language.
-bool TakeLanguage(QStringList& arguments, vorlanta::settings::Language& language) {
-  for (int i = 1; i < arguments.size(); ++i) {
-    QString value;
-    if (arguments[i] == QLatin1String("--lang")) {
-      if (i + 1 >= arguments.size()) return false;
-      value = arguments[i + 1];
-      arguments.remove(i, 2);
-    } else if (arguments[i].startsWith(QLatin1String("--lang="))) {
-      value = arguments[i].mid(7);
-      arguments.remove(i);
-    } else {
-      continue;
-    }
-    const std::optional<vorlanta::settings::Language> parsed = vorlanta::settings::ParseLanguage(value);
-    if (!parsed) return false;
-    language = *parsed;
-    return true;
-  }
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,14 +58,15 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("vorlanta-batch"));
   QStringList arguments = QCoreApplication::arguments();
-  vorlanta::settings::Language language = vorlanta::settings::LocaleLanguage(QLocale::system());
-  if (!TakeLanguage(arguments, language)) {
-    vorlanta::settings::InstallTranslations(app, language);  // the locale's, as no other is known
-    vorlanta::cli::PrintLine(stderr, QStringLiteral("vorlanta-batch: ") +
-                                         QCoreApplication::translate("BatchMain", "--lang 须为 zh 或 en"));
+  std::optional<vorlanta::settings::Language> chosen;
+  const bool known = vorlanta::settings::TakeLanguageOption(arguments, chosen);
+  // A bad choice is told in the locale's language, as no other is known.
+  vorlanta::settings::InstallTranslations(
+      app, known && chosen ? *chosen : vorlanta::settings::LocaleLanguage(QLocale::system()));
+  if (!known) {
+    vorlanta::cli::PrintLine(stderr, QStringLiteral("vorlanta-batch: ") + vorlanta::settings::LanguageOptionError());
     return vorlanta::cli::kNotRun;
   }
-  vorlanta::settings::InstallTranslations(app, language);
   if (arguments.size() < 2) {
     PrintUsage(stderr);
     return vorlanta::cli::kNotRun;

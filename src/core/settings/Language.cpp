@@ -24,6 +24,27 @@ Language ChosenLanguage(const IniFile& ini, const QLocale& locale) {
   return stored ? *stored : LocaleLanguage(locale);
 }
 
+bool TakeLanguageOption(QStringList& arguments, std::optional<Language>& chosen) {
+  for (int i = 1; i < arguments.size(); ++i) {
+    QString value;
+    if (arguments[i] == QLatin1String("--lang")) {
+      if (i + 1 >= arguments.size()) return false;
+      value = arguments[i + 1];
+      arguments.remove(i, 2);
+    } else if (arguments[i].startsWith(QLatin1String("--lang="))) {
+      value = arguments[i].mid(7);
+      arguments.remove(i);
+    } else {
+      continue;
+    }
+    chosen = ParseLanguage(value);
+    return chosen.has_value();
+  }
+  return true;
+}
+
+QString LanguageOptionError() { return QCoreApplication::translate("Language", "--lang 须为 zh 或 en"); }
+
 void InstallTranslations(QCoreApplication& app, Language language) {
   // One translator for the program's texts, one for Qt's own; both children of app.
   QTranslator* own = app.findChild<QTranslator*>(QStringLiteral("vorlanta-own"), Qt::FindDirectChildrenOnly);

@@ -5,6 +5,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QCoreApplication;
@@ -21,6 +22,11 @@ std::optional<Language> ParseLanguage(const QString& text);
 Language LocaleLanguage(const QLocale& locale);
 // The settings file's choice ([Language] Language=zh|en), else the locale's.
 Language ChosenLanguage(const IniFile& ini, const QLocale& locale = QLocale::system());
+
+// Takes "--lang X" or "--lang=X" (from index 1 on) out of arguments, setting chosen; false for a
+// missing or unknown language, for which LanguageOptionError() is the message.
+bool TakeLanguageOption(QStringList& arguments, std::optional<Language>& chosen);
+QString LanguageOptionError();
 
 // Where the choice is kept in the settings file; an empty or missing value follows the locale.
 inline const char* const kLanguageSection = "Language";

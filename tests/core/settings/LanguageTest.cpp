@@ -15,6 +15,28 @@
 namespace vorlanta::settings {
 namespace {
 
+TEST(Language, TheLanguageOptionIsTakenOutWhereverItStands) {
+  struct Case {
+    QStringList arguments;
+    bool known;
+    std::optional<Language> chosen;
+    QStringList left;
+  } cases[] = {
+      {{"prog", "percent", "--lang", "en", "dir"}, true, Language::English, {"prog", "percent", "dir"}},
+      {{"prog", "--lang=ZH"}, true, Language::Chinese, {"prog"}},
+      {{"prog", "dir"}, true, std::nullopt, {"prog", "dir"}},
+      {{"prog", "--lang"}, false, std::nullopt, {"prog", "--lang"}},
+      {{"prog", "--lang=fr", "dir"}, false, std::nullopt, {"prog", "dir"}},
+  };
+  for (Case& c : cases) {
+    std::optional<Language> chosen;
+    QStringList arguments = c.arguments;
+    EXPECT_EQ(TakeLanguageOption(arguments, chosen), c.known) << c.arguments.join(' ').toStdString();
+    EXPECT_EQ(chosen, c.chosen) << c.arguments.join(' ').toStdString();
+    if (c.known) EXPECT_EQ(arguments, c.left) << c.arguments.join(' ').toStdString();
+  }
+}
+
 TEST(Language, CodesLocalesAndTheStoredChoice) {
   EXPECT_EQ(ParseLanguage("zh"), Language::Chinese);
   EXPECT_EQ(ParseLanguage(" EN "), Language::English);
