@@ -35,6 +35,11 @@ SaveStatus Save(const QImage& image, const QString& path, const QString& mime, i
   return SaveStatus::WriteFailed;
 }
 
+qint64 EncoderMemory(const QString& mime, QSize size) {
+  const PictureType* encoder = FindEncoder(mime);
+  return encoder ? qint64(qMax(size.width(), 0)) * qMax(size.height(), 0) * encoder->encoderBytes : 0;
+}
+
 bool EncodesRows(const QString& mime, QImage::Format rows) {
   const PictureType* encoder = FindEncoder(mime);
   // Rows with an alpha channel need a look at every pixel before the first is written.

@@ -269,6 +269,10 @@ QByteArray Encode(const QImage& image, const QString& mime, const PhotoMeta& car
 SaveStatus Save(const QImage& image, const QString& path, const QString& mime, int* error = nullptr,
                 const PhotoMeta& carried = {});
 
+// What the encoder for mime holds beyond the picture and its working copy while it writes one of
+// that size (PictureType::encoderBytes); 0 without an encoder.
+qint64 EncoderMemory(const QString& mime, QSize size);
+
 // Whether the encoder for mime writes rows of that layout as they are read (SaveRows).
 bool EncodesRows(const QString& mime, QImage::Format rows);
 // Save for a picture given as rows, which the encoder reads as it writes; only where EncodesRows.

@@ -76,6 +76,10 @@ struct PictureType {
   // For a writer that the system may lack (libheif without an HEVC encoder): whether it is there.
   // nullptr: always.
   bool (*encoderPresent)() = nullptr;
+  // What its encoder holds while it writes besides the picture and its working copy (the codec's
+  // own planes and buffers, the file it makes): bytes a pixel of the output, measured with a
+  // margin. The memory budget reserves it for every save of this type (EncoderMemory).
+  int encoderBytes = 0;
 };
 
 struct PictureTypeList {

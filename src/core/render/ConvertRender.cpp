@@ -52,7 +52,7 @@ imaging::Outcome ConvertPicture(const QString& source, const QString& output, im
       imaging::PictureRows rows = file.Rows(QSize());
       if (!rows.IsNull()) return SaveMadeRows(*rows.rows, output, mime, file, file.Meta());
       picture = file.Decode();
-    } else if (AdmitSource(file, file.DecodeMemory() + SavedMemory(file.Size()), held)) {
+    } else if (AdmitSource(file, file.DecodeMemory() + SavedMemory(file.Size(), mime), held)) {
       picture = file.Decode();
     }
     unreadable = Unreadable(file);

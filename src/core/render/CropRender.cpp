@@ -46,10 +46,10 @@ imaging::Outcome CropPicture(const QString& source, const QString& output, const
     const qint64 region = loaded.RegionMemory(*part);
     const QRectF dest(QPointF(0, 0), QSizeF(part->size()));
     if (region > 0) {
-      if (!admit(region + SavedMemory(part->size()))) return {};
+      if (!admit(region + SavedMemory(part->size(), mime))) return {};
       return {loaded.DecodeRegion(*part).Pixels(), nullptr};
     }
-    if (!admit(RedrawMemory(loaded, QRectF(*part), part->size(), dest))) return {};
+    if (!admit(RedrawMemory(loaded, QRectF(*part), part->size(), dest, mime))) return {};
     return {Redraw(loaded, QRectF(*part), part->size(), dest), nullptr};
   };
   const imaging::Outcome outcome =

@@ -4,6 +4,7 @@
 
 #include "Redraw.h"
 #include "RenderSkeleton.h"
+#include "SelectEncoder.h"
 #include "ThumbnailSpeed.h"
 #include "imaging/Imaging.h"
 
@@ -21,7 +22,7 @@ imaging::Outcome ThumbPercentFast(const QString& source, const QString& output, 
                                   int heightPercent, bool allowOverwrite) {
   return RenderSkeleton(source, output, allowOverwrite, [&](const imaging::Source& loaded, const Admit& admit) {
     const QSize size = PercentSize(loaded.Size(), widthPercent, heightPercent);
-    if (!admit(imaging::ThumbnailMemory(loaded, size) + SavedMemory(size))) return QImage();
+    if (!admit(imaging::ThumbnailMemory(loaded, size) + SavedMemory(size, SelectEncoder(output)))) return QImage();
     return imaging::Thumbnail(loaded, size);
   });
 }
@@ -30,7 +31,7 @@ imaging::Outcome ThumbPercentQuality(const QString& source, const QString& outpu
                                      int heightPercent, bool allowOverwrite) {
   return RenderSkeleton(source, output, allowOverwrite, [&](const imaging::Source& loaded, const Admit& admit) {
     const QSize size = PercentSize(loaded.Size(), widthPercent, heightPercent);
-    if (!admit(RedrawWholeMemory(loaded, size))) return QImage();
+    if (!admit(RedrawWholeMemory(loaded, size, SelectEncoder(output)))) return QImage();
     return RedrawWhole(loaded, size);
   });
 }

@@ -2,6 +2,7 @@
 
 #include "Redraw.h"
 #include "RenderSkeleton.h"
+#include "SelectEncoder.h"
 #include "Rounding.h"
 #include "imaging/Imaging.h"
 
@@ -65,7 +66,7 @@ imaging::Outcome ThumbNoScaleFast(const QString& source, const QString& output, 
                                   bool allowOverwrite) {
   return RenderSkeleton(source, output, allowOverwrite, [&](const imaging::Source& loaded, const Admit& admit) {
     const QSize size(width, height);
-    if (!admit(imaging::ThumbnailMemory(loaded, size) + SavedMemory(size))) return QImage();
+    if (!admit(imaging::ThumbnailMemory(loaded, size) + SavedMemory(size, SelectEncoder(output)))) return QImage();
     return imaging::Thumbnail(loaded, size);
   });
 }
@@ -74,7 +75,7 @@ imaging::Outcome ThumbNoScaleQuality(const QString& source, const QString& outpu
                                      bool allowOverwrite) {
   return RenderSkeleton(source, output, allowOverwrite, [&](const imaging::Source& loaded, const Admit& admit) {
     const QSize size(width, height);
-    if (!admit(RedrawWholeMemory(loaded, size))) return QImage();
+    if (!admit(RedrawWholeMemory(loaded, size, SelectEncoder(output)))) return QImage();
     return RedrawWhole(loaded, size);
   });
 }
@@ -85,7 +86,7 @@ imaging::Outcome ThumbScaleFast(const QString& source, const QString& output, in
     const QSize target(width, height);
     const std::optional<QRect> placed = FitRect(loaded.Size(), target);
     if (!placed) return QImage();
-    if (!admit(imaging::ThumbnailMemory(loaded, placed->size()) + SavedMemory(target))) return QImage();
+    if (!admit(imaging::ThumbnailMemory(loaded, placed->size()) + SavedMemory(target, SelectEncoder(output)))) return QImage();
     QImage canvas = imaging::NewBitmap(target);
     if (canvas.isNull()) return QImage();
     {
@@ -104,7 +105,7 @@ imaging::Outcome ThumbScaleQuality(const QString& source, const QString& output,
     const std::optional<QRect> placed = FitRect(loaded.Size(), target);
     if (!placed) return QImage();
     const QRectF whole(QPointF(0, 0), QSizeF(loaded.Size()));
-    if (!admit(RedrawMemory(loaded, whole, target, QRectF(*placed)))) return QImage();
+    if (!admit(RedrawMemory(loaded, whole, target, QRectF(*placed), SelectEncoder(output)))) return QImage();
     return Redraw(loaded, whole, target, QRectF(*placed), fill);
   });
 }
@@ -115,7 +116,7 @@ imaging::Outcome ThumbScaleCutFast(const QString& source, const QString& output,
     const QSize target(width, height);
     const std::optional<QRect> window = CoverRect(loaded.Size(), target);
     if (!window) return QImage();
-    if (!admit(imaging::ThumbnailMemory(loaded, window->size()) + SavedMemory(target))) return QImage();
+    if (!admit(imaging::ThumbnailMemory(loaded, window->size()) + SavedMemory(target, SelectEncoder(output)))) return QImage();
     const QImage covering = imaging::Thumbnail(loaded, window->size());
     QImage canvas = imaging::NewBitmap(target);
     if (covering.isNull() || canvas.isNull()) return QImage();
@@ -136,7 +137,7 @@ imaging::Outcome ThumbScaleCutQuality(const QString& source, const QString& outp
     const std::optional<QRect> part = CropSourceRect(loaded.Size(), target);
     if (!part) return QImage();
     const QRectF dest(QPointF(0, 0), QSizeF(target));
-    if (!admit(RedrawMemory(loaded, QRectF(*part), target, dest))) return QImage();
+    if (!admit(RedrawMemory(loaded, QRectF(*part), target, dest, SelectEncoder(output)))) return QImage();
     return Redraw(loaded, QRectF(*part), target, dest);
   });
 }

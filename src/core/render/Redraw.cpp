@@ -81,7 +81,8 @@ QImage Redraw(const imaging::Source& loaded, const QRectF& part, QSize canvas, c
   return imaging::Oriented(std::move(bitmap), drawnTurn);
 }
 
-qint64 RedrawMemory(const imaging::Source& loaded, const QRectF& part, QSize canvas, const QRectF& dest) {
+qint64 RedrawMemory(const imaging::Source& loaded, const QRectF& part, QSize canvas, const QRectF& dest,
+                    const QString& mime) {
   if (!loaded.IsReadable() || part.isEmpty()) return 0;
   const QSizeF drawn = DrawnSize(loaded, part, dest);
   const QSize decoded = loaded.DecodedSizeForQuality(drawn);
@@ -91,11 +92,12 @@ qint64 RedrawMemory(const imaging::Source& loaded, const QRectF& part, QSize can
   const qint64 reading = TurnsCanvas(loaded, canvas, drawn) ? loaded.RowsForQualityStoredMemory(drawn)
                                                             : loaded.RowsForQualityMemory(drawn);
   return reading + imaging::ResampleMemory(decodedPart, dest.size().toSize()) +
-         SavedMemory(canvas);
+         SavedMemory(canvas, mime);
 }
 
-qint64 RedrawWholeMemory(const imaging::Source& loaded, QSize size) {
-  return RedrawMemory(loaded, QRectF(QPointF(0, 0), QSizeF(loaded.Size())), size, QRectF(QPointF(0, 0), QSizeF(size)));
+qint64 RedrawWholeMemory(const imaging::Source& loaded, QSize size, const QString& mime) {
+  return RedrawMemory(loaded, QRectF(QPointF(0, 0), QSizeF(loaded.Size())), size, QRectF(QPointF(0, 0), QSizeF(size)),
+                      mime);
 }
 
 QImage RedrawWhole(const imaging::Source& loaded, QSize size) {

@@ -21,8 +21,9 @@ QImage Redraw(const imaging::Source& loaded, const QRectF& part, QSize canvas, c
 QImage RedrawWhole(const imaging::Source& loaded, QSize size);
 
 // What Redraw and RedrawWhole with the same values hold besides the file's bytes, and the saved
-// result (SavedMemory).
-qint64 RedrawMemory(const imaging::Source& loaded, const QRectF& part, QSize canvas, const QRectF& dest);
-qint64 RedrawWholeMemory(const imaging::Source& loaded, QSize size);
+// result saved with the encoder for mime (SavedMemory).
+qint64 RedrawMemory(const imaging::Source& loaded, const QRectF& part, QSize canvas, const QRectF& dest,
+                    const QString& mime);
+qint64 RedrawWholeMemory(const imaging::Source& loaded, QSize size, const QString& mime);
 
 }  // namespace vorlanta::render

@@ -33,13 +33,15 @@ bool AdmitSource(imaging::Source& source, qint64 working, imaging::MemoryReserva
   return source.ReadBytes();
 }
 
-qint64 SavedMemory(QSize made) { return 2 * imaging::PixelMemory(made); }
+qint64 SavedMemory(QSize made, const QString& mime) {
+  return 2 * imaging::PixelMemory(made) + imaging::EncoderMemory(mime, made);
+}
 
 qint64 EncodedMemory(QSize made, const QString& mime) {
   // A JPEG of a photograph takes well under a byte a pixel even at the highest quality; the other
   // encoders' output may approach the three bytes of the colours themselves.
   const bool jpeg = mime == imaging::EncoderMime(imaging::Format::Jpeg);
-  return imaging::PixelMemory(made) / 4 * (jpeg ? 1 : 3);
+  return imaging::PixelMemory(made) / 4 * (jpeg ? 1 : 3) + imaging::EncoderMemory(mime, made);
 }
 
 bool SavesRowsOf(const imaging::Source& source, const QString& mime) {

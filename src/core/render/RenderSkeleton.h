@@ -37,9 +37,10 @@ using MakeOutput = std::function<Made(const imaging::Source& source, const Admit
 // so that no two calls can wait for each other), then the file is read.
 bool AdmitSource(imaging::Source& source, qint64 working, imaging::MemoryReservation& held);
 
-// The picture a route made, and the encoder's working copy of it.
-qint64 SavedMemory(QSize made);
-// The encoded output of rows made at that size by the encoder for mime.
+// The picture a route made, and what the encoder for mime holds to write it: its working copy and
+// its own memory, which differs by type (imaging::EncoderMemory).
+qint64 SavedMemory(QSize made, const QString& mime);
+// The encoded output of rows made at that size by the encoder for mime, and its own memory.
 qint64 EncodedMemory(QSize made, const QString& mime);
 // Whether the encoder for mime takes the rows of a source as they are decoded (see Made).
 bool SavesRowsOf(const imaging::Source& source, const QString& mime);

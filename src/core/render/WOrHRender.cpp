@@ -16,13 +16,14 @@ namespace vorlanta::render {
 namespace {
 
 // The shared steps of both routines; scale makes the thumbnail of the new size, and memory says
-// what it holds besides the file's bytes.
+// what it holds besides the file's bytes, saved with the encoder for mime.
 imaging::Outcome ThumbWOrH(const QString& source, const QString& output, Side side, int size,
                            bool allowOverwrite, bool skipSmaller,
                            const std::function<QImage(const imaging::Source&, QSize)>& scale,
-                           const std::function<qint64(const imaging::Source&, QSize)>& memory) {
+                           const std::function<qint64(const imaging::Source&, QSize, const QString&)>& memory) {
   if (!PrepareOutput(output, allowOverwrite)) return imaging::Outcome::Failed(imaging::Failure::OutputExists);
   imaging::Source file = OpenFor(source, output);
+  const QString mime = SelectEncoder(output);
   const QSize stored = file.Size();
   const int current = side == Side::Width ? stored.width() : stored.height();
   imaging::MemoryReservation held;
@@ -34,8 +35,8 @@ imaging::Outcome ThumbWOrH(const QString& source, const QString& output, Side si
     // A run that strips what the file holds has the picture written instead, at its own size.
     if (current != 0 && !imaging::CopyKeepsPolicy(file)) {
       held = imaging::MemoryReservation();
-      if (!AdmitSource(file, memory(file, stored), held)) return Unreadable(file);
-      return SaveMade(scale(file, stored), output, SelectEncoder(output), file, file.Meta());
+      if (!AdmitSource(file, memory(file, stored, mime), held)) return Unreadable(file);
+      return SaveMade(scale(file, stored), output, mime, file, file.Meta());
     }
     const imaging::Outcome copied = file.CopyTo(output);
     return copied ? imaging::Outcome::Written(stored) : copied;
@@ -47,9 +48,9 @@ imaging::Outcome ThumbWOrH(const QString& source, const QString& output, Side si
     return copied ? imaging::Outcome::Failed(imaging::Failure::Skipped) : copied;
   }
   const QSize target = WOrHSize(stored, side, size);
-  if (!AdmitSource(file, memory(file, target), held)) return Unreadable(file);
+  if (!AdmitSource(file, memory(file, target, mime), held)) return Unreadable(file);
   const QImage thumb = scale(file, target);
-  return SaveMade(thumb, output, SelectEncoder(output), file, file.Meta());
+  return SaveMade(thumb, output, mime, file, file.Meta());
 }
 
 }  // namespace
@@ -70,8 +71,8 @@ imaging::Outcome ThumbWOrHFast(const QString& source, const QString& output, Sid
   return ThumbWOrH(
       source, output, side, size, allowOverwrite, skipSmaller,
       [](const imaging::Source& file, QSize target) { return imaging::Thumbnail(file, target); },
-      [](const imaging::Source& file, QSize target) {
-        return imaging::ThumbnailMemory(file, target) + SavedMemory(target);
+      [](const imaging::Source& file, QSize target, const QString& mime) {
+        return imaging::ThumbnailMemory(file, target) + SavedMemory(target, mime);
       });
 }
 

@@ -35,14 +35,14 @@ imaging::Outcome Save(const imaging::Picture& marked, const imaging::Source& fil
 }
 
 // The marked picture and the mark decoded whole, once the memory for both (the picture decoded,
-// marked in place and saved; the mark decoded) is held and both files are read. Or why not.
+// marked in place and saved with the encoder for mime; the mark decoded) is held and both files are read. Or why not.
 struct Decoded {
   imaging::Picture picture;
   imaging::Picture mark;
   imaging::MemoryReservation held;
 };
-imaging::Outcome DecodeBoth(imaging::Source& picture, imaging::Source* mark, Decoded& decoded) {
-  qint64 bytes = picture.FileBytes() + picture.DecodeMemory() + SavedMemory(picture.Size());
+imaging::Outcome DecodeBoth(imaging::Source& picture, imaging::Source* mark, const QString& mime, Decoded& decoded) {
+  qint64 bytes = picture.FileBytes() + picture.DecodeMemory() + SavedMemory(picture.Size(), mime);
   if (mark != nullptr) bytes += mark->FileBytes() + mark->DecodeMemory();
   decoded.held = imaging::MemoryReservation(bytes);
   if (!decoded.held.Held()) return imaging::Outcome::Failed(imaging::Failure::TooLarge);
@@ -133,7 +133,7 @@ imaging::Outcome TextWatermark(const QString& source, const QString& output, con
           [&](imaging::Canvas& painter, QPointF shift, const imaging::Picture&) { draw(painter, stored, shift); }))
     return *banded;
   Decoded decoded;
-  if (const imaging::Outcome read = DecodeBoth(file, nullptr, decoded); !read) return read;
+  if (const imaging::Outcome read = DecodeBoth(file, nullptr, SelectEncoder(source), decoded); !read) return read;
   imaging::Picture& picture = decoded.picture;
   if (TooNarrow(picture, minWidth)) return imaging::Outcome::Failed(imaging::Failure::Skipped);
   Mark(picture.Pixels(), [&](imaging::Canvas& painter) { draw(painter, picture.Size(), QPointF()); });
@@ -165,7 +165,7 @@ imaging::Outcome PictureWatermark(const QString& source, const QString& output, 
           }))
     return *banded;
   Decoded decoded;
-  if (const imaging::Outcome read = DecodeBoth(file, &markFile, decoded); !read) return read;
+  if (const imaging::Outcome read = DecodeBoth(file, &markFile, SelectEncoder(source), decoded); !read) return read;
   imaging::Picture& picture = decoded.picture;
   if (TooNarrow(picture, minWidth)) return imaging::Outcome::Failed(imaging::Failure::Skipped);
   Mark(picture.Pixels(), [&](imaging::Canvas& painter) { draw(painter, picture.Size(), QPointF(), decoded.mark); });
