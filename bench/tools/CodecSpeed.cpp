@@ -10,23 +10,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "BestTime.h"
 #include "imaging/Imaging.h"
 
 namespace {
 
 using namespace vorlanta::imaging;
-
-template <typename Step>
-double BestMs(Step step, int runs = 3) {
-  double best = 1e300;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer timer;
-    timer.start();
-    step();
-    best = std::min(best, timer.nsecsElapsed() / 1e6);
-  }
-  return best;
-}
 
 bool HeifDecode(const QByteArray& bytes) {
   heif_context* context = heif_context_alloc();

@@ -11,24 +11,13 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "BestTime.h"
 #include "imaging/Imaging.h"
 #include "imaging/Orientation.h"
 
 namespace {
 
 using namespace vorlanta::imaging;
-
-template <typename Step>
-double BestMs(Step step, int runs = 3) {
-  double best = 1e300;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer timer;
-    timer.start();
-    step();
-    best = std::min(best, timer.nsecsElapsed() / 1e6);
-  }
-  return best;
-}
 
 QImage Bicubic(const Picture& picture, QSize size) {
   QImage out = NewBitmap(size);
