@@ -153,7 +153,8 @@ class Source {
   qint64 RowsMemory(QSize atLeast) const;
   qint64 RowsForQualityMemory(QSizeF drawnSize) const;
   qint64 RowsOfRegionMemory(const QRect& region) const;
-  // What the file carries besides its pixels (after ReadBytes; empty before).
+  // What the file carries besides its pixels (after ReadBytes; empty before). Once DecodeFor has
+  // named an output that will not hold EXIF, XMP and IPTC (see CarriesMetadata), those are not read.
   PhotoMeta Meta() const;
   // Writes the file's bytes, unchanged, atomically to path (after ReadBytes; also for a file that
   // holds no picture).
@@ -180,11 +181,14 @@ class Source {
   Failure cause_ = Failure::NotAPicture;
   int error_ = 0;
   bool outputCarriesProfile_ = true;
+  bool outputCarriesMetadata_ = true;
 };
 
 // What an output of the target's type, made at the given size from a source that carries
 // source, is to carry, as the calling thread's PhotoPolicy asks.
 PhotoMeta CarriedInto(const PhotoMeta& source, QSize made, const PictureType& target);
+// Whether such an output holds the source's EXIF, XMP and IPTC under the calling thread's policy.
+bool CarriesMetadata(const PictureType& target);
 
 // Whether a byte-for-byte copy of the file keeps to the calling thread's PhotoPolicy: false when
 // the run strips the GPS position and the file holds one, which only a written output can leave

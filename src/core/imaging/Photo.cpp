@@ -24,7 +24,7 @@ PhotoMeta CarriedInto(const PhotoMeta& source, QSize made, const PictureType& ta
   // old PNG text profile) still describes them.
   const bool turned = policy.applyOrientation && source.orientation != 1;
   carried.orientation = turned ? 1 : source.orientation;
-  if (target.metadata && policy.keepMetadata) {
+  if (CarriesMetadata(target)) {
     const PhotoMeta fitted = FittedMetadata(source, {made, turned, policy.stripGps});
     carried.exif = fitted.exif;
     carried.xmp = fitted.xmp;
@@ -32,6 +32,8 @@ PhotoMeta CarriedInto(const PhotoMeta& source, QSize made, const PictureType& ta
   }
   return carried;
 }
+
+bool CarriesMetadata(const PictureType& target) { return target.metadata && PhotoPolicy::Current().keepMetadata; }
 
 bool CopyKeepsPolicy(const Source& file) {
   const PhotoPolicy& policy = PhotoPolicy::Current();

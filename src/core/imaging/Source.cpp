@@ -393,13 +393,17 @@ PhotoMeta Source::Meta() const {
   const PictureType* type = TypeOf(header_.kind);
   if (bytes_.isEmpty() || !type) return {};
   PhotoMeta meta;
-  if (type->decoder.meta) meta = type->decoder.meta(bytes_);
+  if (type->decoder.meta && outputCarriesMetadata_) meta = type->decoder.meta(bytes_);
   meta.orientation = header_.orientation;  // what the header said, whatever the run applies
   meta.icc = IccProfile();
   return meta;
 }
 
-void Source::DecodeFor(const PictureType* target) { outputCarriesProfile_ = target && target->iccProfile; }
+void Source::DecodeFor(const PictureType* target) {
+  outputCarriesProfile_ = target && target->iccProfile;
+  // The metadata reader of some types takes a lock that all calls share: read only what is carried.
+  outputCarriesMetadata_ = target && CarriesMetadata(*target);
+}
 
 QByteArray Source::IccProfile() const {
   const PictureType* type = TypeOf(header_.kind);
