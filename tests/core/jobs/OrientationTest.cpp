@@ -18,6 +18,7 @@
 #include "support/PhotoTypes.h"
 #include "support/ScriptedUi.h"
 #include "support/TestPictures.h"
+#include "support/TiffFiles.h"
 
 namespace vorlanta::jobs {
 namespace {
@@ -31,29 +32,8 @@ using testing::StoredFor;
 const QSize kSeen(52, 36);
 
 bool WriteOrientedTiff(const QString& path, const QImage& seen, int orientation) {
-  const QImage stored = StoredFor(seen, orientation);
-  TIFF* tiff = TIFFOpen(QFile::encodeName(path).constData(), "w");
-  if (!tiff) return false;
-  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(stored.width()));
-  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(stored.height()));
-  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
-  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  TIFFSetField(tiff, TIFFTAG_ORIENTATION, orientation);
-  bool ok = true;
-  std::vector<uchar> row(size_t(stored.width()) * 3);
-  for (int y = 0; y < stored.height() && ok; ++y) {
-    for (int x = 0; x < stored.width(); ++x) {
-      const QRgb p = stored.pixel(x, y);
-      row[size_t(x) * 3] = uchar(qRed(p));
-      row[size_t(x) * 3 + 1] = uchar(qGreen(p));
-      row[size_t(x) * 3 + 2] = uchar(qBlue(p));
-    }
-    ok = TIFFWriteScanline(tiff, row.data(), uint32_t(y), 0) == 1;
-  }
-  TIFFClose(tiff);
-  return ok;
+  return testing::WriteRgbTiff(path, StoredFor(seen, orientation),
+                               [orientation](TIFF* tiff) { TIFFSetField(tiff, TIFFTAG_ORIENTATION, orientation); });
 }
 
 struct Kind {

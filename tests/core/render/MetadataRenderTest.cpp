@@ -20,6 +20,7 @@
 #include "support/Regions.h"
 #include "support/TestPictures.h"
 #include "support/TestProfiles.h"
+#include "support/TiffFiles.h"
 
 namespace vorlanta::render {
 namespace {
@@ -262,21 +263,9 @@ TEST_F(MetadataRender, TurnsOfHeifContainersAreNotCarriedTwice) {
 
 // A TIFF of the picture with the XMP packet in its tag, written by libtiff as it comes.
 bool WriteTiffWithXmp(const QString& path, const QImage& image, const QByteArray& xmp) {
-  TIFF* tiff = TIFFOpen(QFile::encodeName(path).constData(), "w");
-  if (!tiff) return false;
-  const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(rgb.width()));
-  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(rgb.height()));
-  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
-  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  TIFFSetField(tiff, TIFFTAG_XMLPACKET, uint32_t(xmp.size()), xmp.constData());
-  bool ok = true;
-  for (int y = 0; y < rgb.height() && ok; ++y)
-    ok = TIFFWriteScanline(tiff, const_cast<uchar*>(rgb.constScanLine(y)), uint32_t(y)) == 1;
-  TIFFClose(tiff);
-  return ok;
+  return testing::WriteRgbTiff(path, image, [&xmp](TIFF* tiff) {
+    TIFFSetField(tiff, TIFFTAG_XMLPACKET, uint32_t(xmp.size()), xmp.constData());
+  });
 }
 
 TEST_F(MetadataRender, AnXmpPacketTheParserRejectsGoesOnAsItCameFromEveryType) {
