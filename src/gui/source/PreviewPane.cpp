@@ -281,24 +281,17 @@ PreviewPane::~PreviewPane() {
   pool_.waitForDone();
 }
 
-void PreviewPane::RbImageClick() {
-  PnlWeb->hide();
-  PnlResult->hide();
-  Image1->show();
-  emit ModeChanged();
-}
+void PreviewPane::RbImageClick() { ShowMode(Image1); }
 
-void PreviewPane::RbWebClick() {
-  Image1->hide();
-  PnlResult->hide();
-  PnlWeb->show();
-  emit ModeChanged();
-}
+void PreviewPane::RbWebClick() { ShowMode(PnlWeb); }
 
-void PreviewPane::RbResultClick() {
-  Image1->hide();
-  PnlWeb->hide();
-  PnlResult->show();
+void PreviewPane::RbResultClick() { ShowMode(PnlResult); }
+
+void PreviewPane::ShowMode(QWidget* view) {
+  // The others first, so that two views never share the pane.
+  for (QWidget* other : {static_cast<QWidget*>(Image1), PnlWeb, PnlResult})
+    if (other != view) other->hide();
+  view->show();
   emit ModeChanged();
 }
 

@@ -100,6 +100,7 @@ class PreviewPane : public QFrame {
   void Shown();        // the newest request has been answered
 
  private:
+  void ShowMode(QWidget* view);  // the one view of the mode, the others hidden
   void Start(const Request& request);
   void Finished(const Result& result);
 
