@@ -135,6 +135,7 @@ TEST_F(JobRun, LockedWhileRunningAndStoppable) {
   std::atomic<bool> sawLock{false};
   std::atomic<int> files{0};
   RunAndWait(window_.TabSheet1, [&](const jobs::SourceList&, jobs::JobUi& ui) {
+    ui.JobRunning(true);  // past the checks
     for (int i = 0; i < 100000 && !ui.StopRequested(); ++i) {
       ui.AddResultLine(QString::number(i));
       ++files;
@@ -226,6 +227,54 @@ TEST_F(JobRun, FailedCheckFocusesTheEdit) {
   EXPECT_TRUE(test::Child<QPlainTextEdit>(&tab, "Memo1")->isHidden());
 }
 
+// Behind a refusal, and after it, the window looks as it did before the press: the start button
+// keeps its caption, no progress bar, the source area and the other tabs' buttons are not locked.
+TEST_F(JobRun, RefusedCheckLeavesTheWindowAsItWas) {
+  QTemporaryDir source, output;
+  QImage(4, 4, QImage::Format_RGB32).save(source.filePath("a.png"));
+  QTemporaryDir empty;
+  PercentTab& tab = *window_.TabSheet1;
+  auto* button = test::Child<QPushButton>(&tab, "BtnPercent");
+  auto* progress = test::Child<QWidget>(&tab, "JobProgress");
+  const auto idle = [&] {
+    return button->text() == QStringLiteral("创建缩略图(&C)") && button->isEnabled() &&
+           progress->isHidden() && window_.GroupBox1->isEnabled() &&
+           test::Child<QPushButton>(window_.TabSheet5, "BtnPixel")->isEnabled();
+  };
+  const struct {
+    const char* what;
+    QString folder, width, outputFolder, message;
+  } cases[] = {
+      {"bad rule", source.path(), "000", output.path(), QStringLiteral("请正确设置缩略图创建规则！")},
+      {"no output folder", source.path(), "50", "", QStringLiteral("请输入缩略图存放目录？")},
+      {"creation declined", source.path(), "50", output.filePath("new"),
+       QStringLiteral("缩略图输出路径不存在，是否创建？")},
+      {"no pictures", empty.path(), "50", output.path(), QStringLiteral("没有需要创建缩略图的文件！")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    window_.ShellTreeView1->SelectFolder(c.folder);
+    ASSERT_TRUE(test::WaitUntil([&] { return window_.listModel->Folder() == QDir::cleanPath(c.folder); }));
+    test::Child<LabeledEdit>(&tab, "lbEdtRWidth")->setText(c.width);
+    test::Child<LabeledEdit>(&tab, "lbEdtSavePath")->setText(c.outputFolder);
+    bool idleBehindTheBox = false;
+    ModalAnswerer answerer([&](QWidget* modal) {
+      idleBehindTheBox = idle();
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (box && box->button(QMessageBox::No))
+        box->button(QMessageBox::No)->click();
+      else
+        ModalAnswerer::Accept(modal);
+    });
+    button->click();
+    ASSERT_TRUE(test::WaitUntil([&] { return !window_.JobRunning(); }));
+    ASSERT_EQ(answerer.boxes.size(), 1u);
+    EXPECT_EQ(answerer.boxes[0].text, c.message);
+    EXPECT_TRUE(idleBehindTheBox);
+    EXPECT_TRUE(idle());
+    EXPECT_TRUE(test::Child<QPlainTextEdit>(&tab, "Memo1")->isHidden());
+  }
+}
 
 // A percent job over many pictures in the window, started from its button.
 class LongJob : public JobRun {

@@ -23,6 +23,12 @@ void JobRunner::Start(JobTab* tab, const jobs::SourceList& list, JobFunction job
   done_ = std::move(done);
   ui_ = std::make_unique<WindowJobUi>(window_, tab, rewrite_);
   WindowJobUi* ui = ui_.get();
+  shown_ = false;
+  connect(ui, &WindowJobUi::RunningShown, this, [this](bool running) {
+    if (!running || shown_) return;
+    shown_ = true;
+    emit RunningChanged(true);
+  });
   thread_ = QThread::create([this, ui, list, job = std::move(job)] {
     try {
       outcome_ = job(list, *ui);
@@ -33,7 +39,6 @@ void JobRunner::Start(JobTab* tab, const jobs::SourceList& list, JobFunction job
     }
   });
   connect(thread_, &QThread::finished, this, &JobRunner::Finished);
-  emit RunningChanged(true);
   thread_->start();
 }
 
@@ -54,6 +59,8 @@ void JobRunner::Finished() {
   ui_.reset();
   JobDone done = std::move(done_);
   tab_ = nullptr;
+  // Also after a refused check: a close asked meanwhile waits for this.
+  shown_ = false;
   emit RunningChanged(false);
   if (done) done(outcome_);
 }

@@ -404,9 +404,12 @@ jobs::RunOptions TfrmMain::JobOptions() const {
 
 void TfrmMain::JobRunningChanged(bool running) {
   // While a job runs the list it took stays as it is: the source area and the other start
-  // buttons are locked.
+  // buttons are locked. Not during its checks: a refused job leaves the window as it was.
   GroupBox1->setEnabled(!running);
   for (JobTab* tab : tabs) tab->JobStateChanged(running, tab == runner_->RunningTab());
+  // A stop or a close asked for while the checks ran shows as soon as the job runs.
+  if (running && (closeAfterJob_ || runner_->StopRequested()))
+    if (JobTab* tab = runner_->RunningTab()) tab->JobStopping(closeAfterJob_);
   if (!running && closeAfterJob_) {
     hide();
     QCoreApplication::quit();

@@ -118,6 +118,7 @@ void WindowJobUi::JobRunning(bool running) {
       QApplication::setOverrideCursor(Qt::WaitCursor);
     else
       QApplication::restoreOverrideCursor();
+    emit RunningShown(running);
   });
 }
 

@@ -41,6 +41,10 @@ class WindowJobUi : public QObject, public jobs::JobUi {
   // Adds the lines still waiting; the window's thread calls it when the job has ended.
   void Flush();
 
+ signals:
+  // The job got past its checks (true) or ended (false); on the window's thread.
+  void RunningShown(bool running);
+
  private:
   // Runs fn on the window's thread and waits for it.
   void OnWindowThread(const std::function<void()>& fn);
