@@ -81,6 +81,15 @@ TEST_F(TabCommandsTest, RenameNumbersOrDrawsTagsInPlace) {
   EXPECT_EQ(Run({"rename", "--out", out_}).exitCode, 2);
 }
 
+TEST_F(TabCommandsTest, RenameNeverHidesAPicture) {
+  ASSERT_TRUE(WriteBytes(Src("a.jpg"), "x"));
+  const BatchResult r = Run({"rename", "--name", ".x"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, Src("a.jpg") + "重命名失败！\n处理完成！\n");
+  EXPECT_TRUE(r.err.contains(Src("a.jpg") + ": 输出文件名无效")) << r.err.toStdString();
+  EXPECT_EQ(QDir(src_).entryList(QDir::Files | QDir::Hidden), QStringList{"a.jpg"});
+}
+
 TEST_F(TabCommandsTest, ConvertReencodesOrCopiesToTheTargetType) {
   Write(Regions({40, 30}, kRed), Src("a.png"));
   Write(Regions({40, 30}, kRed), Src("b.JPEG"));

@@ -136,6 +136,13 @@ TEST_F(TabJobs, RenameRefreshesTheListAndKeepsEarlierLines) {
   EXPECT_TRUE(QFile::exists(Src("x1.jpg")));
 }
 
+TEST_F(TabJobs, RenameNeverHidesAPicture) {
+  ShowSource({{"a.png", {4, 4}}});
+  SetText("EdtNewName", ".");
+  EXPECT_EQ(Start("BtnRename", "Memo3"), QStringList{Src("a.png") + "重命名失败！"});
+  EXPECT_EQ(QDir(source_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.png"});
+}
+
 TEST_F(TabJobs, ConvertWritesTheChosenType) {
   ShowSource({{"a.jpg", {40, 30}}});
   Find<QComboBox>("CmbD")->setCurrentIndex(3);  // PNG

@@ -16,7 +16,7 @@ enum class Failure {
   CannotWrite,      // the system refused the write; Error() holds its errno (0 when none applies)
   TooLarge,         // beyond what the program decodes or makes
   Skipped,          // the job's own rule leaves the picture alone (too narrow, nothing to cut, ...)
-  BadName,          // the output's name would leave its folder
+  BadName,          // the output's name would leave its folder, or hide the file (a leading ".")
 };
 
 class Outcome {

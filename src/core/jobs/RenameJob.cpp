@@ -63,7 +63,10 @@ QString RandomChars() {
 std::optional<QString> RenamedPath(const QString& path, const QString& prefix, const QString& tag) {
   if (prefix.contains(QDir::separator()) || prefix.contains(QLatin1Char('/'))) return std::nullopt;
   const QFileInfo file(path);
-  return file.dir().filePath(prefix + tag + imaging::FileExtension(file.fileName()));
+  const QString name = prefix + tag + imaging::FileExtension(file.fileName());
+  // A leading "." hides the file: the list and every later job would no longer see the picture.
+  if (name.startsWith(QLatin1Char('.'))) return std::nullopt;
+  return file.dir().filePath(name);
 }
 
 JobOutcome RunRenameJob(const SourceList& list, RenameValues& values, JobUi& ui, const RunOptions& options) {

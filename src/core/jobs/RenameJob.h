@@ -10,7 +10,8 @@ namespace vorlanta::jobs {
 QString RandomChars();
 
 // The new path of the file: its folder, the prefix (untrimmed), the tag and the old extension
-// with its case kept. Nothing when the prefix would take the name out of its folder.
+// with its case kept. Nothing when the prefix would take the name out of its folder or hide it
+// (a name that starts with ".").
 std::optional<QString> RenamedPath(const QString& path, const QString& prefix, const QString& tag);
 
 }  // namespace vorlanta::jobs

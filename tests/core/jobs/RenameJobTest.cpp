@@ -99,11 +99,36 @@ TEST_F(RenameJobTest, RandomTagsAreThreeCharactersOfTheAlphabet) {
   for (QChar c : seen) EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'));
 }
 
+// A name that starts with "." is hidden from the list and from every later job: each file fails.
+TEST_F(RenameJobTest, APrefixThatHidesTheNameFailsEachFile) {
+  for (const char* name : {"a.jpg", "b.PNG"}) Touch(QLatin1String(name));
+  for (const bool numbers : {true, false}) {
+    for (const char* prefix : {".", "..", ".x", ".vorlanta-", "...trip"}) {
+      ui_.lines.clear();
+      values_.prefix = QLatin1String(prefix);
+      values_.numberMode = numbers;
+      ASSERT_EQ(Run(), JobOutcome::Finished);
+      EXPECT_EQ(ui_.lines, (QStringList{Path("a.jpg") + kFailed, Path("b.PNG") + kFailed})) << prefix;
+      EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                (QStringList{"a.jpg", "b.PNG"}))
+          << prefix;
+    }
+  }
+  // A dot further in hides nothing.
+  values_.prefix = QStringLiteral(" .x");
+  values_.numberMode = true;
+  ASSERT_EQ(Run(), JobOutcome::Finished);
+  EXPECT_EQ(Names(), (QStringList{" .x0.jpg", " .x1.PNG"}));
+}
+
 TEST(RenameNaming, PrefixStaysInTheFolder) {
   EXPECT_EQ(RenamedPath(QStringLiteral("/p/a.b.Png"), QStringLiteral(" t "), QStringLiteral("7")),
             QStringLiteral("/p/ t 7.Png"));
   EXPECT_EQ(RenamedPath(QStringLiteral("/p/noext"), QString(), QStringLiteral("0")), QStringLiteral("/p/0"));
   EXPECT_FALSE(RenamedPath(QStringLiteral("/p/a.jpg"), QStringLiteral("../"), QStringLiteral("0")));
+  EXPECT_FALSE(RenamedPath(QStringLiteral("/p/a.jpg"), QStringLiteral("."), QStringLiteral("abc")));
+  EXPECT_EQ(RenamedPath(QStringLiteral("/p/.hidden.jpg"), QStringLiteral("t"), QStringLiteral("0")),
+            QStringLiteral("/p/t0.jpg"));
 }
 
 }  // namespace
