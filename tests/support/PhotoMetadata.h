@@ -27,6 +27,25 @@ inline constexpr char kModel[] = "Vorcam X1";
 inline constexpr char kTaken[] = "2024:05:06 07:08:09";
 inline constexpr char kRating[] = "4";
 inline constexpr char kKeyword[] = "harbour";
+inline constexpr char kCity[] = "Vorhaven";
+
+// The place names of a photograph, in the XMP and the IPTC: where it was taken and what it shows.
+inline void AddPlace(Exiv2::XmpData& xmp, Exiv2::IptcData& iptc) {
+  xmp["Xmp.photoshop.City"] = kCity;
+  xmp["Xmp.photoshop.Country"] = "Vorland";
+  xmp["Xmp.iptc.Location"] = "Quay 4";
+  xmp["Xmp.iptc.CountryCode"] = "VL";
+  Exiv2::XmpTextValue value("");
+  value.setXmpArrayType(Exiv2::XmpValue::xaBag);
+  xmp.add(Exiv2::XmpKey("Xmp.iptcExt.LocationShown"), &value);
+  value.setXmpArrayType(Exiv2::XmpValue::xaNone);
+  value.setXmpStruct();
+  xmp.add(Exiv2::XmpKey("Xmp.iptcExt.LocationShown[1]"), &value);
+  xmp["Xmp.iptcExt.LocationShown[1]/iptcExt:City"] = kCity;
+  iptc["Iptc.Application2.City"] = kCity;
+  iptc["Iptc.Application2.SubLocation"] = "Quay 4";
+  iptc["Iptc.Application2.CountryName"] = "Vorland";
+}
 
 // The camera's EXIF, as exiv2 holds it: make and model, date taken, orientation, pixel dimensions,
 // a GPS position and a 160 x 120 JPEG thumbnail.
@@ -68,11 +87,12 @@ inline imaging::PhotoMeta CameraPhotoMeta(const CameraMeta& meta = {}) {
   xmp["Xmp.tiff.Orientation"] = std::to_string(meta.orientation);
   xmp["Xmp.exif.PixelXDimension"] = std::to_string(meta.pixels.width());
   xmp["Xmp.exif.PixelYDimension"] = std::to_string(meta.pixels.height());
+  Exiv2::IptcData iptc;
+  iptc["Iptc.Application2.Keywords"] = kKeyword;
+  AddPlace(xmp, iptc);
   std::string packet;
   Exiv2::XmpParser::encode(packet, xmp);
   photo.xmp = QByteArray::fromStdString(packet);
-  Exiv2::IptcData iptc;
-  iptc["Iptc.Application2.Keywords"] = kKeyword;
   const Exiv2::DataBuf records = Exiv2::IptcParser::encode(iptc);
   photo.iptc = QByteArray(reinterpret_cast<const char*>(records.pData_), qsizetype(records.size_));
   return photo;
@@ -92,6 +112,7 @@ inline bool WriteCameraMetadata(const QString& path, const CameraMeta& meta = {}
     image->xmpData()["Xmp.tiff.Orientation"] = std::to_string(meta.orientation);
     image->xmpData()["Xmp.exif.PixelXDimension"] = std::to_string(meta.pixels.width());
     image->xmpData()["Xmp.exif.PixelYDimension"] = std::to_string(meta.pixels.height());
+    AddPlace(image->xmpData(), image->iptcData());
     image->writeMetadata();
     return true;
   } catch (const std::exception&) {
@@ -106,6 +127,7 @@ struct FoundMeta {
   bool thumbnail = false;
   bool gps = false;       // in the EXIF
   bool xmpGps = false;    // in the XMP
+  bool place = false;     // a place name (AddPlace) in the XMP or the IPTC
   int xmpOrientation = 0;  // tiff:Orientation; 0: none
   QSize xmpPixels;         // exif:PixelXDimension, exif:PixelYDimension
   bool fileLayout = false;  // tags of a TIFF file's own layout in the EXIF
@@ -136,10 +158,14 @@ inline FoundMeta ReadFoundMeta(const QString& path) {
     found = FoundIn(image->exifData());
     for (const Exiv2::Iptcdatum& d : image->iptcData()) {
       if (d.key() == "Iptc.Application2.Keywords") found.keyword = QString::fromStdString(d.toString());
+      found.place |= d.record() == Exiv2::IptcDataSets::application2 && d.tag() >= 90 && d.tag() <= 101;
     }
     for (const Exiv2::Xmpdatum& d : image->xmpData()) {
       if (d.key() == "Xmp.xmp.Rating") found.rating = QString::fromStdString(d.toString());
       found.xmpGps |= d.key().rfind("Xmp.exif.GPS", 0) == 0;
+      for (const char* place : {"Xmp.photoshop.City", "Xmp.photoshop.Country", "Xmp.iptc.Location",
+                                "Xmp.iptc.CountryCode", "Xmp.iptcExt.Location"})
+        found.place |= d.key().rfind(place, 0) == 0;
       if (d.key() == "Xmp.tiff.Orientation") found.xmpOrientation = int(d.toLong());
       if (d.key() == "Xmp.exif.PixelXDimension") found.xmpPixels.setWidth(int(d.toLong()));
       if (d.key() == "Xmp.exif.PixelYDimension") found.xmpPixels.setHeight(int(d.toLong()));

@@ -96,10 +96,31 @@ QByteArray IptcResources(const QByteArray& iptc) {
   return data.empty() ? QByteArray() : ToBytes(Exiv2::Photoshop::setIptcIrb(nullptr, 0, data));
 }
 
+// The XMP properties that say where the picture was taken or what place it shows: its position
+// and its place names. They go with the position.
+bool IsXmpLocation(const std::string& key) {
+  static const char* const prefixes[] = {
+      "Xmp.exif.GPS",          "Xmp.exifEX.GPS",         "Xmp.photoshop.City",          "Xmp.photoshop.State",
+      "Xmp.photoshop.Country", "Xmp.iptc.Location",      "Xmp.iptc.CountryCode",        "Xmp.iptcExt.LocationCreated",
+      "Xmp.iptcExt.LocationShown", "Xmp.xmpDM.shotLocation", "Xmp.MicrosoftPhoto.LocationDisplayText"};
+  for (const char* prefix : prefixes) {
+    if (key.rfind(prefix, 0) == 0) return true;
+  }
+  return false;
+}
+
+// Words of those properties' names, found in any packet that may hold one.
+bool MayHoldLocation(const QByteArray& xmp) {
+  for (const char* word : {"GPS", "City", "State", "Country", "Location"}) {
+    if (xmp.contains(word)) return true;
+  }
+  return false;
+}
+
 // Whether the packet may state something the fit changes: parsing it costs more than the rest.
 // Sizes always change.
 bool XmpNeedsFit(const QByteArray& xmp, const ExifFit& fit) {
-  return (fit.stripGps && xmp.contains("GPS")) || (fit.resetOrientation && xmp.contains("Orientation")) ||
+  return (fit.stripGps && MayHoldLocation(xmp)) || (fit.resetOrientation && xmp.contains("Orientation")) ||
          xmp.contains("PixelXDimension") || xmp.contains("PixelYDimension") || xmp.contains("ImageWidth") ||
          xmp.contains("ImageLength");
 }
@@ -116,7 +137,7 @@ QByteArray FitXmp(const QByteArray& xmp, const ExifFit& fit) {
     if (it != data.end()) it->setValue(std::to_string(value));
   };
   for (auto it = data.begin(); it != data.end();) {
-    const bool gps = fit.stripGps && it->key().rfind("Xmp.exif.GPS", 0) == 0;
+    const bool gps = fit.stripGps && IsXmpLocation(it->key());
     it = gps ? data.erase(it) : std::next(it);
   }
   if (fit.resetOrientation) setIfPresent("Xmp.tiff.Orientation", 1);
@@ -129,7 +150,30 @@ QByteArray FitXmp(const QByteArray& xmp, const ExifFit& fit) {
   return QByteArray::fromStdString(packet);
 }
 
+// The IPTC records without the place names of the envelope's application record (location code
+// and name, city, sub-location, province or state, country code and name). Empty when they cannot
+// be read: records that cannot be read cannot be shown to be free of the place.
+QByteArray IptcWithoutLocation(const QByteArray& iptc) {
+  if (iptc.isEmpty()) return iptc;
+  static const uint16_t places[] = {26, 27, 90, 92, 95, 100, 101};
+  const auto lock = UseExiv2();
+  Exiv2::IptcData data;
+  if (Exiv2::IptcParser::decode(data, Bytes(iptc), uint32_t(iptc.size())) != 0) return {};
+  bool found = false;
+  for (auto it = data.begin(); it != data.end();) {
+    const bool place = it->record() == Exiv2::IptcDataSets::application2 &&
+                       std::find(std::begin(places), std::end(places), it->tag()) != std::end(places);
+    found |= place;
+    it = place ? data.erase(it) : std::next(it);
+  }
+  return found ? ToBytes(Exiv2::IptcParser::encode(data)) : iptc;
+}
+
 }  // namespace
+
+bool MayHoldPosition(const PhotoMeta& meta) {
+  return HasGps(meta.exif) || MayHoldLocation(meta.xmp) || IptcWithoutLocation(meta.iptc) != meta.iptc;
+}
 
 PhotoMeta ReadMetadata(const QByteArray& file) {
   PhotoMeta meta;
@@ -197,7 +241,11 @@ PhotoMeta FittedMetadata(const PhotoMeta& source, const ExifFit& fit) {
   } catch (...) {
     fitted.xmp = fit.stripGps ? QByteArray() : source.xmp;
   }
-  fitted.iptc = source.iptc;
+  try {
+    fitted.iptc = fit.stripGps ? IptcWithoutLocation(source.iptc) : source.iptc;
+  } catch (...) {
+    fitted.iptc = fit.stripGps ? QByteArray() : source.iptc;
+  }
   return fitted;
 }
 

@@ -23,8 +23,13 @@ PhotoMeta ReadMetadata(const QByteArray& file);
 PhotoMeta ReadJpegMetadata(const QByteArray& file);
 
 // What an output made at the size made from a file that carries source is to hold: its EXIF fitted
-// (FitExif), its XMP with the same changes where it states them, its IPTC as it is.
+// (FitExif), its XMP with the same changes where it states them, its IPTC as it is. Stripping the
+// position also takes the place where the picture was taken or that it shows: the XMP's GPS,
+// city, state, country, location and location-created/shown properties, the IPTC place names.
 PhotoMeta FittedMetadata(const PhotoMeta& source, const ExifFit& fit);
+
+// Whether the metadata may hold what stripping the position takes.
+bool MayHoldPosition(const PhotoMeta& meta);
 
 // A JPEG's segments for what carried holds: APP1 Exif, APP1 XMP, APP13 IPTC. A part too large for
 // a segment (64 KB) is left out.

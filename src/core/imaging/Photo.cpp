@@ -40,7 +40,7 @@ bool CopyKeepsPolicy(const Source& file) {
   // Keeping no metadata is the plain route, whose copies are the file itself.
   if (!policy.keepMetadata || !policy.stripGps) return true;
   const PhotoMeta source = file.Meta();
-  return !(HasGps(source.exif) || source.xmp.contains("GPS"));
+  return !MayHoldPosition(source);
 }
 
 }  // namespace vorlanta::imaging

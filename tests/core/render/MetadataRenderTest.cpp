@@ -126,7 +126,7 @@ TEST_F(MetadataRender, EveryOutputThatCanCarryItGetsTheSourcesMetadataFittedToIt
     EXPECT_FALSE(found.thumbnail) << route.name;
     EXPECT_EQ(found.pixels, route.made) << route.name;
     EXPECT_EQ(found.xmpPixels, route.made) << route.name;
-    EXPECT_TRUE(found.gps && found.xmpGps) << route.name;
+    EXPECT_TRUE(found.gps && found.xmpGps && found.place) << route.name;
     const bool tiff = QByteArray(route.output).endsWith(".tif");
     EXPECT_TRUE(tiff || !found.fileLayout) << route.name;
   }
@@ -170,7 +170,9 @@ TEST_F(MetadataRender, NothingIsCarriedWhereTheTypeCannotHoldItOrStrippingIsAske
   for (const Route& route : Routes()) {
     Run(route);
     const QByteArray bytes = ReadBytes(Out(route.output));
-    EXPECT_FALSE(bytes.contains("Vorcam") || bytes.contains("harbour") || bytes.contains("Rating")) << route.name;
+    EXPECT_FALSE(bytes.contains("Vorcam") || bytes.contains("harbour") || bytes.contains("Rating") ||
+                 bytes.contains(testing::kCity))
+        << route.name;
   }
 }
 
@@ -180,7 +182,8 @@ TEST_F(MetadataRender, StrippingGpsTakesOnlyThePosition) {
   const PhotoPolicy::Scope scope(policy);
   for (const Route& route : Routes()) {
     const FoundMeta found = Run(route);
-    EXPECT_FALSE(found.gps || found.xmpGps) << route.name;
+    EXPECT_FALSE(found.gps || found.xmpGps || found.place) << route.name;
+    EXPECT_FALSE(ReadBytes(Out(route.output)).contains(testing::kCity)) << route.name;
     EXPECT_EQ(found.model, QLatin1String(testing::kModel)) << route.name;
     EXPECT_EQ(found.rating, QLatin1String(testing::kRating)) << route.name;
     EXPECT_EQ(found.keyword, QLatin1String(testing::kKeyword)) << route.name;
