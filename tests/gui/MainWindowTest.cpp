@@ -84,7 +84,9 @@ TEST(MainWindow, ExitMenuWritesTheSettingsLikeTheCloseBox) {
   EXPECT_EQ(written.ReadInteger("Watermark", "FontColor", 0), -16777208);
 }
 
-TEST(MainWindow, UnwritableSettingsKeepTheWindowOpen) {
+// The first close that cannot write the settings says so and keeps the window open; the next one
+// closes it, so a file that can never be written does not trap the window.
+TEST(MainWindow, UnwritableSettingsKeepTheWindowOpenOnce) {
   QTemporaryDir dir;
   const QString ini = dir.filePath("missing/Vorlanta.ini");
   TfrmMain window(ini);
@@ -96,6 +98,9 @@ TEST(MainWindow, UnwritableSettingsKeepTheWindowOpen) {
   EXPECT_EQ(answerer.boxes[0].title, "Vorlanta");
   EXPECT_EQ(answerer.boxes[0].icon, QMessageBox::Critical);
   EXPECT_EQ(answerer.boxes[0].text, QStringLiteral("Unable to write to %1.").arg(ini));
+  window.mnuExit->trigger();
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(answerer.boxes.size(), 1u);
 }
 
 TEST(MainWindow, TabStripWrapsWhenNarrow) {

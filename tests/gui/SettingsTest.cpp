@@ -2,6 +2,7 @@
 #include <QDir>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "GuiTestSupport.h"
@@ -39,6 +40,34 @@ class Settings : public ::testing::Test {
  private:
   QTemporaryDir dir_;
 };
+
+// The file is the user's own, in the configuration folder, even where the executable's folder
+// could be written (a run as root); only a copy already beside the executable that this user can
+// write is used there.
+TEST(SettingsFile, StaysInTheConfigurationFolderUnlessAPortableCopyIsThere) {
+  QTemporaryDir root;
+  const QString program = root.filePath("bin");
+  const QString config = root.filePath("home/.config/Vorlanta");
+  ASSERT_TRUE(QDir().mkpath(program));
+  const QString beside = QDir(program).filePath("Vorlanta.ini");
+  const QString own = QDir(config).filePath("Vorlanta.ini");
+  EXPECT_EQ(SettingsFilePath(program, config), own);  // the folder is writable, yet nothing goes there
+  EXPECT_TRUE(QFileInfo(config).isDir());
+  EXPECT_FALSE(QFileInfo::exists(beside));
+
+  ASSERT_TRUE(QDir().mkdir(beside));  // a folder of that name is no copy
+  EXPECT_EQ(SettingsFilePath(program, config), own);
+  ASSERT_TRUE(QDir().rmdir(beside));
+
+  QFile copy(beside);
+  ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+  copy.close();
+  EXPECT_EQ(SettingsFilePath(program, config), beside);
+
+  // One this user cannot write belongs to someone else. Root writes every file: not seen there.
+  ASSERT_TRUE(copy.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadOther));
+  if (!QFileInfo(beside).isWritable()) EXPECT_EQ(SettingsFilePath(program, config), own);
+}
 
 TEST_F(Settings, SectionAndKeyNamesIgnoreCase) {
   Write("[percent]\npwidth=50\npheight=50\n[WORH]\ncmbxfixworh=1\n");

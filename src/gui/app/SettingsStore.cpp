@@ -1,5 +1,7 @@
 #include "SettingsStore.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QScreen>
 
 #include "OptionsMenu.h"
@@ -27,7 +29,16 @@ constexpr int kSaveOrder[] = {0, 1, 2, 3, 6, 5, 4};
 const QString kSourceSection = QStringLiteral("Source");
 const QString kSourceFolder = QStringLiteral("LastFolder");
 
+const QString kIniName = QStringLiteral("Vorlanta.ini");
+
 }  // namespace
+
+QString SettingsFilePath(const QString& executableFolder, const QString& configFolder) {
+  const QFileInfo portable(QDir(executableFolder).filePath(kIniName));
+  if (portable.isFile() && portable.isWritable()) return portable.filePath();
+  QDir().mkpath(configFolder);
+  return QDir(configFolder).filePath(kIniName);
+}
 
 QSize LimitWindowSize(QSize stored, QSize screen) {
   int w = stored.width();

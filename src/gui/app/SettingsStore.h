@@ -11,6 +11,12 @@ namespace vorlanta::gui {
 
 class TfrmMain;
 
+// Where the settings file is: a portable copy, a Vorlanta.ini that already is beside the
+// executable and that this user can write; else Vorlanta.ini in the user's configuration folder,
+// which is made when missing. Nothing is ever created beside the executable, so a run as root
+// leaves no file there for everyone to read.
+QString SettingsFilePath(const QString& executableFolder, const QString& configFolder);
+
 // The stored window size within the screen's limits: a width below 10 or above the screen width
 // becomes the screen width; a height below 10 or above the screen height plus 10 becomes the
 // screen height.

@@ -49,7 +49,6 @@ QString kSourceCaption() { return QCoreApplication::translate("UnitMain", " 源�
 QString kSourceGone() { return QCoreApplication::translate("UnitMain", " 源文件指定：%1（文件夹已不存在） "); }
 QString kSubFolders() { return QCoreApplication::translate("UnitMain", "包含子目录中图片"); }
 QString kRenameFailed() { return QCoreApplication::translate("UnitMain", "不能重命名为“%1”：名称无效或已存在。"); }
-const QString kIniName = QStringLiteral("Vorlanta.ini");
 constexpr int kPagesHeight = 239;
 
 constexpr int kSnapShut = 30;
@@ -310,12 +309,8 @@ void TfrmMain::BuildTabs() {
 }
 
 QString TfrmMain::DefaultIniPath() {
-  const QString besideExecutable = QDir(QCoreApplication::applicationDirPath()).filePath(kIniName);
-  if (QFileInfo::exists(besideExecutable) || QFileInfo(QCoreApplication::applicationDirPath()).isWritable())
-    return besideExecutable;
-  const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-  QDir().mkpath(config);
-  return QDir(config).filePath(kIniName);
+  return SettingsFilePath(QCoreApplication::applicationDirPath(),
+                          QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
 }
 
 void TfrmMain::ShowCentred() {
@@ -441,12 +436,17 @@ void TfrmMain::dropEvent(QDropEvent* event) {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
-  if (!SaveSettings(iniPath_, *this)) {
+  const bool saved = SaveSettings(iniPath_, *this);
+  if (!saved && !saveRefused_) {
     // This error text is English under every language.
     ShowError(this, QCoreApplication::translate("UnitMain", "Unable to write to %1.").arg(QDir::toNativeSeparators(iniPath_)));
+    saveRefused_ = true;
     event->ignore();
     return;
   }
+  // The person was told once: a second close request closes the window, saved or not, so a file
+  // that can never be written cannot keep the window open for ever.
+  saveRefused_ = false;
   if (runner_->Running()) {
     // The settings are written, and the program ends when the job has run to its end (its final
     // message included): a close does not cut the job short. The job's tab comes to the front

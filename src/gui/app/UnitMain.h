@@ -37,8 +37,7 @@ class TfrmMain : public QMainWindow, public JobHost {
   explicit TfrmMain(const QString& iniPath, QWidget* parent = nullptr);
   ~TfrmMain() override;
 
-  // The settings file location: beside the executable when that folder can be written or the file
-  // is already there, else the user's configuration folder.
+  // The settings file location of this user (SettingsFilePath).
   static QString DefaultIniPath();
   // Shows the window centred on the screen.
   void ShowCentred();
@@ -114,6 +113,7 @@ class TfrmMain : public QMainWindow, public JobHost {
   QString iniPath_;
   JobRunner* runner_;
   bool closeAfterJob_ = false;
+  bool saveRefused_ = false;  // the last close request could not write the settings file
   bool shown_ = false;
   bool tickRead_ = false;  // this click's tick change has read the list already
 };
