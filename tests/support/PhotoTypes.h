@@ -22,6 +22,7 @@ struct HeifPicture {
   int orientation = 1;     // written as irot/imir
   imaging::PhotoMeta meta;  // icc, exif (from the TIFF header on) and xmp
   bool crop = false;        // odd sides padded and cropped back with 'clap', not with a grid
+  bool turnedIspe = false;  // a quarter turn's 'ispe' left as libheif 1.15 writes it
 };
 
 // A HEIF file of the pictures (HEVC for HEIC, AV1 for AVIF); primary is the index of the
@@ -70,7 +71,7 @@ inline QByteArray MakeHeif(const std::vector<HeifPicture>& pictures, heif_compre
   // libheif 1.15 writes the turned size into a turned image's 'ispe'; cameras write the stored one,
   // as the format has it.
   for (const HeifPicture& p : pictures) {
-    if (p.orientation < 5) continue;
+    if (p.orientation < 5 || p.turnedIspe) continue;
     const QSize stored = p.image.size();
     for (qsizetype at = out.indexOf("ispe"); at >= 0; at = out.indexOf("ispe", at + 4)) {
       if (qFromBigEndian<quint32>(out.constData() + at + 8) != quint32(stored.height()) ||

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "imaging/FileBeginning.h"
+#include "imaging/HeifBoxes.h"
 #include "imaging/HeifCodec.h"
 #include "imaging/Metadata.h"
 #include "imaging/PixelFormat.h"
@@ -74,7 +75,9 @@ QSize AvifSize(const QByteArray& bytes) {
   const Decoder decoder = Parsed(bytes, true);
   if (!decoder || decoder->image->width > uint32_t(INT_MAX) || decoder->image->height > uint32_t(INT_MAX))
     return {};
-  return QSize(int(decoder->image->width), int(decoder->image->height));
+  const QSize claimed(int(decoder->image->width), int(decoder->image->height));
+  const std::optional<HeifPrimary> primary = ReadHeifPrimary(bytes);
+  return primary && primary->ispe == claimed ? primary->Stored() : claimed;
 }
 
 int AvifDecodeBits(const QByteArray& bytes) {
@@ -87,8 +90,22 @@ int AvifDecodeBits(const QByteArray& bytes) {
 QImage DecodeAvif(const QByteArray& bytes) {
   const QSize size = AvifSize(bytes);
   if (size.isEmpty()) return {};
+  // libavif takes the header's size for that of the coded picture: coded data of another size is
+  // refused, and an 'ispe' that holds the turned size (as libheif 1.15 writes it) is put right
+  // in a copy.
+  const std::optional<HeifPrimary> primary = ReadHeifPrimary(bytes);
+  QByteArray fixed;
+  if (primary && primary->coded.isValid()) {
+    if (primary->coded != primary->Stored()) return {};
+    if (primary->ispe != primary->coded && primary->ispeAt >= 0) {
+      fixed = bytes;
+      qToBigEndian(quint32(size.width()), fixed.data() + primary->ispeAt + 4);
+      qToBigEndian(quint32(size.height()), fixed.data() + primary->ispeAt + 8);
+    }
+  }
   // A coded picture larger than its header says is refused by the AV1 decoder.
-  const Decoder decoder = Parsed(bytes, false, uint32_t(qint64(size.width()) * size.height()));
+  const Decoder decoder =
+      Parsed(fixed.isNull() ? bytes : fixed, false, uint32_t(qint64(size.width()) * size.height()));
   if (!decoder) return {};
   if (avifDecoderNextImage(decoder.get()) != AVIF_RESULT_OK) return {};
   avifImage* decoded = decoder->image;

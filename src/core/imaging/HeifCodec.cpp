@@ -11,6 +11,7 @@
 
 #include "imaging/ExifFit.h"
 #include "imaging/FileBeginning.h"
+#include "imaging/HeifBoxes.h"
 #include "imaging/Metadata.h"
 #include "imaging/PixelFormat.h"
 
@@ -54,112 +55,9 @@ Primary Open(const QByteArray& bytes) {
   return file;
 }
 
-quint32 Be32(const QByteArray& b, qsizetype at) { return qFromBigEndian<quint32>(b.constData() + at); }
-quint16 Be16(const QByteArray& b, qsizetype at) { return qFromBigEndian<quint16>(b.constData() + at); }
-
-// Calls visit(type, begin, end) for each box of b within [at, end), the payloads' bounds, until
-// it returns false. False when a box does not fit.
-template <typename Visit>
-bool ForEachBox(const QByteArray& b, qsizetype at, qsizetype end, Visit visit) {
-  while (at + 8 <= end) {
-    quint64 size = Be32(b, at);
-    qsizetype header = 8;
-    if (size == 1) {
-      if (at + 16 > end) return false;
-      size = quint64(Be32(b, at + 8)) << 32 | Be32(b, at + 12);
-      header = 16;
-    } else if (size == 0) {
-      size = quint64(end - at);
-    }
-    if (size < quint64(header) || size > quint64(end - at)) return false;
-    if (!visit(b.mid(at + 4, 4), at + header, at + qsizetype(size))) return true;
-    at += qsizetype(size);
-  }
-  return true;
-}
-
-// What the header says of the primary image's transformations.
-struct Transforms {
-  bool found = false;  // the meta box with the primary item and its properties was read
-  int angle = 0;       // irot: quarter turns anti-clockwise
-  int mirror = -1;     // imir: 0 top to bottom, 1 left to right; -1 none
-  bool crop = false;   // clap
-  QSize cropped;       // its clean aperture, rounded as libheif rounds it
-};
-
-Transforms PrimaryTransforms(const QByteArray& b) {
-  Transforms t;
-  qsizetype metaBegin = -1, metaEnd = -1;
-  ForEachBox(b, 0, b.size(), [&](const QByteArray& type, qsizetype begin, qsizetype end) {
-    if (type != "meta") return true;
-    metaBegin = begin + 4;  // a full box: version and flags first
-    metaEnd = end;
-    return false;
-  });
-  if (metaBegin < 0) return t;
-  qint64 primary = -1;
-  // ipco's boxes, from index 1 on: type and payload bounds.
-  std::vector<std::pair<QByteArray, std::pair<qsizetype, qsizetype>>> typed;
-  std::vector<int> associated;
-  qsizetype ipmaBegin = -1, ipmaEnd = -1;
-  ForEachBox(b, metaBegin, metaEnd, [&](const QByteArray& type, qsizetype begin, qsizetype end) {
-    if (type == "pitm" && end - begin >= 6) primary = b[begin] == 0 ? Be16(b, begin + 4) : end - begin >= 8 ? Be32(b, begin + 4) : -1;
-    if (type != "iprp") return true;
-    ForEachBox(b, begin, end, [&](const QByteArray& inner, qsizetype from, qsizetype to) {
-      if (inner == "ipco") {
-        ForEachBox(b, from, to, [&](const QByteArray& property, qsizetype p, qsizetype q) {
-          typed.push_back({property, {p, q}});
-          return typed.size() < 4096;
-        });
-      } else if (inner == "ipma" && ipmaBegin < 0) {
-        ipmaBegin = from;
-        ipmaEnd = to;
-      }
-      return true;
-    });
-    return true;
-  });
-  if (primary < 0 || ipmaBegin < 0 || ipmaEnd - ipmaBegin < 8) return t;
-  const int version = b[ipmaBegin];
-  const bool wideIndex = b[ipmaBegin + 3] & 1;
-  quint32 entries = Be32(b, ipmaBegin + 4);
-  qsizetype at = ipmaBegin + 8;
-  for (; entries > 0; --entries) {
-    const qsizetype idSize = version < 1 ? 2 : 4;
-    if (at + idSize + 1 > ipmaEnd) return t;
-    const qint64 id = version < 1 ? Be16(b, at) : Be32(b, at);
-    const int count = quint8(b[at + idSize]);
-    at += idSize + 1;
-    if (at + count * (wideIndex ? 2 : 1) > ipmaEnd) return t;
-    for (int i = 0; i < count; ++i, at += wideIndex ? 2 : 1) {
-      const int index = wideIndex ? Be16(b, at) & 0x7FFF : quint8(b[at]) & 0x7F;
-      if (id == primary && index > 0) associated.push_back(index);
-    }
-    if (id == primary) break;
-  }
-  for (const int index : associated) {
-    if (size_t(index) > typed.size()) return t;
-    const auto& [type, bounds] = typed[size_t(index) - 1];
-    const auto [p, q] = bounds;
-    if (type == "irot" && q > p) t.angle = b[p] & 3;
-    if (type == "imir" && q > p) t.mirror = b[p] & 1;
-    if (type == "clap" && q - p >= 16) {
-      t.crop = true;
-      // Width and height as fractions; libheif rounds them half up.
-      const auto rounded = [&](qsizetype at) {
-        const qint64 n = qint32(Be32(b, at)), d = qint32(Be32(b, at + 4));
-        return d > 0 && n >= 0 ? int(qMin<qint64>((n + d / 2) / d, INT_MAX)) : 0;
-      };
-      t.cropped = QSize(rounded(p), rounded(p + 8));
-    }
-  }
-  t.found = true;
-  return t;
-}
-
 // The size of the primary image as it is decoded: stored, or cropped and turned by libheif.
-QSize SizeOf(const heif_image_handle* handle, const Transforms& t) {
-  if (!t.crop) return QSize(heif_image_handle_get_ispe_width(handle), heif_image_handle_get_ispe_height(handle));
+QSize SizeOf(const HeifPrimary& t) {
+  if (!t.crop) return t.Stored();
   return t.angle % 2 ? t.cropped.transposed() : t.cropped;
 }
 
@@ -191,8 +89,8 @@ bool IsHeicFile(const QByteArray& bytes) {
 
 QSize HeicSize(const QByteArray& bytes) {
   const Primary file = Open(bytes);
-  const Transforms transforms = PrimaryTransforms(bytes);
-  return file && transforms.found ? SizeOf(file.handle.get(), transforms) : QSize();
+  const std::optional<HeifPrimary> primary = ReadHeifPrimary(bytes);
+  return file && primary ? SizeOf(*primary) : QSize();
 }
 
 int HeicDecodeBits(const QByteArray& bytes) {
@@ -204,13 +102,13 @@ int HeicDecodeBits(const QByteArray& bytes) {
 
 QImage DecodeHeic(const QByteArray& bytes) {
   const Primary file = Open(bytes);
-  const Transforms transforms = PrimaryTransforms(bytes);
-  if (!file || !transforms.found) return {};
-  const QSize size = SizeOf(file.handle.get(), transforms);
+  const std::optional<HeifPrimary> primary = ReadHeifPrimary(bytes);
+  if (!file || !primary) return {};
+  const QSize size = SizeOf(*primary);
   if (size.isEmpty()) return {};
   std::unique_ptr<heif_decoding_options, OptionsFree> options(heif_decoding_options_alloc());
   if (!options) return {};
-  options->ignore_transformations = !transforms.crop;
+  options->ignore_transformations = !primary->crop;
   options->convert_hdr_to_8bit = 1;
   heif_image* decodedImage = nullptr;
   if (heif_decode_image(file.handle.get(), &decodedImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA,
@@ -246,10 +144,7 @@ int OrientationOfTurn(int angle, int mirror) {
 }
 
 int HeicOrientation(QIODevice& file) {
-  const auto found = FromBeginning(file, [](const QByteArray& b) {
-    const Transforms t = PrimaryTransforms(b);
-    return t.found ? std::optional<Transforms>(t) : std::optional<Transforms>();
-  });
+  const auto found = FromBeginning(file, ReadHeifPrimary);
   return found && !found->crop ? OrientationOfTurn(found->angle, found->mirror) : 1;
 }
 
@@ -268,7 +163,7 @@ PhotoMeta HeicMeta(const QByteArray& bytes) {
   const Primary file = Open(bytes);
   if (!file) return meta;
   const heif_image_handle* handle = file.handle.get();
-  const Transforms transforms = PrimaryTransforms(bytes);
+  const std::optional<HeifPrimary> transforms = ReadHeifPrimary(bytes);
   const int count = heif_image_handle_get_number_of_metadata_blocks(handle, nullptr);
   std::vector<heif_item_id> ids(size_t(qMax(count, 0)));
   heif_image_handle_get_list_of_metadata_block_IDs(handle, nullptr, ids.data(), count);
@@ -284,7 +179,7 @@ PhotoMeta HeicMeta(const QByteArray& bytes) {
       meta.exif = block.mid(4 + qsizetype(offset));
       // Where libheif has turned the pixels, the orientation tag that repeats the turn, and the
       // sizes, are made to describe the picture as decoded.
-      if (transforms.crop) meta.exif = FitExif(meta.exif, {SizeOf(handle, transforms), true, false});
+      if (transforms && transforms->crop) meta.exif = FitExif(meta.exif, {SizeOf(*transforms), true, false});
     } else if (meta.xmp.isEmpty() && type && std::strcmp(type, "mime") == 0 && content &&
                std::strcmp(content, "application/rdf+xml") == 0) {
       meta.xmp = Block(handle, id);
@@ -292,8 +187,8 @@ PhotoMeta HeicMeta(const QByteArray& bytes) {
   }
   // Viewers of HEIF files turn by irot and imir and pass over the EXIF tag; carried into an output,
   // the tag must say that turn, or it turns the picture differently from what was shown.
-  meta.exif = WithOrientation(meta.exif, transforms.found && !transforms.crop
-                                             ? OrientationOfTurn(transforms.angle, transforms.mirror)
+  meta.exif = WithOrientation(meta.exif, transforms && !transforms->crop
+                                             ? OrientationOfTurn(transforms->angle, transforms->mirror)
                                              : 1);
   return meta;
 }

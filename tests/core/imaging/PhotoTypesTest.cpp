@@ -175,6 +175,35 @@ TEST(PhotoTypes, HeifRotationAndMirrorTurnAsTheyMeanUnlessTheStoredOrientationIs
   }
 }
 
+// libheif 1.15 writes the turned size into the 'ispe' of a picture with a quarter turn, in one
+// coded image or in the grid it wraps odd sides in; its coded data says the stored size.
+TEST(PhotoTypes, HeifWhoseIspeHoldsTheTurnedSizeIsReadAsItsViewersShowIt) {
+  for (const auto compression : {heif_compression_HEVC, heif_compression_AV1}) {
+    for (const QSize seenSize : {QSize(24, 16), QSize(25, 17)}) {
+      const QImage seen = testing::SeenRamp(seenSize);
+      for (int orientation = 5; orientation <= 8; ++orientation) {
+        SCOPED_TRACE((compression == heif_compression_AV1 ? "avif " : "heic ") + std::to_string(seenSize.width()) +
+                     " " + std::to_string(orientation));
+        const QImage stored = testing::StoredFor(seen, orientation);
+        const QByteArray bytes = MakeHeif({{stored, orientation, {}, false, true}}, compression);
+        ASSERT_FALSE(bytes.isEmpty());
+        const Source source = Source::FromMemory(bytes);
+        ASSERT_TRUE(source.IsReadable());
+        EXPECT_EQ(source.Size(), seen.size());
+        const Picture turned = source.Decode();
+        ASSERT_EQ(turned.Pixels().size(), seen.size());
+        EXPECT_LT(test::RmsDifference(turned.Pixels(), seen), 10.0);
+        PhotoPolicy literal;
+        literal.applyOrientation = false;
+        const PhotoPolicy::Scope scope(literal);
+        const Picture asStored = Source::FromMemory(bytes).Decode();
+        ASSERT_EQ(asStored.Pixels().size(), stored.size());
+        EXPECT_LT(test::RmsDifference(asStored.Pixels(), stored), 10.0);
+      }
+    }
+  }
+}
+
 TEST(PhotoTypes, HeicWithACropIsCroppedAndTurnedByLibheif) {
   const QImage seen = testing::SeenRamp({17, 9});
   const QImage stored = testing::StoredFor(seen, 6);

@@ -1,0 +1,35 @@
+// The meta box of an ISO media file (HEIF, AVIF) read as far as a reader needs it before
+// decoding: the primary item, its transformations, the size its coded data really has, and how
+// many coded images a decode of it takes (a grid's tiles).
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+#include <optional>
+
+namespace vorlanta::imaging {
+
+struct HeifPrimary {
+  int angle = 0;          // irot: quarter turns anti-clockwise
+  int mirror = -1;        // imir: 0 top to bottom, 1 left to right; -1 none
+  bool crop = false;      // clap
+  QSize cropped;          // its clean aperture, rounded as libheif rounds it
+  QSize ispe;             // the size its 'ispe' property claims
+  qsizetype ispeAt = -1;  // where that property's payload starts
+  // The size of the picture as its coded data makes it (a grid's output size, the coded image's
+  // sequence header), invalid where it cannot be read: then the 'ispe' is all there is.
+  QSize coded;
+  // The coded images a decode of the primary image takes, its alpha included: 1 for one image,
+  // a grid's tiles; and the largest of them.
+  int images = 1;
+  QSize largestImage;
+  // The picture's stored size: the 'ispe', unless it holds the turned size of the coded picture
+  // (as libheif 1.15 writes with a quarter turn), which the decoders make.
+  QSize Stored() const;
+};
+
+// The primary item of the file's beginning b; nullopt when its meta box, primary item or
+// property associations are not all within b.
+std::optional<HeifPrimary> ReadHeifPrimary(const QByteArray& b);
+
+}  // namespace vorlanta::imaging
