@@ -73,10 +73,6 @@ Jobs:
         <translation> [y]es [n]o [Y]es, don&apos;t ask again [N]o, don&apos;t ask again: </translation>
     </message>
     <message>
-        <source>参与处理的图片类型，以逗号分隔，取自 %1（默认：全部）。</source>
-        <translation>Picture types that take part, a comma list of %1 (default: all).</translation>
-    </message>
-    <message>
         <source>包含子目录：文件夹也是条目，并逐层处理。</source>
         <translation>Include sub-folders: folders are items and are walked.</translation>
     </message>
@@ -99,10 +95,6 @@ Jobs:
     <message>
         <source>输出文件已存在时：ask 询问（仅在终端上，否则按 no）、yes 覆盖或 no 不覆盖（默认：no）。</source>
         <translation>When an output exists: ask (on a terminal; otherwise no), yes or no (default: no).</translation>
-    </message>
-    <message>
-        <source>工作线程数（默认：每个处理器核心一个）。</source>
-        <translation>Worker threads (default: one per core).</translation>
     </message>
     <message>
         <source>在标准输出上每张图片输出一个 JSON 对象（代替结果行），最后输出一个汇总对象（各键见 README）。</source>
@@ -199,6 +191,14 @@ Jobs:
     <message>
         <source>--quality 须为 1 到 100 之间的数</source>
         <translation>--quality takes a number from 1 to 100</translation>
+    </message>
+    <message>
+        <source>参与处理的图片类型，以逗号分隔，取自 %1（扩展名 %2 也可以；默认：全部）。</source>
+        <translation>Picture types that take part, a comma list of %1 (the extensions %2 also; default: all).</translation>
+    </message>
+    <message>
+        <source>工作线程数（默认：本进程可用的处理器数，即 CPU 亲和性所含的处理器数，且不超过 cgroup 的 CPU 配额 cpu.max，向上取整）。</source>
+        <translation>Worker threads (default: the processors this process may use: those of its CPU affinity, no more than its cgroup&apos;s CPU quota cpu.max allows, rounded up).</translation>
     </message>
 </context>
 <context>

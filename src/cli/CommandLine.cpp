@@ -27,13 +27,25 @@ const QStringList& TypeNames() {
   return names;
 }
 
+// The other words that name a type, its extensions: "jpg, tif, heif".
+QString OtherSpellings() {
+  QStringList words;
+  for (const imaging::PictureType& type : imaging::PictureTypes()) {
+    for (const char* extension : type.extensions) {
+      if (QLatin1String(extension + 1) != QLatin1String(type.name)) words << QLatin1String(extension + 1);
+    }
+  }
+  return words.join(QStringLiteral(", "));
+}
+
+// --types takes the spellings --to takes (a type's name or its extensions).
 std::optional<jobs::TypeFilter> ParseTypes(const QString& text) {
   jobs::TypeFilter filter;
   filter.ticked.fill(false);
   for (const QString& name : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-    const qsizetype index = TypeNames().indexOf(name.trimmed().toLower());
-    if (index < 0) return std::nullopt;
-    filter.ticked[size_t(index)] = true;
+    const imaging::PictureType* type = imaging::TypeCalled(name.trimmed());
+    if (!type) return std::nullopt;
+    filter.ticked[size_t(type - imaging::PictureTypes().begin())] = true;
   }
   return filter;
 }
@@ -47,12 +59,12 @@ CommandLine::CommandLine(const QString& job, const QString& description, const Q
     : job_(job),
       outputs_(outputs),
       types_(QStringLiteral("types"),
-             QCoreApplication::translate("CommandLine", "参与处理的图片类型，以逗号分隔，取自 %1（默认：全部）。")
-                 .arg(TypeNames().join(',')),
+             QCoreApplication::translate("CommandLine", "参与处理的图片类型，以逗号分隔，取自 %1（扩展名 %2 也可以；默认：全部）。")
+                 .arg(TypeNames().join(','), OtherSpellings()),
              QStringLiteral("LIST")),
       subfolders_(QStringLiteral("subfolders"),
                   QCoreApplication::translate("CommandLine", "包含子目录：文件夹也是条目，并逐层处理。")),
-      out_(QStringLiteral("out"), QCoreApplication::translate("CommandLine", "输出文件夹。"), QStringLiteral("DIR")),
+      out_(QStringList{QStringLiteral("o"), QStringLiteral("out")}, QCoreApplication::translate("CommandLine", "输出文件夹。"), QStringLiteral("DIR")),
       createOutput_(QStringLiteral("create-output"),
                     QCoreApplication::translate("CommandLine", "输出文件夹不存在时创建它（其上级文件夹须已存在）；否则任务结束。")),
       affix_(QStringLiteral("affix"), QCoreApplication::translate("CommandLine", "加在每个输出文件名上的文字（默认：与窗口中该页相同）。"),
@@ -61,7 +73,8 @@ CommandLine::CommandLine(const QString& job, const QString& description, const Q
       overwrite_(QStringLiteral("overwrite"),
                  QCoreApplication::translate("CommandLine", "输出文件已存在时：ask 询问（仅在终端上，否则按 no）、yes 覆盖或 no 不覆盖（默认：no）。"),
                  QStringLiteral("POLICY"), QStringLiteral("no")),
-      threads_(QStringLiteral("threads"), QCoreApplication::translate("CommandLine", "工作线程数（默认：每个处理器核心一个）。"),
+      threads_(QStringList{QStringLiteral("j"), QStringLiteral("threads")},
+               QCoreApplication::translate("CommandLine", "工作线程数（默认：本进程可用的处理器数，即 CPU 亲和性所含的处理器数，且不超过 cgroup 的 CPU 配额 cpu.max，向上取整）。"),
                QStringLiteral("N")),
       json_(QStringLiteral("json"),
             QCoreApplication::translate("CommandLine", "在标准输出上每张图片输出一个 JSON 对象（代替结果行），最后输出一个汇总对象（各键见 README）。")),
@@ -80,9 +93,9 @@ CommandLine::CommandLine(const QString& job, const QString& description, const Q
       stripMetadata_(QStringLiteral("strip-metadata"),
                      QCoreApplication::translate("CommandLine", "输出文件不带源文件的元数据（EXIF、XMP、IPTC）与色彩配置文件，颜色也不按配置文件转换。")),
       stripGps_(QStringLiteral("strip-gps"), QCoreApplication::translate("CommandLine", "保留元数据，但去除其中的 GPS 位置。")),
-      quality_(QStringLiteral("quality"), QCoreApplication::translate("CommandLine", "JPEG 输出文件的质量，1-100（默认：75）。"),
+      quality_(QStringList{QStringLiteral("q"), QStringLiteral("quality")}, QCoreApplication::translate("CommandLine", "JPEG 输出文件的质量，1-100（默认：75）。"),
                QStringLiteral("Q"), QString::number(imaging::PhotoPolicy().jpegQuality)),
-      version_(QStringLiteral("version"), QCoreApplication::translate("CommandLine", "显示版本。")),
+      version_(QStringList{QStringLiteral("V"), QStringLiteral("version")}, QCoreApplication::translate("CommandLine", "显示版本。")),
       help_(QStringList{QStringLiteral("h"), QStringLiteral("help")}, QCoreApplication::translate("CommandLine", "显示本帮助。")) {
   parser_.setApplicationDescription(description);
   parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);

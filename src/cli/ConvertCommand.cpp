@@ -36,10 +36,12 @@ int RunConvertCommand(const QStringList& arguments) {
   command.Parser().addOptions({to});
   if (const std::optional<int> code = command.Parse(arguments)) return *code;
 
-  const std::optional<int> target = ParseChoice(command.Parser().value(to), targets);
-  if (!target) return command.UsageError(QCoreApplication::translate("ConvertCommand", "--to 须为 %1").arg(Alternatives(targets)));
+  // The spellings --types takes: "jpeg" as "jpg", "tiff" as "tif".
+  const imaging::PictureType* type = imaging::TypeCalled(command.Parser().value(to));
+  if (!type || imaging::ConversionIndex(type->format) < 0)
+    return command.UsageError(QCoreApplication::translate("ConvertCommand", "--to 须为 %1").arg(Alternatives(targets)));
   jobs::ConvertValues values;
-  values.target = imaging::ConversionTarget(*target);
+  values.target = type->format;
   command.FillOutput(values.output, jobs::ConvertValues::Field::OutputFolder);
   return command.Finish(jobs::RunConvertJob(command.List(), values, command.Ui(), command.Options()));
 }

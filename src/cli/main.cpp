@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     PrintUsage(stdout);
     return vorlanta::cli::kAllSucceeded;
   }
-  if (job == QLatin1String("--version")) {
+  if (job == QLatin1String("-V") || job == QLatin1String("--version")) {
     vorlanta::cli::PrintLine(stdout, vorlanta::cli::VersionLine());
     return vorlanta::cli::kAllSucceeded;
   }

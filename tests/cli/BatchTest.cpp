@@ -42,13 +42,18 @@ class BatchTest : public ::testing::Test {
 };
 
 TEST_F(BatchTest, PrintsOneLinePerPictureThenTheFinalMessage) {
-  const Result r = Batch(Percent({"--out", out_, "--create-output", "--threads", "2"}));
-  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-  EXPECT_EQ(r.out, src_ + "/a.jpg创建缩略图成功！\n" + src_ + "/b.png创建缩略图成功！\n处理完成！\n");
-  EXPECT_EQ(r.err, QString());
-  EXPECT_EQ(PictureSize(out_ + "/a_s.jpg"), QSize(100, 25));
-  EXPECT_EQ(PictureSize(out_ + "/b_s.png"), QSize(100, 25));
-  EXPECT_FALSE(QFile::exists(out_ + "/sub"));  // not walked without --subfolders
+  // The long options, then their short forms.
+  for (const QStringList& options : {QStringList{"--out", out_, "--create-output", "--threads", "2", "--quality", "90"},
+                                     QStringList{"-o", out_, "--create-output", "-j", "2", "-q", "90"}}) {
+    QDir(out_).removeRecursively();
+    const Result r = Batch(Percent(options));
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, src_ + "/a.jpg创建缩略图成功！\n" + src_ + "/b.png创建缩略图成功！\n处理完成！\n");
+    EXPECT_EQ(r.err, QString());
+    EXPECT_EQ(PictureSize(out_ + "/a_s.jpg"), QSize(100, 25));
+    EXPECT_EQ(PictureSize(out_ + "/b_s.png"), QSize(100, 25));
+    EXPECT_FALSE(QFile::exists(out_ + "/sub"));  // not walked without --subfolders
+  }
 }
 
 TEST_F(BatchTest, SubfoldersTypesAndAffix) {
@@ -107,6 +112,18 @@ TEST_F(BatchTest, UsageErrorsAndHelp) {
     EXPECT_TRUE(help.out.contains(option)) << option;
   EXPECT_FALSE(Batch({"rename", "--help"}).out.contains("--quality"));  // renaming writes no pictures
   EXPECT_EQ(Batch({"--help"}).exitCode, 0);
+  // The short options: -h, -V, and -o, -q, -j for what they stand for.
+  for (const QStringList& arguments : {QStringList{"-V"}, QStringList{"percent", "-V"}}) {
+    const Result version = Batch(arguments);
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(version.out.startsWith("vorlanta-batch ")) << version.out.toStdString();
+  }
+  EXPECT_EQ(Batch({"percent", "-h", "--lang", "en"}).out, help.out);
+  for (const char* option : {"-o, --out <DIR>", "-q, --quality <Q>", "-j, --threads <N>", "-V, --version", "-h, --help"})
+    EXPECT_TRUE(help.out.contains(option)) << option;
+  const Result shortOptions = Batch(Percent({"-o", out_, "-q", "0"}));
+  EXPECT_EQ(shortOptions.exitCode, 2);
+  EXPECT_TRUE(shortOptions.err.contains("--quality")) << shortOptions.err.toStdString();
   const Result quality = Batch(Percent({"--out", out_, "--quality", "0"}));
   EXPECT_TRUE(quality.err.startsWith(QStringLiteral("vorlanta-batch percent: --quality 须为 1 到 100 之间的数\n")))
       << quality.err.toStdString();

@@ -111,7 +111,36 @@ TEST_F(TabCommandsTest, LaterTypesAreNamedByTypesAndTo) {
   const imaging::Source avif = imaging::Source::FromFile(Out("a.avif"));
   EXPECT_EQ(avif.Kind(), imaging::Format::Avif);
   EXPECT_EQ(avif.Decode().Size(), QSize(40, 30));
-  EXPECT_EQ(Run({"convert", "--types", "heif", "--out", out_}).exitCode, 2);  // the type's name is heic
+}
+
+// --types and --to take a type's name or any of its extensions, in any letter case.
+TEST_F(TabCommandsTest, TypesAndToTakeTheSameSpellings) {
+  Write(Regions({40, 30}, kRed), Src("a.jpg"));
+  Write(Regions({40, 30}, kRed), Src("b.tif"));
+  Write(Regions({40, 30}, kRed), Src("c.png"));
+  ASSERT_TRUE(WriteBytes(Src("d.heic"), MakeHeif(Regions({40, 30}, kRed), heif_compression_HEVC)));
+  const struct {
+    QString types, to, extension;
+  } cases[] = {
+      {"jpg,tif", "jpeg", ".jpg"}, {"jpeg,tiff", "jpg", ".jpg"}, {"JPEG,Tif", "TIFF", ".tif"}, {"jpe", "tif", ""},
+  };
+  for (const auto& c : cases) {
+    QDir(out_).removeRecursively();
+    const BatchResult r = Run({"convert", "--types", c.types, "--to", c.to, "--out", out_, "--create-output"});
+    const QString label = c.types + " " + c.to;
+    if (c.extension.isEmpty()) {  // "jpe" is no extension of the table
+      EXPECT_EQ(r.exitCode, 2) << label.toStdString();
+      continue;
+    }
+    ASSERT_EQ(r.exitCode, 0) << label.toStdString() << r.err.toStdString();
+    EXPECT_EQ(r.out, Src("a.jpg") + "类型转换成功！\n" + Src("b.tif") + "类型转换成功！\n处理完成！\n") << label.toStdString();
+    EXPECT_EQ(QDir(out_).entryList(QDir::Files), QStringList({"a" + c.extension, "b" + c.extension}));
+    EXPECT_EQ(Signature(Out("b" + c.extension)), c.extension == ".jpg" ? "jpeg" : "tiff");
+  }
+  const BatchResult heif = Run({"convert", "--types", "heif", "--to", "png", "--out", out_, "--create-output"});
+  EXPECT_EQ(heif.out, Src("d.heic") + "类型转换成功！\n处理完成！\n") << heif.err.toStdString();
+  // HEIC is read, not written, under either name.
+  for (const char* to : {"heic", "heif"}) EXPECT_EQ(Run({"convert", "--to", to, "--out", out_}).exitCode, 2) << to;
 }
 
 TEST_F(TabCommandsTest, CropCutsMarginsAndStopsOnAPastedMargin) {

@@ -133,6 +133,16 @@ Format FormatOfName(const QString& path) {
   return type ? type->format : Format::Unknown;
 }
 
+const PictureType* TypeCalled(const QString& word) {
+  if (word.isEmpty() || word.contains(QLatin1Char('.'))) return nullptr;
+  const QString dotted = QLatin1Char('.') + word;
+  for (const PictureType& type : kTypes) {
+    const QByteArray name = QByteArray(".") + type.name;
+    if (HasExtension(dotted, type.extensions) || HasExtension(dotted, {name.constData()})) return &type;
+  }
+  return nullptr;
+}
+
 bool Writes(const PictureType& type) {
   return type.mime && type.encode && (!type.encoderPresent || type.encoderPresent());
 }

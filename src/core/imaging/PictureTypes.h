@@ -103,6 +103,10 @@ const PictureType* TypeOf(Format format);
 const PictureType* TypeOfName(const QString& path);
 Format FormatOfName(const QString& path);
 
+// The row a word of the command line names: the type's name or one of its extensions without the
+// dot ("jpeg", "jpg", "TIF"), ASCII case ignored; nullptr for none.
+const PictureType* TypeCalled(const QString& word);
+
 // Whether the type is written here: it has an encoder, and the system has what it needs.
 bool Writes(const PictureType& type);
 

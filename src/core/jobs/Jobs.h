@@ -30,7 +30,7 @@ struct Preview {
 };
 
 struct RunOptions {
-  int threads = 0;  // render workers; 0 = one per core
+  int threads = 0;  // render workers; 0 = as many as the CPU affinity and quota allow
   // Which pictures this run takes (by full path), for a share of a job split over several
   // processes; a picture not taken is passed over without a line. Empty: every picture.
   std::function<bool(const QString& source)> takes;

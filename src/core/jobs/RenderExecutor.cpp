@@ -3,13 +3,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QThread>
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "CpuShare.h"
 
 namespace vorlanta::jobs {
 namespace {
@@ -233,7 +234,7 @@ std::unique_ptr<RenderExecutor> MakeSequentialExecutor(qint64 memoryBudget) {
 }
 
 std::unique_ptr<RenderExecutor> MakeExecutor(int threads, StopCheck stopped, qint64 memoryBudget) {
-  if (threads <= 0) threads = QThread::idealThreadCount();
+  if (threads <= 0) threads = DefaultThreadCount();
   if (threads <= 1) return MakeSequentialExecutor(memoryBudget);
   return std::make_unique<PoolExecutor>(threads, std::move(stopped), memoryBudget);
 }

@@ -39,7 +39,7 @@ using StopCheck = std::function<bool()>;
 
 // One call after the other on the calling thread (the caller asks for the stop between calls).
 std::unique_ptr<RenderExecutor> MakeSequentialExecutor(qint64 memoryBudget = imaging::kDefaultMemoryBudget);
-// threads workers (0: one per core; 1: the sequential executor) whose calls share memoryBudget.
+// threads workers (0: DefaultThreadCount; 1: the sequential executor) whose calls share memoryBudget.
 std::unique_ptr<RenderExecutor> MakeExecutor(int threads, StopCheck stopped = {},
                                              qint64 memoryBudget = imaging::kDefaultMemoryBudget);
 
