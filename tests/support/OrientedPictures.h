@@ -87,15 +87,35 @@ inline quint32 PngCrc(const QByteArray& bytes) {
   return ~crc;
 }
 
-// A PNG file with an eXIf chunk right after its header chunk.
-inline QByteArray WithExifChunk(const QByteArray& png, const QByteArray& block) {
+// A PNG chunk of that type and data, with its length and CRC.
+inline QByteArray PngChunk(const QByteArray& type, const QByteArray& data) {
   QByteArray chunk(4, '\0');
-  qToBigEndian(quint32(block.size()), chunk.data());
-  const QByteArray body = QByteArray("eXIf") + block;
+  qToBigEndian(quint32(data.size()), chunk.data());
+  const QByteArray body = type + data;
   QByteArray crc(4, '\0');
   qToBigEndian(PngCrc(body), crc.data());
+  return chunk + body + crc;
+}
+
+// A PNG file with the chunk right after its header chunk, or (atEnd) right before IEND.
+inline QByteArray WithPngChunk(const QByteArray& png, const QByteArray& chunk, bool atEnd = false) {
   constexpr int kAfterHeader = 8 + 25;  // the signature, then IHDR
-  return png.left(kAfterHeader) + chunk + body + crc + png.mid(kAfterHeader);
+  const qsizetype at = atEnd ? png.lastIndexOf("IEND") - 4 : kAfterHeader;
+  return png.left(at) + chunk + png.mid(at);
+}
+
+// A PNG file with an eXIf chunk right after its header chunk.
+inline QByteArray WithExifChunk(const QByteArray& png, const QByteArray& block) {
+  return WithPngChunk(png, PngChunk("eXIf", block));
+}
+
+// The EXIF block as older tools' raw profile text: its name, its length, then hexadecimal lines.
+inline QByteArray RawExifProfile(const QByteArray& block) {
+  const QByteArray bytes = QByteArray("Exif\0\0", 6) + block;
+  QByteArray text = "\nexif\n" + QByteArray::number(bytes.size()).rightJustified(8, ' ') + '\n';
+  const QByteArray hex = bytes.toHex();
+  for (qsizetype at = 0; at < hex.size(); at += 72) text += hex.mid(at, 72) + '\n';
+  return text;
 }
 
 inline QByteArray Encoded(const QImage& image, const char* format, int quality = -1) {

@@ -152,19 +152,38 @@ class Block {
     }
     for (const Range& r : Extent(ifd)) Blank(r);
   }
-  // Removes the entry from its directory: the later ones move up, the next-directory offset too.
+  // Removes the entries of the tag from their directory: the later ones move up, the
+  // next-directory offset too.
   void RemoveEntry(Ifd& ifd, quint16 tag) {
     for (size_t i = 0; i < ifd.entries.size(); ++i) {
-      if (ifd.entries[i].tag != tag) continue;
-      const qint64 at = ifd.entries[i].at;
-      const quint32 next = U32(ifd.NextAt());
-      std::memmove(b_.data() + at, b_.data() + at + 12, size_t(ifd.NextAt() - at - 12));
-      ifd.entries.erase(ifd.entries.begin() + qptrdiff(i));
-      for (size_t j = i; j < ifd.entries.size(); ++j) ifd.entries[j].at -= 12;
-      Put16(ifd.at, quint16(ifd.entries.size()));
-      Put32(ifd.NextAt(), next);
-      Blank({ifd.End(), ifd.End() + 12});
-      --i;
+      if (ifd.entries[i].tag == tag) RemoveEntryAt(ifd, i--);
+    }
+  }
+  void RemoveEntryAt(Ifd& ifd, size_t i) {
+    const qint64 at = ifd.entries[i].at;
+    const quint32 next = U32(ifd.NextAt());
+    std::memmove(b_.data() + at, b_.data() + at + 12, size_t(ifd.NextAt() - at - 12));
+    ifd.entries.erase(ifd.entries.begin() + qptrdiff(i));
+    for (size_t j = i; j < ifd.entries.size(); ++j) ifd.entries[j].at -= 12;
+    Put16(ifd.at, quint16(ifd.entries.size()));
+    Put32(ifd.NextAt(), next);
+    Blank({ifd.End(), ifd.End() + 12});
+  }
+  // The first Orientation entry that a reader takes (one SHORT or LONG) becomes a SHORT of value;
+  // every other one (repeated, or of a count or type no reader takes) goes.
+  void SetOrientation(Ifd& ifd, quint16 value) {
+    bool set = false;
+    for (size_t i = 0; i < ifd.entries.size(); ++i) {
+      const Entry& e = ifd.entries[i];
+      if (e.tag != kOrientation) continue;
+      if (!set && e.count == 1 && (e.type == kShort || e.type == kLong)) {
+        Put16(e.at + 2, kShort);
+        Put16(e.at + 8, value);
+        Put16(e.at + 10, 0);
+        set = true;
+        continue;
+      }
+      RemoveEntryAt(ifd, i--);
     }
   }
   void Truncate(qint64 keptEnd) {
@@ -204,7 +223,7 @@ QByteArray FitExif(const QByteArray& exif, const ExifFit& fit) {
   const auto set = [&](const std::optional<Ifd>& ifd, quint16 tag, int value) {
     if (const Entry* e = ifd ? ifd->Find(tag) : nullptr) block.SetNumber(*e, quint32(value));
   };
-  if (fit.resetOrientation) set(ifd0, kOrientation, 1);
+  if (fit.orientation >= 1 && fit.orientation <= 8) block.SetOrientation(*ifd0, quint16(fit.orientation));
   set(ifd0, kImageWidth, fit.made.width());
   set(ifd0, kImageLength, fit.made.height());
   set(exifIfd, kPixelX, fit.made.width());

@@ -11,7 +11,10 @@ namespace vorlanta::imaging {
 
 struct ExifFit {
   QSize made;                     // the new picture's size
-  bool resetOrientation = false;  // the pixels were turned: Orientation becomes 1
+  // What the output's Orientation is to say (1 to 8; 0 leaves the tag as it is): every Orientation
+  // entry of the first directory says it, and one that cannot (a count or type no reader takes)
+  // goes, so that no reader sees another turn than the program applied or kept.
+  int orientation = 0;
   bool stripGps = false;          // the GPS directory goes
 };
 

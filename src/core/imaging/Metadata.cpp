@@ -120,7 +120,7 @@ bool MayHoldLocation(const QByteArray& xmp) {
 // Whether the packet may state something the fit changes: parsing it costs more than the rest.
 // Sizes always change.
 bool XmpNeedsFit(const QByteArray& xmp, const ExifFit& fit) {
-  return (fit.stripGps && MayHoldLocation(xmp)) || (fit.resetOrientation && xmp.contains("Orientation")) ||
+  return (fit.stripGps && MayHoldLocation(xmp)) || (fit.orientation != 0 && xmp.contains("Orientation")) ||
          xmp.contains("PixelXDimension") || xmp.contains("PixelYDimension") || xmp.contains("ImageWidth") ||
          xmp.contains("ImageLength");
 }
@@ -140,7 +140,7 @@ QByteArray FitXmp(const QByteArray& xmp, const ExifFit& fit) {
     const bool gps = fit.stripGps && IsXmpLocation(it->key());
     it = gps ? data.erase(it) : std::next(it);
   }
-  if (fit.resetOrientation) setIfPresent("Xmp.tiff.Orientation", 1);
+  if (fit.orientation != 0) setIfPresent("Xmp.tiff.Orientation", fit.orientation);
   setIfPresent("Xmp.tiff.ImageWidth", fit.made.width());
   setIfPresent("Xmp.tiff.ImageLength", fit.made.height());
   setIfPresent("Xmp.exif.PixelXDimension", fit.made.width());

@@ -1,11 +1,15 @@
 #include "imaging/Orientation.h"
 
+#include <QBuffer>
 #include <QIODevice>
+#include <QList>
 #include <QTransform>
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
 #include <limits>
+
+#include <zlib.h>
 
 namespace vorlanta::imaging {
 namespace {
@@ -15,6 +19,8 @@ constexpr quint16 kOrientationTag = 0x0112;
 // dozen chunks before its pixels: past these bounds a file is hostile, and it is shown as stored.
 constexpr qint64 kMaxEntries = 4096;
 constexpr int kMaxSegments = 4096;
+// An EXIF block fits a JPEG segment; a text chunk holding one as a raw profile is bounded alike.
+constexpr qint64 kMaxTextChunk = qint64(1) << 20;
 
 QByteArray ReadAt(QIODevice& device, qint64 at, qint64 n) {
   if (at < 0 || n <= 0 || !device.seek(at)) return {};
@@ -99,18 +105,88 @@ int JpegOrientation(QIODevice& file) {
   return 1;
 }
 
+namespace {
+
+// The raw profile that older tools write into a PNG text chunk: "\nexif\n<length>\n" and the bytes in
+// hexadecimal, broken into lines. Its EXIF, from "Exif\0\0" or the TIFF header on; empty when the
+// text is no such profile.
+QByteArray RawProfileBytes(const QByteArray& text) {
+  const QList<QByteArray> lines = text.trimmed().split('\n');
+  if (lines.size() < 3) return {};
+  bool ok = false;
+  const qint64 length = lines[1].trimmed().toLongLong(&ok);
+  if (!ok || length <= 0 || length > kMaxTextChunk) return {};
+  QByteArray hex;
+  for (qsizetype i = 2; i < lines.size(); ++i) hex += lines[i].trimmed();
+  const QByteArray bytes = QByteArray::fromHex(hex);
+  return bytes.size() >= length ? bytes.left(qsizetype(length)) : QByteArray();
+}
+
+// A zlib stream inflated to at most limit bytes; empty when it is damaged or longer.
+QByteArray Inflated(const QByteArray& deflated, qint64 limit) {
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return {};
+  QByteArray out;
+  char buffer[16384];
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(deflated.constData()));
+  z.avail_in = uInt(deflated.size());
+  int status = Z_OK;
+  while (status == Z_OK && out.size() <= limit) {
+    z.next_out = reinterpret_cast<Bytef*>(buffer);
+    z.avail_out = sizeof buffer;
+    status = inflate(&z, Z_NO_FLUSH);
+    out.append(buffer, qsizetype(sizeof buffer - z.avail_out));
+    if (status == Z_OK && z.avail_in == 0 && z.avail_out != 0) break;  // cut short
+  }
+  inflateEnd(&z);
+  return status == Z_STREAM_END && out.size() <= limit ? out : QByteArray();
+}
+
+// The text of a tEXt, zTXt or iTXt chunk whose keyword names an EXIF raw profile; empty otherwise.
+QByteArray RawExifProfile(const QByteArray& type, const QByteArray& data) {
+  const qsizetype nul = data.indexOf('\0');
+  if (nul < 0) return {};
+  const QByteArray keyword = data.left(nul);
+  if (keyword != "Raw profile type exif" && keyword != "Raw profile type APP1") return {};
+  const qint64 limit = 2 * kMaxTextChunk + 64;
+  if (type == "tEXt") return data.mid(nul + 1);
+  if (type == "zTXt") return data.size() > nul + 2 && data[nul + 1] == 0 ? Inflated(data.mid(nul + 2), limit) : QByteArray();
+  // iTXt: a compression flag and method, then a language tag and a translated keyword, each ended by NUL.
+  if (data.size() < nul + 3) return {};
+  const bool compressed = data[nul + 1] != 0;
+  const qsizetype language = data.indexOf('\0', nul + 3);
+  const qsizetype translated = language < 0 ? -1 : data.indexOf('\0', language + 1);
+  if (translated < 0) return {};
+  const QByteArray text = data.mid(translated + 1);
+  return compressed ? Inflated(text, limit) : text;
+}
+
+int OrientationOfBlock(const QByteArray& exif) {
+  QBuffer buffer;
+  buffer.setData(exif);
+  return buffer.open(QIODevice::ReadOnly) ? ExifOrientation(buffer, 0, exif.size()) : 1;
+}
+
+}  // namespace
+
 int PngOrientation(QIODevice& file) {
+  // The eXIf chunk belongs before the pixels, but common tools write it after them: every chunk
+  // is looked at, skipping the pixels' own. Without one, older tools' raw profile in a text chunk
+  // stands for it.
   qint64 at = 8;  // after the signature
-  for (int chunk = 0; chunk < kMaxSegments; ++chunk) {
+  QByteArray profile;
+  for (;;) {
     const QByteArray head = ReadAt(file, at, 8);
-    if (head.isEmpty()) return 1;
+    if (head.isEmpty()) break;
     const qint64 length = qFromBigEndian<quint32>(head.constData());
     const QByteArray type = head.mid(4);
-    if (length > std::numeric_limits<qint32>::max() || type == "IDAT" || type == "IEND") return 1;
+    if (length > std::numeric_limits<qint32>::max() || type == "IEND") break;
     if (type == "eXIf") return ExifOrientation(file, at + 8, length);
+    if (profile.isEmpty() && length <= 2 * kMaxTextChunk + 64 && (type == "tEXt" || type == "zTXt" || type == "iTXt"))
+      profile = RawProfileBytes(RawExifProfile(type, ReadAt(file, at + 8, length)));
     at += 12 + length;
   }
-  return 1;
+  return profile.isEmpty() ? 1 : OrientationOfBlock(profile);
 }
 
 int TiffOrientation(QIODevice& file) { return ExifOrientation(file, 0, file.size()); }

@@ -21,7 +21,7 @@ int ExifOrientation(QIODevice& device, qint64 at, qint64 length);
 
 // The readers' header hooks (Decoder::orientation): the device holds the whole file.
 int JpegOrientation(QIODevice& file);  // the first APP1 "Exif" segment before the first scan
-int PngOrientation(QIODevice& file);   // the eXIf chunk before the first IDAT
+int PngOrientation(QIODevice& file);   // the first eXIf chunk, else an EXIF raw profile in a text chunk
 int TiffOrientation(QIODevice& file);  // the first directory's tag
 
 // True for 5 to 8, which turn the picture by a quarter.

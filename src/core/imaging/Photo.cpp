@@ -20,12 +20,13 @@ PhotoMeta CarriedInto(const PhotoMeta& source, QSize made, const PictureType& ta
   PhotoMeta carried;
   if (ProfileUseFor(source.icc, target.iccProfile) == ProfileUse::Carried) carried.icc = source.icc;
   const PhotoPolicy& policy = PhotoPolicy::Current();
-  // Only pixels that were turned lose their orientation: a tag that the header did not show (an
-  // old PNG text profile) still describes them.
+  // The output says the turn that the program showed and left undone: none for turned pixels,
+  // else the header's. A tag the header reader did not take (one it found out of range, or a
+  // second EXIF block) must not turn the output where the program showed the source upright.
   const bool turned = policy.applyOrientation && source.orientation != 1;
   carried.orientation = turned ? 1 : source.orientation;
   if (CarriesMetadata(target)) {
-    const PhotoMeta fitted = FittedMetadata(source, {made, turned, policy.stripGps});
+    const PhotoMeta fitted = FittedMetadata(source, {made, carried.orientation, policy.stripGps});
     carried.exif = fitted.exif;
     carried.xmp = fitted.xmp;
     carried.iptc = fitted.iptc;

@@ -113,7 +113,7 @@ TEST(OrientationReader, TakesSoundTagsAndGivesOneForAnythingElse) {
                {"empty", QByteArray(), 1}};
   for (const auto& c : cases) EXPECT_EQ(ReadBlock(c.block), c.orientation) << c.what;
 
-  // In a file: only where viewers look, before the picture data.
+  // In a file: a JPEG's only where viewers look, before the picture data.
   const QImage seen = SeenRamp({16, 8});
   const QByteArray jpeg = testing::OrientedJpeg(seen, 6), png = testing::OrientedPng(seen, 7);
   EXPECT_EQ(ReadBlock(jpeg, imaging::JpegOrientation), 6);
@@ -123,10 +123,36 @@ TEST(OrientationReader, TakesSoundTagsAndGivesOneForAnythingElse) {
   const QByteArray segment = testing::WithExifSegment(QByteArray(2, '\0'), little).mid(2);  // the APP1 alone
   EXPECT_EQ(ReadBlock(plainJpeg.left(scan) + segment + plainJpeg.mid(scan), imaging::JpegOrientation), 6);
   EXPECT_EQ(ReadBlock(plainJpeg.left(scan + 2) + segment + plainJpeg.mid(scan + 2), imaging::JpegOrientation), 1);
-  const QByteArray plainPng = testing::Encoded(seen, "png");
-  const QByteArray chunk = testing::WithExifChunk(plainPng, little).mid(8 + 25, 12 + little.size());
-  const int end = plainPng.indexOf("IEND") - 4;
-  EXPECT_EQ(ReadBlock(plainPng.left(end) + chunk + plainPng.mid(end), imaging::PngOrientation), 1);
+}
+
+TEST(OrientationReader, FindsAPngsExifAfterItsPixelsAndInRawProfiles) {
+  using testing::PngChunk;
+  using testing::WithPngChunk;
+  const QByteArray six = testing::OrientationBlock(6), three = testing::OrientationBlock(3, true);
+  const QByteArray png = testing::Encoded(SeenRamp({16, 8}), "png");
+  const QByteArray profile = testing::RawExifProfile(six);
+  const QByteArray keyword("Raw profile type exif\0", 22);
+  QByteArray damaged = profile;
+  damaged.replace(damaged.size() - 6, 4, "zzzz");
+  const struct {
+    const char* what;
+    QByteArray file;
+    int orientation;
+  } cases[] = {
+      {"eXIf after the pixels", WithPngChunk(png, PngChunk("eXIf", six), true), 6},
+      {"tEXt profile", WithPngChunk(png, PngChunk("tEXt", keyword + profile)), 6},
+      {"zTXt profile after the pixels", WithPngChunk(png, PngChunk("zTXt", keyword + '\0' + qCompress(profile).mid(4)), true), 6},
+      {"iTXt profile", WithPngChunk(png, PngChunk("iTXt", keyword + QByteArray("\0\0en\0\0", 6) + profile)), 6},
+      {"compressed iTXt profile",
+       WithPngChunk(png, PngChunk("iTXt", keyword + QByteArray("\1\0\0\0", 4) + qCompress(profile).mid(4))), 6},
+      {"APP1 profile", WithPngChunk(png, PngChunk("tEXt", QByteArray("Raw profile type APP1\0", 22) + profile)), 6},
+      {"eXIf before a profile",
+       WithPngChunk(WithPngChunk(png, PngChunk("tEXt", keyword + profile)), PngChunk("eXIf", three), true), 3},
+      {"damaged profile", WithPngChunk(png, PngChunk("tEXt", keyword + damaged)), 1},
+      {"damaged compression", WithPngChunk(png, PngChunk("zTXt", keyword + '\0' + qCompress(profile).mid(4, 20))), 1},
+      {"another keyword", WithPngChunk(png, PngChunk("tEXt", QByteArray("Comment\0", 8) + profile)), 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadBlock(c.file, imaging::PngOrientation), c.orientation) << c.what;
 }
 
 class OrientationTest : public ::testing::Test {

@@ -6,6 +6,7 @@
 #include <QColorSpace>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <functional>
 
 #include "render/ConvertRender.h"
@@ -132,13 +133,120 @@ TEST_F(MetadataRender, EveryOutputThatCanCarryItGetsTheSourcesMetadataFittedToIt
   }
 }
 
-TEST_F(MetadataRender, AnOrientationThatWasNotAppliedStaysWithThePixels) {
-  // exiv2 writes a PNG's EXIF as a text profile, which the orientation reader passes over.
-  const Route route{"old png profile", "legacy.png", "legacy.jpg",
-                    [](auto s, auto o) { return ConvertPicture(s, o, Format::Jpeg, true); }, kStored};
-  const FoundMeta found = Run(route);
-  EXPECT_EQ(found.model, QLatin1String(testing::kModel));
-  EXPECT_EQ(found.orientation, 6);
+TEST_F(MetadataRender, APngsTagTurnsItsPixelsWhereverThePngHoldsIt) {
+  // exiv2 writes a PNG's EXIF as a raw profile in a text chunk; other tools put eXIf after IDAT.
+  const QByteArray png = ReadBytes(Src("a.png"));
+  const qsizetype exif = png.indexOf("eXIf") - 4;
+  const qsizetype length = qsizetype(qFromBigEndian<quint32>(png.constData() + exif)) + 12;
+  const QByteArray chunk = png.mid(exif, length);
+  const QByteArray after = png.left(exif) + png.mid(exif + length);
+  ASSERT_TRUE(WriteBytes(Src("after.png"), testing::WithPngChunk(after, chunk, true)));
+  for (const bool applied : {true, false}) {
+    PhotoPolicy policy;
+    policy.applyOrientation = applied;
+    const PhotoPolicy::Scope scope(policy);
+    for (const char* source : {"legacy.png", "after.png"}) {
+      SCOPED_TRACE(std::string(source) + (applied ? "" : ", stored orientation"));
+      const Route route{source, source, "turned.jpg",
+                        [](auto s, auto o) { return ConvertPicture(s, o, Format::Jpeg, true); },
+                        applied ? kSeen : kStored};
+      const FoundMeta found = Run(route);
+      EXPECT_EQ(found.model, QLatin1String(testing::kModel));
+      EXPECT_EQ(found.orientation, applied ? 1 : 6);
+    }
+  }
+}
+
+namespace {
+
+struct RawEntry {
+  quint16 tag, type;
+  quint32 count;
+  QByteArray value;  // the value's bytes, little-endian
+};
+
+// A little-endian EXIF block of one directory holding the entries as given, in that order
+// (repeated ones too); values beyond four bytes follow the directory.
+QByteArray RawExif(const std::vector<RawEntry>& entries) {
+  QByteArray b("II*\0\x08\0\0\0", 8);
+  const auto u16 = [](quint16 v) { return QByteArray(1, char(v & 0xFF)) + char(v >> 8); };
+  const auto u32 = [&](quint32 v) { return u16(quint16(v & 0xFFFF)) + u16(quint16(v >> 16)); };
+  b += u16(quint16(entries.size()));
+  QByteArray values;
+  const quint32 valuesAt = quint32(8 + 2 + 12 * entries.size() + 4);
+  for (const RawEntry& e : entries) {
+    b += u16(e.tag) + u16(e.type) + u32(e.count);
+    if (e.value.size() <= 4) {
+      b += e.value + QByteArray(4 - e.value.size(), '\0');
+    } else {
+      b += u32(valuesAt + quint32(values.size()));
+      values += e.value + QByteArray(e.value.size() & 1, '\0');
+    }
+  }
+  return b + u32(0) + values;
+}
+
+QByteArray Short(quint16 v) { return QByteArray(1, char(v & 0xFF)) + char(v >> 8); }
+
+// The orientation entries of a file's EXIF, as exiv2 reads them.
+std::vector<long> OrientationTags(const QString& path) {
+  std::vector<long> tags;
+  try {
+    auto image = Exiv2::ImageFactory::open(path.toStdString());
+    image->readMetadata();
+    for (const Exiv2::Exifdatum& d : image->exifData())
+      if (d.key() == "Exif.Image.Orientation") tags.push_back(d.toLong());
+  } catch (const std::exception&) {
+  }
+  return tags;
+}
+
+}  // namespace
+
+TEST_F(MetadataRender, NoOutputSaysATurnTheProgramDidNotShow) {
+  // Tags the orientation reader does not take, or that readers take differently: each output
+  // holds one Orientation, and it says what the program showed and left undone.
+  const RawEntry model{0x0110, 2, 6, QByteArray("Vorcam", 6)};
+  const struct {
+    const char* what;
+    std::vector<RawEntry> entries;
+    int read;  // the orientation the program shows
+  } cases[] = {
+      {"70", {model, {0x0112, 3, 1, Short(70)}}, 1},
+      {"65520", {model, {0x0112, 3, 1, Short(65520)}}, 1},
+      {"repeated", {model, {0x0112, 3, 1, Short(3)}, {0x0112, 3, 1, Short(6)}}, 3},
+      {"two values", {model, {0x0112, 3, 2, Short(6) + Short(6)}}, 1},
+      {"no value", {model, {0x0112, 3, 0, {}}}, 1},
+      {"undefined type", {model, {0x0112, 99, 1, Short(6)}}, 1},
+      {"a LONG", {model, {0x0112, 4, 1, Short(8) + Short(0)}}, 8},
+  };
+  QImage image(kStored, QImage::Format_RGB32);
+  image.fill(Qt::gray);
+  const QByteArray jpeg = imaging::Encode(image, QStringLiteral("image/jpeg"));
+  const QByteArray png = imaging::Encode(image, QStringLiteral("image/png"));
+  for (const auto& c : cases) {
+    const QByteArray block = RawExif(c.entries);
+    ASSERT_TRUE(WriteBytes(Src("tagged.jpg"), testing::WithExifSegment(jpeg, block)));
+    ASSERT_TRUE(WriteBytes(Src("tagged.png"), testing::WithExifChunk(png, block)));
+    for (const bool applied : {true, false}) {
+      PhotoPolicy policy;
+      policy.applyOrientation = applied;
+      const PhotoPolicy::Scope scope(policy);
+      const int said = applied ? 1 : c.read;
+      for (const auto& [source, output] : {std::pair("tagged.jpg", "tagged.png"), std::pair("tagged.jpg", "tagged.webp"),
+                                           std::pair("tagged.jpg", "tagged.tif"), std::pair("tagged.png", "tagged.jpg")}) {
+        SCOPED_TRACE(std::string(c.what) + " to " + output + (applied ? "" : ", stored orientation"));
+        QDir().mkpath(Out(""));
+        const Format type = imaging::FormatOfName(QLatin1String(output));
+        ASSERT_TRUE(ConvertPicture(Src(source), Out(output), type, true));
+        const QSize seen = applied && c.read >= 5 ? kStored.transposed() : kStored;
+        EXPECT_EQ(PictureSize(Out(output)), seen);
+        const std::vector<long> tags = OrientationTags(Out(output));
+        if (said == 1 && tags.empty()) continue;  // no tag says no turn
+        EXPECT_EQ(tags, std::vector<long>{said});
+      }
+    }
+  }
 }
 
 TEST_F(MetadataRender, TheColourProfileStaysBesideTheMetadata) {
