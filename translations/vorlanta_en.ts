@@ -32,26 +32,6 @@
         <translation>a text or picture watermark</translation>
     </message>
     <message>
-        <source>用法：vorlanta-batch JOB [OPTIONS] (SOURCE_FOLDER | --files-from FILE)
-      vorlanta-batch --version
-对 SOURCE_FOLDER 中的图片执行一项批处理任务，结果行输出到标准输出。
-退出状态：0 全部文件成功，1 部分文件失败，2 任务未执行，130 被 Ctrl+C 中止
-（正在处理的文件先处理完）。
---lang zh|en，可放在任何位置：消息的语言（默认：按区域设置）。
-
-任务：
-</source>
-        <translation>Usage: vorlanta-batch JOB [OPTIONS] (SOURCE_FOLDER | --files-from FILE)
-       vorlanta-batch --version
-Runs one batch job over the pictures of SOURCE_FOLDER. Result lines go to standard output.
-Exit status: 0 all files succeeded, 1 some failed, 2 the job did not run, 130 stopped by Ctrl+C
-(the file in hand is finished first).
---lang zh|en, anywhere: the language of the messages (default: the locale&apos;s).
-
-Jobs:
-</translation>
-    </message>
-    <message>
         <source>
 “vorlanta-batch JOB --help”列出一项任务的选项。</source>
         <translation>
@@ -60,6 +40,26 @@ Jobs:
     <message>
         <source>未知的任务“%1”</source>
         <translation>unknown job &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>用法：vorlanta-batch JOB [OPTIONS] (SOURCE_FOLDER | --files-from FILE)
+      vorlanta-batch --version
+对 SOURCE_FOLDER 中的图片执行一项批处理任务，结果行输出到标准输出。
+退出状态：0 全部文件成功，1 部分文件失败，2 任务未执行，130 被 Ctrl+C 中止，
+143 被 SIGTERM 中止（正在处理的图片被放弃，不留下半成品）。
+--lang zh|en，可放在任何位置：消息的语言（默认：按区域设置）。
+
+任务：
+</source>
+        <translation>Usage: vorlanta-batch JOB [OPTIONS] (SOURCE_FOLDER | --files-from FILE)
+       vorlanta-batch --version
+Runs one batch job over the pictures of SOURCE_FOLDER. Result lines go to standard output.
+Exit status: 0 all files succeeded, 1 some failed, 2 the job did not run, 130 stopped by Ctrl+C,
+143 stopped by SIGTERM (the pictures in hand are abandoned, nothing half-written is left).
+--lang zh|en, anywhere: the language of the messages (default: the locale&apos;s).
+
+Jobs:
+</translation>
     </message>
 </context>
 <context>
@@ -412,6 +412,10 @@ Jobs:
     <message>
         <source>输出文件名无效</source>
         <translation>Invalid output name</translation>
+    </message>
+    <message>
+        <source>任务已停止，未处理完</source>
+        <translation>Stopped before it was finished</translation>
     </message>
 </context>
 <context>

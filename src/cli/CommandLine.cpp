@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 
 #include "FileList.h"
@@ -237,7 +238,7 @@ void CommandLine::FillOutput(jobs::OutputValues& output, const jobs::FieldRef& f
 
 int CommandLine::Finish(jobs::JobOutcome outcome) const {
   if (outcome != jobs::JobOutcome::Finished) return kNotRun;
-  if (Interrupted()) return kInterrupted;
+  if (Interrupted()) return InterruptingSignal() == SIGTERM ? kTerminated : kInterrupted;
   return ui_->AllSucceeded() ? kAllSucceeded : kSomeFailed;
 }
 

@@ -16,8 +16,9 @@
 
 namespace vorlanta::cli {
 
-// 130 is the shell's status for a run ended by Ctrl+C: what was done is not the whole job.
-enum ExitCode { kAllSucceeded = 0, kSomeFailed = 1, kNotRun = 2, kInterrupted = 130 };
+// 130 and 143 are the shell's statuses for a run ended by Ctrl+C and by SIGTERM (128 and the
+// signal's number): what was done is not the whole job.
+enum ExitCode { kAllSucceeded = 0, kSomeFailed = 1, kNotRun = 2, kInterrupted = 130, kTerminated = 143 };
 
 // A job that renames in place has no output folder, affix or overwrite options.
 enum class Outputs { NewFiles, InPlace };

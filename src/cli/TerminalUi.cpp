@@ -19,12 +19,15 @@ namespace {
 QString kOverwriteQuestion() { return QCoreApplication::translate("CommandLine", "要创建的文件已存在，是否覆盖？"); }
 QString kProgress() { return QCoreApplication::translate("TerminalUi", "已处理 %1/%2 张，每秒 %3 张，剩余约 %4"); }
 
+// The signal that asked for the stop; 0 while none came.
 volatile std::sig_atomic_t interrupted = 0;
 
-// The first Ctrl+C lets the file in hand finish (no half-written output); a second one ends at once.
-void OnInterrupt(int) {
-  interrupted = 1;
-  std::signal(SIGINT, SIG_DFL);
+// The first Ctrl+C, or SIGTERM (how Slurm and Kubernetes end a task), stops the job as the window's
+// Stop does: the pictures in hand are abandoned whole, the summary is written. A second one ends
+// at once.
+void OnStopSignal(int signal) {
+  interrupted = signal;
+  std::signal(signal, SIG_DFL);
 }
 
 QString Duration(qint64 seconds) {
@@ -76,8 +79,11 @@ QString EscapeControls(const QString& text) {
 
 bool Interrupted() { return interrupted != 0; }
 
+int InterruptingSignal() { return interrupted; }
+
 TerminalUi::TerminalUi(const TerminalOptions& options) : options_(options) {
-  std::signal(SIGINT, OnInterrupt);
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGTERM, OnStopSignal);
   clock_.start();
 }
 

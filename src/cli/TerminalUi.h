@@ -26,6 +26,8 @@ QString EscapeControls(const QString& text);
 
 // Whether Ctrl+C was pressed (the handler is installed with the first TerminalUi).
 bool Interrupted();
+// The signal that stopped the job (SIGINT or SIGTERM); 0 when none did.
+int InterruptingSignal();
 
 struct TerminalOptions {
   bool createOutput = false;

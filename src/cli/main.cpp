@@ -31,8 +31,8 @@ void PrintUsage(FILE* stream) {
       "用法：vorlanta-batch JOB [OPTIONS] (SOURCE_FOLDER | --files-from FILE)\n"
       "      vorlanta-batch --version\n"
       "对 SOURCE_FOLDER 中的图片执行一项批处理任务，结果行输出到标准输出。\n"
-      "退出状态：0 全部文件成功，1 部分文件失败，2 任务未执行，130 被 Ctrl+C 中止\n"
-      "（正在处理的文件先处理完）。\n"
+      "退出状态：0 全部文件成功，1 部分文件失败，2 任务未执行，130 被 Ctrl+C 中止，\n"
+      "143 被 SIGTERM 中止（正在处理的图片被放弃，不留下半成品）。\n"
       "--lang zh|en，可放在任何位置：消息的语言（默认：按区域设置）。\n\n任务：\n");
   for (const Command& command : kCommands) {
     text += QStringLiteral("  %1  %2\n")

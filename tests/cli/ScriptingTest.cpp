@@ -92,38 +92,62 @@ struct Terminal {
 };
 
 // Started with a terminal on standard input, so that --overwrite ask waits at the prompt: the
-// interrupt then comes at a known point, with later pictures still to do.
-TEST_F(ScriptingTest, InterruptEndsWithoutTheFinalMessageAndStatus130) {
-  for (const char* name : {"a.png", "b.png", "c.png"}) ASSERT_TRUE(WritePicture(Src(name), QSize(8, 8)));
-  ASSERT_TRUE(WriteBytes(Out("a_s.png"), "old"));
-  const Terminal terminal;
-  ASSERT_TRUE(terminal.IsOpen());
-  QProcess process;
-  process.setProgram(QStringLiteral(VORLANTA_BATCH));
-  process.setArguments(Percent({"--overwrite", "ask", "--threads", "1", Src(QString())}));
-  terminal.Attach(process, STDIN_FILENO);
-  process.start();
-  ASSERT_TRUE(process.waitForStarted());
-  QByteArray err;
-  QElapsedTimer clock;
-  clock.start();
-  while (!err.contains("是否覆盖") && clock.elapsed() < 60000) {
-    process.waitForReadyRead(100);
-    err += process.readAllStandardError();
+// signal then comes at a known point, with later pictures still to do. SIGTERM (a scheduler
+// ending the task) stops the job as Ctrl+C does.
+TEST_F(ScriptingTest, InterruptOrTerminateStopsTheJobWithItsStatus) {
+  struct Case {
+    int signal;
+    int status;
+    bool json;
+  };
+  for (const Case c : {Case{SIGINT, 130, false}, Case{SIGTERM, 143, false}, Case{SIGTERM, 143, true}}) {
+    SCOPED_TRACE(std::to_string(c.signal) + (c.json ? " json" : ""));
+    QDir(dir_.path()).removeRecursively();
+    for (const char* name : {"a.png", "b.png", "c.png"}) ASSERT_TRUE(WritePicture(Src(name), QSize(8, 8)));
+    ASSERT_TRUE(WriteBytes(Out("a_s.png"), "old"));
+    const Terminal terminal;
+    ASSERT_TRUE(terminal.IsOpen());
+    QProcess process;
+    process.setProgram(QStringLiteral(VORLANTA_BATCH));
+    process.setArguments(Percent({"--overwrite", "ask", "--threads", "1", Src(QString())}) +
+                         (c.json ? QStringList{"--json"} : QStringList()));
+    terminal.Attach(process, STDIN_FILENO);
+    process.start();
+    ASSERT_TRUE(process.waitForStarted());
+    QByteArray err;
+    QElapsedTimer clock;
+    clock.start();
+    while (!err.contains("是否覆盖") && clock.elapsed() < 60000) {
+      process.waitForReadyRead(100);
+      err += process.readAllStandardError();
+    }
+    ASSERT_TRUE(err.contains("是否覆盖")) << err.toStdString();
+    ::kill(pid_t(process.processId()), c.signal);
+    // The signal goes to the main thread, blocked in the prompt's read: its handler runs before
+    // that read can return the answer.
+    ASSERT_EQ(::write(terminal.master, "y\n", 2), 2);
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), c.status);
+    // The picture in hand is abandoned (its old output kept), nothing after it is started, and
+    // no final message; the JSON summary says that the job was stopped.
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    if (c.json) {
+      const QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+      ASSERT_EQ(lines.size(), 2) << out.toStdString();
+      const QJsonObject picture = QJsonDocument::fromJson(lines[0].toUtf8()).object();
+      EXPECT_EQ(picture.value("status").toString(), QStringLiteral("failed"));
+      EXPECT_EQ(picture.value("reason").toString(), QStringLiteral("stopped"));
+      const QJsonObject summary = QJsonDocument::fromJson(lines[1].toUtf8()).object();
+      EXPECT_TRUE(summary.value("stopped").toBool()) << lines[1].toStdString();
+      EXPECT_EQ(summary.value("reasons").toObject().value("stopped").toInt(), 1);
+    } else {
+      EXPECT_EQ(out, Src("a.png") + QStringLiteral("创建缩略图失败！\n"));
+    }
+    EXPECT_EQ(ReadBytes(Out("a_s.png")), QByteArray("old"));
+    EXPECT_FALSE(QFile::exists(Out("b_s.png")));
   }
-  ASSERT_TRUE(err.contains("是否覆盖")) << err.toStdString();
-  ::kill(pid_t(process.processId()), SIGINT);
-  // The signal goes to the main thread, blocked in the prompt's read: its handler runs before
-  // that read can return the answer.
-  ASSERT_EQ(::write(terminal.master, "y\n", 2), 2);
-  ASSERT_TRUE(process.waitForFinished(60000));
-  EXPECT_EQ(process.exitCode(), 130);
-  // The picture in hand is finished; nothing after it is started, and no final message.
-  EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()), Src("a.png") + QStringLiteral("创建缩略图成功！\n"));
-  EXPECT_EQ(PictureSize(Out("a_s.png")), QSize(4, 4));
-  EXPECT_FALSE(QFile::exists(Out("b_s.png")));
 }
-
 
 // Standard error on a terminal: the progress line, redrawn in place; standard output unchanged.
 TEST_F(ScriptingTest, ProgressOnATerminalOnly) {

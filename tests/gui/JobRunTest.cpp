@@ -292,7 +292,7 @@ class LongJob : public JobRun {
   PercentTab* Tab() { return window_.TabSheet1; }
   QPushButton* Button() { return test::Child<QPushButton>(Tab(), "BtnPercent"); }
   QStringList Lines() { return test::Child<QPlainTextEdit>(Tab(), "Memo1")->toPlainText().split('\n'); }
-  int Written() { return QDir(output_.path()).entryList(QDir::Files).size(); }
+  int Written() { return QDir(output_.path()).entryList(QDir::Files | QDir::Hidden).size(); }
   QTemporaryDir source_, output_;
 };
 
@@ -310,10 +310,12 @@ TEST_F(LongJob, StopSaysSoAtOnceAndCountsWhatItLeftUndone) {
   EXPECT_EQ(answerer.boxes[0].text, QStringLiteral("处理完成！"));
   const QStringList lines = Lines();
   ASSERT_FALSE(lines.isEmpty());
-  const int done = lines.size() - 1;
+  // The pictures in hand are abandoned with a line that says so, and count as undone.
+  const int done = int(lines.filter(QStringLiteral("创建缩略图成功！")).size());
+  EXPECT_EQ(done + lines.filter(QStringLiteral("创建缩略图失败！")).size(), lines.size() - 1);
   EXPECT_EQ(lines.last(), QStringLiteral("已停止：还有 %1 张图片未处理。").arg(kPictures - done));
   EXPECT_LT(done, kPictures);
-  EXPECT_EQ(Written(), done);  // no picture without its line
+  EXPECT_EQ(Written(), done);  // no picture without its line, nothing of an abandoned one
   EXPECT_EQ(Button()->text(), QStringLiteral("创建缩略图(&C)"));
   EXPECT_TRUE(Button()->isEnabled());
 }

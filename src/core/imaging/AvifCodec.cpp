@@ -13,6 +13,7 @@
 #include "imaging/HeifCodec.h"
 #include "imaging/Metadata.h"
 #include "imaging/PixelFormat.h"
+#include "imaging/Stop.h"
 
 namespace vorlanta::imaging {
 namespace {
@@ -198,6 +199,8 @@ QByteArray EncodeAvif(const QImage& source, const PhotoMeta& carried) {
   encoder->speed = kAvifSpeed;
   encoder->minQuantizer = encoder->maxQuantizer = kAvifQuantizer;
   encoder->minQuantizerAlpha = encoder->maxQuantizerAlpha = AVIF_QUANTIZER_LOSSLESS;
+  // The encoder cannot be interrupted: a stop that came meanwhile abandons the picture before it.
+  if (StopAsked()) return {};
   avifRWData output = AVIF_DATA_EMPTY;
   const avifResult result = avifEncoderWrite(encoder.get(), image.get(), &output);
   QByteArray bytes = result == AVIF_RESULT_OK ? Bytes(output) : QByteArray();

@@ -4,6 +4,7 @@
 
 #include "imaging/PixelFormat.h"
 #include "imaging/Rows.h"
+#include "imaging/Stop.h"
 
 namespace vorlanta::imaging {
 namespace {
@@ -86,7 +87,7 @@ QByteArray EncodeBmp(const QImage& input) {
   for (quint32 y = 0; y < h; ++y)
     PutRow(reinterpret_cast<const QRgb*>(image.constScanLine(int(h - 1 - y))), w, alpha,
            reinterpret_cast<uchar*>(bytes.data()) + offset + stride * y);
-  return bytes;
+  return StopAsked() ? QByteArray() : bytes;
 }
 
 QByteArray EncodeBmp(RowReader& rows) {
@@ -99,7 +100,7 @@ QByteArray EncodeBmp(RowReader& rows) {
   // The file is laid out in full, so the rows, read from the top, go to their places from its end.
   for (quint32 y = 0; y < h; ++y) {
     const uchar* line = rows.Row(int(y));
-    if (!line) return {};
+    if (!line || StopAsked()) return {};
     PutRow(reinterpret_cast<const QRgb*>(line), w, false,
            reinterpret_cast<uchar*>(bytes.data()) + offset + stride * (h - 1 - y));
   }

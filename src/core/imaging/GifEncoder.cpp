@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "imaging/Stop.h"
+
 namespace vorlanta::imaging {
 namespace {
 
@@ -47,6 +49,7 @@ bool ExactPalette(const QImage& rgba, bool anyTransparent, Quantized* out) {
   q.indices.resize(size_t(w) * size_t(h));
   GifByteType* next = q.indices.data();
   for (int y = 0; y < h; ++y) {
+    if (StopAsked()) return false;  // the quantizer then gives up at once as well
     const uchar* p = rgba.constScanLine(y);
     for (int x = 0; x < w; ++x, p += 4) {
       if (p[3] == 0) {
@@ -66,6 +69,9 @@ bool ExactPalette(const QImage& rgba, bool anyTransparent, Quantized* out) {
   *out = std::move(q);
   return true;
 }
+
+// The quantizer's progress callback: 0 abandons the quantizing or the remapping.
+int GoOn(float, void*) { return StopAsked() ? 0 : 1; }
 
 bool Quantize(const QImage& image, Quantized* out) {
   // libimagequant reads R, G, B, A bytes; GIF transparency is all or nothing, so decide it first.
@@ -89,12 +95,14 @@ bool Quantize(const QImage& image, Quantized* out) {
   if (ExactPalette(rgba, anyTransparent, out)) return true;
   LiqPtr<liq_attr> attr(liq_attr_create());
   if (!attr || liq_set_speed(attr.get(), kQuantizerSpeed) != LIQ_OK) return false;
+  liq_attr_set_progress_callback(attr.get(), GoOn, nullptr);
   LiqPtr<liq_image> input(liq_image_create_rgba_rows(attr.get(), rows.data(), w, h, 0));
   if (!input) return false;
   liq_result* raw = nullptr;
   if (liq_image_quantize(input.get(), attr.get(), &raw) != LIQ_OK) return false;
   LiqPtr<liq_result> result(raw);
   liq_set_dithering_level(result.get(), 1.0f);
+  liq_result_set_progress_callback(result.get(), GoOn, nullptr);
   out->indices.resize(size_t(w) * size_t(h));
   if (liq_write_remapped_image(result.get(), input.get(), out->indices.data(), out->indices.size()) != LIQ_OK)
     return false;
@@ -145,7 +153,7 @@ QByteArray EncodeGif(const QImage& image) {
   }
   ok = ok && EGifPutImageDesc(gif, 0, 0, image.width(), image.height(), false, nullptr) == GIF_OK;
   for (int y = 0; ok && y < image.height(); ++y)
-    ok = EGifPutLine(gif, q.indices.data() + size_t(y) * size_t(image.width()), image.width()) == GIF_OK;
+    ok = !StopAsked() && EGifPutLine(gif, q.indices.data() + size_t(y) * size_t(image.width()), image.width()) == GIF_OK;
   if (EGifCloseFile(gif, &error) != GIF_OK) ok = false;
   GifFreeMapObject(map);
   return ok ? bytes : QByteArray();

@@ -14,6 +14,7 @@
 #include "imaging/HeifBoxes.h"
 #include "imaging/Metadata.h"
 #include "imaging/PixelFormat.h"
+#include "imaging/Stop.h"
 
 namespace vorlanta::imaging {
 namespace {
@@ -234,6 +235,8 @@ QByteArray EncodeHeic(const QImage& source, const PhotoMeta& carried) {
               .code != heif_error_Ok)
     return {};
 
+  // The encoder cannot be interrupted: a stop that came meanwhile abandons the picture before it.
+  if (StopAsked()) return {};
   heif_image_handle* handleMade = nullptr;
   if (heif_context_encode_image(context.get(), image.get(), encoder.get(), nullptr, &handleMade).code !=
       heif_error_Ok)

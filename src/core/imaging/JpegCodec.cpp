@@ -10,6 +10,7 @@
 #include "imaging/ColourProfile.h"
 #include "imaging/PixelFormat.h"
 #include "imaging/Rows.h"
+#include "imaging/Stop.h"
 
 extern "C" {
 #include <jerror.h>
@@ -43,9 +44,11 @@ void EmitMessage(j_common_ptr info, int level) {
 // way to make a small file take minutes to decode.
 constexpr int kMaxScans = 500;
 
-void LimitScans(j_common_ptr info) {
+// libjpeg calls it for every row read and every pass: a stop abandons the decode here too.
+void Monitor(j_common_ptr info) {
   if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxScans)
     ErrorExit(info);
+  if (StopAsked()) ErrorExit(info);
 }
 
 void InstallErrors(jpeg_common_struct* info, ErrorManager* errors) {
@@ -66,7 +69,7 @@ struct Decoder {
 bool ReadHeader(Decoder* d, const QByteArray& bytes, bool keepProfile = false) {
   InstallErrors(reinterpret_cast<jpeg_common_struct*>(&d->info), &d->errors);
   jpeg_create_decompress(&d->info);
-  d->progress.progress_monitor = LimitScans;
+  d->progress.progress_monitor = Monitor;
   d->info.progress = &d->progress;
   if (setjmp(d->errors.jump)) return false;
   jpeg_mem_src(&d->info, reinterpret_cast<const unsigned char*>(bytes.constData()),
@@ -342,7 +345,7 @@ bool Compress(Encoder* e, RowReader& rows, int quality, const QByteArray* icc,
   }
   while (info.next_scanline < info.image_height) {
     const uchar* line = rows.Row(int(info.next_scanline));
-    if (!line) return false;
+    if (!line || StopAsked()) return false;
     // Rows are flattened one at a time: a flattened copy of a whole photograph costs as much as
     // the encoding.
     const QRgb* flat = FlattenRowOntoWhite(reinterpret_cast<const QRgb*>(line), size.width(), rows.Format(), row);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "imaging/Stop.h"
+
 namespace vorlanta::imaging {
 namespace {
 thread_local MemoryBudget* current = nullptr;
@@ -42,7 +44,12 @@ MemoryBudget::Scope::~Scope() { current = previous_; }
 
 MemoryReservation::MemoryReservation(qint64 bytes) {
   MemoryBudget& budget = MemoryBudget::Current();
-  if (!budget.Acquire(bytes)) return;
+  if (StopAsked() || !budget.Acquire(bytes)) return;
+  // Memory that came free only because a stop abandoned the others starts no picture.
+  if (StopAsked()) {
+    budget.Release(bytes);
+    return;
+  }
   budget_ = &budget;
   bytes_ = bytes;
 }

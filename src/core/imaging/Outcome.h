@@ -17,6 +17,7 @@ enum class Failure {
   TooLarge,         // beyond what the program decodes or makes
   Skipped,          // the job's own rule leaves the picture alone (too narrow, nothing to cut, ...)
   BadName,          // the output's name would leave its folder, or hide the file (a leading ".")
+  Stopped,          // abandoned for a stop before it was made: nothing of it was written
 };
 
 class Outcome {

@@ -8,6 +8,7 @@
 #include "imaging/Metadata.h"
 #include "imaging/PixelFormat.h"
 #include "imaging/Rows.h"
+#include "imaging/Stop.h"
 
 namespace vorlanta::imaging {
 namespace {
@@ -78,7 +79,7 @@ bool Write(png_structp png, png_infop info, RowReader& rows, bool alpha, QSize d
   if (!alpha) png_set_filler(png, 0, PNG_FILLER_AFTER);
   for (int y = 0; y < size.height(); ++y) {
     const uchar* line = rows.Row(y);
-    if (!line) return false;
+    if (!line || StopAsked()) return false;
     png_write_row(png, const_cast<png_bytep>(line));
   }
   // Every chunk went before the pixels; given info, libpng 1.6.39 writes eXIf a second time.

@@ -12,6 +12,7 @@
 
 #include "imaging/PixelFormat.h"
 #include "imaging/Rows.h"
+#include "imaging/Stop.h"
 
 namespace vorlanta::imaging {
 namespace {
@@ -310,6 +311,7 @@ QImage Resample(RowReader& input, const QRectF& source, QSize size, Interpolatio
   std::vector<int32_t> sums(stride);
   int made = 0;  // the input rows below this one are in the ring (or were never needed)
   for (int y = 0; y < size.height(); ++y) {
+    if (StopAsked()) return {};
     const int first = ay.first[size_t(y)];
     const int end = first + ay.counts[size_t(y)];
     for (made = std::max(made, first); made < end; ++made) {

@@ -4,6 +4,7 @@
 
 #include "imaging/PixelFormat.h"
 #include "imaging/TiffStream.h"
+#include "imaging/Stop.h"
 
 namespace vorlanta::imaging {
 
@@ -46,7 +47,7 @@ QByteArray EncodeTiff(const QImage& input, const QByteArray& icc) {
       *out++ = uchar(qBlue(in[x]));
       if (alpha) *out++ = uchar(qAlpha(in[x]));
     }
-    ok = TIFFWriteScanline(tiff, row.data(), quint32(y), 0) == 1;
+    ok = !StopAsked() && TIFFWriteScanline(tiff, row.data(), quint32(y), 0) == 1;
   }
   // The directory is written last; a failure there is as fatal as one in the pixels.
   ok = ok && TIFFFlush(tiff) == 1;

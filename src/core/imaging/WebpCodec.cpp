@@ -14,6 +14,7 @@
 #include "imaging/Metadata.h"
 #include "imaging/Orientation.h"
 #include "imaging/PixelFormat.h"
+#include "imaging/Stop.h"
 
 namespace vorlanta::imaging {
 namespace {
@@ -154,6 +155,8 @@ QByteArray EncodeWebp(const QImage& source, const PhotoMeta& carried) {
   WebPMemoryWriterInit(&writer);
   picture.writer = WebPMemoryWrite;
   picture.custom_ptr = &writer;
+  // Asked between the encoder's passes; 0 abandons the encode.
+  picture.progress_hook = [](int, const WebPPicture*) { return StopAsked() ? 0 : 1; };
   const bool encoded = WebPEncode(&config, &picture);
   WebPPictureFree(&picture);
   QByteArray bytes;

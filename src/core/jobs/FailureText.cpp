@@ -34,6 +34,8 @@ QString FailureText(const imaging::Outcome& outcome) {
       return QCoreApplication::translate("FailureText", "按本页设置不作处理");
     case Failure::BadName:
       return QCoreApplication::translate("FailureText", "输出文件名无效");
+    case Failure::Stopped:
+      return QCoreApplication::translate("FailureText", "任务已停止，未处理完");
   }
   return QString();
 }
@@ -59,6 +61,8 @@ QString FailureCode(imaging::Failure cause) {
       return QStringLiteral("skipped");
     case Failure::BadName:
       return QStringLiteral("bad-name");
+    case Failure::Stopped:
+      return QStringLiteral("stopped");
   }
   return QString();
 }

@@ -12,6 +12,7 @@
 #include "imaging/AtomicFile.h"
 #include "imaging/Imaging.h"
 #include "imaging/MemoryOutput.h"
+#include "imaging/Stop.h"
 #include "TextRules.h"
 #include "render/RenderSkeleton.h"
 
@@ -267,10 +268,18 @@ void JobFrame::ProcessFile(const FileTask& task, const QString& linePrefix) {
   auto render = std::move(plan.render);
   executor_->Submit(
       {plan.source, plan.output}, RenderCost(plan.source),
-      [render, allow, outcome, folder, policy = options_.photo] {
+      [render, allow, outcome, folder, policy = options_.photo, &ui = ui_] {
+        // A stop abandons the picture wherever its decoder, scaling or encoder next asks; one
+        // that comes before it starts leaves it unstarted.
+        const imaging::StopScope stop([&ui] { return ui.StopRequested(); });
+        if (imaging::StopAsked()) {
+          *outcome = imaging::Outcome::Failed(imaging::Failure::Stopped);
+          return false;
+        }
         const imaging::PinnedFolder pinned(folder);
         const imaging::PhotoPolicy::Scope photo(policy);
         *outcome = render(allow);
+        if (stop.GaveUp() && !**outcome) *outcome = imaging::Outcome::Failed(imaging::Failure::Stopped);
         return (*outcome)->Succeeded();
       },
       report);
@@ -278,7 +287,8 @@ void JobFrame::ProcessFile(const FileTask& task, const QString& linePrefix) {
 
 void JobFrame::Report(const QString& linePrefix, const QString& source, const QString& output,
                       const imaging::Outcome& outcome) {
-  ++done_;
+  // An abandoned picture has its line but counts among those the stop left undone.
+  if (outcome.Cause() != imaging::Failure::Stopped) ++done_;
   const QString line = linePrefix + (outcome ? texts_.success : texts_.failure);
   ui_.AddResult(FileResult{line, source, output, outcome});
   // More files than counted when some came while the job ran: the total grows only then.

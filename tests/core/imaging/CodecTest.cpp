@@ -7,6 +7,8 @@
 
 #include "TestPictures.h"
 #include "imaging/Imaging.h"
+#include "imaging/JpegCodec.h"
+#include "imaging/Stop.h"
 
 namespace vorlanta::imaging {
 namespace {
@@ -223,6 +225,26 @@ TEST(CodecDetails, GifPaletteIsAPowerOfTwoAndSmallPicturesStaySmall) {
   EXPECT_LE(2 << (packed & 7), 16);  // a handful of entries, 2^n of them
   const Picture back = Load(path);
   EXPECT_EQ(MaxChannelDifference(back.Pixels(), twoColours), 0);
+}
+
+// Under a stop every encoder gives up (nothing to write) and so does the JPEG decoder; outside
+// one they work as ever.
+TEST(CodecDetails, EncodersAndTheJpegDecoderGiveUpForAStop) {
+  const QImage picture = Ramp(300, 200);
+  const QByteArray jpeg = Encode(picture, QStringLiteral("image/jpeg"));
+  ASSERT_FALSE(jpeg.isEmpty());
+  for (const char* mime : {"image/jpeg", "image/png", "image/bmp", "image/gif", "image/tiff", "image/webp",
+                           "image/avif"}) {
+    {
+      const StopScope stop([] { return true; });
+      EXPECT_TRUE(Encode(picture, QLatin1String(mime)).isEmpty()) << mime;
+      EXPECT_TRUE(stop.GaveUp()) << mime;
+    }
+    const StopScope never([] { return false; });
+    EXPECT_FALSE(Encode(picture, QLatin1String(mime)).isEmpty()) << mime;
+  }
+  const StopScope stop([] { return true; });
+  EXPECT_TRUE(DecodeJpeg(jpeg).isNull());
 }
 
 TEST(CodecDetails, EncoderLookupIsExact) {

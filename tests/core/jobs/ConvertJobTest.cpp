@@ -1,10 +1,13 @@
 // The conversion job: its naming, its own order of checks, the pass-over and the overwrite answer.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
 
 #include "jobs/ConvertJob.h"
+#include "imaging/Imaging.h"
 #include "jobs/Jobs.h"
 #include "support/ScriptedUi.h"
 #include "support/TestPictures.h"
@@ -102,6 +105,56 @@ TEST_F(ConvertJobTest, SourceOfTheTargetTypeInPlaceIsPassedOver) {
   EXPECT_EQ(ReadBytes(Src("b.jpg")), before);
   EXPECT_EQ(Signature(Src("a.jpg")), QStringLiteral("jpeg"));
   EXPECT_EQ(Signature(Src("a.png")), QStringLiteral("png"));
+}
+
+// A UI whose stop comes at its n-th asking: with one thread, somewhere in the first picture's work.
+class StopAtUi : public ScriptedUi {
+ public:
+  explicit StopAtUi(int n) : n_(n) {}
+  bool StopRequested() override { return ++asked_ >= n_; }
+  void JobFinished(const QString&, bool wasStopped) override { stopped = wasStopped; }
+  bool stopped = false;
+
+ private:
+  const int n_;
+  std::atomic<int> asked_{0};
+};
+
+// Wherever the stop finds the picture in hand (the decoder, the scaling, the encoder, between
+// them), it is made whole or abandoned with nothing of it left, and its line says which.
+TEST(ConvertStop, APictureInHandIsMadeWholeOrLeavesNothing) {
+  QTemporaryDir dir;
+  const QString src = dir.filePath(QStringLiteral("src")), out = dir.filePath(QStringLiteral("out"));
+  ASSERT_TRUE(WritePicture(src + QStringLiteral("/a.jpg"), {300, 200}));
+  for (const TargetType target : {TargetType::Png, TargetType::Gif, TargetType::Bmp, TargetType::Tiff,
+                                  TargetType::Webp, TargetType::Avif}) {
+    int abandoned = 0;
+    for (const int n : {4, 5, 6, 8, 12, 20, 40, 80, 150, 300, 600, 1200}) {
+      SCOPED_TRACE(std::to_string(int(target)) + " at " + std::to_string(n));
+      QDir(out).removeRecursively();
+      QDir().mkpath(out);
+      StopAtUi ui(n);
+      ConvertValues values;
+      values.target = target;
+      values.output.folder = out;
+      ASSERT_EQ(RunConvertJob(ReadSourceList(src, TypeFilter(), false), values, ui), JobOutcome::Finished);
+      const QStringList left = QDir(out).entryList(QDir::Files | QDir::Hidden);
+      ASSERT_LE(ui.lines.size(), 1);
+      if (ui.lines.isEmpty()) {  // the stop came before the picture
+        EXPECT_TRUE(ui.stopped);
+        EXPECT_EQ(left, QStringList());
+      } else if (ui.lines[0].endsWith(QStringLiteral("类型转换成功！"))) {
+        ASSERT_EQ(left.size(), 1);
+        EXPECT_EQ(imaging::Load(out + QLatin1Char('/') + left[0]).Size(), QSize(300, 200));
+      } else {
+        ++abandoned;
+        EXPECT_TRUE(ui.stopped);
+        EXPECT_EQ(ui.lines[0], src + QStringLiteral("/a.jpg没有进行类型转换！"));
+        EXPECT_EQ(left, QStringList());
+      }
+    }
+    EXPECT_GE(abandoned, 3) << int(target);
+  }
 }
 
 TEST_F(ConvertJobTest, RefusedExistingOutputIsKept) {

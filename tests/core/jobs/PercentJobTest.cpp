@@ -246,9 +246,16 @@ TEST_F(PercentJobTest, AStopStartsNoFurtherPicture) {
     EXPECT_EQ(ui.finished, kDone);
     ASSERT_FALSE(ui.lines.isEmpty());
     EXPECT_LT(ui.lines.size(), 43) << threads;
-    EXPECT_EQ(QDir(out_).entryList(QDir::Files).size(), ui.lines.size()) << threads;
+    // Every line says made or abandoned; only the made ones have their file, and nothing else is
+    // left (no temporary of an abandoned picture).
+    const qsizetype made = ui.lines.filter(kOk).size();
+    EXPECT_EQ(made + ui.lines.filter(kFailed).size(), ui.lines.size()) << threads;
+    EXPECT_EQ(QDir(out_).entryList(QDir::Files | QDir::Hidden).size(), made) << threads;
     ASSERT_FALSE(ui.progress.empty());
     EXPECT_EQ(ui.progress.front().second, 43);
+    // The abandoned pictures are not counted as done: they are among those left undone.
+    EXPECT_EQ(ui.progress.back().first, made) << threads;
+    if (threads == 1) EXPECT_EQ(made, 1);
     if (threads == 1) EXPECT_EQ(ui.lines.size(), 1);
   }
 }
