@@ -176,6 +176,17 @@ QByteArray EncodeAvif(const QImage& source, const PhotoMeta& carried) {
     avifImageSetProfileICC(image.get(), reinterpret_cast<const uint8_t*>(carried.icc.constData()),
                            size_t(carried.icc.size()));
   }
+  if (carried.orientation > 1 && carried.orientation <= 8) {
+    const auto [angle, mirror] = TurnOfOrientation(carried.orientation);
+    if (angle != 0) {
+      image->transformFlags |= AVIF_TRANSFORM_IROT;
+      image->irot.angle = uint8_t(angle);
+    }
+    if (mirror >= 0) {
+      image->transformFlags |= AVIF_TRANSFORM_IMIR;
+      image->imir.mode = uint8_t(mirror);
+    }
+  }
   if (!carried.exif.isEmpty())
     avifImageSetMetadataExif(image.get(), reinterpret_cast<const uint8_t*>(carried.exif.constData()),
                              size_t(carried.exif.size()));

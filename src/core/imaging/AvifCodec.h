@@ -31,7 +31,8 @@ int AvifOrientation(QIODevice& file);
 PhotoMeta AvifMeta(const QByteArray& bytes);
 
 // 8-bit 4:2:0 at quantizer kAvifQuantizer, encoder speed kAvifSpeed on one thread, alpha
-// lossless; carried's profile and metadata written with it. Empty on failure.
+// lossless; carried's orientation as irot and imir, its profile and metadata written with it.
+// Empty on failure.
 QByteArray EncodeAvif(const QImage& image, const PhotoMeta& carried);
 // 0 (lossless) to 63. 25 is libavif's later "quality 60" default, close to JPEG 75 in size and look.
 constexpr int kAvifQuantizer = 25;

@@ -31,6 +31,9 @@ struct ImageFree {
 struct OptionsFree {
   void operator()(heif_decoding_options* o) const { heif_decoding_options_free(o); }
 };
+struct EncodingOptionsFree {
+  void operator()(heif_encoding_options* o) const { heif_encoding_options_free(o); }
+};
 struct EncoderFree {
   void operator()(heif_encoder* e) const { heif_encoder_release(e); }
 };
@@ -144,6 +147,11 @@ int OrientationOfTurn(int angle, int mirror) {
   return kOrientation[angle & 3][mirror < 0 ? 0 : 1 + (mirror & 1)];
 }
 
+std::pair<int, int> TurnOfOrientation(int orientation) {
+  static constexpr std::pair<int, int> kTurn[8] = {{0, -1}, {0, 1}, {2, -1}, {0, 0}, {1, 0}, {3, -1}, {1, 1}, {1, -1}};
+  return orientation >= 1 && orientation <= 8 ? kTurn[orientation - 1] : kTurn[0];
+}
+
 int HeicOrientation(QIODevice& file) {
   const auto found = FromBeginning(file, ReadHeifPrimary);
   return found && !found->crop ? OrientationOfTurn(found->angle, found->mirror) : 1;
@@ -237,8 +245,11 @@ QByteArray EncodeHeic(const QImage& source, const PhotoMeta& carried) {
 
   // The encoder cannot be interrupted: a stop that came meanwhile abandons the picture before it.
   if (StopAsked()) return {};
+  std::unique_ptr<heif_encoding_options, EncodingOptionsFree> options(heif_encoding_options_alloc());
+  if (!options) return {};
+  options->image_orientation = heif_orientation(carried.orientation >= 1 && carried.orientation <= 8 ? carried.orientation : 1);
   heif_image_handle* handleMade = nullptr;
-  if (heif_context_encode_image(context.get(), image.get(), encoder.get(), nullptr, &handleMade).code !=
+  if (heif_context_encode_image(context.get(), image.get(), encoder.get(), options.get(), &handleMade).code !=
       heif_error_Ok)
     return {};
   const std::unique_ptr<heif_image_handle, HandleFree> handle(handleMade);
@@ -255,6 +266,13 @@ QByteArray EncodeHeic(const QImage& source, const PhotoMeta& carried) {
                        return heif_error{heif_error_Ok, heif_suberror_Unspecified, ""};
                      }};
   if (heif_context_write(context.get(), &writer, &bytes).code != heif_error_Ok) return {};
+  // libheif 1.15 writes the turned size into the 'ispe' of a picture with a quarter turn; the
+  // format, and the readers after it, want the stored one.
+  const std::optional<HeifPrimary> primary = ReadHeifPrimary(bytes);
+  if (primary && primary->ispeAt >= 0 && primary->angle % 2 == 1 && primary->ispe == pixels.size().transposed()) {
+    qToBigEndian(quint32(pixels.width()), bytes.data() + primary->ispeAt + 4);
+    qToBigEndian(quint32(pixels.height()), bytes.data() + primary->ispeAt + 8);
+  }
   return bytes;
 }
 

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QSize>
 #include <initializer_list>
+#include <utility>
 
 class QIODevice;
 
@@ -32,6 +33,8 @@ int HeicOrientation(QIODevice& file);
 // The EXIF orientation of the quarter turns anti-clockwise (irot's angle) followed by a mirror
 // (imir's mode: 0 top to bottom, 1 left to right, -1 none), the order these files keep.
 int OrientationOfTurn(int angle, int mirror);
+// The turn (angle, mirror) that OrientationOfTurn makes the orientation of.
+std::pair<int, int> TurnOfOrientation(int orientation);
 QImage DecodeHeic(const QByteArray& bytes);
 // The primary image's EXIF (from the TIFF header on) and XMP.
 PhotoMeta HeicMeta(const QByteArray& bytes);
@@ -41,8 +44,8 @@ QByteArray HeicIccProfile(const QByteArray& bytes);
 // Whether libheif has an HEVC encoder here (a build without x265 reads HEIC only).
 bool HeicEncoderPresent();
 // HEVC 4:2:0 at libheif's quality kHeicQuality, x265's fastest preset on the calling thread;
-// transparency kept as an alpha plane; carried's profile, EXIF and XMP (with its IPTC) written
-// with it. Empty on failure, also without an encoder.
+// transparency kept as an alpha plane; carried's orientation as irot and imir, its profile,
+// EXIF and XMP (with its IPTC) written with it. Empty on failure, also without an encoder.
 QByteArray EncodeHeic(const QImage& image, const PhotoMeta& carried);
 // 0 to 100; 50 is libheif's default (x265's rate factor 25).
 constexpr int kHeicQuality = 50;

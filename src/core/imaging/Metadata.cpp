@@ -1,5 +1,7 @@
 #include "imaging/Metadata.h"
 
+#include <QBuffer>
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -10,6 +12,8 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #include <exiv2/exiv2.hpp>
+
+#include "imaging/Orientation.h"
 
 namespace vorlanta::imaging {
 namespace {
@@ -311,6 +315,27 @@ QByteArray WithTiffMetadata(const QByteArray& tiff, const PhotoMeta& carried) {
     return written.isEmpty() ? tiff : written;
   } catch (...) {
     return tiff;
+  }
+}
+
+QByteArray ExifWithOrientation(const QByteArray& exif, int orientation) {
+  const QByteArray set = WithOrientation(exif, orientation);
+  QBuffer buffer;
+  buffer.setData(set);
+  if (buffer.open(QIODevice::ReadOnly) && ExifOrientation(buffer, 0, set.size()) == orientation) return set;
+  const auto lock = UseExiv2();
+  try {
+    Exiv2::ExifData data;
+    Exiv2::ByteOrder order = Exiv2::littleEndian;
+    if (!exif.isEmpty()) order = Exiv2::ExifParser::decode(data, Bytes(exif), uint32_t(exif.size()));
+    data["Exif.Image.Orientation"] = uint16_t(orientation);
+    // A directory cannot grow in place: the block is written anew, as the readers of other types
+    // write theirs.
+    Exiv2::Blob blob;
+    Exiv2::ExifParser::encode(blob, order == Exiv2::invalidByteOrder ? Exiv2::littleEndian : order, data);
+    return blob.empty() ? set : QByteArray(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size()));
+  } catch (...) {
+    return set;
   }
 }
 

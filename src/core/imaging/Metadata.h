@@ -43,6 +43,10 @@ QByteArray PngIptcProfile(const QByteArray& iptc);
 // The file unchanged when nothing is carried or exiv2 cannot write it.
 QByteArray WithTiffMetadata(const QByteArray& tiff, const PhotoMeta& carried);
 
+// exif (empty or not) with its Orientation tag set to orientation, the tag added where the first
+// directory has none.
+QByteArray ExifWithOrientation(const QByteArray& exif, int orientation);
+
 // For containers without a place for IPTC records (WebP, AVIF): carried's XMP with the IPTC
 // records added as IPTC Core properties.
 QByteArray XmpWithIptc(const PhotoMeta& carried);

@@ -31,6 +31,11 @@ PhotoMeta CarriedInto(const PhotoMeta& source, QSize made, const PictureType& ta
     carried.xmp = fitted.xmp;
     carried.iptc = fitted.iptc;
   }
+  // Pixels left as stored show as their source does only with its turn: a type that turns by its
+  // own transform writes carried.orientation so (and its EXIF, where kept, says the same); the
+  // others by the EXIF tag, which a run that keeps no metadata writes alone.
+  if (carried.orientation != 1 && target.metadata && (!target.turnsByTransform || !carried.exif.isEmpty()))
+    carried.exif = ExifWithOrientation(carried.exif, carried.orientation);
   return carried;
 }
 

@@ -99,13 +99,13 @@ const PictureType kTypes[] = {
     {Format::Avif, "avif", "AVIF (*.AVIF)", {".avif"},
      {IsAvifFile, AvifSize, DecodeAvif, nullptr, nullptr, AvifOrientation, AvifMeta, AvifIccProfile, AvifDecodeBits},
      "image/avif", EncodeAvif, QT_TRANSLATE_NOOP("ConvertTab", "AVIF格式文件(*.avif)"), 6, false, true, true, true,
-     true, nullptr, nullptr, /* the AV1 encoder: 13.2 measured */ 16},
+     true, nullptr, nullptr, /* the AV1 encoder: 13.2 measured */ 16, true},
     // A file of several pictures gives its primary one. Written where libheif has an HEVC
     // encoder (outputs named .heic or .heif), but no conversion target: the list keeps its items.
     {Format::Heic, "heic", "HEIC (*.HEIC;*.HEIF)", {".heic", ".heif"},
      {IsHeicFile, HeicSize, DecodeHeic, nullptr, nullptr, HeicOrientation, HeicMeta, HeicIccProfile, HeicDecodeBits},
      "image/heic", EncodeHeic, nullptr, -1, false, true, true, true, true, nullptr, HeicEncoderPresent,
-     /* x265: 14.1 measured */ 16},
+     /* x265: 14.1 measured */ 16, true},
 };
 
 }  // namespace

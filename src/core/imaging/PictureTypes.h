@@ -80,6 +80,9 @@ struct PictureType {
   // own planes and buffers, the file it makes): bytes a pixel of the output, measured with a
   // margin. The memory budget reserves it for every save of this type (EncoderMemory).
   int encoderBytes = 0;
+  // Its files turn the picture by a transform of their own (HEIF's irot and imir), which viewers
+  // follow instead of the EXIF tag: its encoder writes PhotoMeta::orientation as that transform.
+  bool turnsByTransform = false;
 };
 
 struct PictureTypeList {

@@ -342,3 +342,72 @@ TEST_F(OrientationTest, KeptStoredOrientationIsThePictureAsStored) {
 
 }  // namespace
 }  // namespace vorlanta::jobs
+
+namespace vorlanta::jobs {
+namespace {
+
+// With the stored orientation kept, the pixels stay as stored and the output carries the turn as
+// its type can (irot and imir in HEIF, the EXIF tag elsewhere), so that it shows as its source
+// does; with metadata kept or not, from HEIC and AVIF sources turned by irot and imir, and a JPEG.
+TEST(KeptOrientation, EveryOutputThatCanCarryTheTurnShowsAsItsSource) {
+  QTemporaryDir dir;
+  const QString src = dir.filePath(QStringLiteral("src"));
+  ASSERT_TRUE(QDir().mkpath(src));
+  const QImage seen = SeenRamp(kSeen);
+  const int orientations[] = {2, 5, 6, 8};
+  for (const int o : orientations) {
+    const QImage stored = StoredFor(seen, o);
+    ASSERT_TRUE(testing::WriteBytes(src + QStringLiteral("/h%1.heic").arg(o), testing::MakeHeif(stored, heif_compression_HEVC, o)));
+    ASSERT_TRUE(testing::WriteBytes(src + QStringLiteral("/a%1.avif").arg(o), testing::MakeHeif(stored, heif_compression_AV1, o)));
+    ASSERT_TRUE(testing::WriteBytes(src + QStringLiteral("/j%1.jpg").arg(o), testing::OrientedJpeg(seen, o)));
+  }
+  const imaging::Format targets[] = {imaging::Format::Jpeg, imaging::Format::Png, imaging::Format::Tiff,
+                                     imaging::Format::Webp, imaging::Format::Avif};
+  for (const bool keepMetadata : {true, false}) {
+    RunOptions options;
+    options.photo.applyOrientation = false;
+    options.photo.keepMetadata = keepMetadata;
+    const auto check = [&](const QString& out, const QString& name, QSize size, int o) {
+      SCOPED_TRACE(name.toStdString());
+      const imaging::Picture made = imaging::Load(out + QLatin1Char('/') + name);
+      ASSERT_EQ(made.Size(), size);
+      // Read as a viewer reads it: turned as the file says.
+      const QImage expected = seen.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      EXPECT_LE(MaxDifference(made.Pixels(), expected), 40) << o;
+      const imaging::PhotoPolicy stored = options.photo;
+      const imaging::PhotoPolicy::Scope scope(stored);
+      EXPECT_EQ(imaging::Source::Open(out + QLatin1Char('/') + name).Size(), imaging::SwapsSides(o) ? size.transposed() : size);
+    };
+    int n = 0;
+    for (const imaging::Format target : targets) {
+      SCOPED_TRACE(std::string(imaging::TypeOf(target)->name) + (keepMetadata ? "" : ", metadata stripped"));
+      const QString out = dir.filePath(QStringLiteral("out%1").arg(n++) + (keepMetadata ? "k" : "s"));
+      ASSERT_TRUE(QDir().mkpath(out));
+      ConvertValues v;
+      v.target = target;
+      v.output.folder = out;
+      ScriptedUi ui;
+      ASSERT_EQ(RunConvertJob(ReadSourceList(src, TypeFilter(), false), v, ui, options), JobOutcome::Finished);
+      const QString extension = imaging::OutputExtension(*imaging::TypeOf(target));
+      for (const int o : orientations) {
+        for (const char* letter : {"h", "a", "j"}) check(out, QLatin1String(letter) + QString::number(o) + extension, kSeen, o);
+      }
+    }
+    // Outputs of the source's own type, made by other jobs: HEIC into HEIC among them.
+    const QString out = dir.filePath(keepMetadata ? QStringLiteral("percent-k") : QStringLiteral("percent-s"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    PercentValues v;
+    v.width = v.height = QStringLiteral("50");
+    v.output.folder = out;
+    ScriptedUi ui;
+    ASSERT_EQ(RunPercentJob(ReadSourceList(src, TypeFilter(), false), v, ui, options), JobOutcome::Finished);
+    for (const int o : orientations) {
+      check(out, QStringLiteral("h%1_s.heic").arg(o), kSeen / 2, o);
+      check(out, QStringLiteral("a%1_s.avif").arg(o), kSeen / 2, o);
+      check(out, QStringLiteral("j%1_s.jpg").arg(o), kSeen / 2, o);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vorlanta::jobs
