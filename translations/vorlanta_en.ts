@@ -841,6 +841,21 @@ Modified: %5</translation>
     </message>
 </context>
 <context>
+    <name>StartOptions</name>
+    <message>
+        <source>批量处理文件夹中的图片。给出一个文件夹时打开它；给出图片时打开其所在的文件夹，并在文件列表中选中这些图片；不给出时照常启动。</source>
+        <translation>Processes folders of pictures in batch. A folder given is opened; pictures given open their folder, with the picture selected in the file list; without either the program starts as usual.</translation>
+    </message>
+    <message>
+        <source>界面语言（默认：设置文件中的选择，否则按区域设置）。</source>
+        <translation>The language of the window (default: the settings file&apos;s choice, else the locale&apos;s).</translation>
+    </message>
+    <message>
+        <source>一个文件夹，或同一文件夹中的若干图片。</source>
+        <translation>A folder, or pictures of one folder.</translation>
+    </message>
+</context>
+<context>
     <name>TabControls</name>
     <message>
         <source>当前路径(&amp;C)</source>

@@ -7,6 +7,8 @@
 #include <QGroupBox>
 #include <QLayout>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QUrl>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSplitter>
@@ -20,6 +22,7 @@
 #include "Version.h"
 #include "app/SettingsStore.h"
 #include "app/UnitMain.h"
+#include "common/AppInfo.h"
 #include "dialogs/UnitAbout.h"
 #include "dialogs/UnitRewrite.h"
 #include "settings/IniFile.h"
@@ -206,6 +209,19 @@ TEST(MainWindow, DialogsCaptionsAndAboutBox) {
   EXPECT_EQ(window.frmRewrite->windowTitle(), "Vorlanta");
   EXPECT_FALSE(window.frmRewrite->windowFlags() & Qt::WindowCloseButtonHint);
   EXPECT_FALSE(window.frmRewrite->windowFlags() & Qt::WindowSystemMenuHint);
+}
+
+// "升级信息" and "更多好工具！" open the one web page the build names; a build that names none
+// (the default) disables both instead of opening an address that leads nowhere.
+TEST(MainWindow, WebPageCommandsFollowTheBuildsAddress) {
+  QTemporaryDir dir;
+  TfrmMain window(dir.filePath("Vorlanta.ini"));
+  const bool named = !WebPageAddress().isEmpty();
+  EXPECT_EQ(window.N2->text(), QStringLiteral("升级信息"));
+  EXPECT_EQ(window.N2->isEnabled(), named);
+  EXPECT_EQ(window.findChild<QPushButton*>("BtnGood")->isEnabled(), named);
+  if (named) EXPECT_TRUE(QUrl(WebPageAddress()).scheme().startsWith("http")) << qPrintable(WebPageAddress());
+  EXPECT_FALSE(WebPageAddress().contains(".example"));
 }
 
 

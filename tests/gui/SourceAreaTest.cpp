@@ -468,5 +468,41 @@ TEST_F(SourceArea, DroppingAFolderOrPicturesChoosesTheFolder) {
   EXPECT_EQ(W().ShellTreeView1->SelectedFolder(), QDir::cleanPath(pictures_.path()));
 }
 
+// vorlanta FOLDER opens that folder; vorlanta PICTURE... opens the folder of the first picture
+// there is, with it selected and shown, also in a folder large enough to be listed on a thread.
+TEST_F(SourceArea, OpeningAFolderOrAPictureFromTheCommandLine) {
+  QTemporaryDir opened;
+  const QString small = QDir::cleanPath(opened.filePath("small"));
+  const QString large = QDir::cleanPath(opened.filePath("large"));
+  ASSERT_TRUE(QDir().mkpath(small) && QDir().mkpath(large));
+  QImage red(8, 4, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  ASSERT_TRUE(red.save(small + "/b.png") && red.save(small + "/c.png") && red.save(large + "/zz.png"));
+  for (int i = 0; i < 2100; ++i) Touch(large + QStringLiteral("/f%1.png").arg(i, 4, 10, QLatin1Char('0')));
+  auto selected = [&] {
+    const int row = W().ShellListView1->FirstSelected();
+    return row < 0 ? QString() : W().listModel->Entries().value(row).name;
+  };
+
+  W().OpenPaths({small});
+  EXPECT_EQ(W().listModel->Folder(), small);
+  EXPECT_EQ(W().ShellTreeView1->SelectedFolder(), small);
+  EXPECT_EQ(W().GroupBox1->title(), QStringLiteral(" 源文件指定：%1 ").arg(small));
+  EXPECT_EQ(selected(), QString());
+
+  W().OpenPaths({small + "/c.png", small + "/b.png"});
+  EXPECT_EQ(W().listModel->Folder(), small);
+  EXPECT_EQ(selected(), "c.png");
+  ASSERT_TRUE(test::WaitUntil([&] { return !W().Panel1->Busy(); }, 60000));
+  EXPECT_EQ(QColor(W().Panel1->Image1->Picture().pixel(0, 0)), QColor(Qt::red));  // shown
+
+  W().OpenPaths({opened.filePath("gone.png"), large + "/zz.png", small + "/b.png"});
+  EXPECT_EQ(W().listModel->Folder(), large);
+  EXPECT_TRUE(test::WaitUntil([&] { return selected() == "zz.png"; }));
+
+  W().OpenPaths({opened.filePath("gone.png")});  // nothing there: the list stays
+  EXPECT_EQ(W().listModel->Folder(), large);
+}
+
 }  // namespace
 }  // namespace vorlanta::gui

@@ -12,6 +12,7 @@
 
 #include "GuiTestSupport.h"
 #include "app/UnitMain.h"
+#include "common/AppInfo.h"
 #include "tabs/CropTab.h"
 #include "tabs/PercentTab.h"
 #include "tabs/PixelTab.h"
@@ -223,7 +224,11 @@ TEST_F(Tabs, TabKeyFollowsTheRows) {
        "EdtWatermarkFont", "BtnWatermarkFont", "EdtWatermarkSave", "BtnWatermarkPath", "CmbXFixWatermark",
        "EdtWatermarkPrefix", "EdtMinWidth", "BtnWaterMark"},
   };
-  for (int page = 0; page < 7; ++page) EXPECT_EQ(StopsAfterTheStrip(window_, page), expected[page]) << page;
+  for (int page = 0; page < 7; ++page) {
+    QStringList stops = expected[page];
+    if (WebPageAddress().isEmpty()) stops.removeAll("BtnGood");  // disabled without a web page
+    EXPECT_EQ(StopsAfterTheStrip(window_, page), stops) << page;
+  }
 }
 
 TEST_F(Tabs, PathButtonsOpenTheirMenuFromTheKeyboard) {

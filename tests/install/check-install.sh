@@ -22,4 +22,12 @@ grep -q "Vorlanta $(sed -n 's/^project(Vorlanta VERSION \([0-9.]*\).*/\1/p' "$(d
   "$prefix/share/man/man1/vorlanta-batch.1" || { echo "manual page without the version"; exit 1; }
 bash -n "$prefix/share/bash-completion/completions/vorlanta-batch"
 "$prefix/bin/vorlanta-batch" --help > /dev/null
+# --help and --version answer without a window, so without a display (a packager's check, a
+# terminal over ssh); the file manager hands the pictures or the folder to Exec's %F.
+nodisplay=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
+"${nodisplay[@]}" "$prefix/bin/vorlanta" --lang en --help | grep -q 'FOLDER | PICTURE' || { echo "vorlanta --help"; exit 1; }
+[ "$("${nodisplay[@]}" "$prefix/bin/vorlanta" --version)" = "vorlanta $("$prefix/bin/vorlanta-batch" --version | cut -d' ' -f2)" ] \
+  || { echo "vorlanta --version"; exit 1; }
+grep -qx 'Exec=vorlanta %F' "$prefix/share/applications/$id.desktop" || { echo "Exec without %F"; exit 1; }
+grep -q '^MimeType=.*image/jpeg;' "$prefix/share/applications/$id.desktop" || { echo "no MimeType="; exit 1; }
 echo "installed and valid"

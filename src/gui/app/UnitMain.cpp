@@ -16,10 +16,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "OptionsMenu.h"
 #include "SettingsStore.h"
+#include "StartOptions.h"
 #include "common/AppInfo.h"
 #include "common/Messages.h"
 #include "common/Pictures.h"
@@ -175,6 +177,7 @@ void TfrmMain::BuildMenus() {
   mnuHelp = menuBar()->addMenu(kHelpMenu());
   mnuHelp->setObjectName("mnuHelp");
   N2 = mnuHelp->addAction(kUpdates(), this, &TfrmMain::N2Click);
+  N2->setEnabled(!WebPageAddress().isEmpty());
   N2->setObjectName("N2");
   N1 = mnuHelp->addSeparator();
   N1->setObjectName("N1");
@@ -411,16 +414,40 @@ void TfrmMain::JobRunningChanged(bool running) {
   }
 }
 
+void TfrmMain::OpenPaths(const QStringList& paths) {
+  const QString folder = FolderOfPaths(paths);
+  if (folder.isEmpty()) return;
+  ShellTreeView1->SelectFolder(folder);
+  GroupBox1->setTitle(SourceCaption());
+  const auto selectPicture = [this, paths, folder] {
+    for (const QString& path : paths) {
+      const QFileInfo info(path);
+      if (info.isFile() && info.absolutePath() == folder && ShellListView1->SelectPath(info.absoluteFilePath())) {
+        Preview();
+        return;
+      }
+    }
+  };
+  // A large folder is listed on a thread of its own: select once it is all there.
+  if (!listModel->Listing()) {
+    selectPicture();
+    return;
+  }
+  auto once = std::make_shared<QMetaObject::Connection>();
+  *once = connect(listModel, &FileListModel::Listed, this, [once, selectPicture] {
+    QObject::disconnect(*once);
+    selectPicture();
+  });
+}
+
 // A folder dropped on the window is chosen as in the tree; dropped pictures choose their folder.
 static QString DroppedFolder(const QMimeData* data) {
   if (!data || !data->hasUrls()) return QString();
+  QStringList paths;
   for (const QUrl& url : data->urls()) {
-    if (!url.isLocalFile()) continue;
-    const QFileInfo info(url.toLocalFile());
-    if (info.isDir()) return info.absoluteFilePath();
-    if (info.exists()) return info.absolutePath();
+    if (url.isLocalFile()) paths << url.toLocalFile();
   }
-  return QString();
+  return FolderOfPaths(paths);
 }
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {

@@ -54,6 +54,19 @@ int FileListView::FirstSelected() const {
   return first;
 }
 
+bool FileListView::SelectPath(const QString& path) {
+  const QString wanted = QDir::cleanPath(path);
+  const QVector<FileEntry>& entries = model_->Entries();
+  for (int row = 0; row < entries.size(); ++row) {
+    if (QDir::cleanPath(entries[row].path) != wanted) continue;
+    const QModelIndex index = model_->index(row, 0);
+    setCurrentIndex(index);
+    scrollTo(index);
+    return true;
+  }
+  return false;
+}
+
 void FileListView::OpenFolder(const QString& path) {
   model_->ReadFolder(path);
   emit FolderOpened(model_->Folder());

@@ -17,6 +17,9 @@ class FileListView : public QTreeView {
   FileListModel* Model() const { return model_; }
   // Index of the first selected entry in list order, or -1.
   int FirstSelected() const;
+  // Selects the entry of that file (the list selects one at a time) and shows it; false when the
+  // list holds none.
+  bool SelectPath(const QString& path);
 
  signals:
   void FolderOpened(const QString& path);  // the list moved to another folder by itself

@@ -46,6 +46,7 @@ ConvertTab::ConvertTab(QWidget* parent)
   BtnConvert = AddStartButton("BtnConvert", kStart());
   BtnGood = new QPushButton(kGood(), ButtonBox());
   BtnGood->setObjectName("BtnGood");
+  BtnGood->setEnabled(!WebPageAddress().isEmpty());
   auto* buttons = static_cast<QVBoxLayout*>(ButtonBox()->layout());
   buttons->insertStretch(1, 1);
   buttons->insertWidget(2, BtnGood);
