@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 #include <mutex>
+#include <set>
 #include <string>
 
 // exiv2 0.27 hands out std::auto_ptr.
@@ -287,6 +288,26 @@ QByteArray PngIptcProfile(const QByteArray& iptc) {
   return text;
 }
 
+namespace {
+
+// The entries that go into a TIFF's own directories: libtiff refuses a file with an entry of a type
+// it does not know, and readers differ over one of no values, a repeated one and an orientation
+// out of range. Those go; the first of repeated ones stays.
+Exiv2::ExifData ReadableTags(Exiv2::ExifData exif) {
+  std::set<std::string> seen;
+  for (auto it = exif.begin(); it != exif.end();) {
+    const int type = int(it->typeId());
+    const bool known = type >= Exiv2::unsignedByte && type <= Exiv2::tiffIfd;
+    const bool orientation = it->key() == "Exif.Image.Orientation";
+    const bool sound = known && it->count() > 0 && seen.insert(it->key()).second &&
+                       (!orientation || (it->count() == 1 && it->toLong() >= 1 && it->toLong() <= 8));
+    it = sound ? std::next(it) : exif.erase(it);
+  }
+  return exif;
+}
+
+}  // namespace
+
 QByteArray WithTiffMetadata(const QByteArray& tiff, const PhotoMeta& carried) {
   if (tiff.isEmpty() || (carried.exif.isEmpty() && carried.xmp.isEmpty() && carried.iptc.isEmpty())) return tiff;
   const auto lock = UseExiv2();
@@ -296,7 +317,7 @@ QByteArray WithTiffMetadata(const QByteArray& tiff, const PhotoMeta& carried) {
     image->readMetadata();
     Exiv2::ExifData exif;
     if (!carried.exif.isEmpty()) Exiv2::ExifParser::decode(exif, Bytes(carried.exif), uint32_t(carried.exif.size()));
-    image->setExifData(exif);
+    image->setExifData(ReadableTags(std::move(exif)));
     image->setIptcData(DecodeIptc(carried.iptc));
     try {
       image->setXmpPacket(carried.xmp.toStdString());

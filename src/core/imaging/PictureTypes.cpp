@@ -21,6 +21,7 @@
 #include "imaging/QtDecoder.h"
 #include "imaging/TiffReader.h"
 #include "imaging/TiffEncoder.h"
+#include "imaging/TiffStream.h"
 #include "imaging/WebpCodec.h"
 
 namespace vorlanta::imaging {
@@ -90,7 +91,14 @@ const PictureType kTypes[] = {
       },
       nullptr, nullptr, TiffOrientation, ReadMetadata, TiffIccProfile},
      "image/tiff",
-     [](const QImage& image, const PhotoMeta& carried) { return WithTiffMetadata(EncodeTiff(image, carried.icc), carried); }, QT_TRANSLATE_NOOP("ConvertTab", "TIF格式文件(*.tif)"), 4, false, true, true, true},
+     // A written TIFF that libtiff does not read back is no output: metadata that makes it so is
+     // left out, and a picture that does is not written.
+     [](const QImage& image, const PhotoMeta& carried) {
+       const QByteArray plain = EncodeTiff(image, carried.icc);
+       const QByteArray tagged = WithTiffMetadata(plain, carried);
+       if (TiffReadsBack(tagged)) return tagged;
+       return tagged.constData() != plain.constData() && TiffReadsBack(plain) ? plain : QByteArray();
+     }, QT_TRANSLATE_NOOP("ConvertTab", "TIF格式文件(*.tif)"), 4, false, true, true, true},
     // Animated files give their first frame.
     {Format::Webp, "webp", "WEBP (*.WEBP)", {".webp"},
      {IsWebpFile, WebpSize, DecodeWebp, nullptr, nullptr, WebpOrientation, ReadMetadata, WebpIccProfile, WebpDecodeBits},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace vorlanta::imaging {
 namespace {
@@ -39,12 +40,41 @@ void Unmap(thandle_t, void*, toff_t) {}
 
 void QuietHandler(const char*, const char*, va_list) {}
 
+int CountError(TIFF*, void* errors, const char*, const char*, va_list) {
+  ++*static_cast<int*>(errors);
+  return 1;
+}
+int IgnoreWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
 }  // namespace
 
 TIFF* OpenTiff(TiffStream* stream, const char* mode) {
   TIFFSetWarningHandler(QuietHandler);
   TIFFSetErrorHandler(QuietHandler);
   return TIFFClientOpen("memory", mode, stream, Read, Write, Seek, Close, Size, Map, Unmap);
+}
+
+bool TiffReadsBack(const QByteArray& tiff) {
+  TiffStream stream{tiff};
+  int errors = 0;
+  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+  if (!options) return false;
+  TIFFOpenOptionsSetErrorHandlerExtR(options, CountError, &errors);
+  TIFFOpenOptionsSetWarningHandlerExtR(options, IgnoreWarning, nullptr);
+  TIFF* file = TIFFClientOpenExt("memory", "r", &stream, Read, Write, Seek, Close, Size, Map, Unmap, options);
+  TIFFOpenOptionsFree(options);
+  if (!file) return false;
+  const bool tiled = TIFFIsTiled(file);
+  const tmsize_t size = tiled ? TIFFTileSize(file) : TIFFStripSize(file);
+  const quint32 pieces = tiled ? TIFFNumberOfTiles(file) : TIFFNumberOfStrips(file);
+  bool ok = size > 0 && pieces > 0;
+  std::vector<uchar> buffer(ok ? size_t(size) : 0);
+  for (quint32 i = 0; ok && i < pieces; ++i)
+    ok = (tiled ? TIFFReadEncodedTile(file, i, buffer.data(), size) : TIFFReadEncodedStrip(file, i, buffer.data(), size)) >= 0;
+  toff_t exif = 0;
+  if (ok && TIFFGetField(file, TIFFTAG_EXIFIFD, &exif)) ok = TIFFReadEXIFDirectory(file, exif) == 1;
+  TIFFClose(file);
+  return ok && errors == 0;
 }
 
 }  // namespace vorlanta::imaging

@@ -18,4 +18,9 @@ struct TiffStream {
 // the caller as failed calls. Null on failure.
 TIFF* OpenTiff(TiffStream* stream, const char* mode);
 
+// Whether libtiff reads the file in full without reporting an error: its first directory, the
+// EXIF directory that one points to, and every strip or tile. A written file is checked so, since
+// a reader that refuses it would otherwise meet a file the program said it wrote.
+bool TiffReadsBack(const QByteArray& tiff);
+
 }  // namespace vorlanta::imaging

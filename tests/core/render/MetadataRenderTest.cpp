@@ -166,24 +166,32 @@ struct RawEntry {
 };
 
 // A little-endian EXIF block of one directory holding the entries as given, in that order
-// (repeated ones too); values beyond four bytes follow the directory.
-QByteArray RawExif(const std::vector<RawEntry>& entries) {
-  QByteArray b("II*\0\x08\0\0\0", 8);
+// (repeated ones too), and an Exif directory of its own entries where there are any; values beyond
+// four bytes follow the directories.
+QByteArray RawExif(std::vector<RawEntry> entries, const std::vector<RawEntry>& exif = {}) {
   const auto u16 = [](quint16 v) { return QByteArray(1, char(v & 0xFF)) + char(v >> 8); };
   const auto u32 = [&](quint32 v) { return u16(quint16(v & 0xFFFF)) + u16(quint16(v >> 16)); };
-  b += u16(quint16(entries.size()));
+  const auto size = [](const std::vector<RawEntry>& d) { return quint32(2 + 12 * d.size() + 4); };
+  const quint32 exifAt = 8 + size(entries) + (exif.empty() ? 0 : 12);
+  if (!exif.empty()) entries.push_back({0x8769, 4, 1, u32(exifAt)});
   QByteArray values;
-  const quint32 valuesAt = quint32(8 + 2 + 12 * entries.size() + 4);
-  for (const RawEntry& e : entries) {
-    b += u16(e.tag) + u16(e.type) + u32(e.count);
-    if (e.value.size() <= 4) {
-      b += e.value + QByteArray(4 - e.value.size(), '\0');
-    } else {
-      b += u32(valuesAt + quint32(values.size()));
-      values += e.value + QByteArray(e.value.size() & 1, '\0');
+  const quint32 valuesAt = 8 + size(entries) + (exif.empty() ? 0 : size(exif));
+  const auto directory = [&](const std::vector<RawEntry>& d) {
+    QByteArray b = u16(quint16(d.size()));
+    for (const RawEntry& e : d) {
+      b += u16(e.tag) + u16(e.type) + u32(e.count);
+      if (e.value.size() <= 4) {
+        b += e.value + QByteArray(4 - e.value.size(), '\0');
+      } else {
+        b += u32(valuesAt + quint32(values.size()));
+        values += e.value + QByteArray(e.value.size() & 1, '\0');
+      }
     }
-  }
-  return b + u32(0) + values;
+    return b + u32(0);
+  };
+  QByteArray b = QByteArray("II*\0\x08\0\0\0", 8) + directory(entries);
+  if (!exif.empty()) b += directory(exif);
+  return b + values;
 }
 
 QByteArray Short(quint16 v) { return QByteArray(1, char(v & 0xFF)) + char(v >> 8); }
@@ -246,6 +254,53 @@ TEST_F(MetadataRender, NoOutputSaysATurnTheProgramDidNotShow) {
         EXPECT_EQ(tags, std::vector<long>{said});
       }
     }
+  }
+}
+
+TEST_F(MetadataRender, EveryWrittenTiffReadsBack) {
+  // Tags no reader takes, copied from a source, must not make the output one that no reader opens.
+  const RawEntry model{0x0110, 2, 6, QByteArray("Vorcam", 6)};
+  const struct {
+    const char* what;
+    std::vector<RawEntry> entries;
+  } cases[] = {
+      {"orientation 70", {model, {0x0112, 3, 1, Short(70)}}},
+      {"orientation 65520", {model, {0x0112, 3, 1, Short(65520)}}},
+      {"repeated tag", {{0x010F, 2, 4, QByteArray("Vor", 4)}, {0x010F, 2, 4, QByteArray("Cam", 4)}, model}},
+      {"repeated orientation", {model, {0x0112, 3, 1, Short(1)}, {0x0112, 3, 1, Short(6)}}},
+      {"no value", {{0x010F, 2, 0, {}}, model}},
+      {"no short value", {model, {0x0131, 3, 0, {}}}},
+      {"type 0", {{0x010F, 0, 4, QByteArray("Vor", 4)}, model}},
+      {"type 99", {{0x010F, 99, 4, QByteArray("Vor", 4)}, model}},
+      {"unknown tag of type 99", {model, {0xC0DE, 99, 2, Short(1)}}},
+      {"wrong type", {model, {0x0128, 2, 4, QByteArray("in", 3)}}},
+      {"resolution of no value", {model, {0x011A, 5, 0, {}}}},
+      {"value past the end", {model, {0x013B, 2, 4000, {}}}},
+  };
+  const QByteArray taken("2024:05:06 07:08:09", 20);
+  const RawEntry date{0x9003, 2, 20, taken};
+  const struct {
+    const char* what;
+    std::vector<RawEntry> entries;
+  } inExif[] = {
+      {"type 99", {{0x9004, 99, 20, taken}, date}},
+      {"no value", {date, {0x9204, 10, 0, {}}}},
+      {"repeated tag", {date, {0x9003, 2, 20, taken}}},
+      {"unknown tag of type 0", {date, {0xC0DE, 0, 1, Short(1)}}},
+  };
+  QImage image(kStored, QImage::Format_RGB32);
+  image.fill(Qt::gray);
+  const QByteArray jpeg = imaging::Encode(image, QStringLiteral("image/jpeg"));
+  QDir().mkpath(Out(""));
+  std::vector<std::pair<std::string, QByteArray>> blocks;
+  for (const auto& c : cases) blocks.emplace_back(c.what, RawExif(c.entries));
+  for (const auto& c : inExif) blocks.emplace_back(std::string("Exif directory: ") + c.what, RawExif({model}, c.entries));
+  for (const auto& [what, block] : blocks) {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(WriteBytes(Src("tagged.jpg"), testing::WithExifSegment(jpeg, block)));
+    ASSERT_TRUE(ConvertPicture(Src("tagged.jpg"), Out("tagged.tif"), Format::Tiff, true));
+    EXPECT_TRUE(testing::TiffReadsBack(Out("tagged.tif")));
+    EXPECT_EQ(PictureSize(Out("tagged.tif")), kStored);
   }
 }
 
