@@ -1,21 +1,23 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include <QApplication>
+#include <QColorDialog>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QUrl>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
-#include <QTest>
-#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 #include "FitChecks.h"
 #include "GuiTestSupport.h"
@@ -27,6 +29,10 @@
 #include "dialogs/UnitRewrite.h"
 #include "settings/IniFile.h"
 #include "source/FolderTree.h"
+#include "tabs/JobTab.h"
+#include "tabs/PercentTab.h"
+#include "tabs/PixelTab.h"
+#include "tabs/TabControls.h"
 
 namespace vorlanta::gui {
 namespace {
@@ -163,6 +169,113 @@ TEST(MainWindow, KeysTurnThePages) {
   QTest::keyClick(window.findChild<QWidget*>("lbEdtRWidth"), Qt::Key_Backtab,
                   Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(pages.ActivePageIndex(), 6);
+  // Ctrl+PgDown and Ctrl+PgUp do the same, from an edit, a list, a check box and the result log.
+  window.TabSheet1->BeginResults(true);
+  const struct {
+    const char* control;
+    Qt::Key key;
+    int from, to;
+  } turns[] = {
+      {"EdtWatermark", Qt::Key_PageDown, 6, 0},   {"lbEdtRWidth", Qt::Key_PageUp, 0, 6},
+      {"CmbXfixPercent", Qt::Key_PageDown, 0, 1}, {"ChkConstraint", Qt::Key_PageDown, 0, 1},
+      {"Memo1", Qt::Key_PageDown, 0, 1},          {"Memo1", Qt::Key_PageUp, 0, 6},
+  };
+  for (const auto& turn : turns) {
+    pages.SetActivePageIndex(turn.from);
+    QWidget* control = test::Child(&window, turn.control);
+    control->setFocus();
+    QTest::keyClick(control, turn.key, Qt::ControlModifier);
+    EXPECT_EQ(pages.ActivePageIndex(), turn.to) << turn.control;
+  }
+}
+
+// Tab reaches every control of the window, on every page and in every state that shows other
+// controls, in the order of the rows: the strip, the page's first control, ..., its result log.
+// A group of radio buttons is reached through one of them (the arrow keys choose within it).
+TEST(MainWindow, TabReachesEveryControl) {
+  QTemporaryDir dir;
+  TfrmMain window(dir.filePath("Vorlanta.ini"));
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(test::WaitUntil([&] { return window.isActiveWindow(); }));
+  const auto isControl = [](QWidget* w) {
+    return (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+            qobject_cast<QAbstractScrollArea*>(w) || qobject_cast<ClickFrame*>(w) ||
+            qobject_cast<TabStrip*>(w)) &&
+           !qobject_cast<QHeaderView*>(w) && !w->objectName().isEmpty();
+  };
+  const auto groupReached = [](QWidget* w, const QList<QWidget*>& reached) {
+    auto* radio = qobject_cast<QRadioButton*>(w);
+    if (!radio || !radio->autoExclusive()) return false;
+    return std::any_of(reached.begin(), reached.end(), [&](QWidget* other) {
+      return qobject_cast<QRadioButton*>(other) && other->parentWidget() == w->parentWidget();
+    });
+  };
+  const std::function<void()> states[] = {
+      [] {},
+      [&] {
+        test::Child<QRadioButton>(&window, "RbScale")->click();  // the fill colour swatch shows
+        test::Child<QRadioButton>(&window, "RbImgWatermark")->click();
+        test::Child<QRadioButton>(&window, "RbWeb")->click();
+        for (JobTab* tab : window.tabs) tab->BeginResults(true);
+      },
+  };
+  for (const auto& state : states) {
+    state();
+    for (int page = 0; page < window.PageControl1->count(); ++page) {
+      window.PageControl1->SetActivePageIndex(page);
+      QApplication::processEvents();
+      window.ShellTreeView1->setFocus();
+      QList<QWidget*> reached;
+      for (QWidget* focus = QApplication::focusWidget(); focus && !reached.contains(focus);
+           focus = QApplication::focusWidget()) {
+        reached.push_back(focus);
+        QTest::keyClick(focus, Qt::Key_Tab);
+      }
+      const QString name = window.PageControl1->Page(page)->objectName();
+      for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (!w->isVisible() || !w->isEnabled() || !isControl(w)) continue;
+        EXPECT_TRUE(reached.contains(w) || groupReached(w, reached))
+            << name.toStdString() << ": " << w->objectName().toStdString();
+      }
+      // The page's controls follow the strip, the first row first; the result log comes last.
+      const int strip = reached.indexOf(window.PageControl1->Strip());
+      ASSERT_GE(strip, 0);
+      ASSERT_LT(strip + 1, reached.size());
+      QWidget* first = reached[strip + 1];
+      EXPECT_FALSE(qobject_cast<QPlainTextEdit*>(first)) << name.toStdString();
+      for (auto* log : window.PageControl1->Page(page)->findChildren<QPlainTextEdit*>())
+        if (log->isVisible()) EXPECT_EQ(reached.last(), log) << name.toStdString();
+    }
+  }
+}
+
+// The fill colour swatch takes the focus and opens its colour dialog with Space or Enter.
+TEST(MainWindow, SwatchOpensItsDialogFromTheKeyboard) {
+  QTemporaryDir dir;
+  TfrmMain window(dir.filePath("Vorlanta.ini"));
+  window.show();
+  window.PageControl1->SetActivePageIndex(1);
+  test::Child<QRadioButton>(&window, "RbScale")->click();
+  auto* swatch = test::Child<ClickFrame>(&window, "pnlBgColor");
+  auto* dialog = test::Child<QColorDialog>(&window, "ColorDialog1");
+  const QColor colours[] = {QColor(10, 200, 30), QColor(90, 20, 160)};
+  int shown = 0;
+  ModalAnswerer answerer([&](QWidget* modal) {
+    if (modal != dialog) return;
+    dialog->setCurrentColor(colours[shown++ % 2]);
+    dialog->accept();
+  });
+  for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+    window.activateWindow();  // again after the dialog
+    ASSERT_TRUE(test::WaitUntil([&] { return window.isActiveWindow(); }));
+    swatch->setFocus();
+    ASSERT_TRUE(swatch->hasFocus()) << key;
+    QTest::keyClick(swatch, key);
+    ASSERT_TRUE(test::WaitUntil([&] { return !dialog->isVisible(); }));
+    EXPECT_EQ(window.TabSheet5->Values().fill, colours[(shown + 1) % 2].rgb()) << key;
+  }
+  EXPECT_EQ(shown, 2);
 }
 
 // Drags the handle between the two panes of splitter so that the first pane gets size pixels.

@@ -4,21 +4,19 @@
 // Usage: gui_screenshots OUTPUT_FOLDER SETTINGS_FILE [zh|en] [--dark]
 // zh|en: the language (default: the settings file's or locale's); --dark: the same pictures under
 // a dark palette (dark-tab0.png...).
-#include <QLineEdit>
-#include <QTemporaryDir>
-#include "source/FileListModel.h"
-#include "source/FileListView.h"
-#include "source/FolderTree.h"
-#include "source/PreviewPane.h"
 #include <QApplication>
 #include <QDir>
-#include <QFile>
-#include <QMenuBar>
-#include <QScreen>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <cstdio>
 
 #include "app/AppSetup.h"
@@ -27,6 +25,10 @@
 #include "app/UnitMain.h"
 #include "settings/IniFile.h"
 #include "settings/Language.h"
+#include "source/FileListModel.h"
+#include "source/FileListView.h"
+#include "source/FolderTree.h"
+#include "source/PreviewPane.h"
 #include "support/OrientedPictures.h"
 
 namespace {
@@ -115,6 +117,19 @@ int main(int argc, char** argv) {
     window.PageControl1->SetActivePageIndex(i);
     save(prefix + QStringLiteral("tab%1.png").arg(i));
   }
+  // The fill colour swatch reached by Tab: its focus frame.
+  window.PageControl1->SetActivePageIndex(1);
+  if (auto* fill = window.findChild<QRadioButton*>(QStringLiteral("RbScale"))) fill->click();
+  window.activateWindow();
+  Settle(200);
+  if (auto* fill = window.findChild<QRadioButton*>(QStringLiteral("RbScale"))) {
+    fill->setFocus();
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(fill, &tab);
+  }
+  if (QWidget* focus = QApplication::focusWidget())
+    std::printf("focus after Tab: %s\n", qPrintable(focus->objectName()));
+  save(prefix + QStringLiteral("swatch-focus.png"));
   // The result preview of two tabs, for a picture made here.
   QTemporaryDir pictures;
   QImage picture(640, 400, QImage::Format_RGB32);

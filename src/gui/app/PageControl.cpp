@@ -180,9 +180,14 @@ PageControl::PageControl(QWidget* parent)
     strip_->setFixedHeight(strip_->heightForWidth(strip_->width()));
   });
   // Ctrl+Tab and Ctrl+Shift+Tab (and Ctrl+PgDown, Ctrl+PgUp) turn the pages from anywhere on them.
-  auto* next = new QShortcut(QKeySequence::NextChild, this, [this] { strip_->Step(1, true); });
-  auto* previous = new QShortcut(QKeySequence::PreviousChild, this, [this] { strip_->Step(-1, true); });
-  for (QShortcut* shortcut : {next, previous}) shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+  const auto turn = [this](const QKeySequence& keys, int delta) {
+    auto* shortcut = new QShortcut(keys, this, [this, delta] { strip_->Step(delta, true); });
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+  };
+  turn(QKeySequence::NextChild, 1);
+  turn(QKeySequence::PreviousChild, -1);
+  turn(QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1);
+  turn(QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1);
 }
 
 void PageControl::AddPage(QWidget* page, const QString& caption) {

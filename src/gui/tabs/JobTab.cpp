@@ -154,12 +154,19 @@ void JobTab::FocusField(const jobs::FieldRef& field) {
 void JobTab::OrderFocusByRows() {
   QList<QWidget*> widgets;
   CollectInLayoutOrder(layout(), widgets);
-  QWidget* previous = nullptr;
+  // setTabOrder reads the chain as a ring and leaves alone what already follows round it: the tab
+  // itself takes part for the while, so that the ring starts at it and the first control comes
+  // first once the page joins the window's chain (else a control made early, the result log,
+  // would lead).
+  const Qt::FocusPolicy own = focusPolicy();
+  setFocusPolicy(Qt::TabFocus);
+  QWidget* previous = this;
   for (QWidget* widget : widgets) {
     if (!(widget->focusPolicy() & Qt::TabFocus)) continue;
-    if (previous) setTabOrder(previous, widget);
+    setTabOrder(previous, widget);
     previous = widget;
   }
+  setFocusPolicy(own);
   // The end of the constructor: every control that holds a value exists now.
   for (auto* edit : findChildren<QLineEdit*>()) connect(edit, &QLineEdit::textChanged, this, &JobTab::ValuesEdited);
   for (auto* box : findChildren<QAbstractButton*>()) connect(box, &QAbstractButton::toggled, this, &JobTab::ValuesEdited);

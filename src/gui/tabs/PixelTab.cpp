@@ -49,6 +49,7 @@ PixelTab::PixelTab(QWidget* parent)
   pnlBgColor->setAutoFillBackground(true);
   pnlBgColor->setCursor(Qt::PointingHandCursor);
   pnlBgColor->setToolTip(kFillHint());
+  pnlBgColor->setAccessibleName(kFillHint());
   pnlBgColor->setFixedSize(36, 16);
   SetFillColor(design.fill);
   ColorDialog1 = new QColorDialog(Qt::black, this);

@@ -1,10 +1,10 @@
 #include "TabControls.h"
 
 #include <QCoreApplication>
-
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include "JobHost.h"
 
@@ -121,9 +121,35 @@ AffixRow::AffixRow(const QString& comboName, const QString& editName, const QStr
   edit_->setText(affix);
 }
 
+ClickFrame::ClickFrame(QWidget* parent) : QFrame(parent) { setFocusPolicy(Qt::StrongFocus); }
+
 void ClickFrame::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) emit Clicked();
   QFrame::mousePressEvent(event);
+}
+
+void ClickFrame::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Enter:
+    case Qt::Key_Return:
+      event->accept();
+      emit Clicked();
+      return;
+    default:
+      QFrame::keyPressEvent(event);
+  }
+}
+
+// The focus ring in the highlight colour: a style's faint focus frame would vanish on a swatch
+// of any colour.
+void ClickFrame::paintEvent(QPaintEvent* event) {
+  QFrame::paintEvent(event);
+  if (!hasFocus()) return;
+  QPainter painter(this);
+  painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(QRectF(contentsRect()).adjusted(1, 1, -1, -1));
 }
 
 jobs::OutputValues ReadOutput(const OutputRow& row, const AffixRow& affix) {

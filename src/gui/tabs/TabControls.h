@@ -84,17 +84,20 @@ class AffixRow {
   LabeledEdit* edit_;
 };
 
-// A plain frame that reports clicks: the colour swatch of the fixed-size tab.
+// A plain frame that reports clicks: the colour swatch of the fixed-size tab. It takes the focus
+// like a button (a focus frame drawn inside it), and Space, Enter and Return click it.
 class ClickFrame : public QFrame {
   Q_OBJECT
  public:
-  using QFrame::QFrame;
+  explicit ClickFrame(QWidget* parent);
 
  signals:
   void Clicked();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 };
 
 // The values of an output folder row and an affix row, as a job takes them.
