@@ -121,14 +121,6 @@ Jobs:
         <translation>Keep the stored orientation: do not turn pictures by their EXIF orientation tag.</translation>
     </message>
     <message>
-        <source>输出文件不带源文件的元数据（EXIF、XMP、IPTC）与色彩配置文件，颜色也不按配置文件转换。</source>
-        <translation>Write outputs without the source&apos;s metadata (EXIF, XMP, IPTC) and colour profile, and leave the colours unconverted.</translation>
-    </message>
-    <message>
-        <source>保留元数据，但去除其中的 GPS 位置。</source>
-        <translation>Keep the metadata but remove the GPS position from it.</translation>
-    </message>
-    <message>
         <source>JPEG 输出文件的质量，1-100（默认：75）。</source>
         <translation>Quality of JPEG outputs, 1-100 (default: 75).</translation>
     </message>
@@ -199,6 +191,18 @@ Jobs:
     <message>
         <source>工作线程数（默认：本进程可用的处理器数，即 CPU 亲和性所含的处理器数，且不超过 cgroup 的 CPU 配额 cpu.max，向上取整）。</source>
         <translation>Worker threads (default: the processors this process may use: those of its CPU affinity, no more than its cgroup&apos;s CPU quota cpu.max allows, rounded up).</translation>
+    </message>
+    <message>
+        <source>输出文件不带源文件的元数据（EXIF、XMP、IPTC）与色彩配置文件，颜色也不按配置文件转换；字节副本也无损地去除这些内容。</source>
+        <translation>Write outputs without the source&apos;s metadata (EXIF, XMP, IPTC) and colour profile, and leave the colours unconverted; byte copies lose them too, losslessly.</translation>
+    </message>
+    <message>
+        <source>保留元数据，但去除其中的 GPS 位置与地点名称（城市、省/州、国家、地点）；字节副本也无损地去除。</source>
+        <translation>Keep the metadata but remove the GPS position and the place names (city, state, country, location) from it; from byte copies too, losslessly.</translation>
+    </message>
+    <message>
+        <source>字节副本（转换为同一类型、尺寸不变或跳过的图片）与源文件逐字节相同，即使给出了 --strip-metadata 或 --strip-gps。</source>
+        <translation>Byte copies (a conversion to the same type, a picture left at its size or skipped) stay byte-for-byte the source file, even with --strip-metadata or --strip-gps.</translation>
     </message>
 </context>
 <context>
@@ -611,6 +615,10 @@ Jobs:
     <message>
         <source>JPEG质量（1-100，默认75；越高画质越好，文件越大）：</source>
         <translation>JPEG quality (1-100, default 75; higher is better and larger):</translation>
+    </message>
+    <message>
+        <source>副本与源文件逐字节相同，不去除任何内容(&amp;B)</source>
+        <translation>&amp;Byte Copies Stay Identical to the Source (Nothing Stripped)</translation>
     </message>
 </context>
 <context>

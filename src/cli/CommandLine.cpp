@@ -92,8 +92,11 @@ CommandLine::CommandLine(const QString& job, const QString& description, const Q
       keepOrientation_(QStringLiteral("keep-orientation"),
                        QCoreApplication::translate("CommandLine", "保持存储的方向：不按 EXIF 方向标记转正图片。")),
       stripMetadata_(QStringLiteral("strip-metadata"),
-                     QCoreApplication::translate("CommandLine", "输出文件不带源文件的元数据（EXIF、XMP、IPTC）与色彩配置文件，颜色也不按配置文件转换。")),
-      stripGps_(QStringLiteral("strip-gps"), QCoreApplication::translate("CommandLine", "保留元数据，但去除其中的 GPS 位置。")),
+                     QCoreApplication::translate("CommandLine", "输出文件不带源文件的元数据（EXIF、XMP、IPTC）与色彩配置文件，颜色也不按配置文件转换；字节副本也无损地去除这些内容。")),
+      stripGps_(QStringLiteral("strip-gps"),
+                QCoreApplication::translate("CommandLine", "保留元数据，但去除其中的 GPS 位置与地点名称（城市、省/州、国家、地点）；字节副本也无损地去除。")),
+      plainCopies_(QStringLiteral("plain-copies"),
+                   QCoreApplication::translate("CommandLine", "字节副本（转换为同一类型、尺寸不变或跳过的图片）与源文件逐字节相同，即使给出了 --strip-metadata 或 --strip-gps。")),
       quality_(QStringList{QStringLiteral("q"), QStringLiteral("quality")}, QCoreApplication::translate("CommandLine", "JPEG 输出文件的质量，1-100（默认：75）。"),
                QStringLiteral("Q"), QString::number(imaging::PhotoPolicy().jpegQuality)),
       version_(QStringList{QStringLiteral("V"), QStringLiteral("version")}, QCoreApplication::translate("CommandLine", "显示版本。")),
@@ -103,7 +106,7 @@ CommandLine::CommandLine(const QString& job, const QString& description, const Q
   parser_.addOptions({types_, subfolders_});
   if (outputs_ == Outputs::NewFiles)
     parser_.addOptions({out_, createOutput_, affix_, prefix_, overwrite_, keepOrientation_, stripMetadata_, stripGps_,
-                        quality_});
+                        plainCopies_, quality_});
   parser_.addOptions({threads_, json_, filesFrom_, null_, base_, shard_, version_, help_});
   parser_.addPositionalArgument(QStringLiteral("SOURCE_FOLDER"),
                                 QCoreApplication::translate("CommandLine", "要处理其中图片（使用 --subfolders 时也包括文件夹）的文件夹。"));
@@ -176,6 +179,7 @@ std::optional<int> CommandLine::Parse(const QStringList& arguments) {
     photo.applyOrientation = !parser_.isSet(keepOrientation_);
     photo.keepMetadata = !parser_.isSet(stripMetadata_);
     photo.stripGps = parser_.isSet(stripGps_);
+    photo.plainCopies = parser_.isSet(plainCopies_);
     bool ok = false;
     photo.jpegQuality = parser_.value(quality_).toInt(&ok);
     if (!ok || photo.jpegQuality < 1 || photo.jpegQuality > 100)

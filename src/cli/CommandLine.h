@@ -72,6 +72,7 @@ class CommandLine {
   QCommandLineOption keepOrientation_;
   QCommandLineOption stripMetadata_;
   QCommandLineOption stripGps_;
+  QCommandLineOption plainCopies_;
   QCommandLineOption quality_;
   QCommandLineOption version_;
   QCommandLineOption help_;

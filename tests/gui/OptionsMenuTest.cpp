@@ -75,11 +75,12 @@ TEST_F(Options, MenuBetweenFileAndHelpWithItsDefaults) {
       {"mnuOrientation", "按拍摄方向转正图片(&R)", true},
       {"mnuMetadata", "保留元数据与色彩配置文件（EXIF、XMP、IPTC、ICC）(&M)", true},
       {"mnuStripGps", "去除GPS位置信息(&G)", false},
+      {"mnuPlainCopies", "副本与源文件逐字节相同，不去除任何内容(&B)", false},
   };
   QStringList names;
   for (const QAction* action : window.options->Menu()->actions())
     if (!action->isSeparator()) names << action->objectName();
-  EXPECT_EQ(names, (QStringList{"mnuOrientation", "mnuMetadata", "mnuStripGps", "mnuJpegQuality"}));
+  EXPECT_EQ(names, (QStringList{"mnuOrientation", "mnuMetadata", "mnuStripGps", "mnuPlainCopies", "mnuJpegQuality"}));
   for (const auto& item : items) {
     QAction* action = test::Child<QAction>(&window, item.name);
     ASSERT_NE(action, nullptr);
@@ -90,11 +91,15 @@ TEST_F(Options, MenuBetweenFileAndHelpWithItsDefaults) {
   EXPECT_EQ(window.options->mnuJpegQuality->text(), QStringLiteral("JPEG质量(&Q)：75..."));
   EXPECT_EQ(window.options->Policy(), imaging::PhotoPolicy());
 
-  // Without metadata there is no position to remove: the item waits, its tick kept.
+  // Without metadata there is no position to remove: the item waits, its tick kept. Copies differ
+  // from their files only where something is stripped.
+  EXPECT_FALSE(window.options->mnuPlainCopies->isEnabled());
   window.options->mnuStripGps->trigger();
+  EXPECT_TRUE(window.options->mnuPlainCopies->isEnabled());
   window.options->mnuMetadata->trigger();
   EXPECT_FALSE(window.options->mnuStripGps->isEnabled());
   EXPECT_TRUE(window.options->mnuStripGps->isChecked());
+  EXPECT_TRUE(window.options->mnuPlainCopies->isEnabled());
   window.options->mnuMetadata->trigger();
   EXPECT_TRUE(window.options->mnuStripGps->isEnabled());
 }
@@ -105,6 +110,7 @@ TEST_F(Options, ChoicesAreStoredAfterTheOtherSectionsAndReadAtTheNextStart) {
     window.show();
     window.options->mnuOrientation->trigger();
     window.options->mnuStripGps->trigger();
+    window.options->mnuPlainCopies->trigger();
     ModalAnswerer answerer([](QWidget* modal) { AnswerQuality(modal, 40); });
     window.options->mnuJpegQuality->trigger();
     EXPECT_EQ(window.options->mnuJpegQuality->text(), QStringLiteral("JPEG质量(&Q)：40..."));
@@ -114,6 +120,7 @@ TEST_F(Options, ChoicesAreStoredAfterTheOtherSectionsAndReadAtTheNextStart) {
   EXPECT_EQ(ini.ReadString("Photo", "Orientation", "?"), "0");
   EXPECT_EQ(ini.ReadString("Photo", "Metadata", "?"), "1");
   EXPECT_EQ(ini.ReadString("Photo", "StripGps", "?"), "1");
+  EXPECT_EQ(ini.ReadString("Photo", "PlainCopies", "?"), "1");
   EXPECT_EQ(ini.ReadString("Photo", "JpegQuality", "?"), "40");
   QString text = QString::fromUtf8(ReadAll(Ini()));
   EXPECT_GT(text.indexOf("[Photo]"), text.indexOf("[TypeChange]"));
@@ -122,6 +129,7 @@ TEST_F(Options, ChoicesAreStoredAfterTheOtherSectionsAndReadAtTheNextStart) {
     imaging::PhotoPolicy expected;
     expected.applyOrientation = false;
     expected.stripGps = true;
+    expected.plainCopies = true;
     expected.jpegQuality = 40;
     EXPECT_EQ(window.options->Policy(), expected);
     EXPECT_FALSE(window.options->mnuOrientation->isChecked());

@@ -240,6 +240,14 @@ QByteArray FitExif(const QByteArray& exif, const ExifFit& fit) {
   return bytes;
 }
 
+QByteArray OrientationExif(int orientation) {
+  if (orientation < 2 || orientation > 8) return {};
+  // II, 42, the directory at 8: one SHORT entry, then no next directory.
+  QByteArray bytes("II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0\0\0\0\0\0\0\0\0", 26);
+  bytes[18] = char(orientation);
+  return bytes;
+}
+
 bool HasGps(const QByteArray& exif) {
   QByteArray bytes = exif;
   Block block(bytes);

@@ -29,6 +29,9 @@ QByteArray FitExif(const QByteArray& exif, const ExifFit& fit);
 // tag would otherwise turn the picture a second time wherever it is carried.
 QByteArray WithOrientation(const QByteArray& exif, int orientation);
 
+// An EXIF block holding only the orientation tag; empty for orientation 1.
+QByteArray OrientationExif(int orientation);
+
 // Whether the first directory points to a GPS directory.
 bool HasGps(const QByteArray& exif);
 

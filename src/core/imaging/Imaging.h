@@ -156,9 +156,14 @@ class Source {
   // What the file carries besides its pixels (after ReadBytes; empty before). Once DecodeFor has
   // named an output that will not hold EXIF, XMP and IPTC (see CarriesMetadata), those are not read.
   PhotoMeta Meta() const;
-  // Writes the file's bytes, unchanged, atomically to path (after ReadBytes; also for a file that
-  // holds no picture).
-  Outcome CopyTo(const QString& path) const;
+  // The bytes of a copy of the file under the calling thread's PhotoPolicy: the file's own, or,
+  // where the run strips metadata or the position, the file with those taken out and its picture
+  // data untouched (see StrippedCopy.h). Null when that edit cannot be made (a type or a layout
+  // that is not edited, a file that holds no picture): the picture is then written instead, or
+  // not copied.
+  QByteArray CopyBytes() const;
+  // The memory that CopyBytes takes besides the file's bytes.
+  qint64 CopyMemory() const;
 
  private:
   int ReductionFor(QSize atLeast) const;
@@ -189,12 +194,6 @@ class Source {
 PhotoMeta CarriedInto(const PhotoMeta& source, QSize made, const PictureType& target);
 // Whether such an output holds the source's EXIF, XMP and IPTC under the calling thread's policy.
 bool CarriesMetadata(const PictureType& target);
-
-// Whether a byte-for-byte copy of the file keeps to the calling thread's PhotoPolicy: false when
-// the run strips the GPS position and the file holds one, which only a written output can leave
-// out. A run that keeps no metadata copies the file as it is. The file's metadata is read only
-// when the run strips the position.
-bool CopyKeepsPolicy(const Source& file);
 
 // Source::FromFile(path).Decode(): the full picture, or a null one when it cannot be read.
 Picture Load(const QString& path);

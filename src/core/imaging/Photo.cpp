@@ -41,12 +41,4 @@ PhotoMeta CarriedInto(const PhotoMeta& source, QSize made, const PictureType& ta
 
 bool CarriesMetadata(const PictureType& target) { return target.metadata && PhotoPolicy::Current().keepMetadata; }
 
-bool CopyKeepsPolicy(const Source& file) {
-  const PhotoPolicy& policy = PhotoPolicy::Current();
-  // Keeping no metadata is the plain route, whose copies are the file itself.
-  if (!policy.keepMetadata || !policy.stripGps) return true;
-  const PhotoMeta source = file.Meta();
-  return !MayHoldPosition(source);
-}
-
 }  // namespace vorlanta::imaging

@@ -12,12 +12,17 @@ namespace vorlanta::imaging {
 struct PhotoPolicy {
   bool applyOrientation = true;  // decodes are turned to the EXIF orientation
   bool keepMetadata = true;      // outputs get the source's EXIF, XMP and IPTC
-  bool stripGps = false;         // ... without the GPS position
-  int jpegQuality = 75;          // 1 to 100
+  bool stripGps = false;         // ... without the GPS position and the place names
+  // Byte copies (a conversion to the source's own type, a picture left at its size) are the file
+  // itself, whatever the run strips; otherwise what is stripped is taken out of their bytes too.
+  bool plainCopies = false;
+  int jpegQuality = 75;  // 1 to 100
   bool operator==(const PhotoPolicy& o) const {
     return applyOrientation == o.applyOrientation && keepMetadata == o.keepMetadata &&
-           stripGps == o.stripGps && jpegQuality == o.jpegQuality;
+           stripGps == o.stripGps && plainCopies == o.plainCopies && jpegQuality == o.jpegQuality;
   }
+  // Whether byte copies keep everything the file holds.
+  bool CopiesWhole() const { return plainCopies || (keepMetadata && !stripGps); }
 
   // The policy of the calling thread: the one a Scope installed, else the defaults.
   static const PhotoPolicy& Current();

@@ -15,11 +15,13 @@
 #include "imaging/Imaging.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/MemoryBudget.h"
+#include "imaging/Metadata.h"
 #include "imaging/Orientation.h"
 #include "imaging/PictureTypes.h"
 #include "imaging/PixelFormat.h"
 #include "imaging/Rows.h"
 #include "imaging/SourceFile.h"
+#include "imaging/StrippedCopy.h"
 
 namespace vorlanta::imaging {
 namespace {
@@ -240,11 +242,23 @@ qint64 Source::DecodeForQualityMemory(QSizeF drawnSize) const { return MemoryAt(
 QSize Source::DecodedSize(QSize atLeast) const { return SizeAt(ReductionFor(atLeast)); }
 QSize Source::DecodedSizeForQuality(QSizeF drawnSize) const { return SizeAt(ReductionForQuality(drawnSize)); }
 
-Outcome Source::CopyTo(const QString& path) const {
-  if (bytes_.isNull()) return Outcome::Failed(cause_ == Failure::None ? Failure::NotAPicture : cause_, error_);
-  if (!WriteFileAtomically(path, bytes_)) return Outcome::Failed(Failure::CannotWrite, errno);
-  return Outcome::Written();
+QByteArray Source::CopyBytes() const {
+  const PhotoPolicy& policy = PhotoPolicy::Current();
+  if (bytes_.isNull() || policy.CopiesWhole()) return bytes_;
+  CopyEdit edit;
+  edit.all = !policy.keepMetadata;
+  // The turn stays with the pixels where written outputs turn them; it is 1 where they are not.
+  edit.orientation = turn_;
+  if (!edit.all) edit.carried = FittedMetadata(Meta(), {header_.size, false, true});
+  const QByteArray edited = EditedCopy(bytes_, header_.kind, edit);
+  if (edited.isNull() || edited == bytes_) return edited.isNull() ? QByteArray() : bytes_;
+  // The edit must leave the picture that was measured.
+  const Source check = FromMemory(edited);
+  const bool same = check.IsReadable() && check.header_.kind == header_.kind && check.header_.size == header_.size;
+  return same ? edited : QByteArray();
 }
+
+qint64 Source::CopyMemory() const { return PhotoPolicy::Current().CopiesWhole() ? 0 : 2 * FileBytes(); }
 
 // A decode that alone exceeds the memory budget is refused before anything is allocated.
 bool Source::FitsBudget(int eighths) const { return MemoryAt(eighths) <= MemoryBudget::Current().Capacity(); }

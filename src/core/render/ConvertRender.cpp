@@ -4,6 +4,7 @@
 #include "SameFile.h"
 #include "SelectEncoder.h"
 
+
 namespace vorlanta::render {
 
 namespace {
@@ -12,15 +13,13 @@ namespace {
 // holds such a picture and decodes: a damaged file, or something else under a picture's name,
 // fails like any unreadable source. A JPEG is decoded at its smallest scale, which still reads
 // all of its coded data.
-imaging::Outcome CopyPicture(imaging::Source& file, imaging::Format kind, const QString& output,
-                             imaging::MemoryReservation& held) {
+imaging::Outcome CopyPicture(imaging::Source& file, imaging::Format kind, const QByteArray& bytes,
+                             const QString& output) {
   const QSize smallest(1, 1);
   if (file.Kind() != kind) return imaging::Outcome::Failed(imaging::Failure::NotAPicture);
-  if (!held.Held() && !AdmitSource(file, file.DecodeMemory(smallest), held)) return Unreadable(file);
   if (file.Decode(smallest).IsNull()) return Unreadable(file);
   // The copy holds the source's picture: its size is the source's, as seen.
-  const imaging::Outcome copied = file.CopyTo(output);
-  return copied ? imaging::Outcome::Written(file.Size()) : copied;
+  return WriteCopy(bytes, output, file.Size());
 }
 
 }  // namespace
@@ -39,10 +38,11 @@ imaging::Outcome ConvertPicture(const QString& source, const QString& output, im
     if (!file.IsReadable()) return Unreadable(file);
     imaging::MemoryReservation held;
     if (target != imaging::Format::Unknown && imaging::FormatOfName(source) == target) {
-      // What the file holds is read under the copy's reservation; a run that strips some of it
-      // has the picture written like any other conversion instead.
-      if (!AdmitSource(file, file.DecodeMemory(QSize(1, 1)), held)) return Unreadable(file);
-      if (imaging::CopyKeepsPolicy(file)) return CopyPicture(file, target, output, held);
+      // What the file holds is read under the copy's reservation; a copy whose metadata cannot be
+      // stripped from its bytes is written like any other conversion instead.
+      if (!AdmitSource(file, file.DecodeMemory(QSize(1, 1)) + file.CopyMemory(), held)) return Unreadable(file);
+      const QByteArray bytes = file.CopyBytes();
+      if (!bytes.isNull()) return CopyPicture(file, target, bytes, output);
       held = imaging::MemoryReservation();
     }
     const QString mime = imaging::EncoderMime(target);

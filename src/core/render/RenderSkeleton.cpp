@@ -1,8 +1,10 @@
 #include "RenderSkeleton.h"
 
 #include <QFileInfo>
+#include <cerrno>
 
 #include "SelectEncoder.h"
+#include "imaging/AtomicFile.h"
 
 namespace vorlanta::render {
 
@@ -137,6 +139,11 @@ imaging::Outcome RenderSkeleton(const QString& source, const QString& output, bo
 imaging::Outcome RenderSkeleton(const QString& source, const QString& output, bool allowOverwrite,
                                 const MakePicture& make) {
   return RenderSkeleton(source, output, allowOverwrite, make, SelectEncoder(output));
+}
+
+imaging::Outcome WriteCopy(const QByteArray& bytes, const QString& output, QSize size) {
+  if (!imaging::WriteFileAtomically(output, bytes)) return imaging::Outcome::Failed(imaging::Failure::CannotWrite, errno);
+  return imaging::Outcome::Written(size);
 }
 
 }  // namespace vorlanta::render

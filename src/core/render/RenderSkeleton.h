@@ -80,6 +80,8 @@ imaging::Outcome SaveMade(const QImage& picture, const QString& output, const QS
 // The same for rows: a failure of theirs is the source's (a damaged picture).
 imaging::Outcome SaveMadeRows(imaging::RowReader& rows, const QString& output, const QString& mime,
                               const imaging::Source& from, const imaging::PhotoMeta& sourceMeta);
+// Writes a copy's bytes (imaging::Source::CopyBytes) atomically: Written with the source's size.
+imaging::Outcome WriteCopy(const QByteArray& bytes, const QString& output, QSize size);
 // The same for a picture that has no source to blame for a failure.
 imaging::Outcome SavePicture(const QImage& picture, const QString& output, const QString& mime,
                              const imaging::PhotoMeta& sourceMeta = {});

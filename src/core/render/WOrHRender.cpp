@@ -31,15 +31,17 @@ imaging::Outcome ThumbWOrH(const QString& source, const QString& output, Side si
   // read through the one descriptor.
   const auto copy = [&] {
     if (SameFile(source, output)) return imaging::Outcome::Written(stored);
-    if (!AdmitSource(file, 0, held)) return Unreadable(file);
-    // A run that strips what the file holds has the picture written instead, at its own size.
-    if (current != 0 && !imaging::CopyKeepsPolicy(file)) {
+    if (!AdmitSource(file, file.CopyMemory(), held)) return Unreadable(file);
+    const QByteArray bytes = file.CopyBytes();
+    // A picture whose metadata cannot be stripped from its bytes is written instead, at its own
+    // size; a file that holds no picture is then not copied.
+    if (bytes.isNull()) {
+      if (current == 0) return Unreadable(file);
       held = imaging::MemoryReservation();
       if (!AdmitSource(file, memory(file, stored, mime), held)) return Unreadable(file);
       return SaveMade(scale(file, stored), output, mime, file, file.Meta());
     }
-    const imaging::Outcome copied = file.CopyTo(output);
-    return copied ? imaging::Outcome::Written(stored) : copied;
+    return WriteCopy(bytes, output, stored);
   };
   if (current == size) return copy();
   if (current == 0 || (skipSmaller && current < size)) {

@@ -12,6 +12,7 @@ QString kOptionsMenu() { return QCoreApplication::translate("OptionsMenu", "选�
 QString kOrientation() { return QCoreApplication::translate("OptionsMenu", "按拍摄方向转正图片(&R)"); }
 QString kMetadata() { return QCoreApplication::translate("OptionsMenu", "保留元数据与色彩配置文件（EXIF、XMP、IPTC、ICC）(&M)"); }
 QString kStripGps() { return QCoreApplication::translate("OptionsMenu", "去除GPS位置信息(&G)"); }
+QString kPlainCopies() { return QCoreApplication::translate("OptionsMenu", "副本与源文件逐字节相同，不去除任何内容(&B)"); }
 QString kJpegQuality() { return QCoreApplication::translate("OptionsMenu", "JPEG质量(&Q)：%1..."); }
 QString kQualityLabel() { return QCoreApplication::translate("OptionsMenu", "JPEG质量（1-100，默认75；越高画质越好，文件越大）："); }
 
@@ -19,6 +20,7 @@ const QString kSection = QStringLiteral("Photo");
 const QString kOrientationKey = QStringLiteral("Orientation");
 const QString kMetadataKey = QStringLiteral("Metadata");
 const QString kStripGpsKey = QStringLiteral("StripGps");
+const QString kPlainCopiesKey = QStringLiteral("PlainCopies");
 const QString kJpegQualityKey = QStringLiteral("JpegQuality");
 constexpr int kMinQuality = 1;
 constexpr int kMaxQuality = 100;
@@ -40,10 +42,11 @@ OptionsMenu::OptionsMenu(QWidget* owner)
   mnuOrientation = AddCheckable(mnuOptions, kOrientation(), "mnuOrientation");
   mnuMetadata = AddCheckable(mnuOptions, kMetadata(), "mnuMetadata");
   mnuStripGps = AddCheckable(mnuOptions, kStripGps(), "mnuStripGps");
+  mnuPlainCopies = AddCheckable(mnuOptions, kPlainCopies(), "mnuPlainCopies");
   mnuOptions->addSeparator();
   mnuJpegQuality = mnuOptions->addAction(QString(), this, &OptionsMenu::mnuJpegQualityClick);
   mnuJpegQuality->setObjectName(QStringLiteral("mnuJpegQuality"));
-  for (QAction* action : {mnuOrientation, mnuMetadata, mnuStripGps}) {
+  for (QAction* action : {mnuOrientation, mnuMetadata, mnuStripGps, mnuPlainCopies}) {
     connect(action, &QAction::toggled, this, [this] {
       Update();
       emit PolicyChanged();
@@ -57,6 +60,7 @@ imaging::PhotoPolicy OptionsMenu::Policy() const {
   policy.applyOrientation = mnuOrientation->isChecked();
   policy.keepMetadata = mnuMetadata->isChecked();
   policy.stripGps = mnuStripGps->isChecked();
+  policy.plainCopies = mnuPlainCopies->isChecked();
   policy.jpegQuality = jpegQuality_;
   return policy;
 }
@@ -64,10 +68,11 @@ imaging::PhotoPolicy OptionsMenu::Policy() const {
 void OptionsMenu::SetPolicy(const imaging::PhotoPolicy& policy) {
   const imaging::PhotoPolicy before = Policy();
   {
-    const QSignalBlocker a(mnuOrientation), b(mnuMetadata), c(mnuStripGps);
+    const QSignalBlocker a(mnuOrientation), b(mnuMetadata), c(mnuStripGps), d(mnuPlainCopies);
     mnuOrientation->setChecked(policy.applyOrientation);
     mnuMetadata->setChecked(policy.keepMetadata);
     mnuStripGps->setChecked(policy.stripGps);
+    mnuPlainCopies->setChecked(policy.plainCopies);
   }
   jpegQuality_ = policy.jpegQuality;
   Update();
@@ -77,6 +82,8 @@ void OptionsMenu::SetPolicy(const imaging::PhotoPolicy& policy) {
 void OptionsMenu::Update() {
   // Without metadata there is no GPS position to remove; the tick stays for when it comes back.
   mnuStripGps->setEnabled(mnuMetadata->isChecked());
+  // Copies differ from their files only where something is stripped.
+  mnuPlainCopies->setEnabled(!mnuMetadata->isChecked() || mnuStripGps->isChecked());
   mnuJpegQuality->setText(kJpegQuality().arg(jpegQuality_));
 }
 
@@ -86,6 +93,7 @@ void OptionsMenu::Load(const settings::IniFile& ini) {
   policy.applyOrientation = ini.ReadBool(kSection, kOrientationKey, defaults.applyOrientation);
   policy.keepMetadata = ini.ReadBool(kSection, kMetadataKey, defaults.keepMetadata);
   policy.stripGps = ini.ReadBool(kSection, kStripGpsKey, defaults.stripGps);
+  policy.plainCopies = ini.ReadBool(kSection, kPlainCopiesKey, defaults.plainCopies);
   const int quality = ini.ReadInteger(kSection, kJpegQualityKey, defaults.jpegQuality);
   policy.jpegQuality = quality >= kMinQuality && quality <= kMaxQuality ? quality : defaults.jpegQuality;
   SetPolicy(policy);
@@ -96,6 +104,7 @@ void OptionsMenu::Save(settings::IniFile& ini) const {
   ini.WriteBool(kSection, kOrientationKey, policy.applyOrientation);
   ini.WriteBool(kSection, kMetadataKey, policy.keepMetadata);
   ini.WriteBool(kSection, kStripGpsKey, policy.stripGps);
+  ini.WriteBool(kSection, kPlainCopiesKey, policy.plainCopies);
   ini.WriteInteger(kSection, kJpegQualityKey, policy.jpegQuality);
 }
 

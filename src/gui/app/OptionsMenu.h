@@ -31,6 +31,7 @@ class OptionsMenu : public QObject {
   QAction* mnuOrientation;
   QAction* mnuMetadata;
   QAction* mnuStripGps;
+  QAction* mnuPlainCopies;
   QAction* mnuJpegQuality;
 
  signals:

@@ -462,47 +462,107 @@ TEST_F(MetadataRender, AnXmpPacketTheParserRejectsGoesOnAsItCameFromEveryType) {
   }
 }
 
-// Stripping the GPS position is asked for on purpose, so a copy does not carry it; a run that keeps
-// no metadata at all takes the plain route, where a copy is the file itself.
-TEST_F(MetadataRender, ACopyLeavesOutTheGpsPositionButStaysTheFileWhenNoMetadataIsKept) {
-  ASSERT_TRUE(WritePicture(Src("plain.jpg"), kSeen));
-  QDir().mkpath(Out(""));
-  for (const bool all : {false, true}) {
+// A JPEG segment as it would stand after the start of image.
+QByteArray Segment(int code, const QByteArray& data) {
+  const int length = int(data.size()) + 2;
+  return QByteArray(1, '\xFF') + char(code) + char(length >> 8) + char(length & 0xFF) + data;
+}
+
+// The stored pixels, neither turned nor converted.
+QImage StoredPixels(const QString& path) {
+  PhotoPolicy plain;
+  plain.applyOrientation = false;
+  plain.keepMetadata = false;
+  const PhotoPolicy::Scope scope(plain);
+  QImage pixels = imaging::Source::FromFile(path).Decode().Pixels();
+  pixels.setColorSpace(QColorSpace());  // a PNG reader's tag of the profile, not its pixels
+  return pixels;
+}
+
+// Copies (a conversion to the same type, a side already at its size, a skipped picture) are
+// stripped like written outputs, from their own bytes: the pictures stay exactly as stored.
+TEST_F(MetadataRender, CopiesAreStrippedLosslesslyAsTheRunAsks) {
+  imaging::PhotoMeta carried = testing::CameraPhotoMeta();
+  carried.icc = testing::DisplayP3Profile();
+  QImage image = testing::SeenRamp(kStored);
+  std::vector<const char*> names;
+  for (const char* name : {"c.jpg", "c.png", "c.tif", "c.webp", "c.gif"}) {
+    const Format type = imaging::FormatOfName(QLatin1String(name));
+    ASSERT_EQ(imaging::Save(image, Src(name), imaging::EncoderMime(type), nullptr, carried), imaging::SaveStatus::Ok) << name;
+    names.push_back(name);
+  }
+  // What cameras and editors add besides: a comment, a second picture after the end (with EXIF of
+  // its own), a text chunk, GIF's comment and XMP blocks.
+  QByteArray jpeg = ReadBytes(Src("c.jpg"));
+  jpeg = jpeg.left(2) + Segment(0xFE, "Vorcam comment") + jpeg.mid(2) + ReadBytes(Src("c.jpg"));
+  ASSERT_TRUE(WriteBytes(Src("c.jpg"), jpeg));
+  QByteArray png = ReadBytes(Src("c.png"));
+  const QByteArray text("\0\0\0\x0dtEXtAuthor\0Vorcam\x00\xc6\x75\xba", 25);
+  png.insert(png.indexOf("IDAT") - 4, text);
+  ASSERT_TRUE(WriteBytes(Src("c.png"), png));
+  QByteArray gif = ReadBytes(Src("c.gif"));
+  const int table = (gif[10] & 0x80) ? 3 << ((gif[10] & 7) + 1) : 0;
+  gif.insert(13 + table, QByteArray("\x21\xFE\x06Vorcam\0\x21\xFF\x0BXMP DataXMP\x08GPS City\0", 34));
+  ASSERT_TRUE(WriteBytes(Src("c.gif"), gif));
+
+  struct Case {
+    const char* name;
     PhotoPolicy policy;
-    policy.stripGps = !all;
-    policy.keepMetadata = !all;
-    const PhotoPolicy::Scope scope(policy);
-    for (const char* name : {"a.jpg", "a.png", "a.tif", "plain.jpg"}) {
-      SCOPED_TRACE(std::string(name) + (all ? ", nothing kept" : ", no GPS position"));
+  };
+  std::vector<Case> cases(4);
+  cases[0].name = "nothing kept";
+  cases[0].policy.keepMetadata = false;
+  cases[1].name = "nothing kept, stored orientation";
+  cases[1].policy.keepMetadata = false;
+  cases[1].policy.applyOrientation = false;
+  cases[2].name = "no position";
+  cases[2].policy.stripGps = true;
+  cases[3].name = "plain copies";
+  cases[3].policy.keepMetadata = false;
+  cases[3].policy.stripGps = true;
+  cases[3].policy.plainCopies = true;
+  QDir().mkpath(Out(""));
+  for (const Case& c : cases) {
+    const PhotoPolicy::Scope scope(c.policy);
+    for (const char* name : names) {
+      SCOPED_TRACE(std::string(name) + ", " + c.name);
       const Format type = imaging::FormatOfName(QLatin1String(name));
       const QString ext = imaging::OutputExtension(*imaging::TypeOf(type));
       const QString converted = Out(name) + QStringLiteral(".c") + ext;
       const QString same = Out(name) + QStringLiteral(".w") + ext;
       const QString smaller = Out(name) + QStringLiteral(".s") + ext;
+      const int width = imaging::Source::FromFile(Src(name)).Size().width();
       ASSERT_TRUE(ConvertPicture(Src(name), converted, type, true));
-      ASSERT_TRUE(ThumbWOrHFast(Src(name), same, Side::Width, kSeen.width(), true, false));
+      ASSERT_TRUE(ThumbWOrHFast(Src(name), same, Side::Width, width, true, false));
       EXPECT_EQ(ThumbWOrHFast(Src(name), smaller, Side::Width, 1000, true, true).Cause(), imaging::Failure::Skipped);
       for (const QString& output : {converted, same, smaller}) {
         SCOPED_TRACE(output.toStdString());
-        // A file with nothing to strip stays a copy.
-        if (all || QLatin1String(name) == QLatin1String("plain.jpg")) {
-          EXPECT_EQ(ReadBytes(output), ReadBytes(Src(name)));
+        const QByteArray bytes = ReadBytes(output);
+        if (c.policy.plainCopies) {
+          EXPECT_EQ(bytes, ReadBytes(Src(name)));
           continue;
         }
-        EXPECT_EQ(imaging::Source::FromFile(output).Size(), kSeen);
+        EXPECT_EQ(StoredPixels(output), StoredPixels(Src(name)));
+        EXPECT_FALSE(bytes.contains("GPS") || bytes.contains(testing::kCity)) << bytes.toStdString();
+        if (type == Format::Gif) continue;
         const FoundMeta found = ReadFoundMeta(output);
-        EXPECT_FALSE(found.gps || found.xmpGps);
-        EXPECT_EQ(found.model, all ? QString() : QLatin1String(testing::kModel));
-        EXPECT_EQ(found.rating, all ? QString() : QLatin1String(testing::kRating));
+        EXPECT_FALSE(found.gps || found.xmpGps || found.place);
+        const imaging::PhotoMeta meta = imaging::Source::FromFile(output).Meta();
+        if (!c.policy.keepMetadata) {
+          EXPECT_FALSE(found.Any() || bytes.contains("Vorcam") || bytes.contains("harbour")) << bytes.toStdString();
+          EXPECT_TRUE(meta.icc.isEmpty());
+        } else {
+          const FoundMeta source = ReadFoundMeta(Src(name));
+          EXPECT_EQ(found.model, QLatin1String(testing::kModel));
+          EXPECT_EQ(found.rating, QLatin1String(testing::kRating));
+          EXPECT_EQ(found.keyword, source.keyword);
+          EXPECT_EQ(meta.icc, carried.icc);
+        }
+        // Shown as the run's written outputs show: turned as the source where they are turned.
+        EXPECT_EQ(meta.orientation, c.policy.applyOrientation ? 6 : 1);
       }
     }
   }
-}
-
-// A JPEG segment as it would stand after the start of image.
-QByteArray Segment(int code, const QByteArray& data) {
-  const int length = int(data.size()) + 2;
-  return QByteArray(1, '\xFF') + char(code) + char(length >> 8) + char(length & 0xFF) + data;
 }
 
 TEST_F(MetadataRender, DamagedMetadataNeverFailsThePicture) {

@@ -1,0 +1,34 @@
+// A byte copy that keeps to a run's choices: what the run leaves out is taken out of the file's own
+// bytes, and the picture's coded data is copied untouched (no re-encoding).
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+
+#include "imaging/Photo.h"
+#include "imaging/PictureTypes.h"
+
+namespace vorlanta::imaging {
+
+struct CopyEdit {
+  // Everything besides the picture goes: EXIF, XMP, IPTC, the ICC profile, comments, the private
+  // blocks of cameras and editors, the pictures appended after a JPEG's end. What defines the
+  // pixels stays (JFIF and Adobe segments, a PNG's transparency, gamma and resolution, a TIFF's
+  // layout and resolution tags).
+  bool all = false;
+  // With all: the orientation tag that stays (1: none), so that the copy shows as the run's
+  // written outputs do.
+  int orientation = 1;
+  // Without all: the metadata that replaces the file's EXIF, XMP and IPTC (fitted: the position
+  // taken out). A TIFF's own directories are edited instead, keeping all but the GPS directory.
+  PhotoMeta carried;
+};
+
+// The file's bytes with the edit made; null when the type or the file's layout cannot be edited so
+// (HEIF containers, BigTIFF, a damaged structure): the picture is then written instead.
+QByteArray EditedCopy(const QByteArray& file, Format kind, const CopyEdit& edit);
+
+// The TIFF part of EditedCopy (TiffStrip.cpp).
+QByteArray EditedTiff(const QByteArray& file, const CopyEdit& edit);
+
+}  // namespace vorlanta::imaging
