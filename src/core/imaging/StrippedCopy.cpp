@@ -87,9 +87,10 @@ QByteArray EditJpeg(const QByteArray& file, const CopyEdit& edit) {
   QByteArray out;
   out.reserve(n);
   out.append(file.constData(), 2);
-  size_t first = 0;
+  const auto append = [&](const Piece& p) { out.append(file.constData() + p.from, p.to - p.from); };
   // The new segments follow a JFIF header, which must come first.
-  if (!kept.empty() && d[kept[0].from + 1] == 0xE0) out.append(file.constData() + kept[first].from, kept[first].to - kept[first].from), ++first;
+  const size_t first = !kept.empty() && d[kept[0].from + 1] == 0xE0 ? 1 : 0;
+  if (first == 1) append(kept[0]);
   for (const JpegMarker& marker : JpegMetadataMarkers(Inserted(edit))) {
     const int length = int(marker.data.size()) + 2;
     out += char(0xFF);
@@ -98,7 +99,7 @@ QByteArray EditJpeg(const QByteArray& file, const CopyEdit& edit) {
     out += char(length & 0xFF);
     out += marker.data;
   }
-  for (size_t i = first; i < kept.size(); ++i) out.append(file.constData() + kept[i].from, kept[i].to - kept[i].from);
+  for (size_t i = first; i < kept.size(); ++i) append(kept[i]);
   return out;
 }
 

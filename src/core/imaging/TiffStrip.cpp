@@ -1,5 +1,6 @@
 // A TIFF's directories edited where they stand: the entries that go are removed from their
 // directory and their values blanked, the pixels and every other offset staying as they are.
+#include <QtEndian>
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -57,20 +58,15 @@ class Tiff {
   qint64 Size() const { return b_.size(); }
   bool Within(qint64 at, qint64 n) const { return at >= 0 && n >= 0 && at <= Size() && n <= Size() - at; }
   quint16 U16(qint64 at) const {
-    const auto* p = reinterpret_cast<const uchar*>(b_.constData() + at);
-    return little_ ? quint16(p[0] | p[1] << 8) : quint16(p[0] << 8 | p[1]);
+    const char* p = b_.constData() + at;
+    return little_ ? qFromLittleEndian<quint16>(p) : qFromBigEndian<quint16>(p);
   }
   quint32 U32(qint64 at) const {
-    const auto* p = reinterpret_cast<const uchar*>(b_.constData() + at);
-    return little_ ? quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24
-                   : quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | quint32(p[3]);
+    const char* p = b_.constData() + at;
+    return little_ ? qFromLittleEndian<quint32>(p) : qFromBigEndian<quint32>(p);
   }
-  void Put16(qint64 at, quint16 v) {
-    for (int i = 0; i < 2; ++i) b_[at + (little_ ? i : 1 - i)] = char(v >> (8 * i));
-  }
-  void Put32(qint64 at, quint32 v) {
-    for (int i = 0; i < 4; ++i) b_[at + (little_ ? i : 3 - i)] = char(v >> (8 * i));
-  }
+  void Put16(qint64 at, quint16 v) { little_ ? qToLittleEndian(v, b_.data() + at) : qToBigEndian(v, b_.data() + at); }
+  void Put32(qint64 at, quint32 v) { little_ ? qToLittleEndian(v, b_.data() + at) : qToBigEndian(v, b_.data() + at); }
   // The directory's entries, all within the file; none when it is not.
   std::optional<std::vector<Entry>> Read(qint64 at) const {
     if (at < 8 || !Within(at, 2)) return std::nullopt;
