@@ -247,8 +247,8 @@ QByteArray Source::CopyBytes() const {
   if (bytes_.isNull() || policy.CopiesWhole()) return bytes_;
   CopyEdit edit;
   edit.all = !policy.keepMetadata;
-  // The turn stays with the pixels where written outputs turn them; it is 1 where they are not.
-  edit.orientation = turn_;
+  // The turn stays with the pixels, so that the copy shows as its source.
+  edit.orientation = header_.orientation;
   if (!edit.all) edit.carried = FittedMetadata(Meta(), {header_.size, false, true});
   const QByteArray edited = EditedCopy(bytes_, header_.kind, edit);
   if (edited.isNull() || edited == bytes_) return edited.isNull() ? QByteArray() : bytes_;

@@ -16,8 +16,7 @@ struct CopyEdit {
   // pixels stays (JFIF and Adobe segments, a PNG's transparency, gamma and resolution, a TIFF's
   // layout and resolution tags).
   bool all = false;
-  // With all: the orientation tag that stays (1: none), so that the copy shows as the run's
-  // written outputs do.
+  // With all: the orientation tag that stays (1: none), so that the copy shows as its source.
   int orientation = 1;
   // Without all: the metadata that replaces the file's EXIF, XMP and IPTC (fitted: the position
   // taken out). A TIFF's own directories are edited instead, keeping all but the GPS directory.

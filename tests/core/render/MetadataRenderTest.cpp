@@ -558,8 +558,8 @@ TEST_F(MetadataRender, CopiesAreStrippedLosslesslyAsTheRunAsks) {
           EXPECT_EQ(found.keyword, source.keyword);
           EXPECT_EQ(meta.icc, carried.icc);
         }
-        // Shown as the run's written outputs show: turned as the source where they are turned.
-        EXPECT_EQ(meta.orientation, c.policy.applyOrientation ? 6 : 1);
+        // Shown as its source shows.
+        EXPECT_EQ(meta.orientation, 6);
       }
     }
   }
