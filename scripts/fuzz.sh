@@ -42,6 +42,7 @@ for t in "${targets[@]}"; do
     # folder: the committed ones stay as they are.
     echo "== $t: the committed inputs, then seed $FIXED_SEED up to $FIXED_RUNS inputs"
     scratch=$(mktemp -d)
+    trap 'rm -rf "$scratch"' EXIT  # also when a finding ends the script
     # With address-space randomisation a run now and then took another path (pointer values
     # reach the coverage somewhere below Qt); without it, runs of one build were the same.
     fixed=()

@@ -216,13 +216,26 @@ void CommandLine::NameField(const jobs::FieldRef& field, const QCommandLineOptio
   ui_->NameField(field, option.names().constLast(), parser_.value(option));
 }
 
+namespace {
+
+// Digits alone, from 1 on: no sign, space, leading zero or other script's digits, which the
+// number conversions would let through (" 1", "+3").
+std::optional<int> PlainPositive(const QString& text) {
+  if (text.isEmpty() || text.size() > 9 || text[0] == QLatin1Char('0')) return std::nullopt;
+  for (const QChar c : text) {
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+  }
+  return text.toInt();
+}
+
+}  // namespace
+
 std::optional<Shard> ParseShard(const QString& text) {
   const QStringList parts = text.split(QLatin1Char('/'));
   if (parts.size() != 2) return std::nullopt;
-  bool okIndex = false, okCount = false;
-  Shard shard{parts[0].toInt(&okIndex), parts[1].toInt(&okCount)};
-  if (!okIndex || !okCount || shard.count < 1 || shard.index < 1 || shard.index > shard.count) return std::nullopt;
-  return shard;
+  const std::optional<int> index = PlainPositive(parts[0]), count = PlainPositive(parts[1]);
+  if (!index || !count || *index > *count) return std::nullopt;
+  return Shard{*index, *count};
 }
 
 bool InShard(const QString& relativePath, const Shard& shard) {

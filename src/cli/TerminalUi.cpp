@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QJsonDocument>
@@ -112,6 +113,15 @@ void TerminalUi::ShowMessage(const QString& text, jobs::MessageIcon, const jobs:
   Error(EscapeControls(text));
 }
 
+// In the form of a picture's reason, so that a script reads every line of the run alike.
+void TerminalUi::FolderNotMade(const QString& folder, int error, const QString&) {
+  ErrorAbout(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()), jobs::FolderNotMadeText(error));
+}
+
+void TerminalUi::ErrorAbout(const QString& path, const QString& reason) {
+  Error(EscapeControls(QStringLiteral("vorlanta-batch: %1: %2").arg(path, reason)));
+}
+
 void TerminalUi::JobFinished(const QString& message, bool stopped) {
   ClearProgress();
   stopped = stopped || StopRequested();
@@ -185,7 +195,7 @@ void TerminalUi::AddResult(const jobs::FileResult& result) {
   if (!options_.json) {
     AddResultLine(result.line);
     if (!outcome) {
-      Error(EscapeControls(QStringLiteral("vorlanta-batch: %1: %2").arg(result.source, jobs::FailureText(outcome))));
+      ErrorAbout(result.source, jobs::FailureText(outcome));
     }
     return;
   }

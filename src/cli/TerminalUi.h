@@ -48,6 +48,7 @@ class TerminalUi : public jobs::JobUi {
   void NameField(const jobs::FieldRef& field, const QString& option, const QString& value);
 
   void ShowMessage(const QString& text, jobs::MessageIcon icon, const jobs::FieldRef& focus) override;
+  void FolderNotMade(const QString& folder, int error, const QString& text) override;
   bool AskYesNo(const QString& text) override;
   bool AskOverwrite(const QString& outputPath, bool& noHint) override;
   void BeginResults(bool clear) override;
@@ -61,6 +62,7 @@ class TerminalUi : public jobs::JobUi {
 
  private:
   void Error(const QString& text);  // one line on standard error, the progress line kept apart
+  void ErrorAbout(const QString& path, const QString& reason);  // vorlanta-batch: PATH: REASON
   void ClearProgress();
 
   TerminalOptions options_;

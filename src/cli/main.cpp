@@ -43,10 +43,14 @@ void PrintUsage(FILE* stream) {
   vorlanta::cli::PrintLine(stream, text);
 }
 
-// Standard error carries the job's own messages: library chatter there (a missing runtime folder,
-// a PNG's odd colour profile) would read as part of them. Only real errors get through.
+// Standard error carries the job's own messages, each picture's reason in one form: library
+// chatter there (a missing runtime folder, a PNG's odd colour profile, a failed stat() of a name
+// too long, which the picture's own reason already tells) would read as part of them. Only the
+// message that ends the program gets through, in the program's form.
 void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
-  if (type == QtCriticalMsg || type == QtFatalMsg) vorlanta::cli::PrintLine(stderr, text);
+  if (type == QtFatalMsg)
+    vorlanta::cli::PrintLine(stderr,
+                             QStringLiteral("vorlanta-batch: ") + vorlanta::cli::EscapeControls(text));
 }
 
 }  // namespace

@@ -231,7 +231,8 @@ TEST_F(ScriptingTest, EachFailedFileGetsItsReasonOnStandardError) {
        QStringLiteral("输出文件已存在，未覆盖"), "output-exists"},
       {"damaged", "b.jpg", [](const QString& path) { ASSERT_TRUE(WriteBytes(path, "not a picture")); },
        QStringLiteral("不是图片或图片已损坏"), "not-a-picture"},
-      {"no encoder", "c.jpe", [](const QString& path) { ASSERT_TRUE(WritePicture(path, QSize(8, 8), "jpeg")); },
+      {"no encoder", "c.jpe",
+       [](const QString& path) { ASSERT_TRUE(WritePicture(path, QSize(8, 8), "jpeg")); },
        QStringLiteral("不支持的图片类型"), "unsupported-type"},
       {"unreadable", "d.png",
        [&](const QString& path) {
@@ -246,8 +247,12 @@ TEST_F(ScriptingTest, EachFailedFileGetsItsReasonOnStandardError) {
          ASSERT_EQ(::chmod(QFile::encodeName(Out()).constData(), 0555), 0);
        },
        QStringLiteral("无法写入：") + QString::fromLocal8Bit(std::strerror(EACCES)), "cannot-write"},
-      {"too large", "f.png", [](const QString& path) { ASSERT_TRUE(WriteBytes(path, PngHeader(20000, 20000))); },
+      {"too large", "f.png",
+       [](const QString& path) { ASSERT_TRUE(WriteBytes(path, PngHeader(20000, 20000))); },
        QStringLiteral("图片太大"), "too-large"},
+      {"smaller than a pixel at 50 %", "g.png",
+       [](const QString& path) { ASSERT_TRUE(WritePicture(path, QSize(1, 1))); },
+       QStringLiteral("结果小于一个像素"), "too-small"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -267,6 +272,88 @@ TEST_F(ScriptingTest, EachFailedFileGetsItsReasonOnStandardError) {
     EXPECT_EQ(objects[0]["status"].toString(), "failed");
   }
   ::chmod(QFile::encodeName(Out()).constData(), 0755);
+}
+
+TEST_F(ScriptingTest, NoOutputReplacesAPictureOfTheRunOrAnEarlierOutput) {
+  // a.jpeg converted to JPEG beside a.jpg, every overwrite allowed: a.jpg stays the picture it was.
+  ASSERT_TRUE(WritePicture(Src("a.jpg"), QSize(20, 20)));
+  ASSERT_TRUE(WritePicture(Src("a.jpeg"), QSize(40, 20), "jpeg"));
+  const QByteArray jpg = ReadBytes(Src("a.jpg"));
+  const QStringList convert{"convert", "--to",  "jpg",          "--overwrite",
+                            "yes",     "--out", Src(QString()), Src(QString())};
+  const Result plain = Batch(convert);
+  EXPECT_EQ(plain.exitCode, 1);
+  EXPECT_EQ(plain.Lines(), (QStringList{Src("a.jpeg") + "没有进行类型转换！", Src("a.jpg") + "类型转换成功！",
+                                        "处理完成！"}));
+  EXPECT_EQ(plain.err, "vorlanta-batch: " + Src("a.jpeg") + ": 输出文件是本次处理的源图片，未覆盖\n");
+  const Result json = Batch(convert + QStringList{"--json"});
+  const QVector<QJsonObject> objects = JsonLines(json.out);
+  ASSERT_EQ(objects.size(), 3);
+  EXPECT_EQ(objects[0]["reason"].toString(), "output-is-source");
+  EXPECT_EQ(objects[0]["message"].toString(), "输出文件是本次处理的源图片，未覆盖");
+  EXPECT_EQ(objects[2]["reasons"].toObject()["output-is-source"].toInt(), 1);
+  EXPECT_EQ(ReadBytes(Src("a.jpg")), jpg);
+
+  // Two pictures of one name from a list, flat into one folder: the first one's output is kept.
+  ASSERT_TRUE(WritePicture(Src("x1/same.png"), QSize(20, 20)));
+  ASSERT_TRUE(WritePicture(Src("x2/same.png"), QSize(40, 40)));
+  ASSERT_TRUE(
+      WriteBytes(dir_.filePath("list"), QFile::encodeName(Src("x1/same.png") + "\n" + Src("x2/same.png"))));
+  const Result flat = Batch(Percent({"--overwrite", "yes", "--json", "--files-from", dir_.filePath("list")}));
+  EXPECT_EQ(flat.exitCode, 1);
+  const QVector<QJsonObject> lines = JsonLines(flat.out);
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_EQ(lines[0]["status"].toString(), "ok");
+  EXPECT_EQ(lines[1]["reason"].toString(), "output-written-by-run");
+  EXPECT_EQ(lines[1]["message"].toString(), "输出文件已由本次处理的另一张图片写入，未覆盖");
+  EXPECT_EQ(PictureSize(Out("same_s.png")), QSize(10, 10));
+}
+
+// Every line that a run writes on standard error is a reason in the one form, also where the
+// system or a library has something to say: a name too long, a link in the output tree, a TIFF
+// that Qt's own reader tries after ours.
+TEST_F(ScriptingTest, EveryMessageOfARunIsAReasonInTheDocumentedForm) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    QStringList arguments;
+    QStringList paths;  // what the lines name, in order
+  };
+  const QString longName = QString(260, QLatin1Char('p'));
+  const Case cases[] = {
+      {"a new name too long",
+       [&] { ASSERT_TRUE(WritePicture(Src("a.png"), QSize(8, 8))); },
+       {"rename", "--name", longName, Src(QString())},
+       {Src("a.png")}},
+      {"a link in the output tree",
+       [&] {
+         ASSERT_TRUE(WritePicture(Src("sub/a.png"), QSize(8, 8)));
+         QDir().mkpath(Out());
+         QDir().mkpath(dir_.filePath("elsewhere"));
+         ASSERT_TRUE(QFile::link(dir_.filePath("elsewhere"), Out("sub")));
+       },
+       Percent({"--subfolders", Src(QString())}),
+       {Out("sub"), Src("sub/a.png")}},
+      {"a TIFF that no reader takes",
+       [&] { ASSERT_TRUE(WriteBytes(Src("bad.tif"), QByteArray("II*\0garbage", 11))); },
+       {"convert", "--to", "png", "--out", Out(), "--create-output", Src(QString())},
+       {Src("bad.tif")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDir(Out()).removeRecursively();
+    QDir(Src(QString())).removeRecursively();
+    QDir().mkpath(Src(QString()));
+    c.make();
+    const Result r = Batch(c.arguments);
+    EXPECT_EQ(r.exitCode, 1);
+    const QStringList err = r.err.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(err.size(), c.paths.size()) << r.err.toStdString();
+    for (int i = 0; i < err.size(); ++i) {
+      const QString start = "vorlanta-batch: " + c.paths[i] + ": ";
+      EXPECT_TRUE(err[i].startsWith(start) && err[i].size() > start.size()) << err[i].toStdString();
+    }
+  }
 }
 
 TEST_F(ScriptingTest, ReasonsComeInTheOrderOfTheLines) {
@@ -459,11 +546,21 @@ TEST(BatchOptions, VersionAndShardSyntax) {
   const Result second = Batch({"--version"});
   EXPECT_EQ(second.exitCode, 0);
   EXPECT_EQ(second.out, QStringLiteral("vorlanta-batch %1\n").arg(QLatin1String(kVersion)));
-  for (const char* bad : {"0/3", "4/3", "1/0", "a/b", "1", "1/3/4"}) {
+  for (const char* bad : {"0/3", "4/3", "1/0", "a/b", "1", "1/3/4", " 1/3", "1 / 3", "1/+3", "+1/3", "1/3 ",
+                          "01/3", "1/-3", "1/3.0", "1/0x3", "1/99999999999", "1/\xd9\xa3"}) {
     QTemporaryDir dir;
-    const Result r = Batch({"percent", "--width", "5", "--height", "5", "--shard", bad, dir.path()});
+    const Result r =
+        Batch({"percent", "--width", "5", "--height", "5", "--shard", QString::fromUtf8(bad), dir.path()});
     EXPECT_EQ(r.exitCode, 2) << bad;
     EXPECT_TRUE(r.err.contains("--shard")) << bad;
+  }
+  // More shares than pictures: some shares simply have none.
+  QTemporaryDir dir;
+  ASSERT_TRUE(WritePicture(dir.filePath("a.png"), QSize(8, 8)));
+  for (const char* share : {"1/40", "40/40", "7/9"}) {
+    const Result r = Batch({"percent", "--width", "50", "--height", "50", "--overwrite", "yes", "--out",
+                            dir.path(), "--shard", share, dir.path()});
+    EXPECT_EQ(r.exitCode, 0) << share << r.err.toStdString();
   }
 }
 

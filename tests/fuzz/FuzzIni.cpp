@@ -25,6 +25,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The file goes whatever the input did, so a run leaves none behind.
+  struct Removed {
+    ~Removed() { QFile::remove(g_path); }
+  } removed;
   {
     QFile file(g_path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
@@ -48,6 +52,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (again.ReadString(QStringLiteral("percent"), QStringLiteral("savepath"), QString()) != value)
     __builtin_trap();
   if (again.ReadInteger(QStringLiteral("MAIN"), QStringLiteral("WIDTH"), 0) != -16777208) __builtin_trap();
-  QFile::remove(g_path);
   return 0;
 }

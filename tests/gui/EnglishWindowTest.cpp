@@ -18,6 +18,7 @@
 #include "app/PageControl.h"
 #include "app/UnitMain.h"
 #include "common/Messages.h"
+#include "support/UserFolders.h"
 
 namespace vorlanta::gui {
 namespace {
@@ -83,6 +84,7 @@ TEST(EnglishWindow, MessagesAndQtsOwnButtonsInEnglish) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("LC_ALL", "C");
+  const vorlanta::testing::PrivateUserFolders folders;
   QApplication app(argc, argv);
   vorlanta::gui::SetUpApplication(app, vorlanta::settings::LocaleLanguage(QLocale::system()));
   ::testing::InitGoogleTest(&argc, argv);

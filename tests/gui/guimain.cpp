@@ -4,12 +4,14 @@
 #include <QApplication>
 
 #include "app/AppSetup.h"
+#include "support/UserFolders.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // The tests check the program's Chinese texts: a Chinese locale for this process and the programs
   // it starts, unless VORLANTA_TEST_LANGUAGE=locale keeps the one it was given.
   if (qgetenv("VORLANTA_TEST_LANGUAGE") != "locale") qputenv("LC_ALL", "zh_CN.UTF-8");
+  const vorlanta::testing::PrivateUserFolders folders;
   QApplication app(argc, argv);
   vorlanta::gui::SetUpApplication(app, vorlanta::settings::LocaleLanguage(QLocale::system()));
   ::testing::InitGoogleTest(&argc, argv);

@@ -5,6 +5,10 @@ set -euo pipefail
 build="$1"
 prefix="$(mktemp -d)"
 trap 'rm -rf "$prefix"' EXIT
+# Qt's runtime and configuration folders in the prefix too, so that the programs run here leave
+# nothing behind.
+mkdir -m 700 "$prefix/runtime"
+export XDG_RUNTIME_DIR="$prefix/runtime" XDG_CONFIG_HOME="$prefix/config"
 cmake --install "$build" --prefix "$prefix" > /dev/null
 id=example.vorlanta.Vorlanta
 for file in bin/vorlanta bin/vorlanta-batch \

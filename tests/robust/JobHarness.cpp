@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QTemporaryDir>
 #include <cmath>
 
 namespace vorlanta::testing {
@@ -22,11 +23,11 @@ QString WithExtension(const QString& name, const char* extension) {
 
 std::optional<QSize> Same(QSize s) { return s; }
 
-// A small picture for the picture watermark, made once per process.
+// A small picture for the picture watermark, made once per process in a folder that goes with it.
 QString WatermarkPicture() {
+  static QTemporaryDir folder;
   static const QString path = [] {
-    const QString p = QDir::temp().filePath(
-        QStringLiteral("vorlanta-robust-mark-%1.png").arg(QCoreApplication::applicationPid()));
+    const QString p = folder.filePath(QStringLiteral("mark.png"));
     QImage mark(6, 4, QImage::Format_ARGB32);
     mark.fill(qRgba(255, 0, 0, 128));
     mark.save(p);

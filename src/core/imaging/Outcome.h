@@ -18,6 +18,9 @@ enum class Failure {
   Skipped,          // the job's own rule leaves the picture alone (too narrow, nothing to cut, ...)
   BadName,          // the output's name would leave its folder, or hide the file (a leading ".")
   Stopped,          // abandoned for a stop before it was made: nothing of it was written
+  TooSmall,         // the size worked out for the result holds no pixel (1x1 at 50 %)
+  IsSource,         // the output is another source picture of the run: never replaced by it
+  WrittenByRun,     // an earlier picture of the run wrote that output: never replaced by a later one
 };
 
 class Outcome {

@@ -46,6 +46,14 @@ int CountError(TIFF*, void* errors, const char*, const char*, va_list) {
 }
 int IgnoreWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
+// libtiff reports to standard error until told otherwise, also while Qt's own TIFF reader (the
+// fallback) uses it: quiet from the start, for every user of the library in the process.
+const bool kQuiet = [] {
+  TIFFSetWarningHandler(QuietHandler);
+  TIFFSetErrorHandler(QuietHandler);
+  return true;
+}();
+
 }  // namespace
 
 TIFF* OpenTiff(TiffStream* stream, const char* mode) {

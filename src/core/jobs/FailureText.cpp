@@ -36,8 +36,18 @@ QString FailureText(const imaging::Outcome& outcome) {
       return QCoreApplication::translate("FailureText", "输出文件名无效");
     case Failure::Stopped:
       return QCoreApplication::translate("FailureText", "任务已停止，未处理完");
+    case Failure::TooSmall:
+      return QCoreApplication::translate("FailureText", "结果小于一个像素");
+    case Failure::IsSource:
+      return QCoreApplication::translate("FailureText", "输出文件是本次处理的源图片，未覆盖");
+    case Failure::WrittenByRun:
+      return QCoreApplication::translate("FailureText", "输出文件已由本次处理的另一张图片写入，未覆盖");
   }
   return QString();
+}
+
+QString FolderNotMadeText(int error) {
+  return WithSystemError(QCoreApplication::translate("FailureText", "不能新建输出目录"), error);
 }
 
 QString FailureCode(imaging::Failure cause) {
@@ -63,6 +73,12 @@ QString FailureCode(imaging::Failure cause) {
       return QStringLiteral("bad-name");
     case Failure::Stopped:
       return QStringLiteral("stopped");
+    case Failure::TooSmall:
+      return QStringLiteral("too-small");
+    case Failure::IsSource:
+      return QStringLiteral("output-is-source");
+    case Failure::WrittenByRun:
+      return QStringLiteral("output-written-by-run");
   }
   return QString();
 }

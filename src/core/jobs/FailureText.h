@@ -12,6 +12,9 @@ namespace vorlanta::jobs {
 // success.
 QString FailureText(const imaging::Outcome& outcome);
 
+// Why an output folder could not be made, with the system's error where there is one.
+QString FolderNotMadeText(int error);
+
 // A lower-case identifier such as "cannot-write"; empty for Failure::None.
 QString FailureCode(imaging::Failure cause);
 

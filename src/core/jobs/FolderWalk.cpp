@@ -79,15 +79,19 @@ void FolderWalk::Walk(const QString& folder, WalkVisitor& visitor) {
 }
 
 qint64 FolderWalk::CountFiles(const QStringList& folders, const std::function<bool()>& stopped,
-                              const std::function<bool(const QString& source)>& takes) const {
+                              const std::function<bool(const QString& source)>& takes,
+                              const std::function<void(const QString& source)>& found) const {
   class Counter : public WalkVisitor {
    public:
-    Counter(const std::function<bool()>& stopped, const std::function<bool(const QString&)>& takes)
-        : stopped_(stopped), takes_(takes) {}
+    Counter(const std::function<bool()>& stopped, const std::function<bool(const QString&)>& takes,
+            const std::function<void(const QString&)>& found)
+        : stopped_(stopped), takes_(takes), found_(found) {}
     bool Stopped() override { return halted = halted || stopped_(); }
     void FolderNotCreated(const QString&) override {}
     void VisitFile(const WalkedFile& file) override {
-      if (!takes_ || takes_(file.folder + file.name)) ++files;
+      const QString path = file.folder + file.name;
+      if (found_) found_(path);
+      if (!takes_ || takes_(path)) ++files;
     }
     qint64 files = 0;
     bool halted = false;
@@ -95,10 +99,11 @@ qint64 FolderWalk::CountFiles(const QStringList& folders, const std::function<bo
    private:
     const std::function<bool()>& stopped_;
     const std::function<bool(const QString&)>& takes_;
+    const std::function<void(const QString&)>& found_;
   };
   FolderWalk counter(*this);
   counter.counting_ = true;
-  Counter visitor(stopped, takes);
+  Counter visitor(stopped, takes, found);
   for (const QString& folder : folders) {
     counter.Walk(folder, visitor);
     if (visitor.halted) return -1;

@@ -50,9 +50,11 @@ class FolderWalk {
   // How many files walking these folders in turn would hand on, by the same rules, as things
   // stand: nothing is created, and this walk's own state stays as it was. -1 when stopped() came
   // first (it is asked before every file).
-  // takes, when given, counts only the files it takes (a share of the job).
+  // takes, when given, counts only the files it takes (a share of the job); found, when given, is
+  // told every file the walk would hand on, taken or not.
   qint64 CountFiles(const QStringList& folders, const std::function<bool()>& stopped,
-                    const std::function<bool(const QString& source)>& takes = {}) const;
+                    const std::function<bool(const QString& source)>& takes = {},
+                    const std::function<void(const QString& source)>& found = {}) const;
 
   // Where the outputs of a folder (ending in a separator) go: the source root replaced by the
   // output root; outside the source root the folder itself.

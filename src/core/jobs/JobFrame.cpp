@@ -6,14 +6,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <limits>
 
 #include "OutputNaming.h"
+#include "TextRules.h"
 #include "imaging/AtomicFile.h"
 #include "imaging/Imaging.h"
 #include "imaging/MemoryOutput.h"
 #include "imaging/Stop.h"
-#include "TextRules.h"
 #include "render/RenderSkeleton.h"
 
 namespace vorlanta::jobs {
@@ -75,9 +76,7 @@ class JobFrame::Walker : public WalkVisitor {
  public:
   explicit Walker(JobFrame& frame) : frame_(frame) {}
   bool Stopped() override { return frame_.Stopped(); }
-  void FolderNotCreated(const QString& outputFolder) override {
-    frame_.Message(kMirrorNotMade() + outputFolder, MessageIcon::Information, {});
-  }
+  void FolderNotCreated(const QString& outputFolder) override { frame_.FolderNotMade(outputFolder); }
   void VisitFile(const WalkedFile& file) override {
     const QString source = file.folder + file.name;
     if (!frame_.Takes(source)) return;
@@ -122,15 +121,23 @@ JobOutcome JobFrame::Run(JobDefinition& job) {
   FolderWalk& walk = *walk_;
   // The pictures are counted before the first one, so that progress never counts against a
   // moving total: the list knows its files, the walk counts its folders' files without writing.
+  // Every picture of the job is known as a source, also those of other shares, so that a share
+  // refuses what the whole job would.
+  const bool writes = output != nullptr;
   QStringList walkedFolders;
   for (const ListItem& item : list_.items) {
-    if (item.isFolder && list_.includeSubfolders)
+    if (item.isFolder && list_.includeSubfolders) {
       walkedFolders.push_back(item.path);
-    else if (Takes(item.path))
-      ++total_;
+      continue;
+    }
+    if (writes) files_.AddSource(item.path);
+    if (Takes(item.path)) ++total_;
   }
   if (!walkedFolders.isEmpty()) {
-    const qint64 walked = walk.CountFiles(walkedFolders, [this] { return Stopped(); }, options_.takes);
+    std::function<void(const QString&)> found;
+    if (writes) found = [this](const QString& source) { files_.AddSource(source); };
+    const qint64 walked = walk.CountFiles(
+        walkedFolders, [this] { return Stopped(); }, options_.takes, found);
     total_ = walked < 0 ? -1 : int(qMin<qint64>(total_ + walked, std::numeric_limits<int>::max()));
   }
   if (total_ >= 0) ui_.Progress(0, total_);
@@ -147,8 +154,7 @@ JobOutcome JobFrame::Run(JobDefinition& job) {
     QString itemOutput = outputFolder;
     if (item.mirrored && !outputFolder.isEmpty()) {
       itemOutput = walk.MirroredFolder(WithSeparator(file.absolutePath()));
-      if (!walk.Outputs().Get(itemOutput, true).IsValid())
-        Message(kMirrorNotMade() + itemOutput, MessageIcon::Information, {});
+      if (!walk.Outputs().Get(itemOutput, true).IsValid()) FolderNotMade(itemOutput);
     }
     ProcessFile(FileTask{item.path, file.fileName(), itemOutput, i}, item.path);
   }
@@ -258,6 +264,15 @@ void JobFrame::ProcessFile(const FileTask& task, const QString& linePrefix) {
   }
   // The existence test must see what the earlier calls did to this path.
   executor_->Settle(plan.output);
+  // Decided here in list order, and before anyone is asked: a picture never replaces another
+  // picture of the run, nor what an earlier one wrote.
+  const imaging::Failure refusal = files_.Refusal(task.source, plan.output);
+  if (refusal != imaging::Failure::None) {
+    *outcome = imaging::Outcome::Failed(refusal);
+    executor_->Submit(
+        {}, 0, [] { return false; }, report);
+    return;
+  }
   if (!skipPrompt_ && render::OutputExists(plan.output)) {
     executor_->Drain();  // the lines so far come before the question
     bool noHint = false;
@@ -266,6 +281,7 @@ void JobFrame::ProcessFile(const FileTask& task, const QString& linePrefix) {
   }
   const bool allow = allowOverwrite_;
   auto render = std::move(plan.render);
+  const RunFiles::Id before = RunFiles::At(plan.output);
   executor_->Submit(
       {plan.source, plan.output}, RenderCost(plan.source),
       [render, allow, outcome, folder, policy = options_.photo, &ui = ui_] {
@@ -282,7 +298,10 @@ void JobFrame::ProcessFile(const FileTask& task, const QString& linePrefix) {
         if (stop.GaveUp() && !**outcome) *outcome = imaging::Outcome::Failed(imaging::Failure::Stopped);
         return (*outcome)->Succeeded();
       },
-      report);
+      [this, report, output = plan.output, before](bool succeeded) {
+        files_.Wrote(output, before);
+        report(succeeded);
+      });
 }
 
 void JobFrame::Report(const QString& linePrefix, const QString& source, const QString& output,
@@ -298,6 +317,12 @@ void JobFrame::Report(const QString& linePrefix, const QString& source, const QS
 void JobFrame::Message(const QString& text, MessageIcon icon, const FieldRef& focus) {
   if (executor_) executor_->Drain();  // every line so far comes before the message
   ui_.ShowMessage(text, icon, focus);
+}
+
+void JobFrame::FolderNotMade(const QString& folder) {
+  const int error = errno;  // from the attempt, before the lines so far are reported
+  if (executor_) executor_->Drain();
+  ui_.FolderNotMade(folder, error, kMirrorNotMade() + folder);
 }
 
 bool JobFrame::Takes(const QString& source) const { return !options_.takes || options_.takes(source); }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QCoreApplication>
-
 #include <QSet>
 #include <QString>
 #include <functional>
@@ -16,6 +15,7 @@
 #include "JobValues.h"
 #include "Jobs.h"
 #include "RenderExecutor.h"
+#include "RunFiles.h"
 #include "SourceList.h"
 
 namespace vorlanta::jobs {
@@ -121,6 +121,7 @@ class JobFrame {
   void Report(const QString& linePrefix, const QString& source, const QString& output,
               const imaging::Outcome& outcome);
   void Message(const QString& text, MessageIcon icon, const FieldRef& focus);
+  void FolderNotMade(const QString& folder);  // with the errno of the attempt
   bool Stopped();
   bool Takes(const QString& source) const;
 
@@ -135,6 +136,7 @@ class JobFrame {
   bool allowOverwrite_ = true;  // AllowOverwrite
   bool stopped_ = false;
   QSet<QString> swept_;  // output folders already cleared of stale temporary files
+  RunFiles files_;       // what the outputs may not replace
   int total_ = 0;  // pictures of the job, counted before the first; -1 when a stop cut the count short
   int done_ = 0;
 };

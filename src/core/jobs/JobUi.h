@@ -35,6 +35,14 @@ class JobUi {
   virtual void AddResultLine(const QString& line) = 0;
   // One file is done, in list order: the frame calls this, which by default adds its line.
   virtual void AddResult(const FileResult& result) { AddResultLine(result.line); }
+  // The output folder of a walked folder or a listed picture could not be made (error: the
+  // system's errno, 0 when none); its pictures then fail with their own lines. By default the
+  // walk's message box, text, which ends in the folder.
+  virtual void FolderNotMade(const QString& folder, int error, const QString& text) {
+    (void)folder;
+    (void)error;
+    ShowMessage(text, MessageIcon::Information, {});
+  }
   // The output folder edit got its final separator appended.
   virtual void OutputFolderChanged(const QString& text) { (void)text; }
   // Files done of the job's files, counted before the first file (first with done 0); not

@@ -25,14 +25,11 @@ imaging::Outcome CropPicture(const QString& source, const QString& output, const
     return imaging::Outcome::Failed(imaging::Failure::Skipped);
   }
   // The skeleton reads the whole file before anything is saved, so the output may be the source.
-  bool nothingLeft = false;  // the margins cover the whole picture
   const QString mime = SelectEncoder(source);
   const MakeOutput make = [&](const imaging::Source& loaded, const Admit& admit) -> Made {
+    // Margins that cover the whole picture leave less than a pixel.
     const std::optional<QRect> part = CropRect(loaded.Size(), m);
-    if (!part) {
-      nothingLeft = loaded.IsReadable();
-      return {};
-    }
+    if (!admit.Sized(part ? part->size() : QSize(0, 0))) return {};
     // A JPEG decodes just the part that is kept; saved as JPEG or PNG, its rows go to the encoder
     // as they are decoded, and are never held whole.
     if (SavesRowsOf(loaded, mime) && loaded.RegionMemory(*part) > 0) {
@@ -52,11 +49,7 @@ imaging::Outcome CropPicture(const QString& source, const QString& output, const
     if (!admit(RedrawMemory(loaded, QRectF(*part), part->size(), dest, mime))) return {};
     return {Redraw(loaded, QRectF(*part), part->size(), dest), nullptr};
   };
-  const imaging::Outcome outcome =
-      RenderSkeleton(source, output, allowOverwrite, make, mime);
-  if (!outcome && nothingLeft && outcome.Cause() == imaging::Failure::NotAPicture)
-    return imaging::Outcome::Failed(imaging::Failure::Skipped);
-  return outcome;
+  return RenderSkeleton(source, output, allowOverwrite, make, mime);
 }
 
 }  // namespace vorlanta::render

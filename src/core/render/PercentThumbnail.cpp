@@ -22,6 +22,7 @@ imaging::Outcome ThumbPercentFast(const QString& source, const QString& output, 
                                   int heightPercent, bool allowOverwrite) {
   return RenderSkeleton(source, output, allowOverwrite, [&](const imaging::Source& loaded, const Admit& admit) {
     const QSize size = PercentSize(loaded.Size(), widthPercent, heightPercent);
+    if (!admit.Sized(size)) return QImage();
     if (!admit(imaging::ThumbnailMemory(loaded, size) + SavedMemory(size, SelectEncoder(output)))) return QImage();
     return imaging::Thumbnail(loaded, size);
   });
@@ -31,6 +32,7 @@ imaging::Outcome ThumbPercentQuality(const QString& source, const QString& outpu
                                      int heightPercent, bool allowOverwrite) {
   return RenderSkeleton(source, output, allowOverwrite, [&](const imaging::Source& loaded, const Admit& admit) {
     const QSize size = PercentSize(loaded.Size(), widthPercent, heightPercent);
+    if (!admit.Sized(size)) return QImage();
     if (!admit(RedrawWholeMemory(loaded, size, SelectEncoder(output)))) return QImage();
     return RedrawWhole(loaded, size);
   });

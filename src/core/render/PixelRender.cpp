@@ -1,9 +1,11 @@
 #include "PixelRender.h"
 
+#include <algorithm>
+
 #include "Redraw.h"
 #include "RenderSkeleton.h"
-#include "SelectEncoder.h"
 #include "Rounding.h"
+#include "SelectEncoder.h"
 #include "imaging/Imaging.h"
 
 namespace vorlanta::render {
@@ -30,11 +32,12 @@ int Rounded(double value) { return int(RoundHalfEven(value)); }
 std::optional<QRect> FitRect(QSize source, QSize target) {
   if (!Valid(source, target)) return std::nullopt;
   const Ratios r = RatiosOf(source, target);
+  // A picture far narrower than the frame is drawn a pixel thin, not left out of it.
   if (r.w > r.h) {
-    const int h = Rounded(source.height() / r.w);
+    const int h = std::max(1, Rounded(source.height() / r.w));
     return QRect(0, (target.height() - h) / 2, target.width(), h);
   }
-  const int w = Rounded(source.width() / r.h);
+  const int w = std::max(1, Rounded(source.width() / r.h));
   return QRect((target.width() - w) / 2, 0, w, target.height());
 }
 

@@ -13,6 +13,18 @@ bool OutputExists(const QString& path) {
   return info.exists() || info.isSymLink();
 }
 
+bool Admit::Sized(QSize made) const {
+  if (!made.isValid()) {
+    refuse_(imaging::Failure::TooLarge);
+    return false;
+  }
+  if (made.isEmpty()) {
+    refuse_(imaging::Failure::TooSmall);
+    return false;
+  }
+  return true;
+}
+
 bool PrepareOutput(const QString& output, bool allowOverwrite) {
   if (!OutputExists(output)) return true;
   if (!allowOverwrite) return false;
@@ -117,8 +129,9 @@ imaging::Outcome RenderSkeleton(const QString& source, const QString& output, bo
   imaging::PhotoMeta meta;
   {
     imaging::Source loaded = OpenFor(source, output);
-    if (loaded.IsReadable())
-      made = make(loaded, [&](qint64 working) { return AdmitSource(loaded, working, held); });
+    const Admit admit([&](qint64 working) { return AdmitSource(loaded, working, held); },
+                      [&](imaging::Failure cause) { loaded.Refuse(cause); });
+    if (loaded.IsReadable()) made = make(loaded, admit);
     if (!loaded.IsReadable()) refused = loaded;
     // Rows read the source's bytes, which are in memory (the file is closed once read), so the
     // output may replace the source while they are saved.

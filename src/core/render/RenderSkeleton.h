@@ -11,11 +11,26 @@
 
 namespace vorlanta::render {
 
-// Waits until the call's memory fits in the budget, then reads the source's file. working is what
-// the route holds besides the file's bytes: its decode and the pictures it makes (ThumbnailMemory,
-// RedrawMemory, SavedMemory). False when it can never fit (the source then reads as too large) or
-// the file cannot be read.
-using Admit = std::function<bool(qint64 working)>;
+// What a route asks before it decodes.
+class Admit {
+ public:
+  using Fits = std::function<bool(qint64 working)>;
+  using Refuse = std::function<void(imaging::Failure cause)>;
+  Admit(Fits fits, Refuse refuse) : fits_(std::move(fits)), refuse_(std::move(refuse)) {}
+  // Waits until the call's memory fits in the budget, then reads the source's file. working is
+  // what the route holds besides the file's bytes: its decode and the pictures it makes
+  // (ThumbnailMemory, RedrawMemory, SavedMemory). False when it can never fit (the source then
+  // reads as too large) or the file cannot be read.
+  bool operator()(qint64 working) const { return fits_(working); }
+  // The size a route works out for what it makes. False, the source refused for it, when the
+  // size holds no pixel (a 1x1 picture at 50 %: too small) or is past what a size can hold (too
+  // large).
+  bool Sized(QSize made) const;
+
+ private:
+  Fits fits_;
+  Refuse refuse_;
+};
 
 // Makes the output picture from the source, whose header alone has been read: it works out its
 // sizes, calls admit once with its memory and only then decodes. A null image when it cannot.

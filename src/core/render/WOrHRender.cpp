@@ -50,6 +50,7 @@ imaging::Outcome ThumbWOrH(const QString& source, const QString& output, Side si
     return copied ? imaging::Outcome::Failed(imaging::Failure::Skipped) : copied;
   }
   const QSize target = WOrHSize(stored, side, size);
+  if (target.isEmpty()) return imaging::Outcome::Failed(imaging::Failure::TooSmall);  // 300x1 to width 100
   if (!AdmitSource(file, memory(file, target, mime), held)) return Unreadable(file);
   const QImage thumb = scale(file, target);
   return SaveMade(thumb, output, mime, file, file.Meta());

@@ -169,26 +169,25 @@ TEST_F(PercentJobTest, InPlaceWithoutAffixAsksAndReplacesTheSource) {
   EXPECT_EQ(PictureSize(Src("c.png")), QSize(20, 10));
 }
 
-TEST_F(PercentJobTest, WorkersSeeWhatEarlierFilesWrote) {
-  // In place, a_s.png is an item of its own and also the output of a.png: as in a run one file
-  // after the other, it must be read only once a.png's thumbnail has replaced it.
-  ASSERT_TRUE(WritePicture(Src("a_s.png"), QSize(40, 20)));
+TEST_F(PercentJobTest, AnOutputThatIsAnotherItemFailsBeforeThePrompt) {
+  // In place, a_s.png is an item of its own and also the output that a.png would write: a.png
+  // fails, without a question, and a_s.png is read as it was, on one thread or many.
   values_.output.folder = src_;
   for (int threads : {1, 8}) {
-    ASSERT_TRUE(WritePicture(Src("a.png"), QSize(40, 20)));
     ASSERT_TRUE(WritePicture(Src("a_s.png"), QSize(400, 200)));
+    const QByteArray before = ReadBytes(Src("a_s.png"));
     for (const char* made : {"a_s_s.png", "b_s.png", "c_s.png"}) QFile::remove(Src(made));
     ScriptedUi ui;
     ui.overwrite = {{true, true}};
     const SourceList list = List();  // a.png, a_s.png, b.png, c.png
     EXPECT_EQ(RunPercentJob(list, values_, ui, RunOptions{threads}), JobOutcome::Finished);
-    EXPECT_EQ(ui.prompts, QStringList{Src("a_s.png")});
-    EXPECT_EQ(PictureSize(Src("a_s.png")), QSize(20, 10));
-    EXPECT_EQ(PictureSize(Src("a_s_s.png")), QSize(10, 5)) << "threads " << threads;
-    EXPECT_EQ(ui.lines.size(), 4);
+    EXPECT_TRUE(ui.prompts.isEmpty()) << "threads " << threads;
+    EXPECT_EQ(ReadBytes(Src("a_s.png")), before);
+    EXPECT_EQ(PictureSize(Src("a_s_s.png")), QSize(200, 100)) << "threads " << threads;
+    EXPECT_EQ(ui.lines, (QStringList{Src("a.png") + kFailed, Src("a_s.png") + kOk, Src("b.png") + kOk,
+                                     Src("c.png") + kOk}));
   }
 }
-
 
 // Records the progress and can stop the job after its first result line.
 class ProgressUi : public ScriptedUi {

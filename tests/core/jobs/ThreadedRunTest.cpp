@@ -119,7 +119,8 @@ JobOutcome ConvertToJpg(const SourceList& list, const QString& output, JobUi& ui
 }
 
 // Pictures whose outputs collide: a.jpg and a.png both become out/a.jpg, in list order, so the
-// second meets the first one's output at the prompt. The same in a sub-folder, answered "否".
+// second meets the first one's output and fails. The same in a sub-folder, where c.bmp meets an
+// output that was there before, answered "否".
 void BuildCollisions(const QString& root, QString& source, QString& output) {
   source = root + "/pics";
   output = root + "/out";
@@ -129,7 +130,8 @@ void BuildCollisions(const QString& root, QString& source, QString& output) {
   Write(source + "/trip/b.jpg", 62);
   Write(source + "/trip/b.png", 63, kLargeScale);
   Write(source + "/trip/c.bmp", 64);
-  Write(output + "/k05.jpg", 65);  // existing before the job, answered "是"
+  Write(output + "/k05.jpg", 65);     // existing before the job, answered "是"
+  Write(output + "/trip/c.jpg", 66);  // answered "否"
 }
 
 // Many pictures at the top, a tree of sub-folders, and existing outputs that bring up the prompt.
@@ -147,9 +149,9 @@ void BuildTree(const QString& root, QString& source, QString& output) {
   Write(output + "/trip/day1/c_s.jpg", 42);  // inside a walk, answered "是"
 }
 
-// The output folder is the source folder: a.jpg writes a_s.jpg, which is itself an item read
-// later in the list (a_s.jpg -> a_s_s.jpg); that read must see the new file, not the old one.
-// a.jpg is large, so that a careless pool would read a_s.jpg before it is replaced.
+// The output folder is the source folder: a.jpg would write a_s.jpg, which is itself an item read
+// later in the list (a_s.jpg -> a_s_s.jpg), so a.jpg fails and a_s.jpg is read as it was. a.jpg
+// is large, so that a careless pool would still be at it when a_s.jpg is read.
 void BuildInPlace(const QString& root, QString& source, QString& output) {
   source = output = root + "/pics";
   for (int i = 0; i < 12; ++i) Write(QString("%1/q%2.jpg").arg(source).arg(i, 2, 10, QChar('0')), i);
@@ -162,7 +164,7 @@ TEST(ThreadedRun, ManyThreadsWriteAndReportExactlyAsOne) {
   const Scenario scenarios[] = {
       {"tree", BuildTree, true, {{"~/out/p07_s.jpg", false}}, Percent},
       {"in place", BuildInPlace, false, {}, Percent},
-      {"colliding outputs", BuildCollisions, true, {{"~/out/trip/b.jpg", false}}, ConvertToJpg},
+      {"colliding outputs", BuildCollisions, true, {{"~/out/trip/c.jpg", false}}, ConvertToJpg},
   };
   for (const Scenario& s : scenarios) {
     SCOPED_TRACE(s.name);
@@ -172,7 +174,7 @@ TEST(ThreadedRun, ManyThreadsWriteAndReportExactlyAsOne) {
     EXPECT_EQ(many.files.keys(), one.files.keys());
     for (auto it = one.files.cbegin(); it != one.files.cend(); ++it)
       EXPECT_TRUE(many.files.value(it.key()) == it.value()) << it.key().toStdString() << " differs";
-    EXPECT_GT(one.seen.filter("overwrite? ").size(), 0);
+    if (!s.answers.isEmpty()) EXPECT_GT(one.seen.filter("overwrite? ").size(), 0);
     // Each scripted "否" was met, and the line of its file reports the failure.
     for (auto it = s.answers.cbegin(); it != s.answers.cend(); ++it) {
       const int prompt = int(one.seen.indexOf("overwrite? " + it.key()));
@@ -183,14 +185,32 @@ TEST(ThreadedRun, ManyThreadsWriteAndReportExactlyAsOne) {
   }
 }
 
-TEST(ThreadedRun, ALaterItemReadsWhatAnEarlierOneWrote) {
-  const Scenario s{"in place", BuildInPlace, false, {}, Percent};
-  const Outcome many = RunOnce(s, 8);
-  // a_s_s.jpg is the thumbnail of the new a_s.jpg (60 % of 60 % of a.jpg), not of the old one.
-  const QSize a = MakePicture(50, kLargeScale).size();
-  QImage twice;
-  ASSERT_TRUE(twice.loadFromData(many.files.value("pics/a_s_s.jpg")));
-  EXPECT_EQ(twice.size(), QSize(a.width() * 60 / 100 * 60 / 100, a.height() * 60 / 100 * 60 / 100));
+TEST(ThreadedRun, NoOutputReplacesAnotherItemOrAnEarlierOutput) {
+  const Scenario inPlace{"in place", BuildInPlace, false, {}, Percent};
+  for (int threads : {1, 8}) {
+    const Outcome run = RunOnce(inPlace, threads);
+    // a_s_s.jpg is the thumbnail of a_s.jpg as it was (60 %), and a.jpg's line says it failed.
+    QImage thumb;
+    ASSERT_TRUE(thumb.loadFromData(run.files.value("pics/a_s_s.jpg")));
+    const QSize old = MakePicture(51).size();
+    EXPECT_EQ(thumb.size(), QSize(old.width() * 60 / 100, old.height() * 60 / 100)) << threads;
+    EXPECT_TRUE(run.seen.contains(QStringLiteral("~/pics/a.jpg创建缩略图失败！")));
+    EXPECT_TRUE(run.seen.filter("overwrite? ").isEmpty());
+  }
+  const Scenario collisions{
+      "colliding outputs", BuildCollisions, true, {{"~/out/trip/c.jpg", false}}, ConvertToJpg};
+  for (int threads : {1, 8}) {
+    const Outcome run = RunOnce(collisions, threads);
+    // The first of two pictures with one output name keeps it: a.jpg's copy, b.jpg's conversion.
+    EXPECT_EQ(run.files.value("out/a.jpg"), run.files.value("pics/a.jpg")) << threads;
+    EXPECT_TRUE(run.seen.contains(QStringLiteral("~/pics/a.png没有进行类型转换！")));
+    EXPECT_TRUE(run.seen.contains(QStringLiteral("~/pics/trip/b.png没有进行类型转换！")));
+    QImage b;
+    ASSERT_TRUE(b.loadFromData(run.files.value("out/trip/b.jpg")));
+    EXPECT_EQ(b.size(), MakePicture(62).size());
+    EXPECT_EQ(run.seen.filter("overwrite? "),
+              (QStringList{"overwrite? ~/out/trip/c.jpg", "overwrite? ~/out/k05.jpg"}));
+  }
 }
 
 }  // namespace

@@ -30,6 +30,9 @@ TEST(PixelGeometry, FittedRectanglesFollowTheRoundingRules) {
       {{100, 301}, {100, 100}, {33, 0, 33, 100}, {0, 100, 100, 301}, {0, 100, 100, 101}},
       // Equal ratios take the second branch: the whole picture, offset 0.
       {{600, 400}, {150, 100}, {0, 0, 150, 100}, {0, 0, 150, 100}, {0, 0, 600, 400}},
+      // h = Round(0.04) would leave the picture out of its frame: a pixel thin, in the middle.
+      {{1000, 1}, {40, 30}, {0, 14, 40, 1}, {14980, 0, 30000, 30}, {499, 0, 2, 1}},
+      {{1, 1000}, {30, 40}, {14, 0, 1, 40}, {0, 14980, 30, 30000}, {0, 499, 1, 2}},
   };
   for (const GeometryCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.source.width() << "x" << c.source.height());
