@@ -421,6 +421,22 @@ Jobs:
         <source>任务已停止，未处理完</source>
         <translation>Stopped before it was finished</translation>
     </message>
+    <message>
+        <source>结果小于一个像素</source>
+        <translation>The result would be smaller than one pixel</translation>
+    </message>
+    <message>
+        <source>输出文件是本次处理的源图片，未覆盖</source>
+        <translation>The output is another source picture of this run and was not replaced</translation>
+    </message>
+    <message>
+        <source>输出文件已由本次处理的另一张图片写入，未覆盖</source>
+        <translation>The output was written by another picture of this run and was not replaced</translation>
+    </message>
+    <message>
+        <source>不能新建输出目录</source>
+        <translation>Cannot create the output folder</translation>
+    </message>
 </context>
 <context>
     <name>FileList</name>
