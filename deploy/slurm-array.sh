@@ -9,15 +9,28 @@
 # Each task's standard output (the --json objects, one a line, then its summary) goes to
 # vorlanta-ARRAYJOB_TASK.jsonl in the folder sbatch was called from; its standard error (messages,
 # each failed picture's reason) to the .err file beside it. A task exits 1 when some of its
-# pictures failed, 2 when it did not run. VORLANTA_BATCH names the program when it is not on PATH.
+# pictures failed, 2 when it did not run, 143 when Slurm stopped it (scancel, the time limit, a
+# preemption: SIGTERM ends vorlanta-batch as Ctrl+C does, finishing no picture by halves).
+# VORLANTA_BATCH names the program when it is not on PATH. The task passes --threads
+# SLURM_CPUS_PER_TASK, so it keeps to its CPUs even where Slurm enforces neither an affinity nor a
+# cgroup quota (TaskPlugin=task/none); without it vorlanta-batch would follow those two itself.
+#
+# Retries. Until vorlanta-batch can skip the outputs that exist, a task that runs again (requeued
+# after a node failure or a preemption, or resubmitted after it was cut short) meets the outputs it
+# wrote the first time, reports each as output-exists and ends with status 1: the pictures it had
+# not done are done, but the task looks failed and its .err file lists every picture done before.
+# To run one share again by itself, name it with SHARD (then no array is needed), and let it
+# replace its own outputs (no other share writes them):
+#   sbatch --export=ALL,SHARD=3/16 deploy/slurm-array.sh SOURCE OUTPUT JOB [OPTIONS...] --overwrite yes
 #SBATCH --job-name=vorlanta-batch
 #SBATCH --output=vorlanta-%A_%a.jsonl
 #SBATCH --error=vorlanta-%A_%a.err
 #SBATCH --cpus-per-task=4
 set -euo pipefail
 
-if [ $# -lt 3 ] || [ -z "${SLURM_ARRAY_TASK_ID:-}" ]; then
+if [ $# -lt 3 ] || { [ -z "${SLURM_ARRAY_TASK_ID:-}" ] && [ -z "${SHARD:-}" ]; }; then
   echo "usage: sbatch --array=1-N $0 SOURCE OUTPUT JOB [JOB OPTIONS...]" >&2
+  echo "       sbatch --export=ALL,SHARD=K/N $0 SOURCE OUTPUT JOB [JOB OPTIONS...]" >&2
   exit 2
 fi
 source_folder=$1
@@ -25,12 +38,15 @@ output_folder=$2
 job=$3
 shift 3
 
-# Array indices may start anywhere (--array=0-15): the share is the task's place in the array.
-share=$((SLURM_ARRAY_TASK_ID - ${SLURM_ARRAY_TASK_MIN:-1} + 1))
-shares=${SLURM_ARRAY_TASK_COUNT:?}
+if [ -n "${SHARD:-}" ]; then
+  shard=$SHARD
+else
+  # Array indices may start anywhere (--array=0-15): the share is the task's place in the array.
+  shard=$((SLURM_ARRAY_TASK_ID - ${SLURM_ARRAY_TASK_MIN:-1} + 1))/${SLURM_ARRAY_TASK_COUNT:?}
+fi
 
 threads=()
 if [ -n "${SLURM_CPUS_PER_TASK:-}" ]; then threads=(--threads "$SLURM_CPUS_PER_TASK"); fi
 exec "${VORLANTA_BATCH:-vorlanta-batch}" "$job" "$@" \
   --out "$output_folder" --create-output "${threads[@]}" \
-  --shard "$share/$shares" --json "$source_folder"
+  --shard "$shard" --json "$source_folder"

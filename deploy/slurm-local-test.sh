@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Runs deploy/slurm-array.sh on a one-node Slurm started on this machine, and checks that the
 # shares together wrote exactly what one process writes, byte for byte. Not part of the test
-# suite: it installs slurm-wlm and munge (as root), configures them in a temporary folder, lets
-# them talk on loopback only, and stops them again at the end.
+# suite: it installs slurm-wlm and munge (as root) when they are missing, without letting their
+# services start, configures them in a temporary folder, lets them talk on loopback only, stops
+# the daemons it started at the end and purges the packages it installed (and only those).
 #
 #   bash deploy/slurm-local-test.sh [SHARES] [PHOTOS]
 #     SHARES  tasks of the array (default 4)
 #     PHOTOS  a folder of photographs (default: bench/corpus/jpeg when built, else
 #             /usr/share/backgrounds), copied into a small tree of sub-folders
-#   KEEP=1 keeps the temporary folder; VORLANTA_BATCH names the program (default build/vorlanta-batch).
+#   KEEP=1 keeps the temporary folder; KEEP_SLURM=1 keeps the packages it installed (the end says
+#   how to remove them); VORLANTA_BATCH names the program (default build/vorlanta-batch).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)
@@ -28,7 +30,23 @@ apt_install() {
   done
   return 1
 }
-command -v slurmctld >/dev/null && command -v munged >/dev/null || apt_install slurm-wlm munge
+installed=()  # the packages this run added, dependencies included: purged at the end
+if ! command -v slurmctld >/dev/null || ! command -v munged >/dev/null; then
+  before=$(dpkg-query -W -f='${Package}\n' | sort)
+  # The packages' own services are not started: this run starts its daemons itself.
+  policy=/usr/sbin/policy-rc.d
+  if [ ! -e "$policy" ]; then
+    printf '#!/bin/sh\nexit 101\n' >"$policy"
+    chmod +x "$policy"
+    trap 'rm -f "$policy"' EXIT
+  else
+    policy=""
+  fi
+  apt_install slurm-wlm munge
+  [ -z "$policy" ] || { rm -f "$policy"; trap - EXIT; }
+  mapfile -t installed < <(comm -13 <(echo "$before") <(dpkg-query -W -f='${Package}\n' | sort))
+  echo "installed for this run: ${installed[*]}"
+fi
 
 work=$(mktemp -d /tmp/vorlanta-slurm.XXXXXX)
 chmod 755 "$work"
@@ -41,6 +59,23 @@ stop() {
   done
   sleep 1
   if [ "${KEEP:-0}" = 1 ]; then echo "kept $work"; else rm -rf "$work"; fi
+  if [ ${#installed[@]} -eq 0 ]; then
+    echo "left installed: nothing (slurm-wlm and munge were there before)"
+  elif [ "${KEEP_SLURM:-0}" = 1 ]; then
+    echo "left installed (KEEP_SLURM=1): ${installed[*]}"
+    echo "remove them with: apt-get purge ${installed[*]}"
+  else
+    DEBIAN_FRONTEND=noninteractive apt-get purge -y -q "${installed[@]}" >/dev/null
+    local left=()
+    for package in "${installed[@]}"; do
+      dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "^install ok" && left+=("$package")
+    done
+    echo "purged what this run installed: ${installed[*]}${left:+; left: ${left[*]}}"
+    # The packages' maintainer scripts made system users for their daemons; purging keeps them.
+    for account in munge slurm; do
+      if getent passwd "$account" >/dev/null; then echo "left: the system user $account (deluser --system $account)"; fi
+    done
+  fi
 }
 trap stop EXIT
 

@@ -5,6 +5,9 @@
 # package, so that they cannot bring in a library the package forgot. Needs root (chroot, mount)
 # and Debian's mirror, and takes minutes, so it is not part of scripts/test.sh.
 #
+# lintian runs on the package first, and the install step is deploy/Containerfile's RUN line; the
+# Kubernetes Job's command line then runs in the root, index by index.
+#
 # Usage: sudo bash scripts/deb-check.sh [SCREENSHOT.png]   (default: build/deb-window.png)
 #   DEB_CHECK_DIR  where the roots live (default /var/tmp/vorlanta-deb-check): base/ is the pristine
 #                  debootstrap, kept between runs; root/ is made afresh from it on every run.
@@ -78,6 +81,13 @@ depends="$(dpkg-deb -f "$deb" Depends)"
 echo "Depends: $depends"
 echo "Recommends: $(dpkg-deb -f "$deb" Recommends)"
 
+step "lintian: nothing at the default level"
+# The pedantic level is shown, not enforced: what it still says is explained in the README.
+lintian --fail-on error,warning "$deb" || fail "lintian $deb"
+echo "lintian $(basename "$deb"): clean"
+echo "lintian --pedantic --info:"
+lintian --pedantic --info --tag-display-limit 0 "$deb" 2>/dev/null | sed 's/^/  /' || true
+
 step "Every library the programs link is in Depends"
 unpacked="$dir/unpacked"
 rm -rf "$unpacked"
@@ -126,27 +136,6 @@ install -d -m 700 -o "$(stat -c %u "$root/home/tester")" "$root/tmp/runtime-test
 echo "Debian $(cat "$root/etc/debian_version"), $(in_root dpkg-query -W -f='.\n' | wc -l) packages"
 in_root apt-get update -q >"$dir/apt-update.log" 2>&1 || { cat "$dir/apt-update.log"; fail "apt-get update"; }
 
-step "apt-get install ./$(basename "$deb") (no recommendations)"
-cp "$deb" "$root/tmp/"
-before="$(in_root dpkg-query -W -f='${Package}\n' | sort)"
-apt_in_root "/tmp/$(basename "$deb")" >"$dir/apt-install.log" 2>&1 || { cat "$dir/apt-install.log"; fail "apt-get install"; }
-added="$(comm -13 <(echo "$before") <(in_root dpkg-query -W -f='${Package}\n' | sort))"
-echo "$(echo "$added" | wc -l) packages added: $(echo "$added" | tr '\n' ' ')"
-in_root dpkg-query -W -f='${Package} ${Version} ${Status}\n' vorlanta
-
-step "The programs and the Qt plugins they load find every library"
-plugins="$(cd "$root" && ls usr/lib/*/qt6/plugins/platforms/libq{xcb,offscreen}.so \
-  usr/lib/*/qt6/plugins/imageformats/*.so)"
-for f in usr/bin/vorlanta usr/bin/vorlanta-batch $plugins; do
-  missing="$(in_root ldd "/$f" | grep 'not found' || true)"
-  [ -z "$missing" ] || fail "/$f: $missing"
-  echo "/$f: $(in_root ldd "/$f" | wc -l) libraries, none missing"
-done
-
-step "vorlanta-batch --version"
-as_user vorlanta-batch --version
-
-step "Jobs on generated pictures, every output type and back"
 # A 64x48 BMP of four quadrants (red, green / blue, white), written byte by byte: the root has no
 # picture tools.
 le() { local v=$1 n=$2 i; for ((i = 0; i < n; i++)); do printf '\\x%02x' $(((v >> (8 * i)) & 255)); done; }
@@ -168,6 +157,76 @@ make_bmp() {
     done
   } >"$1"
 }
+step "The container image's install step (deploy/Containerfile's RUN), no recommendations"
+# The image copies the package to /tmp and runs its RUN line in debian:bookworm-slim; the same line
+# runs here in the clean root, which is what that image holds before it.
+containerfile=deploy/Containerfile
+grep -qx 'FROM debian:bookworm-slim' "$containerfile" || fail "$containerfile does not start from debian:bookworm-slim"
+grep -qx 'COPY vorlanta_\*.deb /tmp/' "$containerfile" || fail "$containerfile does not copy the package to /tmp"
+install_step="$(awk '/^RUN / { on = 1; sub(/^RUN /, "") } on { line = $0; more = sub(/\\$/, "", line); printf "%s ", line; if (!more) exit }' "$containerfile")"
+[ -n "$install_step" ] || fail "no RUN line in $containerfile"
+echo "RUN $install_step"
+cp "$deb" "$root/tmp/"
+before="$(in_root dpkg-query -W -f='${Package}\n' | sort)"
+in_root sh -ec "$install_step" </dev/null >"$dir/apt-install.log" 2>&1 || { cat "$dir/apt-install.log"; fail "the Containerfile's RUN line"; }
+added="$(comm -13 <(echo "$before") <(in_root dpkg-query -W -f='${Package}\n' | sort))"
+echo "$(echo "$added" | wc -l) packages added: $(echo "$added" | tr '\n' ' ')"
+in_root dpkg-query -W -f='${Package} ${Version} ${Status}\n' vorlanta
+[ ! -e "$root/tmp/$(basename "$deb")" ] || fail "the RUN line left the package in /tmp"
+in_root apt-get update -q >>"$dir/apt-update.log" 2>&1 || fail "apt-get update after the RUN line"  # it empties the lists
+
+step "The Kubernetes Job's command line, every index, as the image's user"
+# The Job runs "sh -c SCRIPT" with SHARDS and JOB_COMPLETION_INDEX set, over /data, as uid 1000.
+job=deploy/kubernetes-indexed-job.yaml
+job_script="$(awk '/^ *args:/ { a = 1; next } a && /^ *- >-$/ { f = 1; next }
+  f { if (match($0, /^ +/) == 0 || (ind && RLENGTH < ind)) exit; if (!ind) ind = RLENGTH
+      line = substr($0, RLENGTH + 1); printf "%s%s", (n++ ? " " : ""), line }' "$job")"
+completions="$(sed -nE 's/^  completions: ([0-9]+)$/\1/p' "$job")"
+shards="$(awk '/- name: SHARDS/ { getline; gsub(/[^0-9]/, ""); print; exit }' "$job")"
+user="$(sed -nE 's/^USER ([0-9]+):([0-9]+)$/\1:\2/p' "$containerfile")"
+[ -n "$job_script" ] && [ -n "$completions" ] && [ "$shards" = "$completions" ] && [ -n "$user" ] \
+  || fail "cannot read the Job's command ($job_script), completions ($completions), SHARDS ($shards) or the image's USER ($user)"
+echo "sh -c '$job_script' with SHARDS=$shards, JOB_COMPLETION_INDEX 0..$((completions - 1)), as $user"
+mkdir -p "$root/data/photos/2024/summer" "$root/data/photos/2025"
+pictures=0
+for folder in "" 2024 2024/summer 2025; do
+  for n in 1 2 3; do
+    make_bmp "$root/data/photos/$folder/p$n.bmp"
+    pictures=$((pictures + 1))
+  done
+done
+chown -R "$user" "$root/data"
+shares_ok=0
+for ((index = 0; index < completions; index++)); do
+  chroot --userspec="$user" "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/tmp LANG=C.UTF-8 \
+    SHARDS="$shards" JOB_COMPLETION_INDEX="$index" /bin/sh -c "$job_script" >"$dir/job-$index.jsonl" 2>"$dir/job-$index.err" \
+    || { status=$?; cat "$dir/job-$index.err"; fail "index $index ended with status $status"; }
+  shares_ok=$((shares_ok + 1))
+done
+done_sources="$(cat "$dir"/job-*.jsonl | grep -o '"source":"[^"]*"' | sort)"
+[ "$(echo "$done_sources" | wc -l)" = "$pictures" ] && [ "$(echo "$done_sources" | sort -u | wc -l)" = "$pictures" ] \
+  || fail "the $completions shares did $(echo "$done_sources" | wc -l) pictures, not each of the $pictures once"
+outputs="$(cd "$root/data/thumbs" && find . -type f | sort)"
+[ "$(echo "$outputs" | wc -l)" = "$pictures" ] || fail "the shares wrote $(echo "$outputs" | wc -l) files, not $pictures"
+size="$(identify -format '%wx%h' "$root/data/thumbs/2024/summer/p1_s.bmp")"
+[ "$size" = 800x600 ] || fail "a thumbnail is $size, not 800x600"
+echo "$shares_ok shares: status 0 each, $pictures pictures each done once, $pictures thumbnails of $size in /data/thumbs"
+owner="$(stat -c %u:%g "$root/data/thumbs/2024/summer/p1_s.bmp")"
+[ "$owner" = "$user" ] || fail "the outputs belong to $owner, not $user"
+
+step "The programs and the Qt plugins they load find every library"
+plugins="$(cd "$root" && ls usr/lib/*/qt6/plugins/platforms/libq{xcb,offscreen}.so \
+  usr/lib/*/qt6/plugins/imageformats/*.so)"
+for f in usr/bin/vorlanta usr/bin/vorlanta-batch $plugins; do
+  missing="$(in_root ldd "/$f" | grep 'not found' || true)"
+  [ -z "$missing" ] || fail "/$f: $missing"
+  echo "/$f: $(in_root ldd "/$f" | wc -l) libraries, none missing"
+done
+
+step "vorlanta-batch --version"
+as_user vorlanta-batch --version
+
+step "Jobs on generated pictures, every output type and back"
 pics=/home/tester/pics
 as_user mkdir -p "$pics/src"
 make_bmp "$root$pics/src/quadrants.bmp"

@@ -22,7 +22,7 @@ TEST_PACKAGES=(
   xvfb xauth x11-apps imagemagick libimage-exiftool-perl libavif-bin webp
   desktop-file-utils appstream
   clang libclang-rt-14-dev
-  debootstrap       # scripts/deb-check.sh
+  debootstrap lintian  # scripts/deb-check.sh
 )
 [ "${1:-}" = --run-only ] || PACKAGES+=("${TEST_PACKAGES[@]}")
 

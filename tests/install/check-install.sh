@@ -14,7 +14,8 @@ id=example.vorlanta.Vorlanta
 for file in bin/vorlanta bin/vorlanta-batch \
     share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
     share/icons/hicolor/scalable/apps/$id.svg share/icons/hicolor/32x32/apps/$id.png \
-    share/man/man1/vorlanta.1 share/man/man1/vorlanta-batch.1 \
+    share/man/man1/vorlanta.1.gz share/man/man1/vorlanta-batch.1.gz \
+    share/doc/vorlanta/copyright share/doc/vorlanta/changelog.gz \
     share/bash-completion/completions/vorlanta-batch; do
   [ -s "$prefix/$file" ] || { echo "missing: $file"; exit 1; }
 done
@@ -22,8 +23,20 @@ desktop-file-validate "$prefix/share/applications/$id.desktop"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml"
 size="$(identify -format '%wx%h' "$prefix/share/icons/hicolor/32x32/apps/$id.png")"
 [ "$size" = 32x32 ] || { echo "icon is $size"; exit 1; }
-grep -q "Vorlanta $(sed -n 's/^project(Vorlanta VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")" \
-  "$prefix/share/man/man1/vorlanta-batch.1" || { echo "manual page without the version"; exit 1; }
+version="$(sed -n 's/^project(Vorlanta VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")"
+for page in vorlanta vorlanta-batch; do
+  zcat "$prefix/share/man/man1/$page.1.gz" | grep -q "Vorlanta $version" || { echo "$page.1 without the version"; exit 1; }
+done
+# vorlanta-batch's page holds every option of every job, as its --help gives them.
+page="$(zcat "$prefix/share/man/man1/vorlanta-batch.1.gz")"
+for job in percent pixel worh rename convert crop watermark; do
+  grep -qxF ".SS $job" <<<"$page" || { echo "vorlanta-batch.1: no section for $job"; exit 1; }
+  for option in $("$prefix/bin/vorlanta-batch" "$job" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
+    # In roff a dash is "\-"; the option ends at its font change, a space or a bracket.
+    grep -qE -- "${option//-/\\\\-}"'(\\fR| |\]|\)|$)' <<<"$page" || { echo "vorlanta-batch.1: $job's $option is missing"; exit 1; }
+  done
+done
+grep -qx '.SH EXAMPLES' <<<"$page" || { echo "vorlanta-batch.1 has no EXAMPLES"; exit 1; }
 bash -n "$prefix/share/bash-completion/completions/vorlanta-batch"
 "$prefix/bin/vorlanta-batch" --help > /dev/null
 # --help and --version answer without a window, so without a display (a packager's check, a
