@@ -124,6 +124,9 @@ JobOutcome JobFrame::Run(JobDefinition& job) {
   // Every picture of the job is known as a source, also those of other shares, so that a share
   // refuses what the whole job would.
   const bool writes = output != nullptr;
+  if (writes) {
+    for (const QString& input : job.Inputs()) files_.AddInput(input);
+  }
   QStringList walkedFolders;
   for (const ListItem& item : list_.items) {
     if (item.isFolder && list_.includeSubfolders) {

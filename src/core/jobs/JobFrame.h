@@ -87,6 +87,9 @@ class JobDefinition {
     return Check::Passed;
   }
   virtual FilePlan PlanFile(const FileTask& task) = 0;
+  // Files that every picture of the job reads besides its own (the watermark picture): no output
+  // of the run replaces them, not even as an in-place result.
+  virtual QStringList Inputs() const { return {}; }
   // For a job that writes no new files: the path its plan would give the file, without acting.
   virtual std::optional<QString> PlannedPath(const FileTask& task) {
     (void)task;

@@ -23,11 +23,15 @@ constexpr Id kNothing{0, 0};
 
 Id RunFiles::At(const QString& path) { return IdOf(path, false); }
 
-void RunFiles::AddSource(const QString& path) {
+void RunFiles::AddSource(const QString& path) { Add(path, sources_); }
+
+void RunFiles::AddInput(const QString& path) { Add(path, inputs_); }
+
+void RunFiles::Add(const QString& path, QSet<Id>& to) {
   // A listed link protects the link and the picture it leads to.
   for (bool follow : {false, true}) {
     const Id id = IdOf(path, follow);
-    if (id != kNothing) sources_.insert(id);
+    if (id != kNothing) to.insert(id);
   }
 }
 
@@ -36,6 +40,7 @@ imaging::Failure RunFiles::Refusal(const QString& source, const QString& output)
   const Id there = At(output);
   if (there == kNothing) return imaging::Failure::None;
   if (written_.contains(there)) return imaging::Failure::WrittenByRun;
+  if (inputs_.contains(there)) return imaging::Failure::IsSource;
   if (there == IdOf(source, false) || there == IdOf(source, true)) return imaging::Failure::None;
   if (sources_.contains(there)) return imaging::Failure::IsSource;
   return imaging::Failure::None;

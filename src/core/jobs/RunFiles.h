@@ -15,6 +15,9 @@ class RunFiles {
  public:
   // A picture of the run, before the first one is processed.
   void AddSource(const QString& path);
+  // A file that every picture reads (the watermark picture): never replaced, in place neither,
+  // since the pictures after it would read another file than those before.
+  void AddInput(const QString& path);
   // Why the picture at source may not write output: Failure::None when it may (nothing is there,
   // or what is there is no source and was not written by this run; or it is the picture's own
   // in-place result). Asked in list order, once the earlier calls on output have finished.
@@ -28,7 +31,10 @@ class RunFiles {
  private:
   // Files are told apart by what they are, not by their names: a second name, a link or a folder
   // spelt another way lead to the same file.
+  static void Add(const QString& path, QSet<Id>& to);
+
   QSet<Id> sources_;
+  QSet<Id> inputs_;
   QSet<Id> written_;
 };
 

@@ -79,6 +79,10 @@ class WatermarkJob : public JobDefinition {
     return Check::Passed;
   }
 
+  QStringList Inputs() const override {
+    return values_.textMode ? QStringList() : QStringList{values_.picture};
+  }
+
   FilePlan PlanFile(const FileTask& task) override {
     const QPointF offset(values_.x.toDouble(), values_.y.toDouble());
     const int minWidth = minWidth_;

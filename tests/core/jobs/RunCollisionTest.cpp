@@ -138,5 +138,34 @@ TEST(RunCollision, TwoPicturesOfOneNameConvertedFlat) {
   EXPECT_EQ(ui.order, (std::vector<Failure>{Failure::None, Failure::WrittenByRun}));
 }
 
+TEST(RunCollision, TheWatermarkPictureIsNeverReplaced) {
+  // Watermarked in place with no affix: the mark is one of the pictures, and the output of a.png
+  // in the other folder is the mark itself. Both fail; every other picture gets the mark as it was.
+  for (int threads : {1, 8}) {
+    SCOPED_TRACE(threads);
+    QTemporaryDir dir;
+    const QString mark = dir.filePath("src/mark.png");
+    ASSERT_TRUE(WritePicture(mark, QSize(6, 4)));
+    ASSERT_TRUE(WritePicture(dir.filePath("src/b.png"), QSize(60, 40)));
+    ASSERT_TRUE(WritePicture(dir.filePath("elsewhere/mark.png"), QSize(60, 40)));
+    const QByteArray before = ReadBytes(mark);
+    SourceList list = ReadSourceList(dir.filePath("src"), TypeFilter(), false);  // b.png, mark.png
+    list.items.push_back({dir.filePath("elsewhere/mark.png")});
+    CausesUi ui;
+    WatermarkValues values;
+    values.textMode = false;
+    values.picture = mark;
+    values.x = values.y = QStringLiteral("2");
+    values.output.folder = dir.filePath("src");
+    values.output.affix.clear();
+    RunOptions options;
+    options.threads = threads;
+    EXPECT_EQ(RunWatermarkJob(list, values, ui, options), JobOutcome::Finished);
+    EXPECT_EQ(ui.order, (std::vector<Failure>{Failure::None, Failure::IsSource, Failure::IsSource}));
+    EXPECT_EQ(ReadBytes(mark), before);
+    EXPECT_EQ(ui.prompts, QStringList{dir.filePath("src/b.png")});  // its own in-place result: asked
+  }
+}
+
 }  // namespace
 }  // namespace vorlanta::jobs
