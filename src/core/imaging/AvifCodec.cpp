@@ -112,13 +112,15 @@ QImage DecodeAvif(const QByteArray& bytes) {
   avifImage* decoded = decoder->image;
   if (decoded->width != uint32_t(size.width()) || decoded->height != uint32_t(size.height())) return {};
   const bool alpha = decoded->alphaPlane != nullptr;
-  QImage image = NewImage(size, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+  QImage image = NewImage(size, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   if (image.isNull()) return {};
   avifRGBImage rgb;
   avifRGBImageSetDefaults(&rgb, decoded);
   rgb.format = AVIF_RGB_FORMAT_BGRA;
   rgb.depth = 8;
-  rgb.alphaPremultiplied = AVIF_TRUE;
+  // Straight colours, as the working format keeps them (libavif premultiplies only when asked,
+  // or unpremultiplies a file's premultiplied ones).
+  rgb.alphaPremultiplied = AVIF_FALSE;
   rgb.pixels = image.bits();
   rgb.rowBytes = uint32_t(image.bytesPerLine());
   if (avifImageYUVToRGB(decoded, &rgb) != AVIF_RESULT_OK) return {};
@@ -160,7 +162,7 @@ PhotoMeta AvifMeta(const QByteArray& bytes) {
 QByteArray EncodeAvif(const QImage& source, const PhotoMeta& carried) {
   if (source.isNull()) return {};
   const bool alpha = HasTransparency(source);
-  const QImage pixels = source.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+  const QImage pixels = source.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   std::unique_ptr<avifImage, ImageFree> image(
       avifImageCreate(uint32_t(pixels.width()), uint32_t(pixels.height()), 8, AVIF_PIXEL_FORMAT_YUV420));
   if (!image) return {};
@@ -199,7 +201,7 @@ QByteArray EncodeAvif(const QImage& source, const PhotoMeta& carried) {
   rgb.format = AVIF_RGB_FORMAT_BGRA;
   rgb.depth = 8;
   rgb.ignoreAlpha = alpha ? AVIF_FALSE : AVIF_TRUE;
-  rgb.alphaPremultiplied = AVIF_TRUE;
+  rgb.alphaPremultiplied = AVIF_FALSE;
   rgb.pixels = const_cast<uint8_t*>(pixels.constBits());
   rgb.rowBytes = uint32_t(pixels.bytesPerLine());
   if (avifImageRGBToYUV(image.get(), &rgb) != AVIF_RESULT_OK) return {};

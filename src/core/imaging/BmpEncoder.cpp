@@ -64,9 +64,9 @@ QByteArray Headed(quint32 w, quint32 h, bool alpha, quint64* stride, quint64* of
 
 void PutRow(const QRgb* in, quint32 w, bool alpha, uchar* out) {
   for (quint32 x = 0; x < w; ++x) {
-    // Many viewers ignore a BMP's alpha: under a fully transparent pixel they show white, as
-    // they would a flattened picture, and elsewhere the colour itself, not premultiplied.
-    const QRgb c = alpha && qAlpha(in[x]) == 0 ? qRgba(255, 255, 255, 0) : in[x];
+    // The colour itself, not premultiplied, beside its alpha: a copy keeps every colour, the one
+    // under alpha 0 too (viewers that ignore a BMP's alpha then show that colour).
+    const QRgb c = in[x];
     *out++ = uchar(qBlue(c));
     *out++ = uchar(qGreen(c));
     *out++ = uchar(qRed(c));

@@ -81,16 +81,14 @@ std::optional<QImage> DecodeBitFieldBmp(const QByteArray& b) {
   const qint64 stride = (qint64(width) * bits + 31) / 32 * 4;
   if (qint64(offset) + stride * rows > b.size()) return QImage();  // cut short
   QImage image = NewImage(QSize(width, int(rows)),
-                          alpha.mask ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+                          alpha.mask ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   if (image.isNull()) return image;
   for (qint64 y = 0; y < rows; ++y) {
     const qint64 at = offset + stride * (height > 0 ? rows - 1 - y : y);  // bottom-up unless negative
     QRgb* out = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
     for (qint32 x = 0; x < width; ++x) {
       const quint32 pixel = bits == 16 ? Le<quint16>(b, at + 2 * x) : Le<quint32>(b, at + 4 * x);
-      const QRgb c =
-          qRgba(red.Of(pixel), green.Of(pixel), blue.Of(pixel), alpha.mask ? alpha.Of(pixel) : 255);
-      out[x] = alpha.mask ? qPremultiply(c) : c;
+      out[x] = qRgba(red.Of(pixel), green.Of(pixel), blue.Of(pixel), alpha.mask ? alpha.Of(pixel) : 255);
     }
   }
   const qint32 dpmX = Le<qint32>(b, 38), dpmY = Le<qint32>(b, 42);

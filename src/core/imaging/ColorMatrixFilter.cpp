@@ -22,35 +22,36 @@ int ToByte(float v) { return int(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)
 
 void ApplyColorMatrix(QImage& image, const ColorMatrix& matrix) {
   if (image.isNull()) return;
-  if (IsIdentityExceptAlpha(matrix)) {
-    const float factor = std::clamp(matrix.m[3][3], 0.0f, 1.0f);
-    if (factor == 1.0f) return;
-    // Scaling alpha of unpremultiplied colours is scaling all four premultiplied channels.
-    if (image.format() == QImage::Format_RGB32)
-      image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+  const bool alphaOnly = IsIdentityExceptAlpha(matrix);
+  if (alphaOnly && std::clamp(matrix.m[3][3], 0.0f, 1.0f) == 1.0f) return;
+  // The matrix takes straight colours, and gives them: an RGB32 picture's bytes are already so.
+  if (image.format() == QImage::Format_RGB32)
+    image.reinterpretAsFormat(QImage::Format_ARGB32);
+  else if (image.format() != QImage::Format_ARGB32)
+    image = image.convertToFormat(QImage::Format_ARGB32);
+  if (alphaOnly) {
+    // Only the alpha changes: every colour stays as it was.
+    const double factor = std::clamp(matrix.m[3][3], 0.0f, 1.0f);
     int table[256];
-    for (int v = 0; v < 256; ++v) table[v] = int(std::lround(v * double(factor)));
+    for (int v = 0; v < 256; ++v) table[v] = int(std::lround(v * factor));
     for (int y = 0; y < image.height(); ++y) {
       QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-      for (int x = 0, width = image.width(); x < width; ++x) {
-        const QRgb p = line[x];
-        line[x] = qRgba(table[qRed(p)], table[qGreen(p)], table[qBlue(p)], table[qAlpha(p)]);
-      }
+      for (int x = 0, width = image.width(); x < width; ++x)
+        line[x] = (line[x] & 0x00ffffffu) | (QRgb(table[qAlpha(line[x])]) << 24);
     }
     return;
   }
-  if (image.format() == QImage::Format_RGB32) image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
   for (int y = 0; y < image.height(); ++y) {
     QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
     for (int x = 0, width = image.width(); x < width; ++x) {
-      const QRgb u = qUnpremultiply(line[x]);
+      const QRgb u = line[x];
       const float in[5] = {qRed(u) / 255.0f, qGreen(u) / 255.0f, qBlue(u) / 255.0f, qAlpha(u) / 255.0f, 1.0f};
       float out[4];
       for (int j = 0; j < 4; ++j) {
         out[j] = 0.0f;
         for (int i = 0; i < 5; ++i) out[j] += in[i] * matrix.m[i][j];
       }
-      line[x] = qPremultiply(qRgba(ToByte(out[0]), ToByte(out[1]), ToByte(out[2]), ToByte(out[3])));
+      line[x] = qRgba(ToByte(out[0]), ToByte(out[1]), ToByte(out[2]), ToByte(out[3]));
     }
   }
 }

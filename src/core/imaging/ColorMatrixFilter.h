@@ -1,4 +1,4 @@
-// Passing premultiplied pixels through a 5x5 colour matrix.
+// Passing pixels through a 5x5 colour matrix.
 #pragma once
 
 #include <QImage>
@@ -7,8 +7,8 @@
 
 namespace vorlanta::imaging {
 
-// Applies the matrix to every pixel of image (RGB32 or premultiplied ARGB32); the result is
-// premultiplied ARGB32 unless the matrix leaves alpha alone on an opaque picture.
+// Applies the matrix to the straight colours of every pixel of image; the result is straight
+// ARGB32, or the image unchanged for the identity.
 void ApplyColorMatrix(QImage& image, const ColorMatrix& matrix);
 
 }  // namespace vorlanta::imaging

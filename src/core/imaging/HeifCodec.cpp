@@ -128,14 +128,14 @@ QImage DecodeHeic(const QByteArray& bytes) {
   if (!rgba) return {};
   const bool alpha = heif_image_handle_has_alpha_channel(file.handle.get());
   const bool premultiplied = heif_image_handle_is_premultiplied_alpha(file.handle.get());
-  QImage image = NewImage(size, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+  QImage image = NewImage(size, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   if (image.isNull()) return {};
   for (int y = 0; y < size.height(); ++y) {
     const uint8_t* in = rgba + qsizetype(y) * stride;
     QRgb* out = reinterpret_cast<QRgb*>(image.scanLine(y));
     for (int x = 0; x < size.width(); ++x, in += 4) {
       const QRgb pixel = qRgba(in[0], in[1], in[2], alpha ? in[3] : 255);
-      out[x] = alpha && !premultiplied ? qPremultiply(pixel) : pixel;
+      out[x] = alpha && premultiplied ? qUnpremultiply(pixel) : pixel;
     }
   }
   return ToWorkingFormat(std::move(image));

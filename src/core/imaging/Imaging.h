@@ -27,8 +27,7 @@ constexpr qint64 kMaxPixels = 200'000'000;
 // A reduced JPEG decode of a side that is no multiple of the reduction ends in a pixel made from a
 // partial block, so the stored picture covers only part of the last row and column: Extent() is
 // where it lies in the pixels' coordinates.
-// The pixels are RGB32 when opaque and premultiplied ARGB32 otherwise: read a colour with
-// QImage::pixelColor() (or qUnpremultiply), since QImage::pixel() returns the stored value.
+// The pixels are RGB32 when opaque and straight ARGB32 otherwise (see ToWorkingFormat).
 class Picture {
  public:
   Picture() = default;
@@ -211,8 +210,8 @@ qint64 ResampleMemory(QSize from, QSize to);
 // What Thumbnail(source, size) holds besides the file's bytes: the decode, then the scaling.
 qint64 ThumbnailMemory(const Source& source, QSize size);
 
-// A new fully transparent 32-bit ARGB bitmap, premultiplied (null when a side is not positive
-// or the picture would exceed kMaxPixels).
+// A new fully transparent straight ARGB32 bitmap (null when a side is not positive or the
+// picture would exceed kMaxPixels).
 QImage NewBitmap(QSize size);
 
 enum class Interpolation { Default, HighQualityBilinear, HighQualityBicubic };
@@ -246,6 +245,8 @@ class Canvas {
   void DrawText(const QString& text, const QPointF& topLeft, const QFont& font, QRgb argb);
 
  private:
+  // The part of image drawn at at, unscaled.
+  void Draw(const QImage& image, const QRect& part, QPoint at);
   struct State;
   State* state_;
 };

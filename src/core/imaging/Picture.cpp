@@ -14,7 +14,7 @@ Picture::Picture(QImage pixels, QSize storedSize, QRectF extent) : Picture(std::
 
 QImage NewBitmap(QSize size) {
   if (size.width() <= 0 || size.height() <= 0 || qint64(size.width()) * size.height() > kMaxPixels) return {};
-  QImage image = NewImage(size, QImage::Format_ARGB32_Premultiplied);
+  QImage image = NewImage(size, QImage::Format_ARGB32);
   if (!image.isNull()) image.fill(Qt::transparent);
   return image;
 }

@@ -35,9 +35,9 @@ QImage NewImage(QSize size, QImage::Format format) {
 QImage ToWorkingFormat(QImage image) {
   if (image.isNull()) return image;
   const QImage::Format format = image.format();
-  if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied) return image;
+  if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32) return image;
   if (!image.hasAlphaChannel()) return image.convertToFormat(QImage::Format_RGB32);
-  return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  return image.convertToFormat(QImage::Format_ARGB32);
 }
 
 bool HasTransparency(const QImage& image) {

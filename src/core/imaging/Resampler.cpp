@@ -236,20 +236,11 @@ void VerticalRow(const RowOf& row, const Axis& ay, int y, std::vector<int32_t>& 
   for (int i = 0; i < values; ++i) dst[i] = Clamp8(sums[size_t(i)]);
 }
 
-// Negative lobes can leave a colour above its alpha, or an opaque picture not quite opaque.
-void Repair(QImage& image, bool opaque) {
+// Negative lobes can leave an opaque picture not quite opaque.
+void MakeOpaque(QImage& image) {
   for (int y = 0; y < image.height(); ++y) {
     QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0, width = image.width(); x < width; ++x) {
-      const QRgb p = line[x];
-      if (opaque) {
-        line[x] = p | 0xff000000u;
-        continue;
-      }
-      const int a = qAlpha(p);
-      if (a == 255) continue;
-      line[x] = qRgba(std::min(qRed(p), a), std::min(qGreen(p), a), std::min(qBlue(p), a), a);
-    }
+    for (int x = 0, width = image.width(); x < width; ++x) line[x] |= 0xff000000u;
   }
 }
 
@@ -260,11 +251,186 @@ Kernel KernelFor(Interpolation mode) {
   return mode == Interpolation::HighQualityBicubic ? Kernel::CatmullRom : Kernel::Triangle;
 }
 
+// Pictures with alpha are resampled premultiplied in float and unpremultiplied once at the end:
+// premultiplied 8-bit values would leave a colour of alpha 1 only its nearest of two levels, and
+// the colour under alpha 0 none at all. Opaque pictures keep the fixed-point path above.
+
+// Row of width straight (or premultiplied) ARGB32 pixels as premultiplied floats, 0 to 255, in
+// the byte order of the pixels (blue, green, red, alpha).
+void Premultiplied(const uchar* line, int width, bool premultiplied, float* out) {
+  const QRgb* in = reinterpret_cast<const QRgb*>(line);
+  for (int x = 0; x < width; ++x, out += 4) {
+    const QRgb p = in[x];
+    const float a = float(qAlpha(p));
+    const float k = premultiplied ? 1.0f : a / 255.0f;
+    out[0] = float(qBlue(p)) * k;
+    out[1] = float(qGreen(p)) * k;
+    out[2] = float(qRed(p)) * k;
+    out[3] = a;
+  }
+}
+
+// The rows of a reader as premultiplied floats, each made when asked for; averaged over blocks of
+// kx by ky pixels of region where the shrinking is large (as BoxRows does for 8-bit rows).
+class FloatRows {
+ public:
+  FloatRows(RowReader& in, const QRect& region, int kx, int ky)
+      : in_(in), region_(region), kx_(kx), ky_(ky),
+        size_((region.width() + kx - 1) / kx, (region.height() + ky - 1) / ky),
+        line_(size_t(in.Size().width()) * 4), sums_(size_t(size_.width()) * 4), row_(size_t(size_.width()) * 4) {}
+  QSize Size() const { return size_; }
+  const float* Row(int oy) {
+    const bool premultiplied = in_.Format() == QImage::Format_ARGB32_Premultiplied;
+    const int outW = size_.width();
+    if (kx_ == 1 && ky_ == 1) {
+      const uchar* line = in_.Row(region_.top() + oy);
+      if (!line) return nullptr;
+      Premultiplied(line + size_t(region_.left()) * 4, outW, premultiplied, row_.data());
+      return row_.data();
+    }
+    std::fill(sums_.begin(), sums_.end(), 0.0);
+    const int lastWidth = region_.width() - (outW - 1) * kx_;
+    const int y0 = region_.top() + oy * ky_;
+    const int y1 = std::min(y0 + ky_, region_.top() + region_.height());
+    for (int y = y0; y < y1; ++y) {
+      const uchar* line = in_.Row(y);
+      if (!line) return nullptr;
+      Premultiplied(line + size_t(region_.left()) * 4, region_.width(), premultiplied, line_.data());
+      const float* p = line_.data();
+      double* sum = sums_.data();
+      for (int ox = 0; ox < outW; ++ox, sum += 4) {
+        const int n = ox + 1 < outW ? kx_ : lastWidth;
+        for (int i = 0; i < n; ++i, p += 4) {
+          sum[0] += p[0];
+          sum[1] += p[1];
+          sum[2] += p[2];
+          sum[3] += p[3];
+        }
+      }
+    }
+    const double rows = double(y1 - y0);
+    const double* sum = sums_.data();
+    float* out = row_.data();
+    for (int ox = 0; ox < outW; ++ox, sum += 4, out += 4) {
+      const double count = rows * double(ox + 1 < outW ? kx_ : lastWidth);
+      for (int c = 0; c < 4; ++c) out[c] = float(sum[c] / count);
+    }
+    return row_.data();
+  }
+  bool Finish() { return in_.Finish(); }
+
+ private:
+  RowReader& in_;
+  const QRect region_;
+  const int kx_, ky_;
+  const QSize size_;
+  std::vector<float> line_;
+  std::vector<double> sums_;
+  std::vector<float> row_;
+};
+
+void HorizontalFloat(const float* line, const Axis& ax, float* dst, int outW) {
+  constexpr float kUnit = 1.0f / float(kOne);
+  for (int x = 0; x < outW; ++x, dst += 4) {
+    const int count = ax.counts[size_t(x)];
+    const int32_t* w = &ax.weights[size_t(x) * size_t(ax.taps)];
+    const float* p = line + size_t(ax.first[size_t(x)]) * 4;
+    float s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    for (int k = 0; k < count; ++k, p += 4) {
+      const float f = float(w[k]) * kUnit;
+      s0 += f * p[0];
+      s1 += f * p[1];
+      s2 += f * p[2];
+      s3 += f * p[3];
+    }
+    dst[0] = s0;
+    dst[1] = s1;
+    dst[2] = s2;
+    dst[3] = s3;
+  }
+}
+
+// One output row from premultiplied sums: alpha rounded once, each colour divided by the alpha it
+// was summed with, so that a colour of any alpha comes back within a level of its exact value.
+void Unpremultiplied(const float* sums, int width, QRgb* out) {
+  for (int x = 0; x < width; ++x, sums += 4) {
+    const float a = std::clamp(sums[3], 0.0f, 255.0f);
+    if (!(a > 0.0f)) {
+      out[x] = 0;
+      continue;
+    }
+    const float k = 255.0f / a;
+    const auto level = [k](float c) { return int(std::lround(std::clamp(c * k, 0.0f, 255.0f))); };
+    out[x] = qRgba(level(sums[2]), level(sums[1]), level(sums[0]), int(std::lround(a)));
+  }
+}
+
+QImage ResampleAlpha(RowReader& input, QRectF src, QSize size, Interpolation mode, double fx, double fy,
+                     int bx, int by) {
+  const QSize inSize = input.Size();
+  QRect region(QPoint(0, 0), inSize);
+  if (bx > 1 || by > 1) {
+    const double reachX = 2.0 * fx + 1.0, reachY = 2.0 * fy + 1.0;
+    region = QRect(QPoint(int(std::floor(src.left() - reachX)), int(std::floor(src.top() - reachY))),
+                   QPoint(int(std::ceil(src.right() + reachX)), int(std::ceil(src.bottom() + reachY))))
+                 .intersected(QRect(QPoint(0, 0), inSize));
+    if (region.isEmpty())
+      region = QRect(std::clamp(int(src.left()), 0, inSize.width() - 1),
+                     std::clamp(int(src.top()), 0, inSize.height() - 1), 1, 1);
+    src = QRectF((src.left() - region.left()) / bx, (src.top() - region.top()) / by, src.width() / bx,
+                 src.height() / by);
+    fx /= bx;
+    fy /= by;
+  }
+  FloatRows in(input, region, bx, by);
+  const QSize from = in.Size();
+  const Axis ax = MakeAxis(from.width(), src.left(), fx, size.width(), KernelFor(mode));
+  const Axis ay = MakeAxis(from.height(), src.top(), fy, size.height(), KernelFor(mode));
+  QImage out = NewImage(size, QImage::Format_ARGB32);
+  if (out.isNull()) return {};
+  const size_t stride = size_t(size.width()) * 4;
+  std::vector<float> ring(size_t(ay.taps) * stride);
+  const auto slot = [&](int i) { return &ring[size_t(i % ay.taps) * stride]; };
+  std::vector<float> sums(stride);
+  constexpr float kUnit = 1.0f / float(kOne);
+  int made = 0;
+  for (int y = 0; y < size.height(); ++y) {
+    const int first = ay.first[size_t(y)];
+    const int end = first + ay.counts[size_t(y)];
+    for (made = std::max(made, first); made < end; ++made) {
+      const float* line = in.Row(made);
+      if (!line) return {};
+      HorizontalFloat(line, ax, slot(made), size.width());
+    }
+    std::fill(sums.begin(), sums.end(), 0.0f);
+    const int32_t* w = &ay.weights[size_t(y) * size_t(ay.taps)];
+    for (int k = 0; k < ay.counts[size_t(y)]; ++k) {
+      const float f = float(w[k]) * kUnit;
+      const float* row = slot(first + k);
+      for (size_t i = 0; i < stride; ++i) sums[i] += f * row[i];
+    }
+    Unpremultiplied(sums.data(), size.width(), reinterpret_cast<QRgb*>(out.scanLine(y)));
+  }
+  if (!in.Finish()) return {};
+  return out;
+}
+
+// The part as it stands, where it covers whole pixels at the size asked: no resampling at all, so
+// that every colour stays, the one under alpha 0 too.
+std::optional<QRect> WholePixels(const QRectF& source, QSize size, QSize image) {
+  if (source.width() != size.width() || source.height() != size.height()) return std::nullopt;
+  if (source.left() != std::floor(source.left()) || source.top() != std::floor(source.top())) return std::nullopt;
+  const QRect part = source.toRect();
+  if (!QRect(QPoint(0, 0), image).contains(part)) return std::nullopt;
+  return part;
+}
+
 }  // namespace
 
 QImage Resample(const QImage& input, const QRectF& source, QSize size, Interpolation mode) {
   const QImage image = ToWorkingFormat(input);
   if (image.isNull()) return {};
+  if (const std::optional<QRect> part = WholePixels(source, size, image.size())) return image.copy(*part);
   ImageRows rows(image);
   return Resample(rows, source, size, mode);
 }
@@ -280,6 +446,7 @@ QImage Resample(RowReader& input, const QRectF& source, QSize size, Interpolatio
   double fy = src.height() / size.height();
   const int bx = fx > kBoxAbove ? int(fx / 2) : 1;
   const int by = fy > kBoxAbove ? int(fy / 2) : 1;
+  if (!opaque) return ResampleAlpha(input, src, size, mode, fx, fy, bx, by);
   std::optional<BoxRows> box;
   if (bx > 1 || by > 1) {
     // Only the pixels under the source rectangle and its kernel's reach are averaged.
@@ -301,7 +468,7 @@ QImage Resample(RowReader& input, const QRectF& source, QSize size, Interpolatio
   const Axis ax = MakeAxis(from.width(), src.left(), fx, size.width(), KernelFor(mode));
   const Axis ay = MakeAxis(from.height(), src.top(), fy, size.height(), KernelFor(mode));
 
-  QImage out = NewImage(size, QImage::Format_ARGB32_Premultiplied);
+  QImage out = NewImage(size, QImage::Format_RGB32);
   if (out.isNull()) return {};
   // The rows resampled along x that the vertical pass still needs, in a ring: an output row reads
   // at most ay.taps consecutive input rows, and the first it reads never moves up.
@@ -322,16 +489,16 @@ QImage Resample(RowReader& input, const QRectF& source, QSize size, Interpolatio
     VerticalRow(slot, ay, y, sums, out.scanLine(y));
   }
   if (!in.Finish()) return {};
-  Repair(out, opaque);
-  if (opaque) out.reinterpretAsFormat(QImage::Format_RGB32);
+  MakeOpaque(out);
   return out;
 }
 
 qint64 ResampleMemory(QSize from, QSize to) {
   // The ring of rows resampled along x (at most 4 times the last factor plus 2 taps, the box
   // average leaving a factor of 4 or less) and the box average's sums of one row, then the result.
-  const qint64 outRow = qint64(qMax(to.width(), 0)) * 4;
-  const qint64 boxRow = qint64(qMax(from.width(), 0)) / 2 * 8 * 4;
+  // A picture with alpha holds these rows as floats, and one input row besides.
+  const qint64 outRow = qint64(qMax(to.width(), 0)) * 16;
+  const qint64 boxRow = qint64(qMax(from.width(), 0)) / 2 * 8 * 4 + qint64(qMax(from.width(), 0)) * 16;
   return 20 * outRow + boxRow + PixelMemory(to);
 }
 

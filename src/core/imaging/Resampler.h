@@ -11,7 +11,9 @@
 namespace vorlanta::imaging {
 
 // The part source (pixel coordinates of image, may be fractional) scaled to exactly size, in the
-// working format (RGB32 or premultiplied ARGB32). Null when nothing sensible can be produced.
+// working format (RGB32, or straight ARGB32 for a picture with alpha, which is resampled
+// premultiplied in float). A part of whole pixels at its own size is copied as it is. Null when
+// nothing sensible can be produced.
 QImage Resample(const QImage& image, const QRectF& source, QSize size, Interpolation mode);
 
 class RowReader;

@@ -13,7 +13,7 @@ class RowReader {
  public:
   virtual ~RowReader() = default;
   virtual QSize Size() const = 0;
-  // RGB32 or premultiplied ARGB32, as in the working format.
+  // RGB32 or straight ARGB32, as in the working format.
   virtual QImage::Format Format() const = 0;
   // Row y, Size().width() pixels; y never below the row asked for last. Rows passed over are not
   // made. The row stays valid until the next call; nullptr when the picture cannot be read.

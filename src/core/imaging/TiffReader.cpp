@@ -174,13 +174,14 @@ void Gather(const Layout& l, const std::vector<std::vector<uchar>>& planes, quin
   }
 }
 
-// One pixel of 8-bit colours and its alpha (16-bit), as the working format keeps it.
+// One pixel of 8-bit colours and its alpha (16-bit), as the working format keeps it: straight.
 QRgb Pixel(const Layout& l, int red, int green, int blue, quint32 alpha16) {
   const int a = To8(alpha16);
   if (l.alpha < 0) return qRgb(red, green, blue);
-  // Premultiplied already; a damaged file may hold colour above its alpha.
-  if (l.associated) return qRgba(std::min(red, a), std::min(green, a), std::min(blue, a), a);
-  return qPremultiply(qRgba(red, green, blue, a));
+  // Premultiplied in the file (a damaged one may hold colour above its alpha): the working format
+  // is straight.
+  if (l.associated) return qUnpremultiply(qRgba(std::min(red, a), std::min(green, a), std::min(blue, a), a));
+  return qRgba(red, green, blue, a);
 }
 
 // CIELab (L unsigned, a and b signed) in the ICC's 16-bit encoding.
@@ -264,7 +265,7 @@ void CopyResolution(TIFF* tiff, QImage& image) {
 QImage Decode(TIFF* tiff, const Layout& l) {
   if (qint64(l.width) * l.height > kMaxPixels) return {};
   QImage image = NewImage(QSize(int(l.width), int(l.height)),
-                          l.alpha >= 0 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+                          l.alpha >= 0 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   if (image.isNull()) return {};
   const int planeCount = l.planar == PLANARCONFIG_SEPARATE ? l.samples : 1;
   std::vector<std::vector<uchar>> planes(static_cast<size_t>(planeCount));

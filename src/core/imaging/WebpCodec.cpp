@@ -46,11 +46,12 @@ struct MuxFree {
 QImage DecodeStill(const QByteArray& bytes, const WebPBitstreamFeatures& features) {
   WebPDecoderConfig config;
   if (!WebPInitDecoderConfig(&config)) return {};
-  // Straight into the picture's own memory, in its layout: premultiplied when there is alpha.
+  // Straight into the picture's own memory, in its layout: straight alpha, so that a lossless
+  // file's colours come out as they were coded, the ones under low or no alpha too.
   QImage image = NewImage(QSize(features.width, features.height),
-                          features.has_alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+                          features.has_alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   if (image.isNull()) return {};
-  config.output.colorspace = features.has_alpha ? MODE_bgrA : MODE_BGRA;
+  config.output.colorspace = MODE_BGRA;
   config.output.is_external_memory = 1;
   config.output.u.RGBA.rgba = image.bits();
   config.output.u.RGBA.stride = int(image.bytesPerLine());
@@ -64,7 +65,7 @@ QImage DecodeStill(const QByteArray& bytes, const WebPBitstreamFeatures& feature
 QImage DecodeFirstFrame(const QByteArray& bytes) {
   WebPAnimDecoderOptions options;
   if (!WebPAnimDecoderOptionsInit(&options)) return {};
-  options.color_mode = MODE_bgrA;
+  options.color_mode = MODE_BGRA;
   options.use_threads = 0;
   const WebPData data = DataOf(bytes);
   std::unique_ptr<WebPAnimDecoder, AnimFree> decoder(WebPAnimDecoderNew(&data, &options));
@@ -75,7 +76,7 @@ QImage DecodeFirstFrame(const QByteArray& bytes) {
   int timestamp = 0;
   if (!WebPAnimDecoderGetNext(decoder.get(), &canvas, &timestamp)) return {};
   const QImage frame(canvas, int(info.canvas_width), int(info.canvas_height), int(info.canvas_width) * 4,
-                     QImage::Format_ARGB32_Premultiplied);
+                     QImage::Format_ARGB32);
   return ToWorkingFormat(frame.copy());
 }
 

@@ -34,7 +34,7 @@ QImage Redraw(const imaging::Source& loaded, const QRectF& part, QSize canvas, c
   if (!rows.IsNull() && part == whole && dest == QRectF(QPointF(0, 0), QSizeF(canvas))) {
     // The opaque picture covers the canvas: what is drawn is the canvas, with no bitmap beneath.
     QImage made = imaging::DrawnWhole(rows, canvas, imaging::Interpolation::HighQualityBicubic);
-    if (made.format() == QImage::Format_RGB32) made.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+    if (made.format() == QImage::Format_RGB32) made.reinterpretAsFormat(QImage::Format_ARGB32);
     return made;
   }
   if (!rows.IsNull()) {

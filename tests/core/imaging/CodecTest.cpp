@@ -123,31 +123,29 @@ TEST(CodecDetails, BmpIs24BitUnlessTransparent) {
   }
 }
 
-// Viewers that ignore BMP alpha show the stored colour: the unpremultiplied colour where there
-// is some opacity, white where there is none; the alpha byte beside it.
-TEST(CodecDetails, BmpWithAlphaStoresPlainColourAndWhiteUnderTransparency) {
+// The colour is stored unpremultiplied, under no opacity too, with the alpha byte beside it.
+TEST(CodecDetails, BmpWithAlphaStoresPlainColourUnderAnyAlpha) {
   QImage image(3, 1, QImage::Format_ARGB32);
   image.setPixel(0, 0, qRgba(200, 100, 50, 0));
   image.setPixel(1, 0, qRgba(200, 100, 50, 128));
   image.setPixel(2, 0, qRgba(10, 20, 30, 255));
   QTemporaryDir dir;
   const QString path = dir.filePath("x.bmp");
-  for (const QImage& input : {image, image.convertToFormat(QImage::Format_ARGB32_Premultiplied)}) {
+  for (const QImage& input : {image}) {
     ASSERT_EQ(Save(input, path, "image/bmp"), SaveStatus::Ok);
     const QByteArray bytes = testing::ReadBytes(path);
     const uchar* row = reinterpret_cast<const uchar*>(bytes.constData()) +
                        qFromLittleEndian<quint32>(bytes.constData() + 10);
-    const int want[3][4] = {{255, 255, 255, 0}, {50, 100, 200, 128}, {30, 20, 10, 255}};  // B, G, R, A
+    const int want[3][4] = {{50, 100, 200, 0}, {50, 100, 200, 128}, {30, 20, 10, 255}};  // B, G, R, A
     for (int x = 0; x < 3; ++x)
-      for (int i = 0; i < 4; ++i) EXPECT_NEAR(row[4 * x + i], want[x][i], 1) << x << " byte " << i;
+      for (int i = 0; i < 4; ++i) EXPECT_EQ(row[4 * x + i], want[x][i]) << x << " byte " << i;
     const QImage back = Load(path).Pixels();
-    EXPECT_EQ(qAlpha(back.pixel(0, 0)), 0);
-    EXPECT_EQ(back.pixelColor(2, 0), QColor(10, 20, 30));
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(back.pixel(x, 0), image.pixel(x, 0)) << x;
   }
 }
 
 TEST(CodecDetails, OpaquePicturesAreStoredWithoutAlpha) {
-  // A canvas is premultiplied ARGB even when everything on it is opaque.
+  // A canvas has an alpha channel even when everything on it is opaque.
   QImage canvas = NewBitmap({6, 4});
   canvas.fill(qRgb(10, 20, 30));
   QTemporaryDir dir;

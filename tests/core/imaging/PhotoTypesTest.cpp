@@ -81,7 +81,7 @@ TEST(PhotoTypes, WritersKeepTransparencyAndRefuseWhatTheFormatCannotHold) {
   for (const char* mime : {"image/webp", "image/avif", "image/heic"}) {
     SCOPED_TRACE(mime);
     const QImage decoded = Source::FromMemory(Encode(picture, QLatin1String(mime))).Decode().Pixels();
-    ASSERT_EQ(decoded.format(), QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(decoded.format(), QImage::Format_ARGB32);
     EXPECT_EQ(decoded.pixelColor(20, 8).alpha(), 0);     // the transparent square
     EXPECT_EQ(decoded.pixelColor(2, 2).alpha(), 255);    // opaque ramp
     EXPECT_NEAR(decoded.pixelColor(20, 21).alpha(), 128, 3);  // the half-transparent band
