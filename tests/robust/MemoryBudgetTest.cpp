@@ -14,6 +14,7 @@
 
 #include "HostileFiles.h"
 #include "jobs/Jobs.h"
+#include "support/HeifGrid.h"
 #include "support/ScriptedUi.h"
 
 namespace jobs = vorlanta::jobs;
@@ -113,6 +114,15 @@ TEST(MemoryBudget, NoJobGoesPastItsBudget) {
          Write(src + "/h_cmyk.jpg", ForgedProgressiveCmykJpeg(6000, 6000));
          Write(src + "/h_ok.png", small);
        }, RunPercent, {"h_ok.png"}},
+      // A few dozen KB each: libavif keeps a decoder for every tile of a grid (about 400 KB each),
+      // so 1,024 small tiles (of 4 Mpx) hold far more than the budget; libheif decodes one tile
+      // after the other.
+      {"grids", [&](const QString& src) {
+         const QImage tile = Pattern(64, 64);
+         Write(src + "/a_1024_tiles.avif", MakeHeifGrid(tile, heif_compression_AV1, 32, 32));
+         Write(src + "/a_16_tiles.avif", MakeHeifGrid(tile, heif_compression_AV1, 4, 4));
+         Write(src + "/h_1024_tiles.heic", MakeHeifGrid(Pattern(32, 32), heif_compression_HEVC, 32, 32));
+       }, RunPercent, {"a_16_tiles.avif", "h_1024_tiles.heic"}},
   };
   for (const Case& c : cases) {
     QTemporaryDir dir;
@@ -131,7 +141,7 @@ TEST(MemoryBudget, NoJobGoesPastItsBudget) {
     ASSERT_EQ(ui.lines.size(), list.items.size()) << c.what;
     for (qsizetype i = 0; i < list.items.size(); ++i) {
       const QString name = QFileInfo(list.items[i].path).fileName();
-      const bool made = QFileInfo::exists(out + '/' + QFileInfo(name).completeBaseName() + "_s.png");
+      const bool made = !QDir(out).entryList({QFileInfo(name).completeBaseName() + "_s.*"}).isEmpty();
       EXPECT_EQ(made, c.succeeded.contains(name)) << c.what << ": " << qPrintable(ui.lines[i]);
     }
   }

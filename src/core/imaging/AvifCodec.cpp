@@ -88,6 +88,14 @@ int AvifDecodeBits(const QByteArray& bytes) {
   return decoder && decoder->image->depth > 8 ? 128 : 64;
 }
 
+qint64 AvifDecodeHeld(const QByteArray& bytes) {
+  // dav1d's context on one thread, and its frame's fixed part: measured at 385 KB a tile over grids
+  // of 256 to 4,096 tiles (a 4,096-tile grid of 32 x 32 pixels takes 1.6 GB).
+  constexpr qint64 kDecoderBytes = qint64(512) << 10;
+  const std::optional<HeifPrimary> primary = ReadHeifPrimary(bytes);
+  return (primary ? primary->images : 1) * kDecoderBytes;
+}
+
 QImage DecodeAvif(const QByteArray& bytes) {
   const QSize size = AvifSize(bytes);
   if (size.isEmpty()) return {};

@@ -17,6 +17,9 @@ bool IsAvifFile(const QByteArray& bytes);
 QSize AvifSize(const QByteArray& bytes);
 // Bits a pixel that the decode holds besides the picture it returns.
 int AvifDecodeBits(const QByteArray& bytes);
+// What the decode holds besides, whatever the size: libavif keeps an AV1 decoder for each image it
+// decodes (a grid's every tile, its alpha's too) until the picture is made.
+qint64 AvifDecodeHeld(const QByteArray& bytes);
 // The first image in its stored orientation; null on failure.
 QImage DecodeAvif(const QByteArray& bytes);
 // The ICC profile ('colr' of type 'prof' or 'rICC').

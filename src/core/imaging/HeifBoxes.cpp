@@ -469,6 +469,14 @@ std::optional<HeifPrimary> ReadHeifPrimary(const QByteArray& b) {
     }
   }
   primary.images = std::max(primary.images, 1);
+  const std::vector<quint32> tiles = item.type == "grid" ? ReferencedBy(*meta, "dimg", meta->primary) : decoded;
+  if (const auto coded = tiles.empty() ? meta->items.end() : meta->items.find(tiles.front()); coded != meta->items.end()) {
+    if (const auto [p, q] = PropertyOf(*meta, coded->second, "hvcC"); p >= 0 && q - p > 18) {
+      primary.bits = 8 + (quint8(b[p + 17]) & 7);
+    } else if (const auto [p, q] = PropertyOf(*meta, coded->second, "av1C"); p >= 0 && q - p > 3) {
+      primary.bits = b[p + 2] & 0x40 ? (b[p + 2] & 0x20 ? 12 : 10) : 8;
+    }
+  }
   return primary;
 }
 

@@ -23,6 +23,7 @@ struct HeifPrimary {
   // a grid's tiles; and the largest of them.
   int images = 1;
   QSize largestImage;
+  int bits = 8;  // a sample's, as the first coded image's configuration says
   // The picture's stored size: the 'ispe', unless it holds the turned size of the coded picture
   // (as libheif 1.15 writes with a quarter turn), which the decoders make.
   QSize Stored() const;

@@ -91,17 +91,18 @@ bool IsHeicFile(const QByteArray& bytes) {
          !HasFileTypeBrand(bytes, {"avif", "avis"});
 }
 
+// Measured from the header alone: libheif refuses a beginning of the file whose items' data
+// lies beyond it.
 QSize HeicSize(const QByteArray& bytes) {
-  const Primary file = Open(bytes);
   const std::optional<HeifPrimary> primary = ReadHeifPrimary(bytes);
-  return file && primary ? SizeOf(*primary) : QSize();
+  return primary ? SizeOf(*primary) : QSize();
 }
 
 int HeicDecodeBits(const QByteArray& bytes) {
   // libde265's frames, libheif's planes and its RGBA conversion: measured at about 10 bytes a pixel
   // for an 8-bit photograph, taken as 12; deeper samples take twice the planes.
-  const Primary file = Open(bytes);
-  return file && heif_image_handle_get_luma_bits_per_pixel(file.handle.get()) > 8 ? 160 : 96;
+  const std::optional<HeifPrimary> primary = ReadHeifPrimary(bytes);
+  return primary && primary->bits > 8 ? 160 : 96;
 }
 
 QImage DecodeHeic(const QByteArray& bytes) {

@@ -105,7 +105,8 @@ const PictureType kTypes[] = {
      "image/webp", EncodeWebp, QT_TRANSLATE_NOOP("ConvertTab", "WebP格式文件(*.webp)"), 5, false, true, true, true,
      true, nullptr, nullptr, /* libwebp: 5.0 measured */ 6},
     {Format::Avif, "avif", "AVIF (*.AVIF)", {".avif"},
-     {IsAvifFile, AvifSize, DecodeAvif, nullptr, nullptr, AvifOrientation, AvifMeta, AvifIccProfile, AvifDecodeBits},
+     {IsAvifFile, AvifSize, DecodeAvif, nullptr, nullptr, AvifOrientation, AvifMeta, AvifIccProfile, AvifDecodeBits,
+      AvifDecodeHeld},
      "image/avif", EncodeAvif, QT_TRANSLATE_NOOP("ConvertTab", "AVIF格式文件(*.avif)"), 6, false, true, true, true,
      true, nullptr, nullptr, /* the AV1 encoder: 13.2 measured */ 16, true},
     // A file of several pictures gives its primary one. Written where libheif has an HEVC
@@ -113,7 +114,7 @@ const PictureType kTypes[] = {
     {Format::Heic, "heic", "HEIC (*.HEIC;*.HEIF)", {".heic", ".heif"},
      {IsHeicFile, HeicSize, DecodeHeic, nullptr, nullptr, HeicOrientation, HeicMeta, HeicIccProfile, HeicDecodeBits},
      "image/heic", EncodeHeic, nullptr, -1, false, true, true, true, true, nullptr, HeicEncoderPresent,
-     /* x265: 14.1 measured */ 16, true},
+     /* x265: 16.6 measured (a 48.8 Mpx photograph marked on one thread) */ 20, true},
 };
 
 }  // namespace

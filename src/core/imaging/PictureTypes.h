@@ -44,6 +44,9 @@ struct Decoder {
   // For a reader of our own that measures from the first bytes (nullptr: Qt's reader, or the
   // header code of Source): the bits a pixel that its decode holds besides the picture it returns.
   int (*decodeBits)(const QByteArray& bytes) = nullptr;
+  // For such a reader, the bytes its decode holds besides those a pixel, whatever the picture's
+  // size (a decoder for each tile of a grid); nullptr: none.
+  qint64 (*decodeHeld)(const QByteArray& bytes) = nullptr;
 };
 
 struct PictureType {

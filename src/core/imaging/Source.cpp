@@ -86,12 +86,15 @@ SourceHeader Measure(QIODevice& device) {
     // refused here, before anything is decoded.
     const auto found = FromBeginning(device, [&decoder](const QByteArray& b) {
       const QSize s = decoder.size(b);
-      return s.isValid() ? std::optional<SourceHeader>(SourceHeader{Format::Unknown, s, decoder.decodeBits(b)})
-                         : std::optional<SourceHeader>();
+      if (!s.isValid()) return std::optional<SourceHeader>();
+      SourceHeader measured{Format::Unknown, s, decoder.decodeBits(b)};
+      if (decoder.decodeHeld) measured.decoderBytes = decoder.decodeHeld(b);
+      return std::optional<SourceHeader>(measured);
     });
     if (!found) return header;
     header.size = found->size;
     header.decodedBits = found->decodedBits;
+    header.decoderBytes = found->decoderBytes;
   } else {
     if (kind == Format::Png && !PngChunksFit(device)) return header;
     if (!device.seek(0)) return header;
@@ -222,8 +225,8 @@ qint64 Source::MemoryAt(int eighths) const {
   if (!IsReadable()) return 0;
   const QSize decoded = SizeAt(eighths);
   if (header_.kind == Format::Jpeg) return header_.coefficientBytes + Area(decoded) * 4 + TurnMemory(decoded);
-  // The decoder's own format, then the working copy of 32 bits a pixel.
-  return Area(decoded) * (header_.decodedBits / 8 + 4) + TurnMemory(decoded);
+  // The decoder's own format and buffers, then the working copy of 32 bits a pixel.
+  return header_.decoderBytes + Area(decoded) * (header_.decodedBits / 8 + 4) + TurnMemory(decoded);
 }
 
 // A turned decode is copied once more; a stored one is not.

@@ -52,7 +52,8 @@ imaging::Outcome ConvertPicture(const QString& source, const QString& output, im
       imaging::PictureRows rows = file.Rows(QSize());
       if (!rows.IsNull()) return SaveMadeRows(*rows.rows, output, mime, file, file.Meta());
       picture = file.Decode();
-    } else if (AdmitSource(file, file.DecodeMemory() + SavedMemory(file.Size(), mime), held)) {
+    } else if (AdmitSource(file, qMax(file.DecodeMemory(), SavedMemory(file.Size(), mime)), held)) {
+      // The decoder's own buffers are gone before the picture is saved.
       picture = file.Decode();
     }
     unreadable = Unreadable(file);

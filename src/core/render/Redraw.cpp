@@ -91,8 +91,11 @@ qint64 RedrawMemory(const imaging::Source& loaded, const QRectF& part, QSize can
   const QSize decodedPart(qCeil(part.width() * scale.width()), qCeil(part.height() * scale.height()));
   const qint64 reading = TurnsCanvas(loaded, canvas, drawn) ? loaded.RowsForQualityStoredMemory(drawn)
                                                             : loaded.RowsForQualityMemory(drawn);
-  return reading + imaging::ResampleMemory(decodedPart, dest.size().toSize()) +
-         SavedMemory(canvas, mime);
+  // The decode, the canvas (and its turn) and the resampler's pictures are held while drawing; the
+  // decode and the resampler's are gone before the canvas is saved.
+  const qint64 drawing =
+      reading + imaging::ResampleMemory(decodedPart, dest.size().toSize()) + 2 * imaging::PixelMemory(canvas);
+  return qMax(drawing, SavedMemory(canvas, mime));
 }
 
 qint64 RedrawWholeMemory(const imaging::Source& loaded, QSize size, const QString& mime) {

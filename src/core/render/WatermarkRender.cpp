@@ -42,7 +42,8 @@ struct Decoded {
   imaging::MemoryReservation held;
 };
 imaging::Outcome DecodeBoth(imaging::Source& picture, imaging::Source* mark, const QString& mime, Decoded& decoded) {
-  qint64 bytes = picture.FileBytes() + picture.DecodeMemory() + SavedMemory(picture.Size(), mime);
+  // The decoder's own buffers are gone before the marked picture is saved.
+  qint64 bytes = picture.FileBytes() + qMax(picture.DecodeMemory(), SavedMemory(picture.Size(), mime));
   if (mark != nullptr) bytes += mark->FileBytes() + mark->DecodeMemory();
   decoded.held = imaging::MemoryReservation(bytes);
   if (!decoded.held.Held()) return imaging::Outcome::Failed(imaging::Failure::TooLarge);

@@ -11,6 +11,7 @@
 #include "imaging/Imaging.h"
 #include "support/OrientedPictures.h"
 #include "support/PhotoMetadata.h"
+#include "support/HeifGrid.h"
 #include "support/PhotoTypes.h"
 
 #include <avif/avif.h>
@@ -201,6 +202,22 @@ TEST(PhotoTypes, HeifWhoseIspeHoldsTheTurnedSizeIsReadAsItsViewersShowIt) {
         EXPECT_LT(test::RmsDifference(asStored.Pixels(), stored), 10.0);
       }
     }
+  }
+}
+
+// A photograph's coded data may lie past the beginning that holds its header (16 MB at most), where
+// libheif refuses to read the header: it is measured without libheif.
+TEST(PhotoTypes, HeicWhoseDataLiesFarPastItsHeaderIsMeasured) {
+  const QImage tile = test::Ramp(64, 64);
+  {
+    const QByteArray bytes = testing::MakeHeifGrid(tile, heif_compression_HEVC, 2, 2, QSize(), 20 << 20);
+    ASSERT_FALSE(bytes.isEmpty());
+    const Source source = Source::FromMemory(bytes);
+    ASSERT_TRUE(source.IsReadable());
+    EXPECT_EQ(source.Size(), QSize(128, 128));
+    const Picture picture = source.Decode();
+    ASSERT_EQ(picture.Pixels().size(), QSize(128, 128));
+    EXPECT_LT(test::RmsDifference(picture.Pixels().copy(64, 64, 64, 64), tile), 8.0);
   }
 }
 

@@ -8,20 +8,23 @@
 #include "imaging/Imaging.h"
 #include "imaging/MemoryBudget.h"
 #include "render/PercentThumbnail.h"
+#include "render/Redraw.h"
 #include "render/RenderSkeleton.h"
 #include "render/SelectEncoder.h"
+#include "support/HeifGrid.h"
+#include "support/OrientedPictures.h"
 #include "support/TestPictures.h"
 
 namespace vorlanta::render {
 namespace {
 
 // The peak of each encoder beyond the picture and its copy, in bytes a pixel: the larger figure of
-// a 12 and a 48 Mpx photograph converted or thumbnailed by vorlanta-batch on one thread.
+// a 12 and a 48 Mpx photograph converted, thumbnailed or marked by vorlanta-batch on one thread.
 struct Measured {
   const char* output;
   double bytesPerPixel;
 };
-const Measured kHeavy[] = {{"x.webp", 5.0}, {"x.avif", 13.2}, {"x.heic", 14.1}, {"x.HEIF", 14.1}};
+const Measured kHeavy[] = {{"x.webp", 5.0}, {"x.avif", 13.2}, {"x.heic", 16.6}, {"x.HEIF", 16.6}};
 const char* const kUnchanged[] = {"x.jpg", "x.png", "x.bmp", "x.gif", "x.tif"};
 
 TEST(EncoderMemory, SavesReserveWhatTheOutputsEncoderTakes) {
@@ -59,6 +62,27 @@ TEST(EncoderMemory, RoutesAskForTheFigureOfTheirOutputsType) {
     const QString output = dir.filePath(QString::fromLatin1(m.output));
     EXPECT_EQ(ThumbPercentFast(src, output, 50, 50, false).Cause(), imaging::Failure::TooLarge) << m.output;
     EXPECT_FALSE(QFileInfo::exists(output)) << m.output;
+  }
+}
+
+// A phone's 48.8 Mpx photograph (8064 x 6048, in tiles of 512) is cropped on one thread within
+// the budget: the decode's own buffers are gone before the cut picture is saved. Measured with
+// /usr/bin/time -v: a peak of 1,191,384 KB for HEIC into HEIC, 1,185,812 KB for AVIF into AVIF.
+TEST(EncoderMemory, APhonesPhotographIsCroppedWithinOneThreadsBudget) {
+  const QSize size(8064, 6048);
+  for (const auto compression : {heif_compression_HEVC, heif_compression_AV1}) {
+    const bool av1 = compression == heif_compression_AV1;
+    SCOPED_TRACE(av1 ? "avif" : "heic");
+    const imaging::Source source =
+        imaging::Source::FromMemory(testing::MakeHeifGrid(testing::SeenRamp({512, 512}), compression, 16, 12, size));
+    ASSERT_EQ(source.Size(), size);
+    const QRect part(10, 10, size.width() - 20, size.height() - 20);
+    const qint64 held = source.FileBytes() + RedrawMemory(source, QRectF(part), part.size(),
+                                                          QRectF(QPointF(0, 0), QSizeF(part.size())),
+                                                          SelectEncoder(QLatin1String(av1 ? "x.avif" : "x.heic")));
+    EXPECT_LE(held, imaging::kDefaultMemoryBudget);
+    // And never less than what was measured.
+    EXPECT_GE(held, qint64(1191384) << 10);
   }
 }
 
