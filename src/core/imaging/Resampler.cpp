@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 #include <vector>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -94,58 +95,113 @@ Axis MakeAxis(int n, double start, double factor, int outN, Kernel kernel) {
   return axis;
 }
 
-// The rows of the average of every kx by ky block of region of the input; blocks cut off at the
-// edge average what they hold.
-class BoxRows : public RowReader {
+// The average of every kx by ky block of region, in rows of four samples a pixel; blocks cut off at
+// the edge average what they hold. Sums of bytes are 64-bit: a block of a huge picture shrunk to a
+// few pixels holds more than 2^32 / 255.
+template <typename Sample, typename Sum>
+class BlockAverage {
  public:
-  BoxRows(RowReader& in, const QRect& region, int kx, int ky)
-      : in_(in), region_(region), kx_(kx), ky_(ky),
-        size_((region.width() + kx - 1) / kx, (region.height() + ky - 1) / ky),
+  BlockAverage(const QRect& region, int kx, int ky)
+      : region_(region), kx_(kx), ky_(ky), size_((region.width() + kx - 1) / kx, (region.height() + ky - 1) / ky),
         sums_(size_t(size_.width()) * 4), row_(size_t(size_.width()) * 4) {}
-  QSize Size() const override { return size_; }
-  QImage::Format Format() const override { return in_.Format(); }
-  bool Finish() override { return in_.Finish(); }
-
-  const uchar* Row(int oy) override {
+  QSize Size() const { return size_; }
+  // Row oy of the averages; line(y) gives input row y from the region's left edge, or nullptr.
+  template <typename LineOf>
+  const Sample* Row(int oy, const LineOf& line) {
     const int outW = size_.width();
-    // 64-bit sums: a block of a huge picture shrunk to a few pixels holds more than 2^32 / 255.
-    std::fill(sums_.begin(), sums_.end(), 0);
+    std::fill(sums_.begin(), sums_.end(), Sum(0));
     const int lastWidth = region_.width() - (outW - 1) * kx_;
     const int y0 = region_.top() + oy * ky_;
     const int y1 = std::min(y0 + ky_, region_.top() + region_.height());
     for (int y = y0; y < y1; ++y) {
-      const uchar* line = in_.Row(y);
-      if (!line) return nullptr;
-      line += size_t(region_.left()) * 4;
-      quint64* sum = sums_.data();
+      const Sample* p = line(y);
+      if (!p) return nullptr;
+      Sum* sum = sums_.data();
       for (int ox = 0; ox < outW; ++ox, sum += 4) {
         const int n = ox + 1 < outW ? kx_ : lastWidth;
-        for (int i = 0; i < n; ++i, line += 4) {
-          sum[0] += line[0];
-          sum[1] += line[1];
-          sum[2] += line[2];
-          sum[3] += line[3];
+        for (int i = 0; i < n; ++i, p += 4) {
+          sum[0] += p[0];
+          sum[1] += p[1];
+          sum[2] += p[2];
+          sum[3] += p[3];
         }
       }
     }
-    const quint64 rows = quint64(y1 - y0);
-    uchar* out = row_.data();
-    const quint64* sum = sums_.data();
+    const Sum rows = Sum(y1 - y0);
+    Sample* out = row_.data();
+    const Sum* sum = sums_.data();
     for (int ox = 0; ox < outW; ++ox, sum += 4, out += 4) {
-      const quint64 count = rows * quint64(ox + 1 < outW ? kx_ : lastWidth);
-      for (int c = 0; c < 4; ++c) out[c] = uchar((sum[c] + count / 2) / count);
+      const Sum count = rows * Sum(ox + 1 < outW ? kx_ : lastWidth);
+      for (int c = 0; c < 4; ++c) {
+        if constexpr (std::is_integral_v<Sum>)
+          out[c] = Sample((sum[c] + count / 2) / count);
+        else
+          out[c] = Sample(sum[c] / count);
+      }
     }
     return row_.data();
   }
 
  private:
-  RowReader& in_;
   const QRect region_;
   const int kx_, ky_;
   const QSize size_;
-  std::vector<quint64> sums_;
-  std::vector<uchar> row_;
+  std::vector<Sum> sums_;
+  std::vector<Sample> row_;
 };
+
+// The rows of the average of every kx by ky block of region of the input.
+class BoxRows : public RowReader {
+ public:
+  BoxRows(RowReader& in, const QRect& region, int kx, int ky) : in_(in), left_(region.left()), average_(region, kx, ky) {}
+  QSize Size() const override { return average_.Size(); }
+  QImage::Format Format() const override { return in_.Format(); }
+  bool Finish() override { return in_.Finish(); }
+  const uchar* Row(int oy) override {
+    return average_.Row(oy, [this](int y) {
+      const uchar* line = in_.Row(y);
+      return line ? line + size_t(left_) * 4 : nullptr;
+    });
+  }
+
+ private:
+  RowReader& in_;
+  const int left_;
+  BlockAverage<uchar, quint64> average_;
+};
+
+// Where the shrinking is large, most of it is a box average of bx by by pixels: the pixels under
+// the source rectangle and its kernel's reach, which alone are averaged. Also the source rectangle
+// and the factors left to the kernel, in the averages' coordinates.
+struct Box {
+  int bx = 1, by = 1;
+  QRect region;
+  QRectF src;
+  double fx, fy;
+  bool Averages() const { return bx > 1 || by > 1; }
+};
+Box BoxFor(const QRectF& source, QSize size, QSize inSize) {
+  Box box;
+  box.src = source;
+  box.fx = source.width() / size.width();
+  box.fy = source.height() / size.height();
+  box.bx = box.fx > kBoxAbove ? int(box.fx / 2) : 1;
+  box.by = box.fy > kBoxAbove ? int(box.fy / 2) : 1;
+  box.region = QRect(QPoint(0, 0), inSize);
+  if (!box.Averages()) return box;
+  const double reachX = 2.0 * box.fx + 1.0, reachY = 2.0 * box.fy + 1.0;
+  box.region = QRect(QPoint(int(std::floor(source.left() - reachX)), int(std::floor(source.top() - reachY))),
+                     QPoint(int(std::ceil(source.right() + reachX)), int(std::ceil(source.bottom() + reachY))))
+                   .intersected(QRect(QPoint(0, 0), inSize));
+  if (box.region.isEmpty())
+    box.region = QRect(std::clamp(int(source.left()), 0, inSize.width() - 1),
+                       std::clamp(int(source.top()), 0, inSize.height() - 1), 1, 1);
+  box.src = QRectF((source.left() - box.region.left()) / box.bx, (source.top() - box.region.top()) / box.by,
+                   source.width() / box.bx, source.height() / box.by);
+  box.fx /= box.bx;
+  box.fy /= box.by;
+  return box;
+}
 
 inline uint8_t Clamp8(int32_t v) {
   v = (v + (kOne >> 1)) >> kBits;
@@ -270,63 +326,31 @@ void Premultiplied(const uchar* line, int width, bool premultiplied, float* out)
   }
 }
 
-// The rows of a reader as premultiplied floats, each made when asked for; averaged over blocks of
-// kx by ky pixels of region where the shrinking is large (as BoxRows does for 8-bit rows).
+// The rows of a reader as premultiplied floats, each made when asked for, averaged over the box.
 class FloatRows {
  public:
-  FloatRows(RowReader& in, const QRect& region, int kx, int ky)
-      : in_(in), region_(region), kx_(kx), ky_(ky),
-        size_((region.width() + kx - 1) / kx, (region.height() + ky - 1) / ky),
-        line_(size_t(in.Size().width()) * 4), sums_(size_t(size_.width()) * 4), row_(size_t(size_.width()) * 4) {}
-  QSize Size() const { return size_; }
+  FloatRows(RowReader& in, const Box& box)
+      : in_(in), region_(box.region), average_(box.region, box.bx, box.by), averages_(box.Averages()),
+        line_(size_t(box.region.width()) * 4) {}
+  QSize Size() const { return average_.Size(); }
   const float* Row(int oy) {
-    const bool premultiplied = in_.Format() == QImage::Format_ARGB32_Premultiplied;
-    const int outW = size_.width();
-    if (kx_ == 1 && ky_ == 1) {
-      const uchar* line = in_.Row(region_.top() + oy);
-      if (!line) return nullptr;
-      Premultiplied(line + size_t(region_.left()) * 4, outW, premultiplied, row_.data());
-      return row_.data();
-    }
-    std::fill(sums_.begin(), sums_.end(), 0.0);
-    const int lastWidth = region_.width() - (outW - 1) * kx_;
-    const int y0 = region_.top() + oy * ky_;
-    const int y1 = std::min(y0 + ky_, region_.top() + region_.height());
-    for (int y = y0; y < y1; ++y) {
-      const uchar* line = in_.Row(y);
-      if (!line) return nullptr;
-      Premultiplied(line + size_t(region_.left()) * 4, region_.width(), premultiplied, line_.data());
-      const float* p = line_.data();
-      double* sum = sums_.data();
-      for (int ox = 0; ox < outW; ++ox, sum += 4) {
-        const int n = ox + 1 < outW ? kx_ : lastWidth;
-        for (int i = 0; i < n; ++i, p += 4) {
-          sum[0] += p[0];
-          sum[1] += p[1];
-          sum[2] += p[2];
-          sum[3] += p[3];
-        }
-      }
-    }
-    const double rows = double(y1 - y0);
-    const double* sum = sums_.data();
-    float* out = row_.data();
-    for (int ox = 0; ox < outW; ++ox, sum += 4, out += 4) {
-      const double count = rows * double(ox + 1 < outW ? kx_ : lastWidth);
-      for (int c = 0; c < 4; ++c) out[c] = float(sum[c] / count);
-    }
-    return row_.data();
+    const auto line = [this](int y) -> const float* {
+      const uchar* pixels = in_.Row(y);
+      if (!pixels) return nullptr;
+      Premultiplied(pixels + size_t(region_.left()) * 4, region_.width(),
+                    in_.Format() == QImage::Format_ARGB32_Premultiplied, line_.data());
+      return line_.data();
+    };
+    return averages_ ? average_.Row(oy, line) : line(region_.top() + oy);
   }
   bool Finish() { return in_.Finish(); }
 
  private:
   RowReader& in_;
   const QRect region_;
-  const int kx_, ky_;
-  const QSize size_;
+  BlockAverage<float, double> average_;
+  const bool averages_;
   std::vector<float> line_;
-  std::vector<double> sums_;
-  std::vector<float> row_;
 };
 
 void HorizontalFloat(const float* line, const Axis& ax, float* dst, int outW) {
@@ -365,27 +389,11 @@ void Unpremultiplied(const float* sums, int width, QRgb* out) {
   }
 }
 
-QImage ResampleAlpha(RowReader& input, QRectF src, QSize size, Interpolation mode, double fx, double fy,
-                     int bx, int by) {
-  const QSize inSize = input.Size();
-  QRect region(QPoint(0, 0), inSize);
-  if (bx > 1 || by > 1) {
-    const double reachX = 2.0 * fx + 1.0, reachY = 2.0 * fy + 1.0;
-    region = QRect(QPoint(int(std::floor(src.left() - reachX)), int(std::floor(src.top() - reachY))),
-                   QPoint(int(std::ceil(src.right() + reachX)), int(std::ceil(src.bottom() + reachY))))
-                 .intersected(QRect(QPoint(0, 0), inSize));
-    if (region.isEmpty())
-      region = QRect(std::clamp(int(src.left()), 0, inSize.width() - 1),
-                     std::clamp(int(src.top()), 0, inSize.height() - 1), 1, 1);
-    src = QRectF((src.left() - region.left()) / bx, (src.top() - region.top()) / by, src.width() / bx,
-                 src.height() / by);
-    fx /= bx;
-    fy /= by;
-  }
-  FloatRows in(input, region, bx, by);
+QImage ResampleAlpha(RowReader& input, const Box& box, QSize size, Interpolation mode) {
+  FloatRows in(input, box);
   const QSize from = in.Size();
-  const Axis ax = MakeAxis(from.width(), src.left(), fx, size.width(), KernelFor(mode));
-  const Axis ay = MakeAxis(from.height(), src.top(), fy, size.height(), KernelFor(mode));
+  const Axis ax = MakeAxis(from.width(), box.src.left(), box.fx, size.width(), KernelFor(mode));
+  const Axis ay = MakeAxis(from.height(), box.src.top(), box.fy, size.height(), KernelFor(mode));
   QImage out = NewImage(size, QImage::Format_ARGB32);
   if (out.isNull()) return {};
   const size_t stride = size_t(size.width()) * 4;
@@ -440,33 +448,14 @@ QImage Resample(RowReader& input, const QRectF& source, QSize size, Interpolatio
   if (inSize.isEmpty() || size.width() <= 0 || size.height() <= 0 || !(source.width() > 0) ||
       !(source.height() > 0))
     return {};
-  const bool opaque = input.Format() == QImage::Format_RGB32;
-  QRectF src = source;
-  double fx = src.width() / size.width();
-  double fy = src.height() / size.height();
-  const int bx = fx > kBoxAbove ? int(fx / 2) : 1;
-  const int by = fy > kBoxAbove ? int(fy / 2) : 1;
-  if (!opaque) return ResampleAlpha(input, src, size, mode, fx, fy, bx, by);
-  std::optional<BoxRows> box;
-  if (bx > 1 || by > 1) {
-    // Only the pixels under the source rectangle and its kernel's reach are averaged.
-    const double reachX = 2.0 * fx + 1.0, reachY = 2.0 * fy + 1.0;
-    QRect region(QPoint(int(std::floor(src.left() - reachX)), int(std::floor(src.top() - reachY))),
-                 QPoint(int(std::ceil(src.right() + reachX)), int(std::ceil(src.bottom() + reachY))));
-    region = region.intersected(QRect(QPoint(0, 0), inSize));
-    if (region.isEmpty())
-      region = QRect(std::clamp(int(src.left()), 0, inSize.width() - 1),
-                     std::clamp(int(src.top()), 0, inSize.height() - 1), 1, 1);
-    box.emplace(input, region, bx, by);
-    src = QRectF((src.left() - region.left()) / bx, (src.top() - region.top()) / by, src.width() / bx,
-                 src.height() / by);
-    fx /= bx;
-    fy /= by;
-  }
-  RowReader& in = box ? static_cast<RowReader&>(*box) : input;
+  const Box box = BoxFor(source, size, inSize);
+  if (input.Format() != QImage::Format_RGB32) return ResampleAlpha(input, box, size, mode);
+  std::optional<BoxRows> averaged;
+  if (box.Averages()) averaged.emplace(input, box.region, box.bx, box.by);
+  RowReader& in = averaged ? static_cast<RowReader&>(*averaged) : input;
   const QSize from = in.Size();
-  const Axis ax = MakeAxis(from.width(), src.left(), fx, size.width(), KernelFor(mode));
-  const Axis ay = MakeAxis(from.height(), src.top(), fy, size.height(), KernelFor(mode));
+  const Axis ax = MakeAxis(from.width(), box.src.left(), box.fx, size.width(), KernelFor(mode));
+  const Axis ay = MakeAxis(from.height(), box.src.top(), box.fy, size.height(), KernelFor(mode));
 
   QImage out = NewImage(size, QImage::Format_RGB32);
   if (out.isNull()) return {};
