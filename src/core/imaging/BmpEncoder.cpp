@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 
+#include "imaging/Resolution.h"
 #include "imaging/PixelFormat.h"
 #include "imaging/Rows.h"
 #include "imaging/Stop.h"
@@ -12,7 +13,6 @@ namespace {
 constexpr quint32 kFileHeaderSize = 14;
 constexpr quint32 kInfoHeaderSize = 40;
 constexpr quint32 kV4HeaderSize = 108;  // carries the alpha mask that readers honour
-constexpr qint32 kDotsPerMeter96Dpi = 3780;
 constexpr quint32 kBiRgb = 0, kBiBitfields = 3;
 constexpr quint32 kLcsSrgb = 0x73524742;  // 'sRGB'
 
@@ -27,7 +27,7 @@ void Put32(uchar*& p, quint32 v) {
 
 // The file with its headers written and its pixels left to fill: rows stored bottom-up, stride
 // bytes each, from offset on. Empty when it would be too large for the format.
-QByteArray Headed(quint32 w, quint32 h, bool alpha, quint64* stride, quint64* offset) {
+QByteArray Headed(quint32 w, quint32 h, bool alpha, QSizeF dpi, quint64* stride, quint64* offset) {
   const quint32 bytesPerPixel = alpha ? 4 : 3;
   *stride = (quint64(w) * bytesPerPixel + 3) & ~quint64(3);
   const quint32 headerSize = alpha ? kV4HeaderSize : kInfoHeaderSize;
@@ -48,8 +48,9 @@ QByteArray Headed(quint32 w, quint32 h, bool alpha, quint64* stride, quint64* of
   Put16(p, quint16(bytesPerPixel * 8));
   Put32(p, alpha ? kBiBitfields : kBiRgb);
   Put32(p, quint32(*stride * h));
-  Put32(p, quint32(kDotsPerMeter96Dpi));
-  Put32(p, quint32(kDotsPerMeter96Dpi));
+  const QSize dpm = OutputDotsPerMetre(dpi);
+  Put32(p, quint32(dpm.width()));
+  Put32(p, quint32(dpm.height()));
   Put32(p, 0);
   Put32(p, 0);
   if (alpha) {
@@ -76,13 +77,13 @@ void PutRow(const QRgb* in, quint32 w, bool alpha, uchar* out) {
 
 }  // namespace
 
-QByteArray EncodeBmp(const QImage& input) {
+QByteArray EncodeBmp(const QImage& input, QSizeF dpi) {
   const bool alpha = HasTransparency(input);
   const QImage image = alpha ? input.convertToFormat(QImage::Format_ARGB32) : FlattenOntoWhite(input);
   if (image.isNull()) return {};
   const quint32 w = quint32(image.width()), h = quint32(image.height());
   quint64 stride = 0, offset = 0;
-  QByteArray bytes = Headed(w, h, alpha, &stride, &offset);
+  QByteArray bytes = Headed(w, h, alpha, dpi, &stride, &offset);
   if (bytes.isEmpty()) return {};
   for (quint32 y = 0; y < h; ++y)
     PutRow(reinterpret_cast<const QRgb*>(image.constScanLine(int(h - 1 - y))), w, alpha,
@@ -90,12 +91,12 @@ QByteArray EncodeBmp(const QImage& input) {
   return StopAsked() ? QByteArray() : bytes;
 }
 
-QByteArray EncodeBmp(RowReader& rows) {
+QByteArray EncodeBmp(RowReader& rows, QSizeF dpi) {
   // Rows with an alpha channel may be opaque, which only all of them tell.
   if (rows.Format() != QImage::Format_RGB32 || rows.Size().isEmpty()) return {};
   const quint32 w = quint32(rows.Size().width()), h = quint32(rows.Size().height());
   quint64 stride = 0, offset = 0;
-  QByteArray bytes = Headed(w, h, false, &stride, &offset);
+  QByteArray bytes = Headed(w, h, false, dpi, &stride, &offset);
   if (bytes.isEmpty()) return {};
   // The file is laid out in full, so the rows, read from the top, go to their places from its end.
   for (quint32 y = 0; y < h; ++y) {

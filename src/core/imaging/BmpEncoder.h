@@ -3,12 +3,13 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSizeF>
 
 namespace vorlanta::imaging {
 
-QByteArray EncodeBmp(const QImage& image);
+QByteArray EncodeBmp(const QImage& image, QSizeF dpi = QSizeF());
 // The same from opaque rows (RGB32), read as they are encoded; empty for other rows.
 class RowReader;
-QByteArray EncodeBmp(RowReader& rows);
+QByteArray EncodeBmp(RowReader& rows, QSizeF dpi = QSizeF());
 
 }  // namespace vorlanta::imaging

@@ -1,6 +1,7 @@
 #include "imaging/ExifFit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -14,7 +15,9 @@ constexpr quint16 kStripOffsets = 0x0111, kStripByteCounts = 0x0117;
 constexpr quint16 kThumbnailOffset = 0x0201, kThumbnailLength = 0x0202;
 constexpr quint16 kExifIfd = 0x8769, kGpsIfd = 0x8825, kInteropIfd = 0xA005;
 constexpr quint16 kPixelX = 0xA002, kPixelY = 0xA003;
-constexpr quint16 kShort = 3, kLong = 4;
+constexpr quint16 kXResolution = 0x011A, kYResolution = 0x011B, kResolutionUnit = 0x0128;
+constexpr quint16 kShort = 3, kLong = 4, kRational = 5;
+constexpr int kInch = 2, kCentimetre = 3;
 
 qint64 TypeSize(quint16 type) {
   static const qint64 sizes[] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4};
@@ -186,6 +189,19 @@ class Block {
       RemoveEntryAt(ifd, i--);
     }
   }
+  // A single RATIONAL's value; none outside the block or over a zero.
+  std::optional<double> Rational(const Entry* e) const {
+    if (!e || e->type != kRational || e->count < 1 || !Within(e->valueAt, 8) || U32(e->valueAt + 4) == 0) return std::nullopt;
+    return double(U32(e->valueAt)) / U32(e->valueAt + 4);
+  }
+  void SetRational(const Entry* e, double v) {
+    if (!Rational(e)) return;
+    // Whole numbers as they are, others to a thousandth.
+    const bool whole = std::abs(v - std::round(v)) < 0.0005;
+    const quint32 denominator = whole ? 1 : 1000;
+    Put32(e->valueAt, quint32(std::llround(std::min(v * denominator, 4e9))));
+    Put32(e->valueAt + 4, denominator);
+  }
   void Truncate(qint64 keptEnd) {
     qint64 end = size_;
     while (end > keptEnd && b_.at(end - 1) == 0) --end;
@@ -228,6 +244,11 @@ QByteArray FitExif(const QByteArray& exif, const ExifFit& fit) {
   set(ifd0, kImageLength, fit.made.height());
   set(exifIfd, kPixelX, fit.made.width());
   set(exifIfd, kPixelY, fit.made.height());
+  if (!fit.dpi.isEmpty() && block.Rational(ifd0->Find(kXResolution)) && block.Rational(ifd0->Find(kYResolution))) {
+    block.SetRational(ifd0->Find(kXResolution), fit.dpi.width());
+    block.SetRational(ifd0->Find(kYResolution), fit.dpi.height());
+    set(ifd0, kResolutionUnit, kInch);
+  }
 
   // Blanked bytes at the end are cut off, down to the end of what stays (the maker's notes are a
   // value of the Exif directory).
@@ -240,12 +261,18 @@ QByteArray FitExif(const QByteArray& exif, const ExifFit& fit) {
   return bytes;
 }
 
-QByteArray OrientationExif(int orientation) {
-  if (orientation < 2 || orientation > 8) return {};
-  // II, 42, the directory at 8: one SHORT entry, then no next directory.
-  QByteArray bytes("II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0\0\0\0\0\0\0\0\0", 26);
-  bytes[18] = char(orientation);
-  return bytes;
+QSizeF ExifResolution(const QByteArray& exif) {
+  QByteArray bytes = exif;  // shared, never written
+  Block block(bytes);
+  if (!block.Header()) return {};
+  const std::optional<Ifd> ifd0 = block.ReadIfd(block.U32(4));
+  if (!ifd0) return {};
+  const std::optional<double> x = block.Rational(ifd0->Find(kXResolution)), y = block.Rational(ifd0->Find(kYResolution));
+  const Entry* unitEntry = ifd0->Find(kResolutionUnit);
+  const std::optional<quint32> unit = unitEntry ? block.Number(*unitEntry, 0) : std::optional<quint32>(kInch);
+  if (!x || !y || !unit || (*unit != kInch && *unit != kCentimetre)) return {};
+  const double perInch = *unit == kCentimetre ? 2.54 : 1.0;
+  return QSizeF(*x * perInch, *y * perInch);
 }
 
 bool HasGps(const QByteArray& exif) {

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QSize>
+#include <QSizeF>
 
 namespace vorlanta::imaging {
 
@@ -16,11 +17,12 @@ struct ExifFit {
   // goes, so that no reader sees another turn than the program applied or kept.
   int orientation = 0;
   bool stripGps = false;          // the GPS directory goes
+  QSizeF dpi;                     // the output's resolution, where known: the block's is made to agree
 };
 
 // exif is the block from its TIFF header on. The thumbnail (the second directory and its picture)
 // is removed; PixelXDimension and PixelYDimension, and ImageWidth and ImageLength, become the made
-// size where the block has them. Empty when the first directory cannot be read: a block that cannot
+// size where the block has them, and the resolution tags the fit's resolution. Empty when the first directory cannot be read: a block that cannot
 // be understood cannot be shown to be free of what must go.
 QByteArray FitExif(const QByteArray& exif, const ExifFit& fit);
 
@@ -29,8 +31,9 @@ QByteArray FitExif(const QByteArray& exif, const ExifFit& fit);
 // tag would otherwise turn the picture a second time wherever it is carried.
 QByteArray WithOrientation(const QByteArray& exif, int orientation);
 
-// An EXIF block holding only the orientation tag; empty for orientation 1.
-QByteArray OrientationExif(int orientation);
+// The resolution that the first directory states in dots per inch (XResolution, YResolution and
+// ResolutionUnit); empty without one. Also for a TIFF file, whose first directory it is.
+QSizeF ExifResolution(const QByteArray& exif);
 
 // Whether the first directory points to a GPS directory.
 bool HasGps(const QByteArray& exif);

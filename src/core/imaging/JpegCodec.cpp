@@ -1,3 +1,4 @@
+#include "imaging/Resolution.h"
 #include "imaging/JpegCodec.h"
 
 #include <algorithm>
@@ -313,7 +314,7 @@ bool SavedMarkers(Decoder* d, const QByteArray& bytes, std::initializer_list<int
 
 // rows are in a layout FlattenRowOntoWhite takes; row holds one row of them.
 bool Compress(Encoder* e, RowReader& rows, int quality, const QByteArray* icc,
-              const std::vector<JpegMarker>* markers, QRgb* row) {
+              const std::vector<JpegMarker>* markers, QSizeF dpi, QRgb* row) {
   InstallErrors(reinterpret_cast<jpeg_common_struct*>(&e->info), &e->errors);
   jpeg_create_compress(&e->info);
   if (setjmp(e->errors.jump)) return false;
@@ -330,8 +331,9 @@ bool Compress(Encoder* e, RowReader& rows, int quality, const QByteArray* icc,
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, quality, TRUE);
   info.density_unit = 1;  // dots per inch, as the platform's encoder writes
-  info.X_density = 96;
-  info.Y_density = 96;
+  const QSizeF density = OutputDpi(dpi);
+  info.X_density = UINT16(std::clamp(std::lround(density.width()), 1L, 65535L));
+  info.Y_density = UINT16(std::clamp(std::lround(density.height()), 1L, 65535L));
   jpeg_start_compress(&info, TRUE);
   for (const JpegMarker& m : *markers) {
     if (m.code < JPEG_APP0 + 2)
@@ -422,14 +424,16 @@ std::vector<JpegMarker> ReadJpegMarkers(const QByteArray& bytes, std::initialize
   return markers;
 }
 
-QByteArray EncodeJpeg(const QImage& image, int quality, const QByteArray& icc, const std::vector<JpegMarker>& markers) {
+QByteArray EncodeJpeg(const QImage& image, int quality, const QByteArray& icc, const std::vector<JpegMarker>& markers,
+                      QSizeF dpi) {
   const QImage source = IsFlattenable(image.format()) ? image : ToWorkingFormat(image);
   if (source.isNull()) return {};
   ImageRows rows(source);
-  return EncodeJpeg(rows, quality, icc, markers);
+  return EncodeJpeg(rows, quality, icc, markers, dpi);
 }
 
-QByteArray EncodeJpeg(RowReader& rows, int quality, const QByteArray& icc, const std::vector<JpegMarker>& markers) {
+QByteArray EncodeJpeg(RowReader& rows, int quality, const QByteArray& icc, const std::vector<JpegMarker>& markers,
+                      QSizeF dpi) {
   if (rows.Size().isEmpty() || !IsFlattenable(rows.Format())) return {};
   std::vector<QRgb> row(size_t(rows.Size().width()));
   QByteArray bytes;
@@ -439,7 +443,7 @@ QByteArray EncodeJpeg(RowReader& rows, int quality, const QByteArray& icc, const
   Encoder e;
   e.destination.out = &bytes;
   e.destination.chunk.resize(kChunk);
-  const bool written = Compress(&e, rows, quality, &icc, &markers, row.data());
+  const bool written = Compress(&e, rows, quality, &icc, &markers, dpi, row.data());
   jpeg_destroy_compress(&e.info);
   return written ? bytes : QByteArray();
 }

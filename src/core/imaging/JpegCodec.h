@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QRect>
 #include <QSize>
+#include <QSizeF>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -59,12 +60,12 @@ std::vector<JpegMarker> ReadJpegMarkers(const QByteArray& bytes, std::initialize
 
 // Baseline JPEG of the given quality, with the ICC profile when one is given and the markers
 // (each must fit a segment: at most 65533 bytes) after the JFIF header, in the usual order: APP1
-// before the profile's APP2, the others after it. Transparency is flattened onto white. Empty on
-// failure.
+// before the profile's APP2, the others after it; the JFIF density is dpi (see OutputDpi).
+// Transparency is flattened onto white. Empty on failure.
 QByteArray EncodeJpeg(const QImage& image, int quality = 75, const QByteArray& icc = QByteArray(),
-                      const std::vector<JpegMarker>& markers = {});
+                      const std::vector<JpegMarker>& markers = {}, QSizeF dpi = QSizeF());
 // The same from rows, read as they are encoded.
 QByteArray EncodeJpeg(RowReader& rows, int quality, const QByteArray& icc = QByteArray(),
-                      const std::vector<JpegMarker>& markers = {});
+                      const std::vector<JpegMarker>& markers = {}, QSizeF dpi = QSizeF());
 
 }  // namespace vorlanta::imaging

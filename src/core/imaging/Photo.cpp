@@ -3,6 +3,7 @@
 #include "imaging/ColourProfile.h"
 #include "imaging/Imaging.h"
 #include "imaging/Metadata.h"
+#include "imaging/Orientation.h"
 
 namespace vorlanta::imaging {
 namespace {
@@ -25,8 +26,10 @@ PhotoMeta CarriedInto(const PhotoMeta& source, QSize made, const PictureType& ta
   // second EXIF block) must not turn the output where the program showed the source upright.
   const bool turned = policy.applyOrientation && source.orientation != 1;
   carried.orientation = turned ? 1 : source.orientation;
+  // Turned a quarter, the pixels' rows become columns.
+  carried.dpi = turned && SwapsSides(source.orientation) ? source.dpi.transposed() : source.dpi;
   if (CarriesMetadata(target)) {
-    const PhotoMeta fitted = FittedMetadata(source, {made, carried.orientation, policy.stripGps});
+    const PhotoMeta fitted = FittedMetadata(source, {made, carried.orientation, policy.stripGps, carried.dpi});
     carried.exif = fitted.exif;
     carried.xmp = fitted.xmp;
     carried.iptc = fitted.iptc;

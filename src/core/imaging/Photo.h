@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QSize>
+#include <QSizeF>
 
 namespace vorlanta::imaging {
 
@@ -46,6 +47,9 @@ struct PhotoMeta {
   QByteArray exif;      // from the TIFF header on (no "Exif\0\0" prefix)
   QByteArray xmp;       // the XMP packet
   QByteArray iptc;      // IPTC-IIM records
+  // The resolution in dots per inch across and down; empty when the file states none. It goes into
+  // every output that can hold it, whatever the run strips: it is the picture's print size.
+  QSizeF dpi;
   bool IsEmpty() const { return icc.isEmpty() && exif.isEmpty() && xmp.isEmpty() && iptc.isEmpty(); }
 };
 

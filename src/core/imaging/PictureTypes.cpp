@@ -44,11 +44,11 @@ const PictureType kTypes[] = {
       ReadJpegMetadata, JpegIccProfile},
      "image/jpeg",
      [](const QImage& image, const PhotoMeta& carried) {
-       return EncodeJpeg(image, PhotoPolicy::Current().jpegQuality, carried.icc, JpegMetadataMarkers(carried));
+       return EncodeJpeg(image, PhotoPolicy::Current().jpegQuality, carried.icc, JpegMetadataMarkers(carried), carried.dpi);
      },
      QT_TRANSLATE_NOOP("ConvertTab", "JPG格式文件(*.jpg)"), 0, true, false, true, true, false,
      [](RowReader& rows, const PhotoMeta& carried) {
-       return EncodeJpeg(rows, PhotoPolicy::Current().jpegQuality, carried.icc, JpegMetadataMarkers(carried));
+       return EncodeJpeg(rows, PhotoPolicy::Current().jpegQuality, carried.icc, JpegMetadataMarkers(carried), carried.dpi);
      }},
     {Format::Png, "png", "PNG (*.PNG)", {".png"},
      {[](const QByteArray& b) { return StartsWith(b, "\x89PNG\r\n\x1A\n", 8); },
@@ -68,8 +68,8 @@ const PictureType kTypes[] = {
       },
       nullptr, nullptr},
      "image/bmp",
-     [](const QImage& image, const PhotoMeta&) { return EncodeBmp(image); }, QT_TRANSLATE_NOOP("ConvertTab", "Bmp位图文件(*.bmp)"), 1, true, true, false, false, false,
-     [](RowReader& rows, const PhotoMeta&) { return EncodeBmp(rows); }},
+     [](const QImage& image, const PhotoMeta& carried) { return EncodeBmp(image, carried.dpi); }, QT_TRANSLATE_NOOP("ConvertTab", "Bmp位图文件(*.bmp)"), 1, true, true, false, false, false,
+     [](RowReader& rows, const PhotoMeta& carried) { return EncodeBmp(rows, carried.dpi); }},
     {Format::Gif, "gif", "GIF (*.GIF)", {".gif"},
      {[](const QByteArray& b) { return StartsWith(b, "GIF87a", 6) || StartsWith(b, "GIF89a", 6); },
       // Qt measures a GIF by other rules than it decodes by (it takes a frame's extent for a
@@ -94,7 +94,7 @@ const PictureType kTypes[] = {
      // A written TIFF that libtiff does not read back is no output: metadata that makes it so is
      // left out, and a picture that does is not written.
      [](const QImage& image, const PhotoMeta& carried) {
-       const QByteArray plain = EncodeTiff(image, carried.icc);
+       const QByteArray plain = EncodeTiff(image, carried.icc, carried.dpi);
        const QByteArray tagged = WithTiffMetadata(plain, carried);
        if (TiffReadsBack(tagged)) return tagged;
        return tagged.constData() != plain.constData() && TiffReadsBack(plain) ? plain : QByteArray();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "imaging/Metadata.h"
+#include "imaging/Resolution.h"
 #include "imaging/PixelFormat.h"
 #include "imaging/Rows.h"
 #include "imaging/Stop.h"
@@ -112,15 +113,13 @@ QByteArray EncodePng(const QImage& input, const PhotoMeta& carried) {
   const QImage image = alpha ? working.convertToFormat(QImage::Format_ARGB32) : working;
   if (image.isNull()) return {};
   ImageRows rows(image);
-  return Encode(rows, alpha, QSize(image.dotsPerMeterX(), image.dotsPerMeterY()), carried);
+  return Encode(rows, alpha, OutputDotsPerMetre(carried.dpi), carried);
 }
 
 QByteArray EncodePng(RowReader& rows, const PhotoMeta& carried) {
   // Whether rows with an alpha channel hold transparency is known only once all are read.
   if (rows.Format() != QImage::Format_RGB32) return {};
-  // The resolution a decoded picture has, as the whole route writes it.
-  static const QImage fresh(1, 1, QImage::Format_RGB32);
-  return Encode(rows, false, QSize(fresh.dotsPerMeterX(), fresh.dotsPerMeterY()), carried);
+  return Encode(rows, false, OutputDotsPerMetre(carried.dpi), carried);
 }
 
 }  // namespace vorlanta::imaging

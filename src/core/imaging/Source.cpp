@@ -19,6 +19,7 @@
 #include "imaging/Orientation.h"
 #include "imaging/PictureTypes.h"
 #include "imaging/PixelFormat.h"
+#include "imaging/Resolution.h"
 #include "imaging/Rows.h"
 #include "imaging/SourceFile.h"
 #include "imaging/StrippedCopy.h"
@@ -252,7 +253,7 @@ QByteArray Source::CopyBytes() const {
   edit.all = !policy.keepMetadata;
   // The turn stays with the pixels, so that the copy shows as its source.
   edit.orientation = header_.orientation;
-  if (!edit.all) edit.carried = FittedMetadata(Meta(), {header_.size, false, true});
+  if (!edit.all) edit.carried = FittedMetadata(Meta(), {header_.size, 0, true});
   const QByteArray edited = EditedCopy(bytes_, header_.kind, edit);
   if (edited.isNull() || edited == bytes_) return edited.isNull() ? QByteArray() : bytes_;
   // The edit must leave the picture that was measured.
@@ -413,6 +414,7 @@ PhotoMeta Source::Meta() const {
   if (type->decoder.meta && outputCarriesMetadata_) meta = type->decoder.meta(bytes_);
   meta.orientation = header_.orientation;  // what the header said, whatever the run applies
   meta.icc = IccProfile();
+  meta.dpi = FileResolution(bytes_, header_.kind, meta.exif);
   return meta;
 }
 

@@ -25,7 +25,7 @@ bool HasPrefix(const QByteArray& b, qsizetype at, const char* prefix) {
 PhotoMeta Inserted(const CopyEdit& edit) {
   if (!edit.all) return edit.carried;
   PhotoMeta meta;
-  meta.exif = OrientationExif(edit.orientation);
+  if (edit.orientation != 1) meta.exif = ExifWithOrientation({}, edit.orientation);
   return meta;
 }
 

@@ -3,12 +3,13 @@
 #include <vector>
 
 #include "imaging/PixelFormat.h"
+#include "imaging/Resolution.h"
 #include "imaging/TiffStream.h"
 #include "imaging/Stop.h"
 
 namespace vorlanta::imaging {
 
-QByteArray EncodeTiff(const QImage& input, const QByteArray& icc) {
+QByteArray EncodeTiff(const QImage& input, const QByteArray& icc, QSizeF dpi) {
   const bool alpha = HasTransparency(input);
   const QImage image = alpha ? input.convertToFormat(QImage::Format_ARGB32) : FlattenOntoWhite(input);
   if (image.isNull()) return {};
@@ -28,8 +29,9 @@ QByteArray EncodeTiff(const QImage& input, const QByteArray& icc) {
   TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
   TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
   TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
-  TIFFSetField(tiff, TIFFTAG_XRESOLUTION, 96.0f);
-  TIFFSetField(tiff, TIFFTAG_YRESOLUTION, 96.0f);
+  const QSizeF resolution = OutputDpi(dpi);
+  TIFFSetField(tiff, TIFFTAG_XRESOLUTION, float(resolution.width()));
+  TIFFSetField(tiff, TIFFTAG_YRESOLUTION, float(resolution.height()));
   TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
   if (!icc.isEmpty()) TIFFSetField(tiff, TIFFTAG_ICCPROFILE, quint32(icc.size()), icc.constData());
   if (alpha) {

@@ -3,11 +3,12 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSizeF>
 
 namespace vorlanta::imaging {
 
 // One page, 8 bits a sample; alpha (unassociated) only when some pixel is transparent; the ICC
 // profile when one is given. Empty on failure.
-QByteArray EncodeTiff(const QImage& image, const QByteArray& icc = QByteArray());
+QByteArray EncodeTiff(const QImage& image, const QByteArray& icc = QByteArray(), QSizeF dpi = QSizeF());
 
 }  // namespace vorlanta::imaging

@@ -1,0 +1,91 @@
+// The resolution of a source goes into every output that can state one, and a JPEG's EXIF agrees
+// with its JFIF density.
+#include <gtest/gtest.h>
+
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <cmath>
+
+#include "render/ConvertRender.h"
+#include "render/PercentThumbnail.h"
+#include "support/PhotoMetadata.h"
+#include "support/TestPictures.h"
+
+namespace vorlanta::render {
+namespace {
+
+using imaging::Format;
+
+constexpr double kMetresPerInch = 0.0254;
+
+// The resolution as Qt's readers state it, in dots per inch.
+QSizeF ReadDpi(const QString& path) {
+  const QImage image = QImageReader(path).read();
+  return QSizeF(image.dotsPerMeterX() * kMetresPerInch, image.dotsPerMeterY() * kMetresPerInch);
+}
+
+bool Near(QSizeF a, QSizeF b) { return std::abs(a.width() - b.width()) < 0.5 && std::abs(a.height() - b.height()) < 0.5; }
+
+// A picture of the given resolution written by Qt's own writer, with a camera's EXIF (which says
+// 72 dots per inch) where exiv2 writes the type.
+QString Written(const QTemporaryDir& dir, const char* name, QSizeF dpi, int orientation) {
+  QImage image(40, 30, QImage::Format_RGB32);
+  image.fill(Qt::darkYellow);
+  image.setDotsPerMeterX(qRound(dpi.width() / kMetresPerInch));
+  image.setDotsPerMeterY(qRound(dpi.height() / kMetresPerInch));
+  const QString path = dir.filePath(QLatin1String(name));
+  if (!image.save(path)) return {};
+  testing::CameraMeta camera;
+  camera.orientation = orientation;
+  return QByteArray(name).endsWith(".bmp") || testing::WriteCameraMetadata(path, camera) ? path : QString();
+}
+
+TEST(ResolutionRender, OutputsKeepTheSourcesResolutionAndTheirExifAgrees) {
+  QTemporaryDir dir;
+  const struct {
+    const char* source;
+    QSizeF dpi;
+    int orientation;
+    QSizeF made;  // the outputs' resolution: turned a quarter, across becomes down
+  } cases[] = {
+      {"a.jpg", {300, 300}, 1, {300, 300}},
+      {"b.png", {300, 150}, 1, {300, 150}},
+      {"c.tif", {600, 600}, 1, {600, 600}},
+      {"d.bmp", {200, 100}, 1, {200, 100}},
+      {"e.jpg", {300, 150}, 6, {150, 300}},
+  };
+  const Format targets[] = {Format::Jpeg, Format::Png, Format::Tiff, Format::Bmp};
+  for (const auto& c : cases) {
+    const QString source = Written(dir, c.source, c.dpi, c.orientation);
+    ASSERT_FALSE(source.isEmpty()) << c.source;
+    ASSERT_TRUE(Near(ReadDpi(source), c.dpi)) << c.source;
+    for (const Format target : targets) {
+      const QString ext = imaging::OutputExtension(*imaging::TypeOf(target));
+      const QString converted = source + QStringLiteral(".c") + ext;
+      const QString thumb = source + QStringLiteral(".t") + ext;
+      ASSERT_TRUE(ConvertPicture(source, converted, target, true)) << c.source;
+      ASSERT_TRUE(ThumbPercentQuality(source, thumb, 50, 50, true)) << c.source;
+      for (const QString& output : {converted, thumb}) {
+        SCOPED_TRACE(output.toStdString());
+        // A copy is its source's file, its pixels left unturned.
+        const bool copy = output == converted && imaging::FormatOfName(source) == target;
+        const QSizeF dpi = ReadDpi(output);
+        EXPECT_TRUE(Near(dpi, copy ? c.dpi : c.made)) << dpi.width() << " x " << dpi.height();
+        // A written JPEG's EXIF says the same as its JFIF header.
+        if (target != Format::Jpeg || copy) continue;
+        auto image = Exiv2::ImageFactory::open(output.toStdString());
+        image->readMetadata();
+        const Exiv2::ExifData& exif = image->exifData();
+        if (exif.empty()) continue;  // none from a bitmap
+        const auto x = exif.findKey(Exiv2::ExifKey("Exif.Image.XResolution"));
+        const auto y = exif.findKey(Exiv2::ExifKey("Exif.Image.YResolution"));
+        ASSERT_TRUE(x != exif.end() && y != exif.end());
+        EXPECT_NEAR(x->toFloat(), c.made.width(), 0.01);
+        EXPECT_NEAR(y->toFloat(), c.made.height(), 0.01);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vorlanta::render
