@@ -53,6 +53,7 @@ chmod 755 "$work"
 conf=$work/slurm.conf
 stop() {
   set +e
+  cd /  # the work folder goes below, and the packages' scripts want a current folder
   [ -f "$conf" ] && SLURM_CONF=$conf scancel --quiet --user=root 2>/dev/null
   for pidfile in "$work"/slurmd.pid "$work"/slurmctld.pid "$work"/munged.pid; do
     [ -f "$pidfile" ] && kill "$(cat "$pidfile")" 2>/dev/null

@@ -85,8 +85,8 @@ step "lintian: nothing at the default level"
 # The pedantic level is shown, not enforced: what it still says is explained in the README.
 lintian --fail-on error,warning "$deb" || fail "lintian $deb"
 echo "lintian $(basename "$deb"): clean"
-echo "lintian --pedantic --info:"
-lintian --pedantic --info --tag-display-limit 0 "$deb" 2>/dev/null | sed 's/^/  /' || true
+echo "lintian --pedantic --display-info:"
+lintian --pedantic --display-info --tag-display-limit 0 "$deb" 2>/dev/null | sed 's/^/  /' || true
 
 step "Every library the programs link is in Depends"
 unpacked="$dir/unpacked"
@@ -223,8 +223,11 @@ for f in usr/bin/vorlanta usr/bin/vorlanta-batch $plugins; do
   echo "/$f: $(in_root ldd "/$f" | wc -l) libraries, none missing"
 done
 
-step "vorlanta-batch --version"
+step "vorlanta-batch --version; vorlanta --version and --help without a display"
 as_user vorlanta-batch --version
+# AS_USER sets neither DISPLAY nor QT_QPA_PLATFORM: a window could not open.
+as_user vorlanta --version || fail "vorlanta --version"
+as_user vorlanta --lang en --help | grep 'FOLDER | PICTURE' || fail "vorlanta --help"
 
 step "Jobs on generated pictures, every output type and back"
 pics=/home/tester/pics
