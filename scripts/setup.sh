@@ -23,6 +23,7 @@ TEST_PACKAGES=(
   desktop-file-utils appstream
   clang libclang-rt-14-dev
   debootstrap lintian  # scripts/deb-check.sh
+  bindfs fuse3         # renames on a file system without a no-replace rename
 )
 [ "${1:-}" = --run-only ] || PACKAGES+=("${TEST_PACKAGES[@]}")
 

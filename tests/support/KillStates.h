@@ -2,6 +2,8 @@
 // every step of a save, as the folder would hold it after a kill at that moment (unlocked).
 #pragma once
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -44,6 +46,30 @@ inline QStringList CollectKillStates(const QString& into, const QByteArray& cont
     }
   }
   return copies;
+}
+
+// How many changes to folder renaming from to to makes (detail::RenameInFolder), run here.
+inline int RenameSteps(const QString& folder, const QString& from, const QString& to, bool atomicFirst) {
+  int steps = 0;
+  imaging::detail::RenameInFolder(imaging::Folder::Open(folder), from, to, atomicFirst, [&] { ++steps; });
+  return steps;
+}
+
+// The same rename in a child process that is killed (SIGKILL, as a scheduler or a power cut ends
+// it) right after its step-th change to the folder. True when the child died so.
+inline bool RenameKilledAfter(const QString& folder, const QString& from, const QString& to, bool atomicFirst,
+                              int step) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    int done = 0;
+    imaging::detail::RenameInFolder(imaging::Folder::Open(folder), from, to, atomicFirst, [&] {
+      if (++done == step) ::kill(::getpid(), SIGKILL);
+    });
+    ::_exit(0);
+  }
+  int status = 0;
+  return child > 0 && ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) &&
+         WTERMSIG(status) == SIGKILL;
 }
 
 }  // namespace vorlanta::testing

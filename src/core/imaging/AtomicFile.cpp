@@ -9,6 +9,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <cerrno>
@@ -129,6 +130,148 @@ int RenameNoReplace(int dir, const QByteArray& from, const QByteArray& to) {
   // File systems without the flag: the new name carries a fresh random tag, so nothing is there.
   if (errno != EINVAL && errno != ENOSYS) return errno;
   return ::renameat(dir, from.constData(), dir, to.constData()) == 0 ? 0 : errno;
+}
+
+// A placeholder holds a name for a rename on a file system without a no-replace rename: its whole
+// content is a temporary's marker, so it proves itself ours wherever it stands.
+const QRegularExpression& PlaceholderPattern() {
+  static const QRegularExpression pattern(
+      QStringLiteral("^\nvorlanta temporary file [a-z0-9]{%1}\n$").arg(kTagLength));
+  return pattern;
+}
+const qint64 kPlaceholderSize = Marker(QByteArray(kTagLength, 'a')).size();
+
+// A stale placeholder at name, held locked while it is removed.
+struct HeldPlaceholder {
+  int fd = -1;           // the placeholder, -1 when name holds none
+  QByteArray temporary;  // the temporary it is still linked to, when a kill left it so
+  int temporaryFd = -1;  // that temporary, locked
+  void Close() {
+    if (fd >= 0) ::close(fd);
+    if (temporaryFd >= 0) ::close(temporaryFd);
+    fd = temporaryFd = -1;
+  }
+};
+
+// Whether name is one of our placeholders that no rename holds any longer: its whole content is
+// our marker, and it has no other name but, where a kill left it linked, the temporary that its
+// marker names. A rename holds the temporary locked for as long as that link lasts, and the
+// placeholder itself from then on.
+HeldPlaceholder OpenPlaceholder(int dir, const QByteArray& name) {
+  HeldPlaceholder held;
+  const int fd = ::openat(dir, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return held;
+  struct stat info {};
+  QByteArray content(kPlaceholderSize, '\0');
+  bool ours = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size == kPlaceholderSize &&
+              ::pread(fd, content.data(), size_t(content.size()), 0) == ssize_t(content.size()) &&
+              PlaceholderPattern().match(QString::fromLatin1(content)).hasMatch();
+  // A network or FUSE file system may still give the count of names from before the temporary
+  // went: asked again, past its cache.
+  struct statx fresh {};
+  if (ours && info.st_nlink != 1 &&
+      ::statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_NLINK, &fresh) == 0 &&
+      (fresh.stx_mask & STATX_NLINK))
+    info.st_nlink = fresh.stx_nlink;
+  if (ours && info.st_nlink == 1) {
+    ours = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  } else if (ours) {
+    // Its temporary's lock, once had, proves that no rename is making it; where both names are
+    // one file to the locks, it holds the placeholder too.
+    held.temporary = WritingName(content.mid(content.lastIndexOf(' ') + 1, kTagLength));
+    held.temporaryFd =
+        ::openat(dir, held.temporary.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    ours = info.st_nlink == 2 && held.temporary != name && held.temporaryFd >= 0 &&
+           ::flock(held.temporaryFd, LOCK_EX | LOCK_NB) == 0 && SameEntry(dir, held.temporary, fd);
+  }
+  held.fd = fd;
+  if (!ours) held.Close();
+  return held;
+}
+
+// Makes a placeholder at name, never replacing what is there: a locked descriptor of it, or -1
+// with errno. It is written under a temporary's name first and then linked to name, so the name
+// never holds less than the whole marker; where the file system has no hard links it is made at
+// the name itself.
+int MakePlaceholder(int dir, const QByteArray& name, const std::function<void()>& after) {
+  QByteArray tag, temporary;
+  int fd = -1;
+  for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
+    tag = RandomTag();
+    temporary = WritingName(tag);
+    fd = ::openat(dir, temporary.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) return -1;
+  }
+  if (fd < 0) return -1;
+  const QByteArray marker = Marker(tag);
+  if (::flock(fd, LOCK_EX) != 0 || !WriteAll(fd, marker.constData(), marker.size())) {
+    const KeptErrno kept;
+    ::unlinkat(dir, temporary.constData(), 0);
+    ::close(fd);
+    return -1;
+  }
+  after();
+  const int linked = ::linkat(dir, temporary.constData(), dir, name.constData(), 0) == 0 ? 0 : errno;
+  int placeholder = -1;
+  if (linked == 0) {
+    after();
+    // Locked through its own name as well, which is where a sweep looks for it: on FUSE a lock
+    // taken through one name does not hold through the other. Where it does, the lock already
+    // held refuses this one, and holds for both names.
+    placeholder = ::openat(dir, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (placeholder >= 0 && ::flock(placeholder, LOCK_EX | LOCK_NB) != 0) {
+      ::close(placeholder);
+      placeholder = -1;
+    }
+  }
+  ::unlinkat(dir, temporary.constData(), 0);
+  after();
+  if (linked == 0) {
+    if (placeholder < 0) return fd;
+    ::close(fd);
+    return placeholder;
+  }
+  ::close(fd);
+  if (linked != EPERM && linked != EOPNOTSUPP && linked != ENOSYS) {
+    errno = linked;
+    return -1;
+  }
+  fd = ::openat(dir, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  if (::flock(fd, LOCK_EX) != 0 || !WriteAll(fd, marker.constData(), marker.size())) {
+    const KeptErrno kept;
+    ::unlinkat(dir, name.constData(), 0);
+    ::close(fd);
+    return -1;
+  }
+  after();
+  return fd;
+}
+
+int RenameWithoutReplacing(int dir, const QByteArray& from, const QByteArray& to, bool atomicFirst,
+                           const std::function<void()>& after) {
+  if (atomicFirst) {
+    if (::renameat2(dir, from.constData(), dir, to.constData(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+  }
+  // Network and FUSE file systems: a link and an unlink would leave the picture under both names
+  // when killed between them. The new name holds our placeholder instead, which the plain
+  // rename then replaces in one step: a kill leaves the picture under one name, and at most a
+  // placeholder that the next sweep removes.
+  struct stat info {};
+  if (::fstatat(dir, from.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  if (::fstatat(dir, to.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
+  const int held = MakePlaceholder(dir, to, after);
+  if (held < 0) return errno;
+  // Replaced only while the name still leads to the placeholder made here.
+  int result = SameEntry(dir, to, held) ? 0 : EEXIST;
+  if (result == 0 && ::renameat(dir, from.constData(), dir, to.constData()) != 0) {
+    result = errno;
+    if (SameEntry(dir, to, held)) ::unlinkat(dir, to.constData(), 0);
+  }
+  if (result == 0) after();
+  ::close(held);
+  return result;
 }
 
 // What the save will replace: a regular file keeps its permissions (mode >= 0).
@@ -394,6 +537,26 @@ bool WriteFileAtomically(const Folder& folder, const QString& name, qint64 size,
 }
 }  // namespace detail
 
+int RenameInFolder(const QString& from, const QString& to) {
+  const QFileInfo source(from), target(to);
+  if (source.absolutePath() != target.absolutePath()) return EXDEV;
+  return detail::RenameInFolder(Folder::Open(source.absolutePath()), source.fileName(), target.fileName(),
+                                true, [] {});
+}
+
+namespace detail {
+int RenameInFolder(const Folder& folder, const QString& from, const QString& to, bool atomicFirst,
+                   const std::function<void()>& after) {
+  if (!folder.IsValid()) return errno ? errno : EBADF;
+  const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
+  for (const QByteArray& name : {source, target}) {
+    if (name.isEmpty() || name.contains('/') || name == "." || name == "..") return EINVAL;
+  }
+  return RenameWithoutReplacing(
+      folder.Descriptor(), source, target, atomicFirst, after ? after : [] {});
+}
+}  // namespace detail
+
 bool IsOurStaleTemporary(const Folder& folder, const QString& name) {
   const int fd = OpenStale(folder.Descriptor(), name);
   if (fd < 0) return false;
@@ -453,7 +616,7 @@ void MakeWritable(const QString& path) {
 
 bool IsTemporaryName(const QString& fileName) { return TemporaryPattern().match(fileName).hasMatch(); }
 
-int RemoveStaleTemporaries(const Folder& folder) {
+int RemoveStaleTemporaries(const Folder& folder, QStringList* removedNames) {
   if (!folder.IsValid()) return 0;
   const int listing = ::openat(folder.Descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listing < 0) return 0;
@@ -462,21 +625,43 @@ int RemoveStaleTemporaries(const Folder& folder) {
     ::close(listing);
     return 0;
   }
+  const int dir = folder.Descriptor();
   QStringList candidates;
+  QList<QByteArray> placeholders;
   while (const dirent* entry = ::readdir(entries)) {
     const QString name = QFile::decodeName(entry->d_name);
-    if (IsTemporaryName(name)) candidates << name;
+    if (IsTemporaryName(name)) {
+      candidates << name;
+      continue;
+    }
+    // A placeholder of an interrupted rename may stand at any name; only a regular file of its
+    // exact size is read.
+    struct stat info {};
+    if ((entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN) &&
+        ::fstatat(dir, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+        info.st_size == kPlaceholderSize)
+      placeholders << QByteArray(entry->d_name);
   }
   ::closedir(entries);
   int removed = 0;
+  // Removed while locked, and only while the name still leads to the file that was proved.
+  const auto remove = [&](const QByteArray& entry, int fd) {
+    if (!SameEntry(dir, entry, fd) || ::unlinkat(dir, entry.constData(), 0) != 0) return;
+    ++removed;
+    if (removedNames) *removedNames << QFile::decodeName(entry);
+  };
+  // The placeholders first: one still linked to its temporary loses both names.
+  for (const QByteArray& entry : placeholders) {
+    HeldPlaceholder held = OpenPlaceholder(dir, entry);
+    if (held.fd < 0) continue;
+    if (!held.temporary.isEmpty()) remove(held.temporary, held.fd);
+    remove(entry, held.fd);
+    held.Close();
+  }
   for (const QString& name : candidates) {
-    const int fd = OpenStale(folder.Descriptor(), name);
+    const int fd = OpenStale(dir, name);
     if (fd < 0) continue;
-    const QByteArray entry = QFile::encodeName(name);
-    // Removed while locked, and only while the name still leads to the file that was proved.
-    if (SameEntry(folder.Descriptor(), entry, fd) &&
-        ::unlinkat(folder.Descriptor(), entry.constData(), 0) == 0)
-      ++removed;
+    remove(QFile::encodeName(name), fd);
     ::close(fd);
   }
   return removed;

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -31,8 +32,17 @@ bool WriteFileAtomically(const Folder& folder, const QString& name, qint64 size,
 bool IsOurStaleTemporary(const Folder& folder, const QString& name);
 
 // Removes from folder the temporary files that IsOurStaleTemporary proves ours (an interrupted
-// save left them) and nothing else. Returns how many were removed.
-int RemoveStaleTemporaries(const Folder& folder);
+// save left them), and the placeholders that an interrupted RenameInFolder left (a file whose whole
+// content is our marker, with no second name), and nothing else. Returns how many were removed;
+// removedNames, when given, gets their names.
+int RemoveStaleTemporaries(const Folder& folder, QStringList* removedNames = nullptr);
+
+// Gives the file from the name to in the same folder, never replacing what is there (EEXIST for a
+// file, folder or link of that name). Where the file system has no atomic no-replace rename
+// (network and FUSE ones), to holds a placeholder of ours until the rename replaces it in one
+// step: a kill leaves the file under one name, and at most that placeholder, which
+// RemoveStaleTemporaries removes. 0, or the errno of the failure.
+int RenameInFolder(const QString& from, const QString& to);
 
 namespace detail {
 // The two ways to the temporary file, for tests: unnamed (O_TMPFILE) is tried first; the named
@@ -42,6 +52,10 @@ enum class TemporaryKind { Unnamed, Named };
 bool WriteFileAtomically(const Folder& folder, const QString& name, qint64 size,
                          const std::function<bool(int fd)>& fill, TemporaryKind kind,
                          const std::function<void()>& after);
+// RenameInFolder by names in folder; without atomicFirst the way for file systems without a
+// no-replace rename is taken at once. after as above.
+int RenameInFolder(const Folder& folder, const QString& from, const QString& to, bool atomicFirst,
+                   const std::function<void()>& after);
 }  // namespace detail
 
 }  // namespace vorlanta::imaging

@@ -2,14 +2,15 @@
 #include "RenameJob.h"
 
 #include <QCoreApplication>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSet>
 #include <cerrno>
 
 #include "JobFrame.h"
+#include "imaging/AtomicFile.h"
 #include "imaging/PictureTypes.h"
 
 namespace vorlanta::jobs {
@@ -39,15 +40,30 @@ class RenameJob : public JobDefinition {
   FilePlan PlanFile(const FileTask& task) override {
     const std::optional<QString> target = PlannedPath(task);
     if (!target) return FilePlan::Decided(imaging::Outcome::Failed(imaging::Failure::BadName));
-    // QFile::rename never replaces an existing file or folder.
-    if (QFileInfo::exists(*target) || QFileInfo(*target).isSymLink())
-      return FilePlan::Decided(imaging::Outcome::Failed(imaging::Failure::OutputExists));
-    if (QFile::rename(task.source, *target)) return FilePlan::Decided(imaging::Outcome::Written());
-    return FilePlan::Decided(imaging::Outcome::Failed(imaging::Failure::CannotWrite, errno));
+    // An interrupted earlier rename may have left a placeholder of its own in this folder (see
+    // RenameInFolder), which the list may hold as a picture: it is removed before anything here
+    // is renamed, and the item that named it fails as no picture. Nothing else may then take its
+    // place in the list, not even a picture renamed into its name.
+    const QFileInfo file(task.source);
+    const QString folder = file.absolutePath();
+    if (!swept_.contains(folder)) {
+      swept_.insert(folder);
+      QStringList removed;
+      imaging::RemoveStaleTemporaries(imaging::Folder::Open(folder), &removed);
+      for (const QString& name : removed) cleared_.insert(QDir(folder).filePath(name));
+    }
+    if (cleared_.contains(QDir(folder).filePath(file.fileName())))
+      return FilePlan::Decided(imaging::Outcome::Failed(imaging::Failure::NotAPicture));
+    const int error = imaging::RenameInFolder(task.source, *target);
+    if (error == 0) return FilePlan::Decided(imaging::Outcome::Written());
+    if (error == EEXIST) return FilePlan::Decided(imaging::Outcome::Failed(imaging::Failure::OutputExists));
+    return FilePlan::Decided(imaging::Outcome::Failed(imaging::Failure::CannotWrite, error));
   }
 
  private:
   RenameValues& values_;
+  QSet<QString> swept_;    // folders cleared of what interrupted runs left
+  QSet<QString> cleared_;  // the paths of what was cleared
 };
 
 }  // namespace

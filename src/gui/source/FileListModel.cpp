@@ -1,8 +1,7 @@
 #include "FileListModel.h"
 
-#include <QCoreApplication>
-
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileIconProvider>
 #include <QLocale>
@@ -10,6 +9,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "imaging/AtomicFile.h"
 #include "imaging/PictureTypes.h"
 
 namespace vorlanta::gui {
@@ -272,7 +272,11 @@ bool FileListModel::setData(const QModelIndex& index, const QVariant& value, int
   QDir dir(folder_);
   const bool sound = !name.trimmed().isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String(".") &&
                      name != QLatin1String("..") && !QFileInfo::exists(dir.filePath(name));
-  if (!sound || !dir.rename(entry.name, name)) {
+  // A picture never passes through two names (see RenameInFolder); a folder takes Qt's rename.
+  const bool renamed =
+      sound && (entry.isFolder ? dir.rename(entry.name, name)
+                               : imaging::RenameInFolder(dir.filePath(entry.name), dir.filePath(name)) == 0);
+  if (!renamed) {
     emit RenameFailed(name);
     return false;
   }

@@ -16,7 +16,9 @@
 #include "imaging/AtomicFile.h"
 #include "imaging/Imaging.h"
 #include "support/Files.h"
+#include "support/FuseMount.h"
 #include "support/KillStates.h"
+#include "support/QtPrinters.h"
 
 namespace vorlanta::imaging {
 namespace {
@@ -33,6 +35,74 @@ QStringList Hidden(const QString& dir) {
 }
 
 const QByteArray kContent = QByteArray("picture bytes ") + QByteArray(5000, 'p');
+
+QStringList AllNames(const QString& dir) {
+  return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A rename killed after each of its steps, in folders below base: the picture is under exactly one
+// of its two names, and the next sweep leaves the folder as it was but for that name. Beside it,
+// files of a user's that a sweep must keep: one of a placeholder's size, and our marker with a
+// second name.
+void ExpectEveryKilledRenameKeepsOneName(const QString& base, bool atomicFirst) {
+  const QString count = base + QStringLiteral("/count");
+  QDir().mkpath(count);
+  ASSERT_TRUE(testing::WriteBytes(count + QStringLiteral("/a.jpg"), kContent));
+  const int steps =
+      testing::RenameSteps(count, QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), atomicFirst);
+  ASSERT_GE(steps, 4);  // the placeholder written, linked to the name, its temporary gone, renamed over
+  const QByteArray marker("\nvorlanta temporary file abcdefghij\n");
+  for (int step = 1; step <= steps; ++step) {
+    SCOPED_TRACE(step);
+    const QString at = base + QStringLiteral("/kill%1").arg(step);
+    QDir().mkpath(at);
+    ASSERT_TRUE(testing::WriteBytes(at + QStringLiteral("/a.jpg"), kContent));
+    ASSERT_TRUE(testing::WriteBytes(at + QStringLiteral("/c.jpg"), QByteArray(marker.size(), 'x')));
+    ASSERT_TRUE(testing::WriteBytes(at + QStringLiteral("/d.jpg"), marker));
+    ASSERT_EQ(::link(QFile::encodeName(at + QStringLiteral("/d.jpg")).constData(),
+                     QFile::encodeName(base + QStringLiteral("/d second name %1").arg(step)).constData()),
+              0);
+    ASSERT_TRUE(
+        testing::RenameKilledAfter(at, QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), atomicFirst, step));
+    QStringList holding;
+    for (const QString& name : AllNames(at)) {
+      if (testing::ReadBytes(at + QLatin1Char('/') + name) == kContent) holding << name;
+    }
+    ASSERT_EQ(holding.size(), 1) << AllNames(at).join(' ').toStdString();
+    RemoveStaleTemporaries(Folder::Open(at));
+    QStringList expected{holding[0], QStringLiteral("c.jpg"), QStringLiteral("d.jpg")};
+    expected.sort();
+    EXPECT_EQ(AllNames(at), expected);
+    EXPECT_EQ(testing::ReadBytes(at + QStringLiteral("/d.jpg")), marker);
+  }
+  EXPECT_EQ(testing::ReadBytes(base + QStringLiteral("/kill%1/b.jpg").arg(steps)), kContent);
+}
+
+// The rename without replacing, on file systems with and without a no-replace rename: a name that
+// is taken fails and changes nothing, a sweep during the rename removes nothing of it.
+void ExpectRenamesNeverReplace(const QString& at, bool atomicFirst) {
+  ASSERT_TRUE(testing::WriteBytes(at + QStringLiteral("/a.jpg"), kContent));
+  ASSERT_TRUE(testing::WriteBytes(at + QStringLiteral("/taken.jpg"), "taken"));
+  QDir().mkpath(at + QStringLiteral("/folder.jpg"));
+  ASSERT_EQ(::symlink("nowhere", QFile::encodeName(at + QStringLiteral("/link.jpg")).constData()), 0);
+  const Folder folder = Folder::Open(at);
+  for (const char* taken : {"taken.jpg", "folder.jpg", "link.jpg"}) {
+    EXPECT_EQ(detail::RenameInFolder(folder, QStringLiteral("a.jpg"), QLatin1String(taken), atomicFirst, {}),
+              EEXIST)
+        << taken;
+  }
+  EXPECT_EQ(
+      detail::RenameInFolder(folder, QStringLiteral("gone.jpg"), QStringLiteral("b.jpg"), atomicFirst, {}),
+      ENOENT);
+  int swept = 0;
+  EXPECT_EQ(detail::RenameInFolder(folder, QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), atomicFirst,
+                                   [&] { swept += RemoveStaleTemporaries(folder); }),
+            0);
+  EXPECT_EQ(swept, 0);
+  EXPECT_EQ(AllNames(at), (QStringList{"b.jpg", "link.jpg", "taken.jpg"}));
+  EXPECT_EQ(testing::ReadBytes(at + QStringLiteral("/b.jpg")), kContent);
+  EXPECT_EQ(testing::ReadBytes(at + QStringLiteral("/taken.jpg")), QByteArray("taken"));
+}
 
 TEST(TemporaryNames, HaveOneShapeThatNoPictureTypeMatches) {
   const struct {
@@ -79,6 +149,35 @@ TEST(AtomicFile, EveryStateAKillCouldLeaveIsProvedOursAndSwept) {
     EXPECT_EQ(testing::ReadBytes(live.filePath("target.png")), kContent);
     EXPECT_EQ(QDir(live.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"target.png"});
   }
+}
+
+TEST(RenameInFolder, NeverReplacesWithOrWithoutANoReplaceRename) {
+  for (const bool atomicFirst : {true, false}) {
+    QTemporaryDir dir;
+    ExpectRenamesNeverReplace(dir.path(), atomicFirst);
+  }
+}
+
+// The way for file systems without a no-replace rename, taken here on purpose.
+TEST(RenameInFolder, AKillAtAnyStepLeavesThePictureUnderOneName) {
+  QTemporaryDir dir;
+  ExpectEveryKilledRenameKeepsOneName(dir.path(), false);
+}
+
+// The real thing: a FUSE file system, where renameat2(RENAME_NOREPLACE) gives EINVAL.
+TEST(RenameInFolder, OnAFuseFileSystem) {
+  const testing::FuseMount fuse;
+  if (!fuse.Mounted()) GTEST_SKIP() << "FUSE is not available: " << fuse.Why().toStdString();
+  ASSERT_TRUE(testing::WriteBytes(fuse.Path() + QStringLiteral("/probe"), "x"));
+  if (::renameat2(AT_FDCWD, QFile::encodeName(fuse.Path() + QStringLiteral("/probe")).constData(), AT_FDCWD,
+                  QFile::encodeName(fuse.Path() + QStringLiteral("/probed")).constData(),
+                  RENAME_NOREPLACE) == 0)
+    GTEST_SKIP() << "this FUSE mount has a no-replace rename";
+  ASSERT_EQ(errno, EINVAL);
+  ASSERT_TRUE(QFile::remove(fuse.Path() + QStringLiteral("/probe")));
+  QDir().mkpath(fuse.Path() + QStringLiteral("/plain"));
+  ExpectRenamesNeverReplace(fuse.Path() + QStringLiteral("/plain"), true);
+  ExpectEveryKilledRenameKeepsOneName(fuse.Path() + QStringLiteral("/kills"), true);
 }
 
 // A folder holding hidden files of every shape: the sweep removes only the proven stale

@@ -8,6 +8,7 @@
 
 #include "jobs/Jobs.h"
 #include "jobs/RenameJob.h"
+#include "support/FuseMount.h"
 #include "support/ScriptedUi.h"
 #include "support/TestPictures.h"
 
@@ -119,6 +120,31 @@ TEST_F(RenameJobTest, APrefixThatHidesTheNameFailsEachFile) {
   values_.numberMode = true;
   ASSERT_EQ(Run(), JobOutcome::Finished);
   EXPECT_EQ(Names(), (QStringList{" .x0.jpg", " .x1.PNG"}));
+}
+
+// On a FUSE file system (no no-replace rename there) the job renames as anywhere else, replaces
+// nothing, leaves nothing of its own, and clears the placeholder that a killed run left.
+TEST(RenameOnFuse, RenamesReplaceNothingAndClearWhatAKilledRunLeft) {
+  const testing::FuseMount fuse;
+  if (!fuse.Mounted()) GTEST_SKIP() << "FUSE is not available: " << fuse.Why().toStdString();
+  const QString at = fuse.Path();
+  for (const char* name : {"a.jpg", "b.png", "trip_1.png"}) ASSERT_TRUE(WriteBytes(at + '/' + name, name));
+  // What a run killed between its placeholder and its rename left: the placeholder at the name.
+  ASSERT_TRUE(WriteBytes(at + QStringLiteral("/trip_0.jpg"), "\nvorlanta temporary file abcdefghij\n"));
+  ScriptedUi ui;
+  RenameValues values{QStringLiteral("trip_"), true};
+  ASSERT_EQ(RunRenameJob(ReadSourceList(at, TypeFilter(), false), values, ui), JobOutcome::Finished);
+  // The placeholder was listed as a picture: its item fails, and the picture that took its name
+  // meanwhile is not renamed a second time.
+  EXPECT_EQ(ui.lines, (QStringList{at + QStringLiteral("/a.jpg") + kOk,
+                                   at + QStringLiteral("/b.png") + kFailed,  // trip_1.png is taken
+                                   at + QStringLiteral("/trip_0.jpg") + kFailed,
+                                   at + QStringLiteral("/trip_1.png") + kOk}));
+  EXPECT_EQ(QDir(at).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+            (QStringList{"b.png", "trip_0.jpg", "trip_3.png"}));
+  EXPECT_EQ(testing::ReadBytes(at + QStringLiteral("/trip_0.jpg")), QByteArray("a.jpg"));
+  EXPECT_EQ(testing::ReadBytes(at + QStringLiteral("/b.png")), QByteArray("b.png"));
+  EXPECT_EQ(testing::ReadBytes(at + QStringLiteral("/trip_3.png")), QByteArray("trip_1.png"));
 }
 
 TEST(RenameNaming, PrefixStaysInTheFolder) {
