@@ -5,24 +5,27 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
+#include <QHelpEvent>
 #include <QImage>
 #include <QImageReader>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QToolTip>
 #include <functional>
 
 #include "GuiTestSupport.h"
 #include "app/UnitMain.h"
 #include "dialogs/UnitRewrite.h"
+#include "imaging/Imaging.h"
 #include "source/FileListModel.h"
 #include "source/FileListView.h"
 #include "source/FolderTree.h"
 #include "source/PreviewPane.h"
-#include "imaging/Imaging.h"
 
 namespace vorlanta::gui {
 namespace {
@@ -151,6 +154,29 @@ TEST_F(TabJobs, ConvertWritesTheChosenType) {
   QImageReader reader(Out("a.png"));
   EXPECT_EQ(reader.format(), "png");
   EXPECT_EQ(reader.size(), QSize(40, 30));
+}
+
+TEST_F(TabJobs, ConvertIntoTheSourceFolderKeepsTheOtherPictureAndSaysWhy) {
+  // a.jpeg would be copied onto a.jpg: its line fails without a question, its reason in the tip.
+  ShowSource({{"a.jpg", {40, 30}}, {"a.jpeg", {60, 30}}});
+  const QByteArray before = [&] {
+    QFile file(Src("a.jpg"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }();
+  Find<QComboBox>("CmbD")->setCurrentIndex(0);  // JPG
+  SetText("lbEdtSavePath2", source_.path());
+  EXPECT_EQ(Start("BtnConvert", "Memo2"),
+            (QStringList{Src("a.jpeg") + "没有进行类型转换！", Src("a.jpg") + "类型转换成功！"}));
+  QFile after(Src("a.jpg"));
+  ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+  EXPECT_EQ(after.readAll(), before);
+  auto* log = Find<QPlainTextEdit>("Memo2");
+  const QRect line = log->cursorRect(QTextCursor(log->document()->findBlockByNumber(0)));
+  const QPoint pos(line.left() + 5, line.center().y());
+  QHelpEvent help(QEvent::ToolTip, pos, log->viewport()->mapToGlobal(pos));
+  QApplication::sendEvent(log->viewport(), &help);
+  EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(),
+            QStringLiteral("输出文件是本次处理的源图片，未覆盖"));
 }
 
 TEST_F(TabJobs, CropCutsTheMargins) {
