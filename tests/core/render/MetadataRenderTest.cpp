@@ -219,6 +219,7 @@ TEST_F(MetadataRender, NoOutputSaysATurnTheProgramDidNotShow) {
     const char* what;
     std::vector<RawEntry> entries;
     int read;  // the orientation the program shows
+    std::vector<RawEntry> second = {};  // a second EXIF block after the first (APP1, eXIf)
   } cases[] = {
       {"70", {model, {0x0112, 3, 1, Short(70)}}, 1},
       {"65520", {model, {0x0112, 3, 1, Short(65520)}}, 1},
@@ -227,6 +228,7 @@ TEST_F(MetadataRender, NoOutputSaysATurnTheProgramDidNotShow) {
       {"no value", {model, {0x0112, 3, 0, {}}}, 1},
       {"undefined type", {model, {0x0112, 99, 1, Short(6)}}, 1},
       {"a LONG", {model, {0x0112, 4, 1, Short(8) + Short(0)}}, 8},
+      {"a second block", {model}, 1, {model, {0x0112, 3, 1, Short(6)}}},
   };
   QImage image(kStored, QImage::Format_RGB32);
   image.fill(Qt::gray);
@@ -234,8 +236,11 @@ TEST_F(MetadataRender, NoOutputSaysATurnTheProgramDidNotShow) {
   const QByteArray png = imaging::Encode(image, QStringLiteral("image/png"));
   for (const auto& c : cases) {
     const QByteArray block = RawExif(c.entries);
-    ASSERT_TRUE(WriteBytes(Src("tagged.jpg"), testing::WithExifSegment(jpeg, block)));
-    ASSERT_TRUE(WriteBytes(Src("tagged.png"), testing::WithExifChunk(png, block)));
+    // Each goes in right after the file's start: the second first.
+    const QByteArray firstJpeg = c.second.empty() ? jpeg : testing::WithExifSegment(jpeg, RawExif(c.second));
+    const QByteArray firstPng = c.second.empty() ? png : testing::WithExifChunk(png, RawExif(c.second));
+    ASSERT_TRUE(WriteBytes(Src("tagged.jpg"), testing::WithExifSegment(firstJpeg, block)));
+    ASSERT_TRUE(WriteBytes(Src("tagged.png"), testing::WithExifChunk(firstPng, block)));
     for (const bool applied : {true, false}) {
       PhotoPolicy policy;
       policy.applyOrientation = applied;
