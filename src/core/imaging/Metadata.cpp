@@ -17,16 +17,8 @@
 #include "imaging/Orientation.h"
 
 namespace vorlanta::imaging {
-namespace {
 
-const char kExifSignature[] = "Exif\0\0";                         // 6 bytes
-const char kXmpSignature[] = "http://ns.adobe.com/xap/1.0/";      // and its NUL: 29 bytes
-const char kPhotoshopSignature[] = "Photoshop 3.0";                // and its NUL: 14 bytes
-constexpr int kMaxSegment = 65533;                                  // 65535 less the length field
-constexpr int kApp1 = 0xE1, kApp13 = 0xED;
-
-// exiv2's XMP toolkit and its namespace registry are not safe to use from several threads, and
-// its log goes to the terminal: every use holds this lock, and the log is off.
+// The log is off: exiv2's goes to the terminal.
 std::unique_lock<std::mutex> UseExiv2() {
   static std::mutex mutex;
   std::unique_lock<std::mutex> lock(mutex);
@@ -39,6 +31,14 @@ std::unique_lock<std::mutex> UseExiv2() {
   Q_UNUSED(ready);
   return lock;
 }
+
+namespace {
+
+const char kExifSignature[] = "Exif\0\0";                         // 6 bytes
+const char kXmpSignature[] = "http://ns.adobe.com/xap/1.0/";      // and its NUL: 29 bytes
+const char kPhotoshopSignature[] = "Photoshop 3.0";                // and its NUL: 14 bytes
+constexpr int kMaxSegment = 65533;                                  // 65535 less the length field
+constexpr int kApp1 = 0xE1, kApp13 = 0xED;
 
 const Exiv2::byte* Bytes(const QByteArray& b) { return reinterpret_cast<const Exiv2::byte*>(b.constData()); }
 
@@ -127,7 +127,7 @@ bool MayHoldLocation(const QByteArray& xmp) {
 bool XmpNeedsFit(const QByteArray& xmp, const ExifFit& fit) {
   return (fit.stripGps && MayHoldLocation(xmp)) || (fit.orientation != 0 && xmp.contains("Orientation")) ||
          xmp.contains("PixelXDimension") || xmp.contains("PixelYDimension") || xmp.contains("ImageWidth") ||
-         xmp.contains("ImageLength");
+         xmp.contains("ImageLength") || xmp.contains("HasExtendedXMP");
 }
 
 QByteArray FitXmp(const QByteArray& xmp, const ExifFit& fit) {
@@ -141,8 +141,9 @@ QByteArray FitXmp(const QByteArray& xmp, const ExifFit& fit) {
     const auto it = data.findKey(Exiv2::XmpKey(key));
     if (it != data.end()) it->setValue(std::to_string(value));
   };
+  // A reference to a JPEG's extended part that was not joined names nothing in the output.
   for (auto it = data.begin(); it != data.end();) {
-    const bool gps = fit.stripGps && IsXmpLocation(it->key());
+    const bool gps = (fit.stripGps && IsXmpLocation(it->key())) || it->key() == "Xmp.xmpNote.HasExtendedXMP";
     it = gps ? data.erase(it) : std::next(it);
   }
   if (fit.orientation != 0) setIfPresent("Xmp.tiff.Orientation", fit.orientation);
@@ -220,14 +221,18 @@ PhotoMeta ReadMetadata(const QByteArray& file) {
 PhotoMeta ReadJpegMetadata(const QByteArray& file) {
   PhotoMeta meta;
   QByteArray resources;
+  std::vector<QByteArray> extensions;
   for (const JpegMarker& m : ReadJpegMarkers(file, {kApp1, kApp13})) {
     if (m.code == kApp1 && meta.exif.isEmpty() && StartsWith(m.data, kExifSignature, 6))
       meta.exif = m.data.mid(6);
     else if (m.code == kApp1 && meta.xmp.isEmpty() && StartsWith(m.data, kXmpSignature, 29))
       meta.xmp = m.data.mid(29);
+    else if (m.code == kApp1 && IsXmpExtensionSegment(m.data))
+      extensions.push_back(m.data);
     else if (m.code == kApp13 && StartsWith(m.data, kPhotoshopSignature, 14))
       resources += m.data.mid(14);
   }
+  meta.xmp = JoinedXmp(meta.xmp, extensions);
   if (!resources.isEmpty()) {
     try {
       const auto lock = UseExiv2();
@@ -258,8 +263,7 @@ std::vector<JpegMarker> JpegMetadataMarkers(const PhotoMeta& carried) {
   std::vector<JpegMarker> markers;
   if (!carried.exif.isEmpty() && carried.exif.size() <= kMaxSegment - 6)
     markers.push_back({kApp1, QByteArray(kExifSignature, 6) + carried.exif});
-  if (!carried.xmp.isEmpty() && carried.xmp.size() <= kMaxSegment - 29)
-    markers.push_back({kApp1, QByteArray(kXmpSignature, 29) + carried.xmp});
+  for (const QByteArray& segment : XmpSegments(carried.xmp)) markers.push_back({kApp1, segment});
   if (!carried.iptc.isEmpty()) {
     QByteArray resources;
     try {

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QSize>
+#include <mutex>
 #include <vector>
 
 #include "imaging/ExifFit.h"
@@ -19,7 +20,8 @@ namespace vorlanta::imaging {
 // thumbnail). Orientation and ICC profile are left to their own readers.
 PhotoMeta ReadMetadata(const QByteArray& file);
 
-// The same for a JPEG, from its APP1 and APP13 segments.
+// The same for a JPEG, from its APP1 and APP13 segments; an extended XMP packet is joined to its
+// standard part (JoinedXmp).
 PhotoMeta ReadJpegMetadata(const QByteArray& file);
 
 // What an output made at the size made from a file that carries source is to hold: its EXIF fitted
@@ -31,9 +33,24 @@ PhotoMeta FittedMetadata(const PhotoMeta& source, const ExifFit& fit);
 // Whether the metadata may hold what stripping the position takes.
 bool MayHoldPosition(const PhotoMeta& meta);
 
-// A JPEG's segments for what carried holds: APP1 Exif, APP1 XMP, APP13 IPTC. A part too large for
-// a segment (64 KB) is left out.
+// A JPEG's segments for what carried holds: APP1 Exif, APP1 XMP (extended over several segments
+// where it does not fit one, XmpSegments), APP13 IPTC. EXIF or IPTC too large for a segment (64 KB)
+// is left out.
 std::vector<JpegMarker> JpegMetadataMarkers(const PhotoMeta& carried);
+
+// exiv2's XMP toolkit and its namespace registry are not safe to use from several threads: every
+// use of exiv2 holds this lock.
+std::unique_lock<std::mutex> UseExiv2();
+
+// A JPEG's extended XMP (XmpExtension.cpp). Whether the APP1 segment's data is a piece of one.
+bool IsXmpExtensionSegment(const QByteArray& app1);
+// The standard packet joined with the extended part it names, from the data of the extension
+// segments; without the whole part under its digest, the standard packet without the reference.
+QByteArray JoinedXmp(const QByteArray& standard, const std::vector<QByteArray>& extensions);
+// The APP1 segments' data (signatures included) of a packet: one standard segment, and where the
+// packet does not fit one, its largest properties moved into extension segments that the
+// standard one names by their MD5 digest. None when the packet cannot be split.
+std::vector<QByteArray> XmpSegments(const QByteArray& xmp);
 
 // The text of a PNG chunk "Raw profile type iptc" holding the IPTC records; empty when they cannot
 // be read.
