@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "imaging/ColourProfile.h"
 #include "imaging/FileBeginning.h"
 #include "imaging/HeifBoxes.h"
 #include "imaging/HeifCodec.h"
@@ -137,7 +138,10 @@ QImage DecodeAvif(const QByteArray& bytes) {
 
 QByteArray AvifIccProfile(const QByteArray& bytes) {
   const Decoder decoder = Parsed(bytes, true);
-  return decoder ? Bytes(decoder->image->icc) : QByteArray();
+  if (!decoder) return {};
+  if (decoder->image->icc.size > 0) return Bytes(decoder->image->icc);
+  // Colours named by code points (an 'nclx' box) other than sRGB's are given by their profile.
+  return ProfileOfCodePoints(decoder->image->colorPrimaries, decoder->image->transferCharacteristics);
 }
 
 int AvifOrientation(const QByteArray& bytes) {

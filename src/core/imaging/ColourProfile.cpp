@@ -8,7 +8,10 @@
 #include <QHash>
 #include <QMutex>
 #include <QtEndian>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "imaging/Photo.h"
@@ -83,7 +86,118 @@ cmsUInt32Number LcmsFormat(SrgbTransform::Input input) {
 // Many photographs of a run share one profile; a few distinct ones are kept.
 constexpr int kCachedTransforms = 16;
 
+struct Primaries {
+  int code;
+  cmsCIExyY white;
+  cmsCIExyYTRIPLE rgb;
+};
+constexpr cmsCIExyY kD65{0.3127, 0.3290, 1.0};
+constexpr cmsCIExyY kIlluminantC{0.310, 0.316, 1.0};
+// H.273's colour primaries.
+const Primaries kPrimaries[] = {
+    {1, kD65, {{0.640, 0.330, 1}, {0.300, 0.600, 1}, {0.150, 0.060, 1}}},
+    {4, kIlluminantC, {{0.67, 0.33, 1}, {0.21, 0.71, 1}, {0.14, 0.08, 1}}},
+    {5, kD65, {{0.64, 0.33, 1}, {0.29, 0.60, 1}, {0.15, 0.06, 1}}},
+    {6, kD65, {{0.630, 0.340, 1}, {0.310, 0.595, 1}, {0.155, 0.070, 1}}},
+    {7, kD65, {{0.630, 0.340, 1}, {0.310, 0.595, 1}, {0.155, 0.070, 1}}},
+    {8, kIlluminantC, {{0.681, 0.319, 1}, {0.243, 0.692, 1}, {0.145, 0.049, 1}}},
+    {9, kD65, {{0.708, 0.292, 1}, {0.170, 0.797, 1}, {0.131, 0.046, 1}}},
+    {11, {0.314, 0.351, 1}, {{0.680, 0.320, 1}, {0.265, 0.690, 1}, {0.150, 0.060, 1}}},
+    {12, kD65, {{0.680, 0.320, 1}, {0.265, 0.690, 1}, {0.150, 0.060, 1}}},
+    {22, kD65, {{0.630, 0.340, 1}, {0.295, 0.605, 1}, {0.155, 0.077, 1}}},
+};
+
+// PQ's (SMPTE ST 2084) and HLG's (BT.2100) signal to light relative to a reference white of 203
+// cd/m², clipped at that white; HLG on a display of 1,000 cd/m² (its system gamma 1.2).
+float PqToRelative(double v) {
+  const double m1 = 2610.0 / 16384, m2 = 2523.0 / 4096 * 128, c1 = 3424.0 / 4096, c2 = 2413.0 / 4096 * 32,
+               c3 = 2392.0 / 4096 * 32;
+  const double p = std::pow(v, 1 / m2);
+  const double nits = 10000 * std::pow(std::max(p - c1, 0.0) / (c2 - c3 * p), 1 / m1);
+  return float(std::min(nits / 203, 1.0));
+}
+float HlgToRelative(double v) {
+  const double a = 0.17883277, b = 1 - 4 * a, c = 0.5 - a * std::log(4 * a);
+  const double scene = v <= 0.5 ? v * v / 3 : (std::exp((v - c) / a) + b) / 12;
+  return float(std::min(1000 * std::pow(scene, 1.2) / 203, 1.0));
+}
+
+// The transfer characteristic's curve from signal to relative light; nullptr for none known.
+cmsToneCurve* CurveOf(int transfer) {
+  const auto parametric = [](std::initializer_list<double> p) {
+    std::vector<double> params(p);
+    return cmsBuildParametricToneCurve(nullptr, params.size() == 1 ? 1 : 4, params.data());
+  };
+  // Piecewise: (a x + b)^g above d, c x below.
+  const auto piecewise = [&](double gamma, double scale, double offset, double slope, double knee) {
+    return parametric({gamma, 1 / scale, offset / scale, 1 / slope, knee});
+  };
+  const auto tabulated = [](float (*toLight)(double)) {
+    std::vector<float> table(4096);
+    for (size_t i = 0; i < table.size(); ++i) table[i] = toLight(double(i) / double(table.size() - 1));
+    return cmsBuildTabulatedToneCurveFloat(nullptr, cmsUInt32Number(table.size()), table.data());
+  };
+  switch (transfer) {
+    case 0: case 2: case 13:  // none said: sRGB's
+      return piecewise(2.4, 1.055, 0.055, 12.92, 0.04045);
+    case 1: case 6: case 14: case 15:  // BT.709's
+      return piecewise(1 / 0.45, 1.099, 0.099, 4.5, 0.081);
+    case 4:
+      return parametric({2.2});
+    case 5:
+      return parametric({2.8});
+    case 7:  // SMPTE 240M
+      return piecewise(1 / 0.45, 1.1115, 0.1115, 4.0, 0.0913);
+    case 8:
+      return parametric({1.0});
+    case 16:
+      return tabulated(PqToRelative);
+    case 18:
+      return tabulated(HlgToRelative);
+    default:
+      return nullptr;
+  }
+}
+
+QByteArray MakeProfileOfCodePoints(int primaries, int transfer) {
+  const bool srgbPrimaries = primaries == 1 || primaries == 2;
+  const bool srgbTransfer = transfer == 0 || transfer == 1 || transfer == 2 || transfer == 6 || transfer == 13 ||
+                            transfer == 14 || transfer == 15;
+  if (srgbPrimaries && srgbTransfer) return {};
+  const Primaries* named = nullptr;
+  for (const Primaries& p : kPrimaries) {
+    if (p.code == (primaries == 2 ? 1 : primaries)) named = &p;
+  }
+  cmsToneCurve* curve = named ? CurveOf(transfer) : nullptr;
+  if (!curve) return {};
+  cmsToneCurve* curves[3] = {curve, curve, curve};
+  cmsHPROFILE profile = cmsCreateRGBProfile(&named->white, &named->rgb, curves);
+  cmsFreeToneCurve(curve);
+  if (!profile) return {};
+  cmsMD5computeID(profile);
+  cmsUInt32Number size = 0;
+  QByteArray icc;
+  if (cmsSaveProfileToMem(profile, nullptr, &size) && size > 0) {
+    icc.resize(qsizetype(size));
+    if (!cmsSaveProfileToMem(profile, icc.data(), &size)) icc.clear();
+  }
+  cmsCloseProfile(profile);
+  return icc;
+}
+
 }  // namespace
+
+QByteArray ProfileOfCodePoints(int primaries, int transfer) {
+  // Made once for each pair: a run's photographs share one or two.
+  static QMutex mutex;
+  static QHash<int, QByteArray> made;
+  if (primaries < 0 || primaries > 255 || transfer < 0 || transfer > 255) return {};
+  const int key = primaries << 8 | transfer;
+  const QMutexLocker lock(&mutex);
+  const auto found = made.constFind(key);
+  if (found != made.constEnd()) return found.value();
+  return *made.insert(key, MakeProfileOfCodePoints(primaries, transfer));
+}
 
 QByteArray PngIccProfile(const QByteArray& bytes) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, FailPng, QuietPng);

@@ -20,6 +20,13 @@ constexpr qsizetype kMaxProfileBytes = qsizetype(16) << 20;
 QByteArray PngIccProfile(const QByteArray& bytes);   // the iCCP chunk
 QByteArray TiffIccProfile(const QByteArray& bytes);  // the first page's ICC tag
 
+// An ICC profile equivalent to the colour that coding-independent code points (H.273, as HEIF's
+// and AVIF's 'nclx' give them) name: their primaries and white, their transfer curve. Empty where
+// they name sRGB (BT.709 primaries or none, with sRGB's, BT.709's or no transfer), or what a
+// profile cannot describe (unknown or XYZ primaries). PQ and HLG, which are absolute, are rendered
+// relative to their reference white of 203 cd/m², brighter parts clipped.
+QByteArray ProfileOfCodePoints(int primaries, int transfer);
+
 // What happens to a source's profile on its way to an output. The profile of RGB pixels goes
 // with them where the output can hold one, and is applied (the pixels turned into sRGB, no profile
 // written) where it cannot; a grey or CMYK profile is always applied, as every output is RGB.

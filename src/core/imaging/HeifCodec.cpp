@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "imaging/ColourProfile.h"
 #include "imaging/ExifFit.h"
 #include "imaging/FileBeginning.h"
 #include "imaging/HeifBoxes.h"
@@ -162,6 +163,14 @@ QByteArray HeicIccProfile(const QByteArray& bytes) {
   const Primary file = Open(bytes);
   if (!file) return {};
   const heif_color_profile_type type = heif_image_handle_get_color_profile_type(file.handle.get());
+  if (type == heif_color_profile_type_nclx) {
+    // Colours named by code points other than sRGB's are given by their profile.
+    heif_color_profile_nclx* nclx = nullptr;
+    if (heif_image_handle_get_nclx_color_profile(file.handle.get(), &nclx).code != heif_error_Ok || !nclx) return {};
+    const QByteArray icc = ProfileOfCodePoints(nclx->color_primaries, nclx->transfer_characteristics);
+    heif_nclx_color_profile_free(nclx);
+    return icc;
+  }
   if (type != heif_color_profile_type_prof && type != heif_color_profile_type_rICC) return {};
   QByteArray icc(qsizetype(heif_image_handle_get_raw_color_profile_size(file.handle.get())), Qt::Uninitialized);
   if (heif_image_handle_get_raw_color_profile(file.handle.get(), icc.data()).code != heif_error_Ok) return {};

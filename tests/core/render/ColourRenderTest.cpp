@@ -1,6 +1,8 @@
 // The colour profile through every route: carried unchanged where the output can hold it, applied
 // to sRGB where it cannot, left alone by a run that keeps no metadata.
+#include <avif/avif.h>
 #include <gtest/gtest.h>
+#include <libheif/heif.h>
 
 #include <QColorSpace>
 #include <QImageReader>
@@ -151,6 +153,115 @@ TEST(ColourRoutes, ABrokenProfileFailsNothing) {
   ASSERT_TRUE(ConvertPicture(source, bmp, imaging::Format::Bmp, true));
   EXPECT_EQ(MaxDifference(Read(bmp), stored), 0);
   ASSERT_TRUE(ThumbPercentFast(source, dir.filePath(QStringLiteral("small.tif")), 50, 50, true));
+}
+
+}  // namespace
+}  // namespace vorlanta::render
+
+namespace vorlanta::render {
+namespace {
+
+using namespace vorlanta::testing;
+
+// An AVIF (lossless) or HEIC of the pixels whose colours are named by code points in an 'nclx'
+// box, with no profile.
+QByteArray WithCodePoints(const QImage& pixels, bool heic, int primaries, int transfer) {
+  const QImage rgb = pixels.convertToFormat(QImage::Format_RGB888);
+  if (heic) {
+    heif_context* context = heif_context_alloc();
+    heif_encoder* encoder = nullptr;
+    heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder);
+    heif_encoder_set_lossy_quality(encoder, 95);
+    heif_image* image = nullptr;
+    heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image);
+    heif_image_add_plane(image, heif_channel_interleaved, rgb.width(), rgb.height(), 8);
+    int stride = 0;
+    uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
+    for (int y = 0; y < rgb.height(); ++y) memcpy(plane + y * stride, rgb.constScanLine(y), size_t(rgb.width()) * 3);
+    heif_color_profile_nclx* nclx = heif_nclx_color_profile_alloc();
+    heif_nclx_color_profile_set_color_primaries(nclx, uint16_t(primaries));
+    heif_nclx_color_profile_set_transfer_characteristics(nclx, uint16_t(transfer));
+    heif_nclx_color_profile_set_matrix_coefficients(nclx, 6);
+    nclx->full_range_flag = 1;
+    heif_image_set_nclx_color_profile(image, nclx);
+    heif_encoding_options* options = heif_encoding_options_alloc();
+    options->output_nclx_profile = nclx;
+    options->macOS_compatibility_workaround_no_nclx_profile = 0;
+    heif_context_encode_image(context, image, encoder, options, nullptr);
+    QByteArray out;
+    heif_writer writer{1, [](heif_context*, const void* data, size_t size, void* to) {
+                         static_cast<QByteArray*>(to)->append(static_cast<const char*>(data), qsizetype(size));
+                         return heif_error{heif_error_Ok, heif_suberror_Unspecified, ""};
+                       }};
+    heif_context_write(context, &writer, &out);
+    heif_encoding_options_free(options);
+    heif_nclx_color_profile_free(nclx);
+    heif_image_release(image);
+    heif_encoder_release(encoder);
+    heif_context_free(context);
+    return out;
+  }
+  avifImage* image = avifImageCreate(uint32_t(rgb.width()), uint32_t(rgb.height()), 8, AVIF_PIXEL_FORMAT_YUV444);
+  image->colorPrimaries = avifColorPrimaries(primaries);
+  image->transferCharacteristics = avifTransferCharacteristics(transfer);
+  image->matrixCoefficients = AVIF_MATRIX_COEFFICIENTS_IDENTITY;
+  image->yuvRange = AVIF_RANGE_FULL;
+  avifRGBImage pixelsIn;
+  avifRGBImageSetDefaults(&pixelsIn, image);
+  pixelsIn.format = AVIF_RGB_FORMAT_RGB;
+  pixelsIn.pixels = const_cast<uint8_t*>(rgb.constBits());
+  pixelsIn.rowBytes = uint32_t(rgb.bytesPerLine());
+  avifImageRGBToYUV(image, &pixelsIn);
+  avifEncoder* encoder = avifEncoderCreate();
+  encoder->speed = 8;
+  encoder->minQuantizer = encoder->maxQuantizer = AVIF_QUANTIZER_LOSSLESS;
+  avifRWData out = AVIF_DATA_EMPTY;
+  const bool written = avifEncoderWrite(encoder, image, &out) == AVIF_RESULT_OK;
+  const QByteArray bytes = written ? QByteArray(reinterpret_cast<const char*>(out.data), qsizetype(out.size)) : QByteArray();
+  avifRWDataFree(&out);
+  avifEncoderDestroy(encoder);
+  avifImageDestroy(image);
+  return bytes;
+}
+
+// Display P3 named by its code points (primaries 12, the sRGB curve 13) is treated as its profile
+// is: converted to sRGB where the output holds no colour, given as an equivalent profile elsewhere.
+// PQ (16) is rendered relative to its reference white, not written as if its signal were sRGB's.
+TEST(ColourRoutes, ColoursNamedByCodePointsAreThoseOfTheSpaceTheyName) {
+  QTemporaryDir dir;
+  for (const bool heic : {false, true}) {
+    SCOPED_TRACE(heic ? "heic" : "avif");
+    const int tolerance = heic ? 8 : 3;
+    const QString source = dir.filePath(heic ? QStringLiteral("p3.heic") : QStringLiteral("p3.avif"));
+    ASSERT_TRUE(WriteBytes(source, WithCodePoints(P3Bands(), heic, 12, 13)));
+    const QString bmp = dir.filePath(QStringLiteral("p3.bmp"));
+    ASSERT_TRUE(ConvertPicture(source, bmp, imaging::Format::Bmp, true));
+    const QImage made = Read(bmp);
+    for (int i = 0; i < int(std::size(kDisplayP3Cases)); ++i)
+      EXPECT_LE(MaxDifference(made.copy(16 * i + 4, 2, 8, 4), kDisplayP3Cases[i].srgb), tolerance) << "band " << i;
+    // Into the types that hold a profile: the stored values, with Display P3's profile.
+    for (const imaging::Format to : {imaging::Format::Png, imaging::Format::Jpeg, imaging::Format::Avif}) {
+      const QString output = dir.filePath(QStringLiteral("p3") + OutputExtension(*imaging::TypeOf(to)));
+      ASSERT_TRUE(ConvertPicture(source, output, to, true)) << int(to);
+      imaging::Source written = imaging::Source::FromFile(output);
+      const QColorSpace space = QColorSpace::fromIccProfile(written.Meta().icc);
+      EXPECT_EQ(space.primaries(), QColorSpace::Primaries::DciP3D65) << int(to);
+      EXPECT_EQ(space.transferFunction(), QColorSpace::TransferFunction::SRgb) << int(to);
+      written.DecodeFor(imaging::TypeOf(imaging::Format::Bmp));
+      const QImage seen = written.Decode().Pixels();
+      // Coded again, at 4:2:0 in AVIF: saturated colours stray further.
+      const int again = to == imaging::Format::Png ? tolerance : to == imaging::Format::Jpeg ? tolerance + 6 : 24;
+      for (int i = 0; i < int(std::size(kDisplayP3Cases)); ++i)
+        EXPECT_LE(MaxDifference(seen.copy(16 * i + 4, 2, 8, 4), kDisplayP3Cases[i].srgb), again)
+            << int(to) << " band " << i;
+    }
+  }
+  // BT.2020 with PQ: the signal of 203 cd/m², the reference white, is white.
+  const QString pq = dir.filePath(QStringLiteral("pq.avif"));
+  ASSERT_TRUE(WriteBytes(pq, WithCodePoints(Flat({16, 8}, qRgb(148, 148, 148)), false, 9, 16)));
+  const QString bmp = dir.filePath(QStringLiteral("pq.bmp"));
+  ASSERT_TRUE(ConvertPicture(pq, bmp, imaging::Format::Bmp, true));
+  EXPECT_LE(MaxDifference(Read(bmp), qRgb(255, 255, 255)), 3);
 }
 
 }  // namespace
