@@ -31,6 +31,12 @@ export QT_HASH_SEED=0
 # Qt and fontconfig keep some allocations until exit; leaks are the sanitizer build's business.
 export ASAN_OPTIONS="detect_leaks=0:allocator_may_return_null=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# One folder of this run for what it makes outside build-asan/ (Qt's runtime folder, the fixed
+# run's scratch inputs), removed however the script ends.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config"
 shared=../shared/testdata
 mkdir -p build-asan/artifacts
 for t in "${targets[@]}"; do
@@ -41,8 +47,8 @@ for t in "${targets[@]}"; do
     # libFuzzer runs every committed input first, then mutates them. New inputs go to a scratch
     # folder: the committed ones stay as they are.
     echo "== $t: the committed inputs, then seed $FIXED_SEED up to $FIXED_RUNS inputs"
-    scratch=$(mktemp -d)
-    trap 'rm -rf "$scratch"' EXIT  # also when a finding ends the script
+    scratch="$work/$t"
+    mkdir "$scratch"
     # With address-space randomisation a run now and then took another path (pointer values
     # reach the coverage somewhere below Qt); without it, runs of one build were the same.
     fixed=()
