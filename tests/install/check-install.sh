@@ -37,6 +37,15 @@ for job in percent pixel worh rename convert crop watermark; do
   done
 done
 grep -qx '.SH EXAMPLES' <<<"$page" || { echo "vorlanta-batch.1 has no EXAMPLES"; exit 1; }
+# Every example's options exist: with --help added the parser still refuses an unknown one.
+examples="$(awk '$0 == ".SH EXAMPLES" { on = 1 } on && $0 == ".SH SEE ALSO" { exit }
+  on && /^\.RS/ { ex = 1; line = ""; next } on && /^\.RE/ { ex = 0; print line; next }
+  ex { l = $0; gsub(/\\-/, "-", l); gsub(/\\\(co/, "(c)", l); sub(/ *\\e$/, " ", l); line = line l }' <<<"$page")"
+[ "$(grep -c . <<<"$examples")" -ge 3 ] || { echo "vorlanta-batch.1: examples not found"; exit 1; }
+while IFS= read -r example; do
+  eval "set -- ${example#*vorlanta-batch }"
+  "$prefix/bin/vorlanta-batch" "$@" --help >/dev/null 2>&1 || { echo "vorlanta-batch.1: this example does not parse: $example"; exit 1; }
+done <<<"$examples"
 bash -n "$prefix/share/bash-completion/completions/vorlanta-batch"
 "$prefix/bin/vorlanta-batch" --help > /dev/null
 # --help and --version answer without a window, so without a display (a packager's check, a
