@@ -189,6 +189,17 @@ HeldPlaceholder OpenPlaceholder(int dir, const QByteArray& name) {
   return held;
 }
 
+// Locks fd, the new file at name, and writes marker into it; on failure the file goes, and false
+// with errno.
+bool HoldMarked(int dir, const QByteArray& name, int fd, const QByteArray& marker) {
+  if (fd < 0) return false;
+  if (::flock(fd, LOCK_EX) == 0 && WriteAll(fd, marker.constData(), marker.size())) return true;
+  const KeptErrno kept;
+  ::unlinkat(dir, name.constData(), 0);
+  ::close(fd);
+  return false;
+}
+
 // Makes a placeholder at name, never replacing what is there: a locked descriptor of it, or -1
 // with errno. It is written under a temporary's name first and then linked to name, so the name
 // never holds less than the whole marker; where the file system has no hard links it is made at
@@ -202,14 +213,8 @@ int MakePlaceholder(int dir, const QByteArray& name, const std::function<void()>
     fd = ::openat(dir, temporary.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0 && errno != EEXIST) return -1;
   }
-  if (fd < 0) return -1;
   const QByteArray marker = Marker(tag);
-  if (::flock(fd, LOCK_EX) != 0 || !WriteAll(fd, marker.constData(), marker.size())) {
-    const KeptErrno kept;
-    ::unlinkat(dir, temporary.constData(), 0);
-    ::close(fd);
-    return -1;
-  }
+  if (!HoldMarked(dir, temporary, fd, marker)) return -1;
   after();
   const int linked = ::linkat(dir, temporary.constData(), dir, name.constData(), 0) == 0 ? 0 : errno;
   int placeholder = -1;
@@ -237,13 +242,7 @@ int MakePlaceholder(int dir, const QByteArray& name, const std::function<void()>
     return -1;
   }
   fd = ::openat(dir, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return -1;
-  if (::flock(fd, LOCK_EX) != 0 || !WriteAll(fd, marker.constData(), marker.size())) {
-    const KeptErrno kept;
-    ::unlinkat(dir, name.constData(), 0);
-    ::close(fd);
-    return -1;
-  }
+  if (!HoldMarked(dir, name, fd, marker)) return -1;
   after();
   return fd;
 }
