@@ -480,4 +480,28 @@ std::optional<HeifPrimary> ReadHeifPrimary(const QByteArray& b) {
   return primary;
 }
 
+std::optional<std::vector<HeifItemBytes>> HeifMetadataItems(const QByteArray& b) {
+  const std::optional<Meta> meta = ReadMeta(b);
+  if (!meta) return std::nullopt;
+  std::vector<HeifItemBytes> found;
+  for (const auto& [id, item] : meta->items) {
+    if (item.type != "Exif" && item.type != "mime") continue;
+    if (item.extents.size() != 1 || (item.method != 0 && item.method != 1) || (item.method == 1 && meta->idatBegin < 0))
+      return std::nullopt;
+    const auto [offset, length] = item.extents.front();
+    const quint64 container = item.method == 1 ? quint64(meta->idatBegin) : 0;
+    const quint64 limit = item.method == 1 ? quint64(meta->idatEnd) : quint64(b.size());
+    const quint64 from = container + item.base + offset;
+    if (length == 0 || from > limit || length > limit - from) return std::nullopt;
+    found.push_back({item.type, qsizetype(from), qsizetype(from + length)});
+  }
+  for (const auto& [type, bounds] : meta->properties) {
+    const auto [p, q] = bounds;
+    const QByteArray colour = b.mid(p, 4);
+    if (type == "colr" && p >= 8 && b.mid(p - 4, 4) == "colr" && (colour == "prof" || colour == "rICC"))
+      found.push_back({type, p, q});
+  }
+  return found;
+}
+
 }  // namespace vorlanta::imaging

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QSize>
 #include <optional>
+#include <vector>
 
 namespace vorlanta::imaging {
 
@@ -28,6 +29,17 @@ struct HeifPrimary {
   // (as libheif 1.15 writes with a quarter turn), which the decoders make.
   QSize Stored() const;
 };
+
+// Where an item's data lies in the file: [from, to).
+struct HeifItemBytes {
+  QByteArray type;  // "Exif", "mime" (XMP, among others), "colr" (an ICC profile's property)
+  qsizetype from = 0, to = 0;
+};
+
+// The EXIF and MIME items of the whole file b (its metadata), and the properties holding an ICC
+// profile (their payloads, after an 8-byte box header); nullopt when the meta box cannot be read,
+// or one of them lies in pieces or beyond the file.
+std::optional<std::vector<HeifItemBytes>> HeifMetadataItems(const QByteArray& b);
 
 // The primary item of the file's beginning b; nullopt when its meta box, primary item or
 // property associations are not all within b.

@@ -21,10 +21,12 @@ struct CopyEdit {
   // Without all: the metadata that replaces the file's EXIF, XMP and IPTC (fitted: the position
   // taken out). A TIFF's own directories are edited instead, keeping all but the GPS directory.
   PhotoMeta carried;
+  QSize stored;  // the picture's stored size, which the EXIF edited in place states
 };
 
 // The file's bytes with the edit made; null when the type or the file's layout cannot be edited so
-// (HEIF containers, BigTIFF, a damaged structure): the picture is then written instead.
+// (BigTIFF, a HEIF item in pieces or XMP that no longer fits its place, a damaged
+// structure): the picture is then written instead.
 QByteArray EditedCopy(const QByteArray& file, Format kind, const CopyEdit& edit);
 
 // The TIFF part of EditedCopy (TiffStrip.cpp).
