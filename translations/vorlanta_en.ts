@@ -787,6 +787,14 @@ Jobs:
         <source>图片大于 2500 万像素，按实际大小的 %1% 显示</source>
         <translation>Picture over 25 megapixels: shown at %1% of actual size</translation>
     </message>
+    <message>
+        <source>%1：%2 字节</source>
+        <translation>%1: %2 bytes</translation>
+    </message>
+    <message>
+        <source>任务将报告：%1（%2）</source>
+        <translation>The job will report:%1 (%2)</translation>
+    </message>
 </context>
 <context>
     <name>RenameCommand</name>

@@ -1,6 +1,7 @@
 // Each job tab run from the window through its real start button, its controls found by name.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -409,6 +410,89 @@ TEST_F(TabJobs, ResultPreviewIsWhatTheJobWrites) {
                   .arg(preview.height())
                   .arg(QLocale().toString(QFileInfo(Out(c.written)).size())));
   }
+}
+
+// Where the job writes a copy and reports a failure, or renames nothing, the preview says so: the
+// file it writes (a copy too), the name, and the line the job then gives with its reason.
+TEST_F(TabJobs, ResultPreviewSaysWhatTheJobDoesWithCopiesAndFailures) {
+  ShowSource({{"a.png", {30, 20}}, {"trip_0.png", {8, 8}}});
+  QFile damaged(Src("bad.png"));
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+  damaged.write(QByteArray(3000, 'x'));
+  damaged.close();
+  window_.RefreshList();
+  ASSERT_TRUE(test::WaitUntil([&] { return window_.listModel->Entries().size() == 3; }));
+  const QString skipped = QStringLiteral("没有创建缩略图。（按本页设置不作处理）");
+  const QString unreadable = QStringLiteral("没有创建缩略图。（不是图片或图片已损坏）");
+  const struct {
+    const char* what;
+    const char* button;
+    const char* log;
+    std::function<void()> set;
+    const char* source;
+    QString text;     // the preview's, the size in bytes filled in
+    QString written;  // the job's output, empty for none
+    QString line;     // what the job's line gives after the path
+  } cases[] = {
+      {"skip smaller copies", "BtnWOrH", "MmWORH",
+       [&] {
+         Find<QRadioButton>("RbWOnly")->click();
+         SetText("EdtWOnly", "100");
+         Find<QCheckBox>("ChkSkipSmaller")->setChecked(true);
+         SetText("EdtWOrHPath", output_.path());
+       },
+       "a.png", QStringLiteral("a_s.png：30 × 20 像素，%1 字节\n任务将报告：") + skipped, "a_s.png",
+       QStringLiteral("没有创建缩略图。")},
+      {"unreadable source copied", "BtnWOrH", "MmWORH", [] {}, "bad.png",
+       QStringLiteral("bad_s.png：%1 字节\n任务将报告：") + unreadable, "bad_s.png",
+       QStringLiteral("没有创建缩略图。")},
+      {"new name taken", "BtnRename", "Memo3", [&] { SetText("EdtNewName", "trip_"); }, "a.png",
+       QStringLiteral("新文件名：trip_0.png\n任务将报告：重命名失败！（输出文件已存在，未覆盖）"), QString(),
+       QStringLiteral("重命名失败！")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Each job writes every picture of the list: no output of an earlier case is asked about.
+    for (const QString& name : QDir(output_.path()).entryList(QDir::Files))
+      QFile::remove(output_.filePath(name));
+    c.set();
+    PreviewPane& pane = ResultOf(c.button, c.source);
+    const QImage preview = pane.resultImage->Picture();
+    const QString text = pane.resultInfo->text();
+    Start(c.button, c.log);
+    const QStringList lines = Find<QPlainTextEdit>(c.log)->toPlainText().split('\n');
+    EXPECT_TRUE(lines.contains(Src(c.source) + c.line)) << lines.join('\n').toStdString();
+    if (c.written.isEmpty()) {
+      EXPECT_EQ(text, c.text);
+      continue;
+    }
+    EXPECT_EQ(text, c.text.arg(QLocale().toString(QFileInfo(Out(c.written)).size())));
+    const imaging::Picture written = imaging::Load(Out(c.written));
+    EXPECT_EQ(written.IsNull(), preview.isNull());
+    if (!preview.isNull()) EXPECT_TRUE(written.Pixels() == preview);
+  }
+  // The job renamed the others only; the preview renamed nothing.
+  EXPECT_EQ(QDir(source_.path()).entryList(QDir::Files, QDir::Name),
+            (QStringList{"a.png", "trip_1.png", "trip_2.png"}));
+}
+
+// A previewed file renamed in the list (F2) is previewed under its new name.
+TEST_F(TabJobs, ResultPreviewFollowsARenameInTheList) {
+  ShowSource({{"a.png", {30, 20}}});
+  SetText("lbEdtRWidth", "50");
+  PreviewPane& pane = ResultOf("BtnPercent", "a.png");
+  EXPECT_TRUE(pane.resultInfo->text().startsWith(QStringLiteral("a_s.png：")))
+      << pane.resultInfo->text().toStdString();
+  ASSERT_TRUE(
+      window_.listModel->setData(window_.listModel->index(0, 0), QStringLiteral("c.png"), Qt::EditRole));
+  ASSERT_TRUE(test::WaitUntil([&] {
+    return !pane.Busy() && pane.resultInfo->text().startsWith(QStringLiteral("c_s.png："));
+  })) << pane.resultInfo->text().toStdString();
+  SetText("lbEdtRWidth", "40");  // an edit previews the renamed file again
+  ASSERT_TRUE(test::WaitUntil([&] {
+    return !pane.Busy() && pane.resultImage->Picture().size() == QSize(12, 8);
+  })) << pane.resultInfo->text().toStdString();
+  EXPECT_TRUE(pane.resultInfo->text().startsWith(QStringLiteral("c_s.png：")));
 }
 
 // A value the tab would refuse shows the tab's own message instead of a picture; renaming shows

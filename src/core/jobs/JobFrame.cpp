@@ -54,6 +54,15 @@ FilePlan FilePlan::RenderNamed(const FileTask& task, const OutputValues& output,
                 [source, target, render](bool allow) { return render(source, target, allow); });
 }
 
+FilePlan FilePlan::InPlace(const QString& target, const imaging::Outcome& expected,
+                           std::function<imaging::Outcome()> act) {
+  FilePlan plan;
+  plan.target = target;
+  plan.expected = expected;
+  plan.act = std::move(act);
+  return plan;
+}
+
 JobTexts JobTexts::NewFiles(const QString& noItems, const QString& success, const QString& failure) {
   JobTexts texts;
   texts.noItems = noItems;
@@ -181,20 +190,17 @@ JobOutcome JobFrame::RunPreview(JobDefinition& job) {
   const ListItem& item = list_.items.front();
   if (item.isFolder) return JobOutcome::Finished;
   const QFileInfo file(item.path);
-  if (output == nullptr) {
-    // A job without output acts in its plan (renaming): only the name it would give is asked for.
-    const std::optional<QString> path = job.PlannedPath(FileTask{item.path, file.fileName(), {}, preview.number});
-    preview.outcome = path ? imaging::Outcome::Written() : imaging::Outcome::Failed(imaging::Failure::BadName);
-    preview.output = path.value_or(QString());
-    return JobOutcome::Finished;
-  }
   // Without an output folder yet, names are made as if the outputs went beside the source.
-  const QString folder = TrimText(output->folder).isEmpty() ? file.absolutePath() : output->folder;
-  const imaging::PhotoPolicy::Scope photo(options_.photo);
-  FilePlan plan = job.PlanFile(FileTask{item.path, file.fileName(), WithSeparator(folder), preview.number});
-  preview.output = plan.output;
-  imaging::MemoryOutput memory;
-  if (plan.decided) {
+  QString folder;
+  if (output != nullptr)
+    folder = WithSeparator(TrimText(output->folder).isEmpty() ? file.absolutePath() : output->folder);
+  const imaging::MemoryOutput memory;
+  FilePlan plan = Plan(FileTask{item.path, file.fileName(), folder, preview.number});
+  preview.inPlace = output == nullptr;
+  preview.output = preview.inPlace ? plan.target : plan.output;
+  if (plan.act) {
+    preview.outcome = *plan.expected;
+  } else if (plan.decided) {
     preview.outcome = *plan.decided;
     // Decided as written: the source is already the output.
     if (preview.outcome) {
@@ -202,9 +208,11 @@ JobOutcome JobFrame::RunPreview(JobDefinition& job) {
       imaging::CopyFile(item.path, item.path);
     }
   } else {
+    const imaging::PhotoPolicy::Scope photo(options_.photo);
     preview.outcome = plan.render(true);
   }
   preview.bytes = memory.Bytes();
+  preview.result = preview.outcome ? texts_.success : texts_.failure;
   return JobOutcome::Finished;
 }
 
@@ -231,12 +239,15 @@ Check JobFrame::CheckOutputFolder() {
   return Refuse(kFolderNotMade(), MessageIcon::Information, job_->OutputField());
 }
 
+FilePlan JobFrame::Plan(const FileTask& task) {
+  // A plan that decides the outcome measures the source as the run sees it.
+  const imaging::PhotoPolicy::Scope photo(options_.photo);
+  return job_->PlanFile(task);
+}
+
 void JobFrame::ProcessFile(const FileTask& task, const QString& linePrefix) {
-  FilePlan plan = [&] {
-    // A plan that decides the outcome measures the source as the run sees it.
-    const imaging::PhotoPolicy::Scope photo(options_.photo);
-    return job_->PlanFile(task);
-  }();
+  FilePlan plan = Plan(task);
+  if (plan.act) plan.decided = plan.act();
   // The executor passes on only success; the outcome itself waits here for the line.
   auto outcome = std::make_shared<std::optional<imaging::Outcome>>(plan.decided);
   auto report = [this, linePrefix, source = task.source, output = plan.output, outcome](bool) {

@@ -54,11 +54,20 @@ struct FilePlan {
   using RenderTo =
       std::function<imaging::Outcome(const QString& source, const QString& output, bool allowOverwrite)>;
   static FilePlan RenderNamed(const FileTask& task, const OutputValues& output, RenderTo render);
+  // A plan that acts on the source in place (renaming): target is the path the act gives the
+  // source, expected what the act gives as far as can be told without acting (a name taken). The
+  // frame runs act at once, in list order (a later name may depend on an earlier one), and its
+  // outcome is the file's; a preview shows expected and never acts.
+  static FilePlan InPlace(const QString& target, const imaging::Outcome& expected,
+                          std::function<imaging::Outcome()> act);
 
   std::optional<imaging::Outcome> decided;
   QString source;
   QString output;
   RenderCall render;
+  QString target;
+  std::optional<imaging::Outcome> expected;
+  std::function<imaging::Outcome()> act;
 };
 
 enum class Check { Passed, Failed, Declined };
@@ -86,15 +95,12 @@ class JobDefinition {
     (void)frame;
     return Check::Passed;
   }
+  // What the job does with one file; the run carries it out and the result preview shows it, so
+  // both say the same (copies and failures included).
   virtual FilePlan PlanFile(const FileTask& task) = 0;
   // Files that every picture of the job reads besides its own (the watermark picture): no output
   // of the run replaces them, not even as an in-place result.
   virtual QStringList Inputs() const { return {}; }
-  // For a job that writes no new files: the path its plan would give the file, without acting.
-  virtual std::optional<QString> PlannedPath(const FileTask& task) {
-    (void)task;
-    return std::nullopt;
-  }
   // After the last file, before the final message.
   virtual void End() {}
 };
@@ -120,6 +126,8 @@ class JobFrame {
   class Walker;
 
   JobOutcome RunPreview(JobDefinition& job);
+  // The job's plan for one file, for the run and the preview alike.
+  FilePlan Plan(const FileTask& task);
   void ProcessFile(const FileTask& task, const QString& linePrefix);
   void Report(const QString& linePrefix, const QString& source, const QString& output,
               const imaging::Outcome& outcome);

@@ -19,14 +19,17 @@ enum class JobOutcome {
   Finished,     // the item loop ran and the final message was shown
 };
 
-// What a job would write for the first entry of its list, made in memory: the job's checks run
-// (a refusal is shown as usual), the output folder steps pass without a question, and the entry's
-// render call saves into memory. No file is written, no folder made, no result line added.
+// What a job would do with the first entry of its list, from the job's own plan for it: the job's
+// checks run (a refusal is shown as usual), the output folder steps pass without a question, and
+// the entry's render call saves into memory, so a copy is seen as a copy and a failure as the
+// failure its line reports. No file is written, renamed or made, no result line added.
 struct Preview {
   imaging::Outcome outcome = imaging::Outcome::Failed(imaging::Failure::NotAPicture);
-  int number = 0;    // in: the entry's number in the whole list (a renaming's numbers count on it)
-  QString output;    // the path the job would write, or the name a renaming would give
-  QByteArray bytes;  // what it would write there
+  int number = 0;        // in: the entry's number in the whole list (a renaming's numbers count on it)
+  QString output;        // the path the job would write, or the one a renaming would give the file
+  bool inPlace = false;  // the job renames the file rather than writing one
+  QByteArray bytes;      // what it would write there, also when the line says it failed
+  QString result;        // the text the job's line gives after the path (success or failure)
 };
 
 struct RunOptions {

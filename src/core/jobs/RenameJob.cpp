@@ -31,33 +31,35 @@ class RenameJob : public JobDefinition {
   JobTexts Texts() const override { return RenameTexts(); }
   OutputValues* Output() override { return nullptr; }
 
-  // Renaming is done at once, in list order: a later name may depend on an earlier one.
-  std::optional<QString> PlannedPath(const FileTask& task) override {
-    const QString tag = values_.numberMode ? QString::number(task.number) : RandomChars();
-    return RenamedPath(task.source, values_.prefix, tag);
-  }
-
   FilePlan PlanFile(const FileTask& task) override {
-    const std::optional<QString> target = PlannedPath(task);
+    const QString tag = values_.numberMode ? QString::number(task.number) : RandomChars();
+    const std::optional<QString> target = RenamedPath(task.source, values_.prefix, tag);
     if (!target) return FilePlan::Decided(imaging::Outcome::Failed(imaging::Failure::BadName));
-    // An interrupted earlier rename may have left a placeholder of its own in this folder (see
-    // RenameInFolder), which the list may hold as a picture: it is removed before anything here
-    // is renamed, and the item that named it fails as no picture. Nothing else may then take its
-    // place in the list, not even a picture renamed into its name.
-    const QFileInfo file(task.source);
-    const QString folder = file.absolutePath();
-    if (!swept_.contains(folder)) {
-      swept_.insert(folder);
-      QStringList removed;
-      imaging::RemoveStaleTemporaries(imaging::Folder::Open(folder), &removed);
-      for (const QString& name : removed) cleared_.insert(QDir(folder).filePath(name));
-    }
-    if (cleared_.contains(QDir(folder).filePath(file.fileName())))
-      return FilePlan::Decided(imaging::Outcome::Failed(imaging::Failure::NotAPicture));
-    const int error = imaging::RenameInFolder(task.source, *target);
-    if (error == 0) return FilePlan::Decided(imaging::Outcome::Written());
-    if (error == EEXIST) return FilePlan::Decided(imaging::Outcome::Failed(imaging::Failure::OutputExists));
-    return FilePlan::Decided(imaging::Outcome::Failed(imaging::Failure::CannotWrite, error));
+    // A name already taken fails the file; the plan tells so without acting (for a preview),
+    // while the rename itself, which never replaces anything, decides for the run.
+    const bool taken = QFileInfo::exists(*target) || QFileInfo(*target).isSymLink();
+    const imaging::Outcome expected =
+        taken ? imaging::Outcome::Failed(imaging::Failure::OutputExists) : imaging::Outcome::Written();
+    return FilePlan::InPlace(*target, expected, [this, source = task.source, target = *target] {
+      // An interrupted earlier rename may have left a placeholder of its own in this folder (see
+      // RenameInFolder), which the list may hold as a picture: it is removed before anything here
+      // is renamed, and the item that named it fails as no picture. Nothing else may then take its
+      // place in the list, not even a picture renamed into its name.
+      const QFileInfo file(source);
+      const QString folder = file.absolutePath();
+      if (!swept_.contains(folder)) {
+        swept_.insert(folder);
+        QStringList removed;
+        imaging::RemoveStaleTemporaries(imaging::Folder::Open(folder), &removed);
+        for (const QString& name : removed) cleared_.insert(QDir(folder).filePath(name));
+      }
+      if (cleared_.contains(QDir(folder).filePath(file.fileName())))
+        return imaging::Outcome::Failed(imaging::Failure::NotAPicture);
+      const int error = imaging::RenameInFolder(source, target);
+      if (error == 0) return imaging::Outcome::Written();
+      if (error == EEXIST) return imaging::Outcome::Failed(imaging::Failure::OutputExists);
+      return imaging::Outcome::Failed(imaging::Failure::CannotWrite, error);
+    });
   }
 
  private:

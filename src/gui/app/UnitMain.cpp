@@ -275,6 +275,7 @@ void TfrmMain::BuildSourceArea() {
   connect(ShellListView1, &FileListView::Clicked, this, &TfrmMain::ShellListView1Click);
   connect(listModel, &FileListModel::RenameFailed, this,
           [this](const QString& name) { ShowInformation(this, kRenameFailed().arg(name)); });
+  connect(listModel, &FileListModel::Renamed, Panel1, &PreviewPane::FileRenamed);
   connect(Panel1, &PreviewPane::ModeChanged, this, &TfrmMain::Preview);
   connect(Panel1, &PreviewPane::Unreadable, this, &TfrmMain::RefreshList);
 }

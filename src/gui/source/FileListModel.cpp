@@ -280,6 +280,7 @@ bool FileListModel::setData(const QModelIndex& index, const QVariant& value, int
     emit RenameFailed(name);
     return false;
   }
+  emit Renamed(entry.path, QFileInfo(entry.path).dir().filePath(name));
   // The new name may no longer pass the filter: read the folder again, once the editor has closed.
   QTimer::singleShot(0, this, &FileListModel::Refresh);
   return true;

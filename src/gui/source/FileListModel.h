@@ -56,6 +56,7 @@ class FileListModel : public QAbstractTableModel {
 
  signals:
   void RenameFailed(const QString& name);
+  void Renamed(const QString& oldPath, const QString& newPath);  // an entry renamed in place
   void Listed();  // the entries of the last Read are all in the list
 
  private:

@@ -1,6 +1,7 @@
 #include "PreviewPane.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QPainter>
@@ -9,6 +10,7 @@
 #include <cmath>
 
 #include "imaging/Imaging.h"
+#include "jobs/FailureText.h"
 
 namespace vorlanta::gui {
 namespace {
@@ -19,6 +21,10 @@ QString kResult() { return QCoreApplication::translate("PreviewPane", "结果预
 QString kMadeSize() { return QCoreApplication::translate("PreviewPane", "%1：%2 × %3 像素，%4 字节"); }
 QString kNewName() { return QCoreApplication::translate("PreviewPane", "新文件名：%1"); }
 QString kNoOutput() { return QCoreApplication::translate("PreviewPane", "此图片不会生成输出文件"); }
+// Written bytes that are no picture to show: an unreadable source copied as it is.
+QString kWrittenBytes() { return QCoreApplication::translate("PreviewPane", "%1：%2 字节"); }
+// The job's line for the file when it fails, with the reason: also when it writes a copy.
+QString kJobReports() { return QCoreApplication::translate("PreviewPane", "任务将报告：%1（%2）"); }
 // A value edited is previewed once the typing pauses.
 constexpr int kRefreshDelayMs = 300;
 // The actual-size view holds at most this many pixels (twice: the picture and the screen's copy):
@@ -104,7 +110,8 @@ class RefusalUi : public jobs::JobUi {
   void JobFinished(const QString&, bool) override {}
 };
 
-// The job's own run for the one picture, saved into memory, and the output decoded again.
+// The job's own plan for the one picture, its output saved into memory and decoded again: what
+// the job writes (a copy too), the name a renaming gives, and the line of a failure.
 PreviewPane::Result Made(const PreviewPane::Request& request, PreviewPane::Result result) {
   result.result = true;
   jobs::SourceList list;
@@ -120,22 +127,21 @@ PreviewPane::Result Made(const PreviewPane::Request& request, PreviewPane::Resul
     result.text = ui.message;
     return result;
   }
-  if (!preview.outcome) {
-    result.text = kNoOutput();
-    return result;
-  }
   const QString name = QFileInfo(preview.output).fileName();
-  if (preview.bytes.isEmpty()) {
+  const QString bytes = QLocale().toString(qint64(preview.bytes.size()));
+  if (!preview.bytes.isEmpty()) {
+    result.picture = ForScreen(imaging::Source::FromMemory(preview.bytes)).Decode().Pixels();
+    const QSize size = result.picture.size();
+    result.text = result.picture.isNull() ? kWrittenBytes().arg(name, bytes)
+                                          : kMadeSize().arg(name, QString::number(size.width()),
+                                                            QString::number(size.height()), bytes);
+  } else if (preview.inPlace && !name.isEmpty()) {
     result.text = kNewName().arg(name);
-    return result;
+  } else {
+    result.text = kNoOutput();
   }
-  const imaging::Source made = ForScreen(imaging::Source::FromMemory(preview.bytes));
-  result.picture = made.Decode().Pixels();
-  result.text = kMadeSize()
-                    .arg(name)
-                    .arg(made.Size().width())
-                    .arg(made.Size().height())
-                    .arg(QLocale().toString(qint64(preview.bytes.size())));
+  if (!preview.outcome)
+    result.text += QLatin1Char('\n') + kJobReports().arg(preview.result, jobs::FailureText(preview.outcome));
   return result;
 }
 
@@ -297,6 +303,12 @@ void PreviewPane::ShowMode(QWidget* view) {
 
 void PreviewPane::ValuesChanged() {
   if (RbResult->isChecked() && !shownPath_.isEmpty()) refresh_.start();
+}
+
+void PreviewPane::FileRenamed(const QString& oldPath, const QString& newPath) {
+  if (shownPath_.isEmpty() || QDir::cleanPath(oldPath) != QDir::cleanPath(shownPath_)) return;
+  shownPath_ = newPath;
+  if (RbResult->isChecked()) Show(shownPath_, shownNumber_);
 }
 
 void PreviewPane::SetPhotoPolicy(const imaging::PhotoPolicy& policy) {

@@ -48,6 +48,9 @@ class PreviewPane : public QFrame {
   void Show(const QString& path, int number = 0);
   // A value of the active job changed: the result preview is made again shortly after.
   void ValuesChanged();
+  // A file was renamed: the one shown is followed to its new path (a result preview, which
+  // depends on the name, is made again).
+  void FileRenamed(const QString& oldPath, const QString& newPath);
   // How pictures are treated (orientation, metadata, quality), in every mode; a change shows the
   // picture again.
   void SetPhotoPolicy(const imaging::PhotoPolicy& policy);

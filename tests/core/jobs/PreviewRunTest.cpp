@@ -122,6 +122,45 @@ TEST_F(PreviewRunTest, PreviewBytesAreTheWrittenFile) {
   }
 }
 
+// Where the job fails a file, the preview fails it with the same line, and what the job writes all
+// the same (a copy of a picture left alone, or of one it cannot read) is the preview's bytes.
+TEST_F(PreviewRunTest, FailuresAndCopiesAreTheJobs) {
+  ASSERT_TRUE(testing::WriteBytes(Src("bad.png"), QByteArray(500, 'x')));
+  ASSERT_TRUE(WritePicture(Src("n0.png"), {5, 5}));
+  WOrHValues skip{Direction::Width, QStringLiteral("100"), QString(), true, false, Output()};
+  PercentValues percent{QStringLiteral("50"), QStringLiteral("50"), false, false, Output()};
+  RenameValues rename{QStringLiteral("n"), true};
+  const struct {
+    const char* name;
+    JobRun run;
+    const char* source;
+    bool written;  // the job writes a file although its line says it failed
+  } cases[] = {
+      {"left alone, copied", RunOf(&RunWOrHJob, skip), "a.png", true},
+      {"unreadable, copied", RunOf(&RunWOrHJob, skip), "bad.png", true},
+      {"unreadable", RunOf(&RunPercentJob, percent), "bad.png", false},
+      {"new name taken", RunOf(&RunRenameJob, rename), "a.png", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(QDir(out_).removeRecursively() && QDir().mkpath(out_));
+    Preview preview;
+    ScriptedUi previewUi;
+    RunOptions options;
+    options.preview = &preview;
+    ASSERT_EQ(c.run(One(Src(c.source)), previewUi, options), JobOutcome::Finished);
+    EXPECT_FALSE(preview.outcome.Succeeded());
+    ScriptedUi ui;
+    ASSERT_EQ(c.run(One(Src(c.source)), ui, {}), JobOutcome::Finished);
+    ASSERT_EQ(ui.lines.size(), 1u);
+    EXPECT_EQ(ui.lines[0], Src(c.source) + preview.result);
+    EXPECT_EQ(Entries(out_).size(), c.written ? 1 : 0);
+    if (c.written) EXPECT_TRUE(preview.bytes == ReadBytes(preview.output));
+    if (!c.written) EXPECT_TRUE(preview.bytes.isEmpty());
+  }
+  EXPECT_TRUE(QFile::exists(Src("a.png")));  // its new name was taken
+}
+
 // The checks refuse as the job would, with the job's text and field; the output folder steps ask
 // nothing and make nothing.
 TEST_F(PreviewRunTest, RefusalsAreTheJobsAndNoFolderIsMade) {
