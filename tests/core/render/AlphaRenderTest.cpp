@@ -1,6 +1,9 @@
 // Semi-transparent colours through every route: exact where nothing is resampled, within a level
 // of an exact reference where a route resamples or blends.
 #include <gtest/gtest.h>
+#include <avif/avif.h>
+#include <libheif/heif.h>
+#include <webp/decode.h>
 #include <webp/encode.h>
 
 #include <QDir>
@@ -70,6 +73,54 @@ QByteArray LosslessWebp(const QImage& image) {
   QByteArray bytes = ok ? QByteArray(reinterpret_cast<const char*>(writer.mem), qsizetype(writer.size)) : QByteArray();
   WebPMemoryWriterClear(&writer);
   return bytes;
+}
+
+// What the codecs' own libraries decode, in straight colours: the pictures a lossy file holds.
+QImage LibraryDecode(const QByteArray& bytes, const char* type) {
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
+  if (QByteArray(type) == "webp") {
+    int w = 0, h = 0;
+    uint8_t* pixels = WebPDecodeBGRA(data, size_t(bytes.size()), &w, &h);
+    if (!pixels) return {};
+    QImage image = QImage(pixels, w, h, w * 4, QImage::Format_ARGB32).copy();
+    WebPFree(pixels);
+    return image;
+  }
+  if (QByteArray(type) == "avif") {
+    avifDecoder* decoder = avifDecoderCreate();
+    QImage image;
+    if (avifDecoderSetIOMemory(decoder, data, size_t(bytes.size())) == AVIF_RESULT_OK &&
+        avifDecoderParse(decoder) == AVIF_RESULT_OK && avifDecoderNextImage(decoder) == AVIF_RESULT_OK) {
+      image = QImage(int(decoder->image->width), int(decoder->image->height), QImage::Format_ARGB32);
+      avifRGBImage rgb;
+      avifRGBImageSetDefaults(&rgb, decoder->image);
+      rgb.format = AVIF_RGB_FORMAT_BGRA;
+      rgb.depth = 8;
+      rgb.pixels = image.bits();
+      rgb.rowBytes = uint32_t(image.bytesPerLine());
+      if (avifImageYUVToRGB(decoder->image, &rgb) != AVIF_RESULT_OK) image = QImage();
+    }
+    avifDecoderDestroy(decoder);
+    return image;
+  }
+  heif_context* context = heif_context_alloc();
+  heif_image_handle* handle = nullptr;
+  heif_image* decoded = nullptr;
+  QImage image;
+  if (heif_context_read_from_memory_without_copy(context, data, size_t(bytes.size()), nullptr).code == heif_error_Ok &&
+      heif_context_get_primary_image_handle(context, &handle).code == heif_error_Ok &&
+      heif_decode_image(handle, &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code ==
+          heif_error_Ok) {
+    int stride = 0;
+    const uint8_t* rgba = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
+    image = QImage(rgba, heif_image_get_width(decoded, heif_channel_interleaved),
+                   heif_image_get_height(decoded, heif_channel_interleaved), stride, QImage::Format_RGBA8888)
+                .convertToFormat(QImage::Format_ARGB32);
+  }
+  if (decoded) heif_image_release(decoded);
+  if (handle) heif_image_handle_release(handle);
+  heif_context_free(context);
+  return image;
 }
 
 // A written picture's straight colours: PNG through Qt's reader, the rest through the program's.
@@ -228,6 +279,24 @@ TEST_F(AlphaRender, RoutesThatDoNotResampleKeepEveryColourExactly) {
     // A GIF keeps one colour for all of its transparent pixels.
     if (output.endsWith(QLatin1String(".gif")) || QByteArray(c.source).endsWith(".gif")) made = BinaryAlpha(made);
     EXPECT_EQ(FirstDifference(made, c.expected), "");
+  }
+}
+
+TEST_F(AlphaRender, LossyFilesKeepTheColoursTheirDecoderGives) {
+  // A lossy file's colours are what its library decodes; a conversion that does not resample keeps
+  // them exactly, under low alpha too.
+  const QImage grid = AlphaGrid();
+  for (const char* type : {"webp", "avif", "heic"}) {
+    SCOPED_TRACE(type);
+    const imaging::PictureType* format = imaging::TypeOfName(QStringLiteral("x.") + QLatin1String(type));
+    ASSERT_NE(format, nullptr);
+    if (format->encoderPresent && !format->encoderPresent()) continue;  // no HEVC encoder on this system
+    const QByteArray bytes = imaging::Encode(grid, QStringLiteral("image/") + QLatin1String(type));
+    ASSERT_FALSE(bytes.isEmpty());
+    const QString source = Path("lossy.") + QLatin1String(type);
+    ASSERT_TRUE(testing::WriteBytes(source, bytes));
+    ASSERT_TRUE(ConvertPicture(source, Path("out/lossy.png"), Format::Png, true));
+    EXPECT_EQ(FirstDifference(Read(Path("out/lossy.png")), LibraryDecode(bytes, type)), "");
   }
 }
 
