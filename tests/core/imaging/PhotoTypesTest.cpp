@@ -11,6 +11,7 @@
 #include "imaging/Imaging.h"
 #include "support/OrientedPictures.h"
 #include "support/PhotoMetadata.h"
+#include "support/AvifFiles.h"
 #include "support/HeifGrid.h"
 #include "support/PhotoTypes.h"
 
@@ -154,6 +155,19 @@ TEST(PhotoTypes, AnimationGivesItsFirstFrameAndASetOfPicturesItsPrimaryOne) {
   }
 }
 
+// The file decodes to seen, turned as it says, and to stored when the stored orientation is asked.
+void ExpectTurnedAndStored(const QByteArray& bytes, const QImage& seen, const QImage& stored, double tolerance) {
+  const Picture turned = Source::FromMemory(bytes).Decode();
+  ASSERT_EQ(turned.Pixels().size(), seen.size());
+  EXPECT_LT(test::RmsDifference(turned.Pixels(), seen), tolerance);
+  PhotoPolicy literal;
+  literal.applyOrientation = false;
+  const PhotoPolicy::Scope scope(literal);
+  const Picture asStored = Source::FromMemory(bytes).Decode();
+  ASSERT_EQ(asStored.Pixels().size(), stored.size());
+  EXPECT_LT(test::RmsDifference(asStored.Pixels(), stored), tolerance);
+}
+
 TEST(PhotoTypes, HeifRotationAndMirrorTurnAsTheyMeanUnlessTheStoredOrientationIsAsked) {
   // The turn of each EXIF orientation written as irot and imir by libheif, into HEIC and AVIF.
   const QImage seen = testing::SeenRamp({24, 16});
@@ -163,15 +177,7 @@ TEST(PhotoTypes, HeifRotationAndMirrorTurnAsTheyMeanUnlessTheStoredOrientationIs
       const QImage stored = testing::StoredFor(seen, orientation);
       const QByteArray bytes = MakeHeif(stored, compression, orientation);
       ASSERT_EQ(SniffFormat(bytes), compression == heif_compression_AV1 ? Format::Avif : Format::Heic);
-      const Picture turned = Source::FromMemory(bytes).Decode();
-      ASSERT_EQ(turned.Pixels().size(), seen.size());
-      EXPECT_LT(test::RmsDifference(turned.Pixels(), seen), 10.0);
-      PhotoPolicy literal;
-      literal.applyOrientation = false;
-      const PhotoPolicy::Scope scope(literal);
-      const Picture asStored = Source::FromMemory(bytes).Decode();
-      ASSERT_EQ(asStored.Pixels().size(), stored.size());
-      EXPECT_LT(test::RmsDifference(asStored.Pixels(), stored), 10.0);
+      ExpectTurnedAndStored(bytes, seen, stored, 10.0);
     }
   }
 }
@@ -191,15 +197,7 @@ TEST(PhotoTypes, HeifWhoseIspeHoldsTheTurnedSizeIsReadAsItsViewersShowIt) {
         const Source source = Source::FromMemory(bytes);
         ASSERT_TRUE(source.IsReadable());
         EXPECT_EQ(source.Size(), seen.size());
-        const Picture turned = source.Decode();
-        ASSERT_EQ(turned.Pixels().size(), seen.size());
-        EXPECT_LT(test::RmsDifference(turned.Pixels(), seen), 10.0);
-        PhotoPolicy literal;
-        literal.applyOrientation = false;
-        const PhotoPolicy::Scope scope(literal);
-        const Picture asStored = Source::FromMemory(bytes).Decode();
-        ASSERT_EQ(asStored.Pixels().size(), stored.size());
-        EXPECT_LT(test::RmsDifference(asStored.Pixels(), stored), 10.0);
+        ExpectTurnedAndStored(bytes, seen, stored, 10.0);
       }
     }
   }
@@ -252,31 +250,6 @@ TEST(PhotoTypes, HeicOutputOfATurnedPictureIsNotTurnedAgain) {
   EXPECT_EQ(found.model, QLatin1String(testing::kModel));
 }
 
-// An AVIF of the stored pixels with a rotation of angle quarter turns anti-clockwise.
-QByteArray RotatedAvif(const QImage& stored, int angle) {
-  avifImage* image = avifImageCreate(uint32_t(stored.width()), uint32_t(stored.height()), 8, AVIF_PIXEL_FORMAT_YUV444);
-  const QImage pixels = stored.convertToFormat(QImage::Format_RGB32);
-  avifRGBImage rgb;
-  avifRGBImageSetDefaults(&rgb, image);
-  rgb.format = AVIF_RGB_FORMAT_BGRA;
-  rgb.ignoreAlpha = AVIF_TRUE;
-  rgb.pixels = const_cast<uint8_t*>(pixels.constBits());
-  rgb.rowBytes = uint32_t(pixels.bytesPerLine());
-  avifImageRGBToYUV(image, &rgb);
-  image->transformFlags |= AVIF_TRANSFORM_IROT;
-  image->irot.angle = uint8_t(angle);
-  avifEncoder* encoder = avifEncoderCreate();
-  encoder->speed = 8;
-  encoder->minQuantizer = encoder->maxQuantizer = 10;
-  avifRWData out = AVIF_DATA_EMPTY;
-  const bool written = avifEncoderWrite(encoder, image, &out) == AVIF_RESULT_OK;
-  const QByteArray bytes = written ? QByteArray(reinterpret_cast<const char*>(out.data), qsizetype(out.size)) : QByteArray();
-  avifRWDataFree(&out);
-  avifEncoderDestroy(encoder);
-  avifImageDestroy(image);
-  return bytes;
-}
-
 TEST(PhotoTypes, WebpAndAvifAreTurnedAsTheirFilesSayUnlessTheStoredOrientationIsAsked) {
   const QImage seen = testing::SeenRamp({24, 16});
   std::vector<std::tuple<std::string, QByteArray, QImage>> cases;
@@ -288,18 +261,10 @@ TEST(PhotoTypes, WebpAndAvifAreTurnedAsTheirFilesSayUnlessTheStoredOrientationIs
                        Encode(stored, QStringLiteral("image/webp"), meta), stored);
   }
   // irot: a quarter turn anti-clockwise shows what orientation 8 shows.
-  cases.emplace_back("avif, irot 1", RotatedAvif(testing::StoredFor(seen, 8), 1), testing::StoredFor(seen, 8));
+  cases.emplace_back("avif, irot 1", testing::MakeAvif(testing::StoredFor(seen, 8), {1}), testing::StoredFor(seen, 8));
   for (const auto& [name, bytes, stored] : cases) {
     SCOPED_TRACE(name);
-    const Picture turned = Source::FromMemory(bytes).Decode();
-    ASSERT_EQ(turned.Pixels().size(), seen.size());
-    EXPECT_LT(test::RmsDifference(turned.Pixels(), seen), 8.0);
-    PhotoPolicy literal;
-    literal.applyOrientation = false;
-    const PhotoPolicy::Scope scope(literal);
-    const Picture asStored = Source::FromMemory(bytes).Decode();
-    ASSERT_EQ(asStored.Pixels().size(), stored.size());
-    EXPECT_LT(test::RmsDifference(asStored.Pixels(), stored), 8.0);
+    ExpectTurnedAndStored(bytes, seen, stored, 8.0);
   }
 }
 

@@ -1,6 +1,5 @@
 // The colour profile through every route: carried unchanged where the output can hold it, applied
 // to sRGB where it cannot, left alone by a run that keeps no metadata.
-#include <avif/avif.h>
 #include <gtest/gtest.h>
 #include <libheif/heif.h>
 
@@ -15,6 +14,7 @@
 #include "render/PixelRender.h"
 #include "render/WOrHRender.h"
 #include "render/WatermarkRender.h"
+#include "support/AvifFiles.h"
 #include "support/Files.h"
 #include "support/TestProfiles.h"
 
@@ -201,27 +201,7 @@ QByteArray WithCodePoints(const QImage& pixels, bool heic, int primaries, int tr
     heif_context_free(context);
     return out;
   }
-  avifImage* image = avifImageCreate(uint32_t(rgb.width()), uint32_t(rgb.height()), 8, AVIF_PIXEL_FORMAT_YUV444);
-  image->colorPrimaries = avifColorPrimaries(primaries);
-  image->transferCharacteristics = avifTransferCharacteristics(transfer);
-  image->matrixCoefficients = AVIF_MATRIX_COEFFICIENTS_IDENTITY;
-  image->yuvRange = AVIF_RANGE_FULL;
-  avifRGBImage pixelsIn;
-  avifRGBImageSetDefaults(&pixelsIn, image);
-  pixelsIn.format = AVIF_RGB_FORMAT_RGB;
-  pixelsIn.pixels = const_cast<uint8_t*>(rgb.constBits());
-  pixelsIn.rowBytes = uint32_t(rgb.bytesPerLine());
-  avifImageRGBToYUV(image, &pixelsIn);
-  avifEncoder* encoder = avifEncoderCreate();
-  encoder->speed = 8;
-  encoder->minQuantizer = encoder->maxQuantizer = AVIF_QUANTIZER_LOSSLESS;
-  avifRWData out = AVIF_DATA_EMPTY;
-  const bool written = avifEncoderWrite(encoder, image, &out) == AVIF_RESULT_OK;
-  const QByteArray bytes = written ? QByteArray(reinterpret_cast<const char*>(out.data), qsizetype(out.size)) : QByteArray();
-  avifRWDataFree(&out);
-  avifEncoderDestroy(encoder);
-  avifImageDestroy(image);
-  return bytes;
+  return MakeAvif(pixels, {0, primaries, transfer, true});
 }
 
 // Display P3 named by its code points (primaries 12, the sRGB curve 13) is treated as its profile
