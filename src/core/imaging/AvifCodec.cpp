@@ -75,10 +75,12 @@ bool IsAvifFile(const QByteArray& bytes) { return HasFileTypeBrand(bytes, {"avif
 
 QSize AvifSize(const QByteArray& bytes) {
   const Decoder decoder = Parsed(bytes, true);
-  if (!decoder || decoder->image->width > uint32_t(INT_MAX) || decoder->image->height > uint32_t(INT_MAX))
-    return {};
-  const QSize claimed(int(decoder->image->width), int(decoder->image->height));
   const std::optional<HeifPrimary> primary = ReadHeifPrimary(bytes);
+  // libavif reads a coded image whose configuration lacks its sequence header: where that lies
+  // past a beginning of the file, the meta box alone says the size (the decode checks it).
+  if (!decoder) return primary ? primary->Stored() : QSize();
+  if (decoder->image->width > uint32_t(INT_MAX) || decoder->image->height > uint32_t(INT_MAX)) return {};
+  const QSize claimed(int(decoder->image->width), int(decoder->image->height));
   return primary && primary->ispe == claimed ? primary->Stored() : claimed;
 }
 
@@ -86,7 +88,11 @@ int AvifDecodeBits(const QByteArray& bytes) {
   // dav1d's frame with its padding and the alpha plane, measured at about 6 bytes a pixel for an
   // 8-bit 4:2:0 photograph; twice that for deeper samples.
   const Decoder decoder = Parsed(bytes, true);
-  return decoder && decoder->image->depth > 8 ? 128 : 64;
+  if (!decoder) {
+    const std::optional<HeifPrimary> primary = ReadHeifPrimary(bytes);
+    return primary && primary->bits > 8 ? 128 : 64;
+  }
+  return decoder->image->depth > 8 ? 128 : 64;
 }
 
 qint64 AvifDecodeHeld(const QByteArray& bytes) {
@@ -146,7 +152,10 @@ QByteArray AvifIccProfile(const QByteArray& bytes) {
 
 int AvifOrientation(const QByteArray& bytes) {
   const Decoder decoder = Parsed(bytes, true);
-  if (!decoder) return 1;
+  if (!decoder) {
+    const std::optional<HeifPrimary> primary = ReadHeifPrimary(bytes);
+    return primary ? OrientationOfTurn(primary->angle, primary->mirror) : 1;
+  }
   const avifImage* image = decoder->image;
   const int angle = (image->transformFlags & AVIF_TRANSFORM_IROT) ? image->irot.angle & 3 : 0;
   const int mirror = (image->transformFlags & AVIF_TRANSFORM_IMIR) ? image->imir.mode & 1 : -1;
@@ -155,7 +164,7 @@ int AvifOrientation(const QByteArray& bytes) {
 
 int AvifOrientation(QIODevice& file) {
   const auto found = FromBeginning(file, [](const QByteArray& b) {
-    return Parsed(b, true) ? std::optional<int>(AvifOrientation(b)) : std::optional<int>();
+    return ReadHeifPrimary(b) ? std::optional<int>(AvifOrientation(b)) : std::optional<int>();
   });
   return found.value_or(1);
 }

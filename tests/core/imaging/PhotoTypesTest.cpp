@@ -204,11 +204,13 @@ TEST(PhotoTypes, HeifWhoseIspeHoldsTheTurnedSizeIsReadAsItsViewersShowIt) {
 }
 
 // A photograph's coded data may lie past the beginning that holds its header (16 MB at most), where
-// libheif refuses to read the header: it is measured without libheif.
-TEST(PhotoTypes, HeicWhoseDataLiesFarPastItsHeaderIsMeasured) {
+// libheif refuses to read the header, and libavif does for a tile without a sequence header in its
+// configuration: it is measured from the meta box.
+TEST(PhotoTypes, HeifWhoseDataLiesFarPastItsHeaderIsMeasured) {
   const QImage tile = test::Ramp(64, 64);
-  {
-    const QByteArray bytes = testing::MakeHeifGrid(tile, heif_compression_HEVC, 2, 2, QSize(), 20 << 20);
+  for (const auto compression : {heif_compression_HEVC, heif_compression_AV1}) {
+    SCOPED_TRACE(compression == heif_compression_AV1 ? "avif" : "heic");
+    const QByteArray bytes = testing::MakeHeifGrid(tile, compression, 2, 2, QSize(), 20 << 20);
     ASSERT_FALSE(bytes.isEmpty());
     const Source source = Source::FromMemory(bytes);
     ASSERT_TRUE(source.IsReadable());
