@@ -157,7 +157,8 @@ class Editor {
     blank_.push_back({at, at + 2 + 12 * qint64(entries->size()) + 4});
     for (const Entry& e : *entries) {
       if (!e.Inline()) blank_.push_back({e.valueAt, e.valueAt + e.valueBytes});
-      if ((e.tag == kInteropIfd || e.tag == kGpsIfd) && e.count == 1) BlankDirectory(t_.U32(e.valueAt), depth + 1);
+      if ((e.tag == kInteropIfd || e.tag == kGpsIfd) && e.count == 1 && t_.Within(e.valueAt, 4))
+        BlankDirectory(t_.U32(e.valueAt), depth + 1);
     }
   }
 
@@ -176,7 +177,7 @@ class Editor {
       data.resize(4, '\0');
       if (!e.Inline()) blank_.push_back({e.valueAt, e.valueAt + e.valueBytes});
       std::memcpy(t_.b_.data() + e.at + 8, data.constData(), 4);
-    } else if (data.size() <= e.valueBytes && !e.Inline()) {
+    } else if (data.size() <= e.valueBytes && !e.Inline() && t_.Within(e.valueAt, e.valueBytes)) {
       std::memcpy(t_.b_.data() + e.valueAt, data.constData(), size_t(data.size()));
       blank_.push_back({e.valueAt + data.size(), e.valueAt + e.valueBytes});
     } else {
