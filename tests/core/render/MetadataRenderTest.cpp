@@ -307,6 +307,26 @@ TEST_F(MetadataRender, EveryWrittenTiffReadsBack) {
     EXPECT_TRUE(testing::TiffReadsBack(Out("tagged.tif")));
     EXPECT_EQ(PictureSize(Out("tagged.tif")), kStored);
   }
+
+  // The same tags in a TIFF source's own directory, beside its layout: a 4 x 2 grey picture.
+  const auto u32 = [](quint32 v) { return Short(quint16(v & 0xFFFF)) + Short(quint16(v >> 16)); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("TIFF source: ") + c.what);
+    const auto tiff = [&](quint32 pixelsAt) {
+      std::vector<RawEntry> entries = {{0x0100, 3, 1, Short(4)}, {0x0101, 3, 1, Short(2)}, {0x0102, 3, 1, Short(8)},
+                                       {0x0103, 3, 1, Short(1)}, {0x0106, 3, 1, Short(1)}, {0x0111, 4, 1, u32(pixelsAt)},
+                                       {0x0115, 3, 1, Short(1)}, {0x0116, 3, 1, Short(2)}, {0x0117, 4, 1, u32(8)}};
+      entries.insert(entries.end(), c.entries.begin(), c.entries.end());
+      std::stable_sort(entries.begin(), entries.end(), [](const RawEntry& a, const RawEntry& b) { return a.tag < b.tag; });
+      return RawExif(entries);
+    };
+    const QByteArray layout = tiff(0);
+    ASSERT_TRUE(WriteBytes(Src("tagged.tif"), tiff(quint32(layout.size())) + QByteArray("\x10\x40\x80\xC0\x20\x50\x90\xF0", 8)));
+    ASSERT_EQ(PictureSize(Src("tagged.tif")), QSize(4, 2));
+    ASSERT_TRUE(CropPicture(Src("tagged.tif"), Out("cropped.tif"), {1, 0, 0, 0}, true));
+    EXPECT_TRUE(testing::TiffReadsBack(Out("cropped.tif")));
+    EXPECT_EQ(PictureSize(Out("cropped.tif")), QSize(3, 2));
+  }
 }
 
 TEST_F(MetadataRender, TheColourProfileStaysBesideTheMetadata) {
