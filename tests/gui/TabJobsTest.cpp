@@ -476,6 +476,23 @@ TEST_F(TabJobs, ResultPreviewSaysWhatTheJobDoesWithCopiesAndFailures) {
             (QStringList{"a.png", "trip_1.png", "trip_2.png"}));
 }
 
+// An output that would replace another picture of the list is refused by the preview as by the
+// job: a.jpeg converted to JPEG beside a.jpg.
+TEST_F(TabJobs, ResultPreviewRefusesWhatTheRunRefuses) {
+  ShowSource({{"a.jpeg", {30, 20}}, {"a.jpg", {16, 16}}});
+  Find<QComboBox>("CmbD")->setCurrentIndex(0);  // JPEG
+  SetText("lbEdtSavePath2", source_.path());
+  PreviewPane& pane = ResultOf("BtnConvert", "a.jpeg");
+  const QString text = pane.resultInfo->text();
+  EXPECT_TRUE(pane.resultImage->Picture().isNull());
+  const QStringList lines = Start("BtnConvert", "Memo2");
+  ASSERT_EQ(lines.size(), 2);
+  ASSERT_TRUE(lines[0].startsWith(Src("a.jpeg")));
+  EXPECT_EQ(text, QStringLiteral("此图片不会生成输出文件\n任务将报告：%1（输出文件是本次处理的源图片，未覆盖）")
+                      .arg(lines[0].mid(Src("a.jpeg").size())));
+  EXPECT_EQ(QImageReader(Src("a.jpg")).size(), QSize(16, 16));  // not replaced
+}
+
 // A previewed file renamed in the list (F2) is previewed under its new name.
 TEST_F(TabJobs, ResultPreviewFollowsARenameInTheList) {
   ShowSource({{"a.png", {30, 20}}});

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <algorithm>
 #include <limits>
 
 #include "OutputNaming.h"
@@ -133,16 +134,13 @@ JobOutcome JobFrame::Run(JobDefinition& job) {
   // Every picture of the job is known as a source, also those of other shares, so that a share
   // refuses what the whole job would.
   const bool writes = output != nullptr;
-  if (writes) {
-    for (const QString& input : job.Inputs()) files_.AddInput(input);
-  }
+  KnowRunFiles(job);
   QStringList walkedFolders;
   for (const ListItem& item : list_.items) {
     if (item.isFolder && list_.includeSubfolders) {
       walkedFolders.push_back(item.path);
       continue;
     }
-    if (writes) files_.AddSource(item.path);
     if (Takes(item.path)) ++total_;
   }
   if (!walkedFolders.isEmpty()) {
@@ -187,8 +185,16 @@ JobOutcome JobFrame::RunPreview(JobDefinition& job) {
   if (job.Begin(*this) != Check::Passed) return JobOutcome::CheckFailed;
   Preview& preview = *options_.preview;
   const OutputValues* output = job.Output();
-  const ListItem& item = list_.items.front();
+  ListItem item = list_.items.front();
+  if (!preview.source.isEmpty()) {
+    const auto entry = std::find_if(list_.items.begin(), list_.items.end(),
+                                    [&](const ListItem& listed) { return listed.path == preview.source; });
+    item = entry != list_.items.end() ? *entry : ListItem{preview.source, false};
+  }
   if (item.isFolder) return JobOutcome::Finished;
+  // The list's own pictures are known as the run knows them (a walk's are not looked for: a
+  // preview would read whole trees at every edit).
+  KnowRunFiles(job);
   const QFileInfo file(item.path);
   // Without an output folder yet, names are made as if the outputs went beside the source.
   QString folder;
@@ -207,6 +213,9 @@ JobOutcome JobFrame::RunPreview(JobDefinition& job) {
       preview.output = item.path;
       imaging::CopyFile(item.path, item.path);
     }
+  } else if (const imaging::Failure refusal = files_.Refusal(item.path, plan.output);
+             refusal != imaging::Failure::None) {
+    preview.outcome = imaging::Outcome::Failed(refusal);
   } else {
     const imaging::PhotoPolicy::Scope photo(options_.photo);
     preview.outcome = plan.render(true);
@@ -237,6 +246,14 @@ Check JobFrame::CheckOutputFolder() {
   // meanwhile will do, if it is a folder and not a link to one.
   if (IsRealFolder(folder)) return Check::Passed;
   return Refuse(kFolderNotMade(), MessageIcon::Information, job_->OutputField());
+}
+
+void JobFrame::KnowRunFiles(JobDefinition& job) {
+  if (job.Output() == nullptr) return;  // a job that writes nothing replaces nothing
+  for (const QString& input : job.Inputs()) files_.AddInput(input);
+  for (const ListItem& item : list_.items) {
+    if (!(item.isFolder && list_.includeSubfolders)) files_.AddSource(item.path);
+  }
 }
 
 FilePlan JobFrame::Plan(const FileTask& task) {

@@ -128,6 +128,8 @@ class JobFrame {
   JobOutcome RunPreview(JobDefinition& job);
   // The job's plan for one file, for the run and the preview alike.
   FilePlan Plan(const FileTask& task);
+  // What no output may replace: the job's inputs and the list's own pictures (the walks add theirs).
+  void KnowRunFiles(JobDefinition& job);
   void ProcessFile(const FileTask& task, const QString& linePrefix);
   void Report(const QString& linePrefix, const QString& source, const QString& output,
               const imaging::Outcome& outcome);

@@ -19,12 +19,14 @@ enum class JobOutcome {
   Finished,     // the item loop ran and the final message was shown
 };
 
-// What a job would do with the first entry of its list, from the job's own plan for it: the job's
+// What a job would do with one entry of its list, from the job's own plan for it: the job's
 // checks run (a refusal is shown as usual), the output folder steps pass without a question, and
 // the entry's render call saves into memory, so a copy is seen as a copy and a failure as the
-// failure its line reports. No file is written, renamed or made, no result line added.
+// failure its line reports; an output that would replace another picture of the list is refused
+// as the run refuses it. No file is written, renamed or made, no result line added.
 struct Preview {
   imaging::Outcome outcome = imaging::Outcome::Failed(imaging::Failure::NotAPicture);
+  QString source;        // in: the entry to preview, of the list handed in (empty: the first)
   int number = 0;        // in: the entry's number in the whole list (a renaming's numbers count on it)
   QString output;        // the path the job would write, or the one a renaming would give the file
   bool inPlace = false;  // the job renames the file rather than writing one

@@ -305,6 +305,7 @@ void TfrmMain::BuildTabs() {
     JobTab* tab = tabs.value(PageControl1->ActivePageIndex());
     return tab ? tab->ResultJob() : jobs::JobRun();
   };
+  Panel1->jobList = [this] { return listModel->ToSourceList(); };
   for (JobTab* tab : tabs) connect(tab, &JobTab::ValuesEdited, Panel1, &PreviewPane::ValuesChanged);
   connect(PageControl1->Strip(), &TabStrip::CurrentChanged, Panel1, &PreviewPane::ValuesChanged);
   // The preview shows pictures as the jobs would treat them.

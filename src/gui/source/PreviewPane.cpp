@@ -114,10 +114,13 @@ class RefusalUi : public jobs::JobUi {
 // the job writes (a copy too), the name a renaming gives, and the line of a failure.
 PreviewPane::Result Made(const PreviewPane::Request& request, PreviewPane::Result result) {
   result.result = true;
-  jobs::SourceList list;
-  list.currentFolder = QFileInfo(request.path).absolutePath();
-  list.items.push_back({request.path, false});
+  jobs::SourceList list = request.list;
+  if (list.items.isEmpty()) {
+    list.currentFolder = QFileInfo(request.path).absolutePath();
+    list.items.push_back({request.path, false});
+  }
   jobs::Preview preview;
+  preview.source = request.path;
   preview.number = request.number;
   jobs::RunOptions options;
   options.preview = &preview;
@@ -328,6 +331,7 @@ void PreviewPane::Show(const QString& path, int number) {
   if (RbResult->isChecked()) {
     if (!activeJob) return;
     request.result = activeJob();
+    if (jobList) request.list = jobList();
   }
   request.actualSize = RbWeb->isChecked();
   request.pane = request.actualSize ? QSize() : Image1->size();

@@ -62,6 +62,9 @@ class PreviewPane : public QFrame {
 
   // The active tab's job as its controls stand; asked on the window's thread for each result preview.
   std::function<jobs::JobRun()> activeJob;
+  // The list that the job would take, so that the preview refuses what the run refuses (an output
+  // that would replace another of its pictures).
+  std::function<jobs::SourceList()> jobList;
 
   PictureView* Image1;
   QWidget* PnlWeb;
@@ -80,6 +83,7 @@ class PreviewPane : public QFrame {
     QString path;
     bool actualSize = false;
     jobs::JobRun result;  // the result preview of this job, when given
+    jobs::SourceList list;  // what the job takes; empty: the file alone
     imaging::PhotoPolicy photo;
     int number = 0;
     QSize pane;  // device pixels of the stretched view
