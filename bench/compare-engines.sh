@@ -136,7 +136,11 @@ make_generated() {  # DIR
   $IM "$t/base.png" -quality 92 -sampling-factor 1x1 "$d/meta-p3.jpg"
   exiftool -q -q -overwrite_original -n -Orientation=6 -Make=Vorlanta -Model=Bench -DateTimeOriginal='2026:05:04 12:00:00' \
     -GPSLatitude=48.2 -GPSLatitudeRef=N -GPSLongitude=16.37 -GPSLongitudeRef=E -XMP-dc:Title='Bench' \
-    -IPTC:Keywords=bench "-ICC_Profile<=$p3" "$d/meta-p3.jpg"
+    -XMP-photoshop:City=Wien -XMP-iptcCore:Location=Ring -IPTC:City=Wien -IPTC:Keywords=bench "-ICC_Profile<=$p3" \
+    "$d/meta-p3.jpg"
+  # a PNG's EXIF as an eXIf chunk, and as the raw text profile (after the pixels) of other tools
+  cp "$t/base.png" "$d/exif-chunk.png" && exiftool -q -q -overwrite_original -n -Orientation=6 "$d/exif-chunk.png"
+  $IM "$d/orient6.jpg" "$d/exif-raw-profile.png"
   $IM "$t/base.png" -colorspace Gray -quality 80 "$d/grey.jpg"
   $IM "$t/base.png" -colorspace CMYK -quality 85 "$d/cmyk.jpg"
   $IM "$t/base.png" -interlace Plane -quality 70 "$d/progressive.jpg"
@@ -155,6 +159,7 @@ make_generated() {  # DIR
   heif-enc -q 60 -b 10 "$t/rgb16.png" -o "$d/rgb10.heic" > /dev/null
   heif-enc -q 60 "$d/rgba8-semi.png" -o "$d/alpha.heic" > /dev/null
   rm -rf "$t"
+  for n in "$d"/*; do mv "$n" "$d/${n##*.}-$(basename "$n")"; done
 }
 
 # The watermark picture: semi-transparent, with fully clear and fully opaque parts.
@@ -163,11 +168,12 @@ make_mark() {  # FILE
     -compose CopyOpacity -composite -fill '#ff000080' -draw 'circle 17,17 17,4' PNG32:"$1"
 }
 
-# pics/: small pictures, run under every photo choice; photos.list: corpus photographs (no
-# metadata, orientation 1), run with the default choice.
+# pics/: small pictures, run under every photo choice; photos/: corpus photographs (no metadata,
+# orientation 1), run with the default choice, one folder a type so that a conversion's outputs
+# do not share a name (hard links where the file system allows).
 make_inputs() {  # S
   local s=$1 f
-  mkdir -p "$s/pics"
+  mkdir -p "$s/pics" "$s/photos"
   make_generated "$s/pics/gen"
   make_mark "$s/mark.png"
   for f in pngsuite tiff jpeg; do
@@ -175,7 +181,6 @@ make_inputs() {  # S
     mkdir -p "$s/pics/$f"
     find "$TESTDATA/$f" -maxdepth 1 -type f ! -iname 'LICENSE*' ! -iname 'README*' -exec cp {} "$s/pics/$f/" \;
   done
-  : > "$s/photos.list"
   if [ -d "$CORPUS/jpeg-meta" ]; then
     mkdir -p "$s/pics/meta"
     if [ "$SCOPE" = full ]; then cp "$CORPUS"/jpeg-meta/*.jpg "$s/pics/meta/"
@@ -183,11 +188,14 @@ make_inputs() {  # S
   fi
   if [ -d "$CORPUS/jpeg" ] && [ -d "$CORPUS/fmt" ]; then
     if [ "$SCOPE" = full ]; then
-      find "$CORPUS/jpeg" "$CORPUS/fmt" -maxdepth 1 -type f | sort > "$s/photos.list"
+      find "$CORPUS/jpeg" "$CORPUS/fmt" -maxdepth 1 -type f
     else
-      { ls "$CORPUS"/jpeg/*_4mp.jpg | head -1; ls "$CORPUS"/jpeg/*.jpg | grep -v _4mp | head -1
-        ls "$CORPUS"/fmt/kleiber.*; } > "$s/photos.list"
-    fi
+      ls "$CORPUS"/jpeg/*_4mp.jpg | head -1; ls "$CORPUS"/jpeg/*.jpg | grep -v _4mp | head -1; ls "$CORPUS"/fmt/kleiber.*
+    fi | sort | while read -r f; do
+      local to=$s/photos/$(basename "$(dirname "$f")")-${f##*.}
+      mkdir -p "$to"
+      ln "$f" "$to/" 2> /dev/null || cp "$f" "$to/"
+    done
   else
     [ "$SCOPE" = full ] && die "no corpus in $CORPUS: bash bench/make-corpus.sh && bash bench/make-metadata-corpus.sh"
     echo "compare-engines: no corpus in $CORPUS, the photographs are left out" >&2
@@ -248,7 +256,7 @@ runs() {  # the list of runs: "name|set|choice|options"
     IFS='|' read -r name sets opts <<< "$line"
     for set in pics photos; do
       case $sets in both|both1) ;; pics|pics1) [ $set = pics ] || continue ;; esac
-      [ $set = photos ] && [ ! -s "$S/photos.list" ] && continue
+      [ $set = photos ] && [ -z "$(ls "$S/photos")" ] && continue
       if [ $set = pics ] && [[ $sets != *1 ]]; then
         for c in $CHOICES; do echo "$name.$set.$c|$set|$c|$opts"; done
       else
@@ -266,12 +274,10 @@ run_side() {  # RUN SET CHOICE OPTIONS SIDE BATCH
   MARK=$S/mark.png
   eval "args=($opts)"
   if [ "${args[0]}" = rename ]; then
-    cp -r "$S/pics" "$d/in"
+    cp -r "$S/$set" "$d/in"
     src=(--subfolders "$d/in")
-  elif [ "$set" = pics ]; then
-    src=(--subfolders --out "$d/out/" --create-output "$S/pics")
   else
-    src=(--files-from "$S/photos.list" --base "$CORPUS" --out "$d/out/" --create-output)
+    src=(--subfolders --out "$d/out/" --create-output "$S/$set")
   fi
   # shellcheck disable=SC2046
   "$batch" "${args[@]}" $(choice_options "$choice") --threads "$THREADS" "${src[@]}" \
@@ -316,7 +322,7 @@ export CORPUS THREADS DETAIL KEEP MARK_TEXT SCOPE UNSTABLE
   echo "date: $(date -u +%FT%TZ)   scope: $SCOPE   threads: $THREADS x $PAR runs   load: $(cut -d' ' -f1-3 /proc/loadavg)"
   echo "A: $(describe "$1" "$ENGINE_A")"
   echo "B: $(describe "$2" "$ENGINE_B")"
-  echo "pictures: $(find "$S/pics" -type f | wc -l) small (every photo choice: $CHOICES), $(wc -l < "$S/photos.list") corpus photographs (default choice)"
+  echo "pictures: $(find "$S/pics" -type f | wc -l) small (every photo choice: $CHOICES), $(find "$S/photos" -type f | wc -l) corpus photographs (default choice)"
 } > "$S/report/header.txt"
 runs > "$S/report/runs.txt"
 echo "$(wc -l < "$S/report/runs.txt") runs" >&2

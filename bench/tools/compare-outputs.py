@@ -263,9 +263,8 @@ def report(directory, tsv):
         alphas = sum(1 for d in ds if d.get("alpha_diff"))
         metas = sum(1 for d in ds if d["blocks"] or d["tags"])
         sized = sum(1 for d in ds if "max_diff" not in d)
-        note = ("%d of %d examined" % (len(ds), r["differ"])) if r["differ"] > len(ds) else ""
-        if sized:
-            note = ("%d other size or unreadable; " % sized) + note
+        note = "; ".join(([("%d of another size or unreadable" % sized)] if sized else []) +
+                         ([("%d of %d examined" % (len(ds), r["differ"]))] if r["differ"] > len(ds) else []))
         unstable_total += r["unstable"]
         for d in r["unstable_details"]:
             unstable_seen.append((r["run"], d))
