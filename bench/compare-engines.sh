@@ -14,7 +14,8 @@
 #     the camera JPEGs and seven corpus photographs; a few minutes.
 #   --full: the same with the whole corpus (bench/corpus: jpeg/, fmt/, jpeg-meta/); tens of minutes.
 # Environment (all optional):
-#   THREADS=2 (--threads of each vorlanta-batch)   PAR=2 (runs at once)   RUNS=regex of run names
+#   THREADS=2 (--threads of each vorlanta-batch; THREADS_A, THREADS_B for one side)   PAR=2 (runs
+#   at once)   RUNS=regex of run names
 #   CHOICES="default keep strip nogps" (the photo choices for the small pictures)
 #   CORPUS=bench/corpus   TESTDATA=/work/shared/testdata   DETAIL=12 (differing files examined a run)
 #   COMPARE_DIR=/tmp/vorlanta-compare (builds, and this run's scratch folder, removed at the end)
@@ -269,7 +270,8 @@ runs() {  # the list of runs: "name|set|choice|options"
 # One run of one engine, in $S/run/RUN/SIDE: out/ (or in/ for a rename, which works in place),
 # lines (standard output), err (standard error), rc.
 run_side() {  # RUN SET CHOICE OPTIONS SIDE BATCH
-  local run=$1 set=$2 choice=$3 opts=$4 side=$5 batch=$6 d=$S/run/$1/$5 args src=()
+  local run=$1 set=$2 choice=$3 opts=$4 side=$5 batch=$6 d=$S/run/$1/$5 args src=() threads
+  threads=$([ "$side" = A ] && echo "${THREADS_A:-$THREADS}" || echo "${THREADS_B:-$THREADS}")
   mkdir -p "$d"
   MARK=$S/mark.png
   eval "args=($opts)"
@@ -280,7 +282,7 @@ run_side() {  # RUN SET CHOICE OPTIONS SIDE BATCH
     src=(--subfolders --out "$d/out/" --create-output "$S/$set")
   fi
   # shellcheck disable=SC2046
-  "$batch" "${args[@]}" $(choice_options "$choice") --threads "$THREADS" "${src[@]}" \
+  "$batch" "${args[@]}" $(choice_options "$choice") --threads "$threads" "${src[@]}" \
     > "$d/lines" 2> "$d/err" < /dev/null && echo 0 > "$d/rc" || echo $? > "$d/rc"
 }
 
@@ -317,9 +319,9 @@ S=$(mktemp -d "$COMPARE_DIR/run-XXXXXX")
 [ "${KEEP:-0}" = 1 ] || trap 'rm -rf "$S"' EXIT
 mkdir -p "$S/report" "$S/run"
 make_inputs "$S"
-export CORPUS THREADS DETAIL KEEP MARK_TEXT SCOPE UNSTABLE
+export CORPUS THREADS THREADS_A THREADS_B DETAIL KEEP MARK_TEXT SCOPE UNSTABLE
 {
-  echo "date: $(date -u +%FT%TZ)   scope: $SCOPE   threads: $THREADS x $PAR runs   load: $(cut -d' ' -f1-3 /proc/loadavg)"
+  echo "date: $(date -u +%FT%TZ)   scope: $SCOPE   threads: ${THREADS_A:-$THREADS}/${THREADS_B:-$THREADS} x $PAR runs   load: $(cut -d' ' -f1-3 /proc/loadavg)"
   echo "A: $(describe "$1" "$ENGINE_A")"
   echo "B: $(describe "$2" "$ENGINE_B")"
   echo "pictures: $(find "$S/pics" -type f | wc -l) small (every photo choice: $CHOICES), $(find "$S/photos" -type f | wc -l) corpus photographs (default choice)"

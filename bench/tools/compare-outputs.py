@@ -108,6 +108,17 @@ def alpha_difference(a, b):
         return metric("PAE", pa, pb)
 
 
+def composited_difference(a, b):
+    """Largest channel difference of the two pictures laid over black: colour under alpha 0,
+    which no one sees, does not count, and colour under partial alpha counts by its weight."""
+    with tempfile.TemporaryDirectory() as t:
+        pa, pb = os.path.join(t, "a.png"), os.path.join(t, "b.png")
+        for src, dst in ((a, pa), (b, pb)):
+            if tool([CONVERT, src + "[0]", "-background", "black", "-alpha", "remove", "-depth", "16", dst])[0] != 0:
+                return None
+        return metric("PAE", pa, pb)
+
+
 def block_sizes(paths):
     if not paths:
         return {}
@@ -156,6 +167,8 @@ def examine(pairs):
             d["max_diff"] = metric("PAE", a, b, ["-alpha", "off"])
             d["psnr"] = metric("PSNR", a, b, ["-alpha", "off"])
             d["alpha_diff"] = alpha_difference(a, b) if (pa["alpha"] or pb["alpha"]) else 0.0
+            if pa["alpha"] or pb["alpha"]:
+                d["over_black"] = composited_difference(a, b)
         sa, sb = sizes.get(a, {}), sizes.get(b, {})
         d["blocks"] = {k: [sa.get(k), sb.get(k)] for k in BLOCKS if sa.get(k) != sb.get(k)}
         ta, tb = tagset.get(a, {}), tagset.get(b, {})
@@ -281,19 +294,22 @@ def report(directory, tsv):
         alpha_files += alphas
         meta_files += metas
     with open(tsv, "w") as f:
-        f.write("run\tpath\tA\tB\tbytes A\tbytes B\tmax diff (8-bit levels)\tPSNR dB\talpha diff\tmetadata\n")
+        f.write("run\tpath\tA\tB\tbytes A\tbytes B\tmax diff (8-bit levels)\tPSNR dB\talpha diff\tover black diff\tmetadata\n")
         for run, d in examined + unstable_seen:
             if (run, d) in unstable_seen:
                 run += " (unstable)"
             f.write("\t".join([run, d["path"], pic_text(d["a"]), pic_text(d["b"]), str(d["bytes"][0]), str(d["bytes"][1]),
                                levels(d["max_diff"]) if "max_diff" in d else "-",
                                ("%.2f" % d["psnr"]) if d.get("psnr") is not None else "-",
-                               levels(d["alpha_diff"]) if d.get("alpha_diff") is not None else "-", meta_text(d)]) + "\n")
+                               levels(d["alpha_diff"]) if d.get("alpha_diff") is not None else "-",
+                               levels(d["over_black"]) if "over_black" in d else "-", meta_text(d)]) + "\n")
     if examined:
         print("\nfirst differing files (all in %s):" % tsv)
         for run, d in examined[:30]:
-            pix = ("max d %s, PSNR %s, alpha d %s" % (levels(d["max_diff"]), "%.1f" % d["psnr"] if d.get("psnr") is not None else "?",
-                                                      levels(d.get("alpha_diff")))) if "max_diff" in d else \
+            pix = ("max d %s, PSNR %s, alpha d %s%s" % (levels(d["max_diff"]), "%.1f" % d["psnr"] if d.get("psnr") is not None else "?",
+                                                        levels(d.get("alpha_diff")),
+                                                        (", over black d %s" % levels(d["over_black"])) if "over_black" in d else "")) \
+                if "max_diff" in d else \
                 "A %s, B %s" % (pic_text(d["a"]), pic_text(d["b"]))
             print("  %s %s: %s; %d>%d bytes; metadata %s" % (run, d["path"], pix, d["bytes"][0], d["bytes"][1], meta_text(d)))
     for r in [r for r in rows if not r.get("missing") and not r["lines_same"]][:5]:
