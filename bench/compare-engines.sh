@@ -45,17 +45,6 @@ TOOLS="imagemagick libimage-exiftool-perl webp libavif-bin libheif-examples font
 
 die() { echo "compare-engines: $*" >&2; exit 2; }
 
-install_tools() {
-  local missing=() p
-  for p in $TOOLS; do
-    dpkg-query -W -f='${Status}' "$p" 2> /dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  [ ${#missing[@]} -eq 0 ] && return
-  local sudo=; [ "$(id -u)" -ne 0 ] && sudo=sudo
-  echo "installing ${missing[*]}" >&2
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
-}
-
 # ---------------------------------------------------------------- the two engines
 # A path is taken as it is; a revision is built out of the source tree, once per commit. The
 # sources of every revision are unpacked at one place, so that ccache (with its base folder there)
@@ -84,10 +73,14 @@ engine() {  # ARG -> path of its vorlanta-batch
   echo "$builds/$sha/vorlanta-batch"
 }
 
-describe() {  # ARG PATH -> one line naming it
-  local v; v=$("$2" --version 2> /dev/null | head -1 || true)
-  if [ "$(realpath "$1" 2> /dev/null)" = "$2" ]; then echo "$2 ($v)"
-  else echo "$1 = $(git -C "$ROOT" rev-parse --short "$1^{commit}") $(git -C "$ROOT" log -1 --format=%s "$1" | cut -c1-60) ($v)"; fi
+describe() {  # ARG PATH -> one line naming it (by the commit it was built from: a branch moves)
+  local v sha; v=$("$2" --version 2> /dev/null | head -1 || true)
+  if [[ $2 == "$COMPARE_DIR/builds/"* ]]; then
+    sha=$(basename "$(dirname "$2")")
+    echo "$1 = ${sha:0:7} $(git -C "$ROOT" log -1 --format=%s "$sha" | cut -c1-60) ($v)"
+  else
+    echo "$2 ($v)"
+  fi
 }
 
 # ---------------------------------------------------------------- pictures
@@ -310,7 +303,7 @@ while [ $# -gt 0 ]; do
 done
 [ $# -eq 2 ] || { echo "usage: bash bench/compare-engines.sh [--quick|--full] OLD NEW" >&2; exit 2; }
 
-install_tools
+bash "$HERE/tools/install-missing.sh" $TOOLS
 command -v python3 > /dev/null || die "missing python3"
 ENGINE_A=$(engine "$1")
 ENGINE_B=$(engine "$2")

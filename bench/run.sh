@@ -184,16 +184,7 @@ check_outputs() {  # TASK OUTD -> "ok" or what is wrong
 }
 
 # ---------------------------------------------------------------- set-up
-install_peers() {
-  local missing=() p
-  for p in $PEER_PACKAGES; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  [ ${#missing[@]} -eq 0 ] && return
-  local sudo=; [ "$(id -u)" -ne 0 ] && sudo=sudo
-  echo "installing ${missing[*]}"
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
-}
+install_peers() { bash "$HERE/tools/install-missing.sh" $PEER_PACKAGES; }
 
 quick_corpus() {  # a few files of the full corpus, for BENCH_QUICK
   local q=$HERE/corpus-quick f
