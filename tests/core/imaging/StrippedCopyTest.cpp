@@ -42,5 +42,38 @@ TEST(StrippedCopy, DamagedFilesOfEveryTypeAreEditedOrRefusedSafely) {
   }
 }
 
+// A version 5 bitmap of 2 x 2 pixels, 24 bits, with an embedded profile after its pixels.
+QByteArray BitmapWithProfile(const QByteArray& profile) {
+  QByteArray b;
+  const auto u32 = [&](quint32 v) { for (int i = 0; i < 4; ++i) b += char(v >> (8 * i)); };
+  const auto u16 = [&](quint16 v) { b += char(v & 0xFF), b += char(v >> 8); };
+  const quint32 pixels = 14 + 124, rows = 2 * 8;
+  b += "BM";
+  u32(pixels + rows + quint32(profile.size()));
+  u32(0);
+  u32(pixels);
+  u32(124), u32(2), u32(2), u16(1), u16(24), u32(0), u32(rows), u32(2835), u32(2835), u32(0), u32(0);
+  for (int i = 0; i < 4; ++i) u32(0);           // masks
+  u32(0x4D424544);                                // embedded profile
+  for (int i = 0; i < 12; ++i) u32(0);            // end points, gamma
+  u32(4), u32(124 + rows), u32(quint32(profile.size())), u32(0);  // intent, profile at, size
+  for (int row = 0; row < 2; ++row) b += QByteArray("\x10\x20\x30\x40\x50\x60\0\0", 8);
+  return b + profile;
+}
+
+TEST(StrippedCopy, ABitmapLosesItsEmbeddedProfile) {
+  const QByteArray profile = "VORCAM PROFILE " + QByteArray(64, 'p');
+  const QByteArray file = BitmapWithProfile(profile);
+  ASSERT_FALSE(Source::FromMemory(file).Decode().IsNull());
+  CopyEdit all;
+  all.all = true;
+  const QByteArray edited = EditedCopy(file, Format::Bmp, all);
+  EXPECT_FALSE(edited.contains("VORCAM"));
+  EXPECT_EQ(edited.size(), file.size());
+  EXPECT_EQ(Source::FromMemory(edited).Decode().Pixels(), Source::FromMemory(file).Decode().Pixels());
+  CopyEdit position;
+  EXPECT_EQ(EditedCopy(file, Format::Bmp, position), file);
+}
+
 }  // namespace
 }  // namespace vorlanta::imaging
