@@ -11,15 +11,16 @@
 namespace vorlanta::testing {
 
 struct AvifOptions {
-  int angle = 0;       // irot: quarter turns anti-clockwise
-  int primaries = 2;   // H.273 code points, 2 for unspecified
+  int angle = 0;      // irot: quarter turns anti-clockwise
+  int primaries = 2;  // H.273 code points, 2 for unspecified
   int transfer = 2;
   bool lossless = false;  // identity matrix at the lossless quantizer; else quantizer 10
 };
 
 // 8-bit 4:4:4 of the pixels.
 inline QByteArray MakeAvif(const QImage& pixels, const AvifOptions& options = {}) {
-  avifImage* image = avifImageCreate(uint32_t(pixels.width()), uint32_t(pixels.height()), 8, AVIF_PIXEL_FORMAT_YUV444);
+  avifImage* image =
+      avifImageCreate(uint32_t(pixels.width()), uint32_t(pixels.height()), 8, AVIF_PIXEL_FORMAT_YUV444);
   image->colorPrimaries = avifColorPrimaries(options.primaries);
   image->transferCharacteristics = avifTransferCharacteristics(options.transfer);
   if (options.lossless) image->matrixCoefficients = AVIF_MATRIX_COEFFICIENTS_IDENTITY;
@@ -41,7 +42,8 @@ inline QByteArray MakeAvif(const QImage& pixels, const AvifOptions& options = {}
   encoder->minQuantizer = encoder->maxQuantizer = options.lossless ? AVIF_QUANTIZER_LOSSLESS : 10;
   avifRWData out = AVIF_DATA_EMPTY;
   const bool written = avifEncoderWrite(encoder, image, &out) == AVIF_RESULT_OK;
-  const QByteArray bytes = written ? QByteArray(reinterpret_cast<const char*>(out.data), qsizetype(out.size)) : QByteArray();
+  const QByteArray bytes =
+      written ? QByteArray(reinterpret_cast<const char*>(out.data), qsizetype(out.size)) : QByteArray();
   avifRWDataFree(&out);
   avifEncoderDestroy(encoder);
   avifImageDestroy(image);

@@ -53,16 +53,19 @@ inline QByteArray MakeHeifGrid(const QImage& tile, heif_compression_format compr
   if (!output.isValid()) output = QSize(tile.width() * columns, tile.height() * rows);
   const int tiles = columns * rows;
 
-  const QByteArray ftyp = Box("ftyp", av1 ? QByteArray("avif\0\0\0\0mif1avifmiaf", 20) : QByteArray("heic\0\0\0\0mif1heic", 16));
+  const QByteArray ftyp =
+      Box("ftyp", av1 ? QByteArray("avif\0\0\0\0mif1avifmiaf", 20) : QByteArray("heic\0\0\0\0mif1heic", 16));
   const QByteArray hdlr = FullBox("hdlr", 0, 0, U32(0) + "pict" + QByteArray(13, '\0'));
   const QByteArray pitm = FullBox("pitm", 0, 0, U16(1));
   QByteArray infes;
   infes += FullBox("infe", 2, 0, U16(1) + U16(0) + "grid" + QByteArray(1, '\0'));
   for (int i = 0; i < tiles; ++i)
-    infes += FullBox("infe", 2, 1, U16(quint32(2 + i)) + U16(0) + (av1 ? "av01" : "hvc1") + QByteArray(1, '\0'));
+    infes +=
+        FullBox("infe", 2, 1, U16(quint32(2 + i)) + U16(0) + (av1 ? "av01" : "hvc1") + QByteArray(1, '\0'));
   const QByteArray iinf = FullBox("iinf", 0, 0, U16(quint32(1 + tiles)) + infes);
   const bool wide = output.width() > 65535 || output.height() > 65535;
-  QByteArray gridData = QByteArray(1, '\0') + QByteArray(1, wide ? 1 : 0) + char(rows - 1) + char(columns - 1);
+  QByteArray gridData =
+      QByteArray(1, '\0') + QByteArray(1, wide ? 1 : 0) + char(rows - 1) + char(columns - 1);
   gridData += wide ? U32(quint32(output.width())) + U32(quint32(output.height()))
                    : U16(quint32(output.width())) + U16(quint32(output.height()));
   const QByteArray idat = Box("idat", gridData);
@@ -70,17 +73,20 @@ inline QByteArray MakeHeifGrid(const QImage& tile, heif_compression_format compr
   for (int i = 0; i < tiles; ++i) dimg += U16(quint32(2 + i));
   const QByteArray iref = FullBox("iref", 0, 0, Box("dimg", dimg));
   const QByteArray ispeTile = FullBox("ispe", 0, 0, U32(quint32(tile.width())) + U32(quint32(tile.height())));
-  const QByteArray ispeGrid = FullBox("ispe", 0, 0, U32(quint32(output.width())) + U32(quint32(output.height())));
+  const QByteArray ispeGrid =
+      FullBox("ispe", 0, 0, U32(quint32(output.width())) + U32(quint32(output.height())));
   const QByteArray pixi = FullBox("pixi", 0, 0, QByteArray("\x03\x08\x08\x08", 4));
   const QByteArray ipco = Box("ipco", config + ispeTile + pixi + ispeGrid);
   QByteArray ipmaEntries = U32(quint32(1 + tiles));
   ipmaEntries += U16(1) + char(2) + char(4) + char(3);  // the grid: its size, its samples
-  for (int i = 0; i < tiles; ++i) ipmaEntries += U16(quint32(2 + i)) + char(3) + char(0x81) + char(2) + char(3);
+  for (int i = 0; i < tiles; ++i)
+    ipmaEntries += U16(quint32(2 + i)) + char(3) + char(0x81) + char(2) + char(3);
   const QByteArray iprp = Box("iprp", ipco + FullBox("ipma", 0, 0, ipmaEntries));
   const auto meta = [&](quint32 dataAt) {
     QByteArray items = U16(quint32(1 + tiles));
     items += U16(1) + U16(1) + U16(0) + U16(1) + U32(0) + U32(quint32(gridData.size()));  // in idat
-    for (int i = 0; i < tiles; ++i) items += U16(quint32(2 + i)) + U16(0) + U16(0) + U16(1) + U32(dataAt) + U32(quint32(data.size()));
+    for (int i = 0; i < tiles; ++i)
+      items += U16(quint32(2 + i)) + U16(0) + U16(0) + U16(1) + U32(dataAt) + U32(quint32(data.size()));
     const QByteArray iloc = FullBox("iloc", 1, 0, QByteArray("\x44\x00", 2) + items);
     return FullBox("meta", 0, 0, hdlr + pitm + iinf + iloc + iref + idat + iprp);
   };

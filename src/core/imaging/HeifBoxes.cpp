@@ -469,8 +469,10 @@ std::optional<HeifPrimary> ReadHeifPrimary(const QByteArray& b) {
     }
   }
   primary.images = std::max(primary.images, 1);
-  const std::vector<quint32> tiles = item.type == "grid" ? ReferencedBy(*meta, "dimg", meta->primary) : decoded;
-  if (const auto coded = tiles.empty() ? meta->items.end() : meta->items.find(tiles.front()); coded != meta->items.end()) {
+  const std::vector<quint32> tiles =
+      item.type == "grid" ? ReferencedBy(*meta, "dimg", meta->primary) : decoded;
+  if (const auto coded = tiles.empty() ? meta->items.end() : meta->items.find(tiles.front());
+      coded != meta->items.end()) {
     if (const auto [p, q] = PropertyOf(*meta, coded->second, "hvcC"); p >= 0 && q - p > 18) {
       primary.bits = 8 + (quint8(b[p + 17]) & 7);
     } else if (const auto [p, q] = PropertyOf(*meta, coded->second, "av1C"); p >= 0 && q - p > 3) {
@@ -486,7 +488,8 @@ std::optional<std::vector<HeifItemBytes>> HeifMetadataItems(const QByteArray& b)
   std::vector<HeifItemBytes> found;
   for (const auto& [id, item] : meta->items) {
     if (item.type != "Exif" && item.type != "mime") continue;
-    if (item.extents.size() != 1 || (item.method != 0 && item.method != 1) || (item.method == 1 && meta->idatBegin < 0))
+    if (item.extents.size() != 1 || (item.method != 0 && item.method != 1) ||
+        (item.method == 1 && meta->idatBegin < 0))
       return std::nullopt;
     const auto [offset, length] = item.extents.front();
     const quint64 container = item.method == 1 ? quint64(meta->idatBegin) : 0;
