@@ -115,8 +115,10 @@ bool IsXmpLocation(const std::string& key) {
 }
 
 // Words of those properties' names, found in any packet that may hold one.
+constexpr const char* kLocationWords[] = {"GPS", "City", "State", "Country", "Location"};
+
 bool MayHoldLocation(const QByteArray& xmp) {
-  for (const char* word : {"GPS", "City", "State", "Country", "Location"}) {
+  for (const char* word : kLocationWords) {
     if (xmp.contains(word)) return true;
   }
   return false;
@@ -176,6 +178,14 @@ QByteArray IptcWithoutLocation(const QByteArray& iptc) {
 }
 
 }  // namespace
+
+bool NamesLocation(const QByteArray& name) {
+  const QByteArray lower = name.toLower();
+  for (const char* word : kLocationWords) {
+    if (lower.contains(QByteArray(word).toLower())) return true;
+  }
+  return false;
+}
 
 bool MayHoldPosition(const PhotoMeta& meta) {
   return HasGps(meta.exif) || MayHoldLocation(meta.xmp) || IptcWithoutLocation(meta.iptc) != meta.iptc;

@@ -33,6 +33,10 @@ PhotoMeta FittedMetadata(const PhotoMeta& source, const ExifFit& fit);
 // Whether the metadata may hold what stripping the position takes.
 bool MayHoldPosition(const PhotoMeta& meta);
 
+// Whether a property's name (such as a PNG text chunk's keyword: ImageMagick writes each property
+// as a chunk of its own, "exif:GPSLatitude", "photoshop:City") may name the position or a place.
+bool NamesLocation(const QByteArray& name);
+
 // A JPEG's segments for what carried holds: APP1 Exif, APP1 XMP (extended over several segments
 // where it does not fit one, XmpSegments), APP13 IPTC. EXIF or IPTC too large for a segment (64 KB)
 // is left out.

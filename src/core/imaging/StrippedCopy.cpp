@@ -139,8 +139,11 @@ bool PngDrops(const QByteArray& file, qsizetype data, qsizetype size, const QByt
   if (type == "eXIf") return true;
   if (!text) return false;
   const QByteArray key = Keyword(file, data, size);
-  return key == "XML:com.adobe.xmp" ||
-         (key.startsWith("Raw profile type ") && key != "Raw profile type icc" && key != "Raw profile type icm");
+  if (key == "XML:com.adobe.xmp") return true;
+  if (key.startsWith("Raw profile type ")) return key != "Raw profile type icc" && key != "Raw profile type icm";
+  // Other text stays, unless its keyword names what the position takes (the edit keeping the
+  // metadata is made for that).
+  return NamesLocation(key);
 }
 
 QByteArray PngText(const char* key, const QByteArray& text, bool compressed) {

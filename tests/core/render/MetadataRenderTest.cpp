@@ -513,7 +513,7 @@ TEST_F(MetadataRender, CopiesAreStrippedLosslesslyAsTheRunAsks) {
   std::vector<const char*> names;
   for (const char* name : {"c.jpg", "c.png", "c.tif", "c.webp", "c.gif", "c.avif", "c.heic"}) {
     const Format type = imaging::FormatOfName(QLatin1String(name));
-    if (!imaging::TypeOf(type)->encoderPresent) continue;  // HEIC where the system encodes HEVC
+    if (!imaging::Writes(*imaging::TypeOf(type))) continue;  // HEIC where the system encodes no HEVC
     ASSERT_EQ(imaging::Save(image, Src(name), imaging::EncoderMime(type), nullptr, carried), imaging::SaveStatus::Ok) << name;
     names.push_back(name);
   }
@@ -525,6 +525,10 @@ TEST_F(MetadataRender, CopiesAreStrippedLosslesslyAsTheRunAsks) {
   QByteArray png = ReadBytes(Src("c.png"));
   const QByteArray text("\0\0\0\x0dtEXtAuthor\0Vorcam\x00\xc6\x75\xba", 25);
   png.insert(png.indexOf("IDAT") - 4, text);
+  // ImageMagick also writes each property of the metadata as a text chunk of its own name.
+  png = testing::WithPngChunk(png, testing::PngChunk("tEXt", QByteArray("exif:GPSLatitude\0" "48/1, 51/1, 0/1", 32)), true);
+  png = testing::WithPngChunk(png, testing::PngChunk("zTXt", QByteArray("photoshop:City\0\0", 16) + qCompress(testing::kCity).mid(4)), true);
+  png = testing::WithPngChunk(png, testing::PngChunk("iTXt", QByteArray("Iptc4xmpCore:Location\0\0\0\0\0", 26) + testing::kCity), true);
   ASSERT_TRUE(WriteBytes(Src("c.png"), png));
   QByteArray gif = ReadBytes(Src("c.gif"));
   const int table = (gif[10] & 0x80) ? 3 << ((gif[10] & 7) + 1) : 0;
@@ -569,7 +573,8 @@ TEST_F(MetadataRender, CopiesAreStrippedLosslesslyAsTheRunAsks) {
           continue;
         }
         EXPECT_EQ(StoredPixels(output), StoredPixels(Src(name)));
-        EXPECT_FALSE(bytes.contains("GPS") || bytes.contains(testing::kCity)) << bytes.toStdString();
+        EXPECT_FALSE(bytes.contains("GPS") || bytes.contains(testing::kCity) || bytes.contains("photoshop:City"))
+            << bytes.toStdString();
         if (type == Format::Gif) continue;
         const FoundMeta found = ReadFoundMeta(output);
         EXPECT_FALSE(found.gps || found.xmpGps || found.place);
