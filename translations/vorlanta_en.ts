@@ -795,6 +795,10 @@ Jobs:
         <source>任务将报告：%1（%2）</source>
         <translation>The job will report:%1 (%2)</translation>
     </message>
+    <message>
+        <source>输出文件已存在：任务将先询问是否覆盖</source>
+        <translation>An output file is there already: the job will ask before replacing it</translation>
+    </message>
 </context>
 <context>
     <name>RenameCommand</name>

@@ -493,6 +493,32 @@ TEST_F(TabJobs, ResultPreviewRefusesWhatTheRunRefuses) {
   EXPECT_EQ(QImageReader(Src("a.jpg")).size(), QSize(16, 16));  // not replaced
 }
 
+// An output that is there already: the preview says that the job will ask first, as it does.
+TEST_F(TabJobs, ResultPreviewSaysTheJobWillAskBeforeReplacing) {
+  ShowSource({{"a.png", {30, 20}}});
+  SetText("lbEdtRWidth", "50");
+  SetText("lbEdtSavePath", output_.path());
+  PreviewPane& pane = ResultOf("BtnPercent", "a.png");
+  EXPECT_FALSE(pane.resultInfo->text().contains('\n')) << pane.resultInfo->text().toStdString();
+  QImage(4, 4, QImage::Format_RGB32).save(Out("a_s.png"));
+  ResultOf("BtnPercent", "a.png");
+  EXPECT_TRUE(pane.resultInfo->text().endsWith(QStringLiteral("\n输出文件已存在：任务将先询问是否覆盖")))
+      << pane.resultInfo->text().toStdString();
+  int asked = 0;
+  ModalAnswerer answerer([&](QWidget* modal) {
+    if (auto* prompt = qobject_cast<TfrmRewrite*>(modal)) {
+      ++asked;
+      prompt->BtnYes->click();
+    } else {
+      ModalAnswerer::Accept(modal);
+    }
+  });
+  Find<QPushButton>("BtnPercent")->click();
+  ASSERT_TRUE(test::WaitUntil([&] { return !window_.JobRunning() && !answerer.boxes.empty(); }));
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(QImageReader(Out("a_s.png")).size(), QSize(15, 10));
+}
+
 // A previewed file renamed in the list (F2) is previewed under its new name.
 TEST_F(TabJobs, ResultPreviewFollowsARenameInTheList) {
   ShowSource({{"a.png", {30, 20}}});

@@ -217,6 +217,7 @@ JobOutcome JobFrame::RunPreview(JobDefinition& job) {
              refusal != imaging::Failure::None) {
     preview.outcome = imaging::Outcome::Failed(refusal);
   } else {
+    preview.asks = render::OutputExists(plan.output);
     const imaging::PhotoPolicy::Scope photo(options_.photo);
     preview.outcome = plan.render(true);
   }

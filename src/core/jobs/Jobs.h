@@ -32,6 +32,7 @@ struct Preview {
   bool inPlace = false;  // the job renames the file rather than writing one
   QByteArray bytes;      // what it would write there, also when the line says it failed
   QString result;        // the text the job's line gives after the path (success or failure)
+  bool asks = false;     // an output is there already: the job asks before replacing it
 };
 
 struct RunOptions {

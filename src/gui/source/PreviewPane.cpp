@@ -25,6 +25,7 @@ QString kNoOutput() { return QCoreApplication::translate("PreviewPane", "此图�
 QString kWrittenBytes() { return QCoreApplication::translate("PreviewPane", "%1：%2 字节"); }
 // The job's line for the file when it fails, with the reason: also when it writes a copy.
 QString kJobReports() { return QCoreApplication::translate("PreviewPane", "任务将报告：%1（%2）"); }
+QString kJobAsks() { return QCoreApplication::translate("PreviewPane", "输出文件已存在：任务将先询问是否覆盖"); }
 // A value edited is previewed once the typing pauses.
 constexpr int kRefreshDelayMs = 300;
 // The actual-size view holds at most this many pixels (twice: the picture and the screen's copy):
@@ -143,6 +144,7 @@ PreviewPane::Result Made(const PreviewPane::Request& request, PreviewPane::Resul
   } else {
     result.text = kNoOutput();
   }
+  if (preview.asks) result.text += QLatin1Char('\n') + kJobAsks();
   if (!preview.outcome)
     result.text += QLatin1Char('\n') + kJobReports().arg(preview.result, jobs::FailureText(preview.outcome));
   return result;
