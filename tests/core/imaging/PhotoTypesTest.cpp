@@ -8,6 +8,7 @@
 
 #include "TestPictures.h"
 #include "imaging/AvifCodec.h"
+#include "imaging/HeifBoxes.h"
 #include "imaging/Imaging.h"
 #include "support/OrientedPictures.h"
 #include "support/PhotoMetadata.h"
@@ -198,6 +199,28 @@ TEST(PhotoTypes, HeifWhoseIspeHoldsTheTurnedSizeIsReadAsItsViewersShowIt) {
         ASSERT_TRUE(source.IsReadable());
         EXPECT_EQ(source.Size(), seen.size());
         ExpectTurnedAndStored(bytes, seen, stored, 10.0);
+      }
+    }
+  }
+}
+
+// The writers carry an orientation as irot and imir, with the stored size in the 'ispe' (which
+// libheif 1.15 turns), for even sides and for odd ones (which libheif wraps in a grid).
+TEST(PhotoTypes, HeicAndAvifWritersCarryTheTurn) {
+  for (const char* mime : {"image/avif", "image/heic"}) {
+    for (const QSize seenSize : {QSize(24, 16), QSize(25, 17)}) {
+      const QImage seen = testing::SeenRamp(seenSize);
+      for (int orientation = 1; orientation <= 8; ++orientation) {
+        SCOPED_TRACE(std::string(mime) + " " + std::to_string(seenSize.width()) + " " + std::to_string(orientation));
+        const QImage stored = testing::StoredFor(seen, orientation);
+        PhotoMeta carried;
+        carried.orientation = orientation;
+        const QByteArray bytes = Encode(stored, QLatin1String(mime), carried);
+        ASSERT_FALSE(bytes.isEmpty());
+        const std::optional<HeifPrimary> primary = ReadHeifPrimary(bytes);
+        ASSERT_TRUE(primary);
+        EXPECT_EQ(primary->ispe, stored.size());
+        ExpectTurnedAndStored(bytes, seen, stored, 12.0);
       }
     }
   }
