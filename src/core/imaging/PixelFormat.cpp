@@ -32,24 +32,35 @@ QImage NewImage(QSize size, QImage::Format format) {
                 FreePixels, pixels);
 }
 
+namespace {
+bool AllOpaque(const QImage& argb) {
+  for (int y = 0; y < argb.height(); ++y) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+    for (int x = 0, width = argb.width(); x < width; ++x) {
+      if (qAlpha(line[x]) != 255) return false;
+    }
+  }
+  return true;
+}
+}  // namespace
+
 QImage ToWorkingFormat(QImage image) {
   if (image.isNull()) return image;
   const QImage::Format format = image.format();
-  if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32) return image;
+  if (format == QImage::Format_RGB32) return image;
   if (!image.hasAlphaChannel()) return image.convertToFormat(QImage::Format_RGB32);
-  return image.convertToFormat(QImage::Format_ARGB32);
+  if (format != QImage::Format_ARGB32) image = image.convertToFormat(QImage::Format_ARGB32);
+  // An alpha channel that is opaque throughout (common in PNG files) takes the opaque paths: the
+  // same bytes read as RGB32.
+  if (AllOpaque(image)) image.reinterpretAsFormat(QImage::Format_RGB32);
+  return image;
 }
 
 bool HasTransparency(const QImage& image) {
   if (image.isNull() || !image.hasAlphaChannel()) return false;
-  const QImage argb = ToWorkingFormat(image);
-  for (int y = 0; y < argb.height(); ++y) {
-    const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-    for (int x = 0, width = argb.width(); x < width; ++x) {
-      if (qAlpha(line[x]) != 255) return true;
-    }
-  }
-  return false;
+  const QImage::Format format = image.format();
+  const bool argb = format == QImage::Format_ARGB32 || format == QImage::Format_ARGB32_Premultiplied;
+  return !AllOpaque(argb ? image : image.convertToFormat(QImage::Format_ARGB32));
 }
 
 bool IsFlattenable(QImage::Format format) {

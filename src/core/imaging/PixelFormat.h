@@ -9,9 +9,10 @@ namespace vorlanta::imaging {
 // pages: mapping a photograph 4 KB at a time cost more than decoding it, with many workers.
 QImage NewImage(QSize size, QImage::Format format);
 
-// RGB32 when the picture is opaque, straight (not premultiplied) ARGB32 otherwise: a copy, a crop
-// or a re-encode keeps every colour exactly, the one under alpha 0 too. What blends or resamples
-// premultiplies with more precision on the way (Canvas, Resample).
+// RGB32 when the picture is opaque (an alpha channel opaque throughout included), straight (not
+// premultiplied) ARGB32 otherwise: a copy, a crop or a re-encode keeps every colour exactly, the one
+// under alpha 0 too. What blends or resamples premultiplies with more precision on the way (Canvas,
+// Resample).
 QImage ToWorkingFormat(QImage image);
 
 // True when some pixel is not fully opaque (a format with an alpha channel can still be opaque).

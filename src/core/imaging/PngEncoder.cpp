@@ -106,12 +106,12 @@ QByteArray Encode(RowReader& rows, bool alpha, QSize dpm, const PhotoMeta& carri
 
 QByteArray EncodePng(const QImage& input, const PhotoMeta& carried) {
   static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "rows are handed to libpng as B, G, R, A");
-  const QImage working = ToWorkingFormat(input);
-  if (working.isNull()) return {};
-  const bool alpha = HasTransparency(working);
-  // Only a picture with transparency needs a straight-alpha copy; an opaque one goes as it is.
-  const QImage image = alpha ? working.convertToFormat(QImage::Format_ARGB32) : working;
+  // The working layouts go as they are (an opaque picture's alpha byte is dropped); others take a
+  // straight-alpha copy.
+  const bool working = input.format() == QImage::Format_RGB32 || input.format() == QImage::Format_ARGB32;
+  const QImage image = working ? input : input.convertToFormat(QImage::Format_ARGB32);
   if (image.isNull()) return {};
+  const bool alpha = HasTransparency(image);
   ImageRows rows(image);
   return Encode(rows, alpha, OutputDotsPerMetre(carried.dpi), carried);
 }

@@ -239,6 +239,11 @@ TEST_F(AlphaRender, RoutesThatDoNotResampleKeepEveryColourExactly) {
   for (const char* source : {"grid.png", "grid.tif", "grid.bmp", "grid.webp"})
     EXPECT_EQ(FirstDifference(Read(Path(source)), grid), "") << source;
   EXPECT_EQ(FirstDifference(Read(Path("grid.gif")), BinaryAlpha(grid)), "");
+  // An alpha channel that is opaque throughout takes the opaque layout and its fast paths.
+  QImage opaque(8, 4, QImage::Format_ARGB32);
+  opaque.fill(qRgba(1, 2, 3, 255));
+  ASSERT_TRUE(opaque.save(Path("opaque.png")));
+  EXPECT_EQ(imaging::Source::FromFile(Path("opaque.png")).Decode().Pixels().format(), QImage::Format_RGB32);
 
   struct Case {
     const char* source;
