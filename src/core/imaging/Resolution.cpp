@@ -25,7 +25,8 @@ QSizeF JfifResolution(const QByteArray& file) {
   for (const JpegMarker& m : ReadJpegMarkers(file, {0xE0})) {
     if (m.data.size() < 12 || !m.data.startsWith(QByteArray("JFIF\0", 5))) continue;
     const int unit = uchar(m.data[7]);
-    const double x = qFromBigEndian<quint16>(m.data.constData() + 8), y = qFromBigEndian<quint16>(m.data.constData() + 10);
+    const double x = qFromBigEndian<quint16>(m.data.constData() + 8),
+                 y = qFromBigEndian<quint16>(m.data.constData() + 10);
     if (unit == 1) return Valid(x, y);
     if (unit == 2) return Valid(x * 2.54, y * 2.54);
     return {};  // an aspect ratio alone
@@ -40,7 +41,8 @@ QSizeF PngResolution(const QByteArray& file) {
     const QByteArray type = file.mid(at + 4, 4);
     if (type == "IDAT" || size > quint32(file.size() - at - 12)) return {};
     if (type == "pHYs" && size == 9 && file[at + 16] == 1) {
-      const double x = qFromBigEndian<quint32>(file.constData() + at + 8), y = qFromBigEndian<quint32>(file.constData() + at + 12);
+      const double x = qFromBigEndian<quint32>(file.constData() + at + 8),
+                   y = qFromBigEndian<quint32>(file.constData() + at + 12);
       return Valid(Inches(x), Inches(y));
     }
     at += 12 + qsizetype(size);
@@ -50,7 +52,8 @@ QSizeF PngResolution(const QByteArray& file) {
 
 QSizeF BmpResolution(const QByteArray& file) {
   if (file.size() < 54 || qFromLittleEndian<quint32>(file.constData() + 14) < 40) return {};
-  const double x = qFromLittleEndian<qint32>(file.constData() + 38), y = qFromLittleEndian<qint32>(file.constData() + 42);
+  const double x = qFromLittleEndian<qint32>(file.constData() + 38),
+               y = qFromLittleEndian<qint32>(file.constData() + 42);
   return Valid(Inches(x), Inches(y));
 }
 

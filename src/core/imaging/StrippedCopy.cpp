@@ -1,9 +1,9 @@
 #include "imaging/StrippedCopy.h"
 
-#include <QtEndian>
 #include <webp/mux.h>
 #include <zlib.h>
 
+#include <QtEndian>
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -77,7 +77,9 @@ QByteArray EditJpeg(const QByteArray& file, const CopyEdit& edit) {
     if (code == 0xDA) {
       // The coded data runs to the next marker that is neither a restart nor a stuffed byte.
       qsizetype s = end;
-      while (s + 1 < n && !(d[s] == 0xFF && d[s + 1] != 0 && d[s + 1] != 0xFF && (d[s + 1] < 0xD0 || d[s + 1] > 0xD7))) ++s;
+      while (s + 1 < n &&
+             !(d[s] == 0xFF && d[s + 1] != 0 && d[s + 1] != 0xFF && (d[s + 1] < 0xD0 || d[s + 1] > 0xD7)))
+        ++s;
       if (s + 1 >= n) return {};
       kept.push_back({markerAt, s});
       at = s;
@@ -126,13 +128,14 @@ QByteArray Keyword(const QByteArray& file, qsizetype data, qsizetype size) {
   return nul < 0 ? head : head.left(nul);
 }
 
-bool PngDrops(const QByteArray& file, qsizetype data, qsizetype size, const QByteArray& type, const CopyEdit& edit) {
+bool PngDrops(const QByteArray& file, qsizetype data, qsizetype size, const QByteArray& type,
+              const CopyEdit& edit) {
   const bool text = type == "tEXt" || type == "zTXt" || type == "iTXt";
   if (edit.all) {
     // Critical chunks (upper-case first letter) stay, and the ancillary ones that say how the
     // pixels look or move.
-    static const char* const pixels[] = {"tRNS", "gAMA", "cHRM", "sRGB", "sBIT", "bKGD", "pHYs",
-                                         "hIST", "sPLT", "acTL", "fcTL", "fdAT", "cICP", "mDCv", "cLLi"};
+    static const char* const pixels[] = {"tRNS", "gAMA", "cHRM", "sRGB", "sBIT", "bKGD", "pHYs", "hIST",
+                                         "sPLT", "acTL", "fcTL", "fdAT", "cICP", "mDCv", "cLLi"};
     if (!(type[0] >= 'a' && type[0] <= 'z')) return false;
     return std::none_of(std::begin(pixels), std::end(pixels), [&](const char* t) { return type == t; });
   }
@@ -140,7 +143,8 @@ bool PngDrops(const QByteArray& file, qsizetype data, qsizetype size, const QByt
   if (!text) return false;
   const QByteArray key = Keyword(file, data, size);
   if (key == "XML:com.adobe.xmp") return true;
-  if (key.startsWith("Raw profile type ")) return key != "Raw profile type icc" && key != "Raw profile type icm";
+  if (key.startsWith("Raw profile type "))
+    return key != "Raw profile type icc" && key != "Raw profile type icm";
   // Other text stays, unless its keyword names what the position takes (the edit keeping the
   // metadata is made for that).
   return NamesLocation(key);
@@ -245,7 +249,8 @@ QByteArray EditHeif(const QByteArray& file, const CopyEdit& edit) {
     QByteArray kept;
     if (item.type == "colr") {
       // A profile's property becomes a free box: the indices of the others stay.
-      if (edit.all) out.replace(item.from - 4, item.to - item.from + 4, "free" + QByteArray(data.size(), '\0'));
+      if (edit.all)
+        out.replace(item.from - 4, item.to - item.from + 4, "free" + QByteArray(data.size(), '\0'));
       continue;
     }
     if (item.type == "Exif") {
@@ -254,12 +259,13 @@ QByteArray EditHeif(const QByteArray& file, const CopyEdit& edit) {
       const qsizetype at = 4 + qsizetype(qFromBigEndian<quint32>(data.constData()));
       if (at > data.size()) return {};
       // Fitted where it stands, the block only shrinks.
-      const QByteArray exif = edit.all ? QByteArray() : FitExif(data.mid(at), {edit.stored, 0, true, QSizeF()});
+      const QByteArray exif =
+          edit.all ? QByteArray() : FitExif(data.mid(at), {edit.stored, 0, true, QSizeF()});
       // An empty block still has its header and an empty directory, as readers expect one.
       kept = data.left(at) + (exif.isEmpty() ? QByteArray("II*\0\x08\0\0\0\0\0\0\0\0\0", 14) : exif);
     } else if (data.startsWith("<?xpacket") || data.startsWith("<x:xmpmeta")) {
       kept = edit.all || edit.carried.xmp.isEmpty() ? QByteArray("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>")
-                                                     : Unpadded(edit.carried.xmp);
+                                                    : Unpadded(edit.carried.xmp);
     } else {
       continue;  // another MIME type: no metadata of ours
     }
@@ -276,7 +282,8 @@ QByteArray EditHeif(const QByteArray& file, const CopyEdit& edit) {
 QByteArray EditBmp(const QByteArray& file, const CopyEdit& edit) {
   constexpr qsizetype kHeader = 14, kV5 = 124;
   constexpr quint32 kEmbedded = 0x4D424544, kSrgb = 0x73524742;  // 'MBED', 'sRGB'
-  if (!edit.all || file.size() < kHeader + kV5 || qFromLittleEndian<quint32>(file.constData() + kHeader) < kV5 ||
+  if (!edit.all || file.size() < kHeader + kV5 ||
+      qFromLittleEndian<quint32>(file.constData() + kHeader) < kV5 ||
       qFromLittleEndian<quint32>(file.constData() + kHeader + 56) != kEmbedded)
     return file;
   QByteArray out = file;
@@ -310,7 +317,9 @@ QByteArray EditWebp(const QByteArray& file, const CopyEdit& edit) {
   WebPDataInit(&assembled);
   ok &= WebPMuxAssemble(mux, &assembled) == WEBP_MUX_OK;
   WebPMuxDelete(mux);
-  const QByteArray out = ok ? QByteArray(reinterpret_cast<const char*>(assembled.bytes), qsizetype(assembled.size)) : QByteArray();
+  const QByteArray out =
+      ok ? QByteArray(reinterpret_cast<const char*>(assembled.bytes), qsizetype(assembled.size))
+         : QByteArray();
   WebPDataClear(&assembled);
   return out;
 }

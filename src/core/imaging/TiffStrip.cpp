@@ -21,12 +21,12 @@ constexpr int kMaxPages = 10000;
 // orientation where the run shows pictures turned).
 bool DefinesPixels(quint16 tag) {
   static const quint16 tags[] = {
-      0x00FE, 0x00FF, 0x0100, 0x0101, 0x0102, 0x0103, 0x0106, 0x0107, 0x0108, 0x0109, 0x010A, 0x0111,
-      0x0115, 0x0116, 0x0117, 0x0118, 0x0119, 0x011A, 0x011B, 0x011C, 0x011E, 0x011F, 0x0120, 0x0121,
-      0x0122, 0x0123, 0x0124, 0x0125, 0x0128, 0x0129, 0x012D, 0x013D, 0x013E, 0x013F, 0x0140, 0x0141,
-      0x0142, 0x0143, 0x0144, 0x0145, 0x014A, 0x014C, 0x014D, 0x014E, 0x0150, 0x0152, 0x0153, 0x0154,
-      0x0155, 0x0156, 0x015B, 0x0200, 0x0201, 0x0202, 0x0203, 0x0205, 0x0206, 0x0207, 0x0208, 0x0209,
-      0x0211, 0x0212, 0x0213, 0x0214, 0x828D, 0x828E};
+      0x00FE, 0x00FF, 0x0100, 0x0101, 0x0102, 0x0103, 0x0106, 0x0107, 0x0108, 0x0109, 0x010A,
+      0x0111, 0x0115, 0x0116, 0x0117, 0x0118, 0x0119, 0x011A, 0x011B, 0x011C, 0x011E, 0x011F,
+      0x0120, 0x0121, 0x0122, 0x0123, 0x0124, 0x0125, 0x0128, 0x0129, 0x012D, 0x013D, 0x013E,
+      0x013F, 0x0140, 0x0141, 0x0142, 0x0143, 0x0144, 0x0145, 0x014A, 0x014C, 0x014D, 0x014E,
+      0x0150, 0x0152, 0x0153, 0x0154, 0x0155, 0x0156, 0x015B, 0x0200, 0x0201, 0x0202, 0x0203,
+      0x0205, 0x0206, 0x0207, 0x0208, 0x0209, 0x0211, 0x0212, 0x0213, 0x0214, 0x828D, 0x828E};
   return std::find(std::begin(tags), std::end(tags), tag) != std::end(tags);
 }
 
@@ -65,8 +65,12 @@ class Tiff {
     const char* p = b_.constData() + at;
     return little_ ? qFromLittleEndian<quint32>(p) : qFromBigEndian<quint32>(p);
   }
-  void Put16(qint64 at, quint16 v) { little_ ? qToLittleEndian(v, b_.data() + at) : qToBigEndian(v, b_.data() + at); }
-  void Put32(qint64 at, quint32 v) { little_ ? qToLittleEndian(v, b_.data() + at) : qToBigEndian(v, b_.data() + at); }
+  void Put16(qint64 at, quint16 v) {
+    little_ ? qToLittleEndian(v, b_.data() + at) : qToBigEndian(v, b_.data() + at);
+  }
+  void Put32(qint64 at, quint32 v) {
+    little_ ? qToLittleEndian(v, b_.data() + at) : qToBigEndian(v, b_.data() + at);
+  }
   // The directory's entries, all within the file; none when it is not.
   std::optional<std::vector<Entry>> Read(qint64 at) const {
     if (at < 8 || !Within(at, 2)) return std::nullopt;
@@ -90,7 +94,9 @@ class Tiff {
     if (size == 0 || i >= e.count || !Within(e.valueAt + size * i, size)) return std::nullopt;
     return size == 2 ? qint64(U16(e.valueAt + 2 * i)) : qint64(U32(e.valueAt + 4 * i));
   }
-  QByteArray Value(const Entry& e) const { return Within(e.valueAt, e.valueBytes) ? b_.mid(e.valueAt, e.valueBytes) : QByteArray(); }
+  QByteArray Value(const Entry& e) const {
+    return Within(e.valueAt, e.valueBytes) ? b_.mid(e.valueAt, e.valueBytes) : QByteArray();
+  }
 
   QByteArray& b_;
   bool little_ = true;
@@ -137,7 +143,8 @@ class Editor {
       const bool replaced = !edit_.all && (e.tag == kXmp || e.tag == kIptc);
       if (!e.Inline() && !replaced) kept_.push_back({e.valueAt, e.valueAt + e.valueBytes});
       // Strips and tiles, and an old JPEG's stream.
-      for (const auto& [offsets, counts] : {std::pair{0x0111, 0x0117}, std::pair{0x0144, 0x0145}, std::pair{0x0201, 0x0202}}) {
+      for (const auto& [offsets, counts] :
+           {std::pair{0x0111, 0x0117}, std::pair{0x0144, 0x0145}, std::pair{0x0201, 0x0202}}) {
         if (e.tag != offsets) continue;
         for (const Entry& c : entries) {
           if (c.tag != counts) continue;
@@ -164,7 +171,8 @@ class Editor {
 
   void Remove(const Entry& e) {
     if (!e.Inline()) blank_.push_back({e.valueAt, e.valueAt + e.valueBytes});
-    if ((e.tag == kExifIfd || e.tag == kGpsIfd) && e.count == 1 && t_.Within(e.valueAt, 4)) BlankDirectory(t_.U32(e.valueAt), 0);
+    if ((e.tag == kExifIfd || e.tag == kGpsIfd) && e.count == 1 && t_.Within(e.valueAt, 4))
+      BlankDirectory(t_.U32(e.valueAt), 0);
   }
 
   // The entry's value becomes data (of its own type's unit): where it stood when it fits, else

@@ -17,7 +17,7 @@
 namespace vorlanta::imaging {
 namespace {
 
-const char kStandard[] = "http://ns.adobe.com/xap/1.0/";        // and its NUL: 29 bytes
+const char kStandard[] = "http://ns.adobe.com/xap/1.0/";         // and its NUL: 29 bytes
 const char kExtension[] = "http://ns.adobe.com/xmp/extension/";  // and its NUL: 35 bytes
 constexpr qsizetype kStandardHead = 29, kExtensionHead = 35 + 32 + 4 + 4;
 constexpr qsizetype kMaxSegment = 65533;
@@ -91,7 +91,8 @@ std::vector<QByteArray> XmpSegments(const QByteArray& xmp) {
     if (Exiv2::XmpParser::decode(data, xmp.toStdString()) != 0) return {};
     // The largest properties go to the extension until the rest fits one segment.
     std::map<std::string, qint64> sizes;
-    for (const Exiv2::Xmpdatum& d : data) sizes[PropertyOf(d.key())] += qint64(d.key().size() + d.size()) + 16;
+    for (const Exiv2::Xmpdatum& d : data)
+      sizes[PropertyOf(d.key())] += qint64(d.key().size() + d.size()) + 16;
     std::vector<std::pair<qint64, std::string>> largest;
     for (const auto& [property, size] : sizes) largest.push_back({size, property});
     std::sort(largest.rbegin(), largest.rend());
@@ -119,8 +120,9 @@ std::vector<QByteArray> XmpSegments(const QByteArray& xmp) {
     const QByteArray guid = QCryptographicHash::hash(rest, QCryptographicHash::Md5).toHex().toUpper();
     Exiv2::XmpData main = part(false);
     main[kReference] = guid.toStdString();
-    std::vector<QByteArray> segments{QByteArray(kStandard, kStandardHead) +
-                                     QByteArray::fromStdString(Encoded(main, Exiv2::XmpParser::useCompactFormat))};
+    std::vector<QByteArray> segments{
+        QByteArray(kStandard, kStandardHead) +
+        QByteArray::fromStdString(Encoded(main, Exiv2::XmpParser::useCompactFormat))};
     const qsizetype room = kMaxSegment - kExtensionHead;
     for (qsizetype offset = 0; offset < rest.size(); offset += room) {
       QByteArray segment = QByteArray(kExtension, 35) + guid;

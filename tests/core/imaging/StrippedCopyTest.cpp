@@ -22,7 +22,8 @@ TEST(StrippedCopy, DamagedFilesOfEveryTypeAreEditedOrRefusedSafely) {
   position.carried = carried;
   position.stored = image.size();
   quint32 random = 12345;
-  for (const Format type : {Format::Jpeg, Format::Png, Format::Gif, Format::Tiff, Format::Webp, Format::Avif}) {
+  for (const Format type :
+       {Format::Jpeg, Format::Png, Format::Gif, Format::Tiff, Format::Webp, Format::Avif}) {
     SCOPED_TRACE(TypeOf(type)->name);
     const QByteArray file = Encode(image, EncoderMime(type), carried);
     ASSERT_FALSE(file.isEmpty());
@@ -45,7 +46,9 @@ TEST(StrippedCopy, DamagedFilesOfEveryTypeAreEditedOrRefusedSafely) {
 // A version 5 bitmap of 2 x 2 pixels, 24 bits, with an embedded profile after its pixels.
 QByteArray BitmapWithProfile(const QByteArray& profile) {
   QByteArray b;
-  const auto u32 = [&](quint32 v) { for (int i = 0; i < 4; ++i) b += char(v >> (8 * i)); };
+  const auto u32 = [&](quint32 v) {
+    for (int i = 0; i < 4; ++i) b += char(v >> (8 * i));
+  };
   const auto u16 = [&](quint16 v) { b += char(v & 0xFF), b += char(v >> 8); };
   const quint32 pixels = 14 + 124, rows = 2 * 8;
   b += "BM";
@@ -53,9 +56,9 @@ QByteArray BitmapWithProfile(const QByteArray& profile) {
   u32(0);
   u32(pixels);
   u32(124), u32(2), u32(2), u16(1), u16(24), u32(0), u32(rows), u32(2835), u32(2835), u32(0), u32(0);
-  for (int i = 0; i < 4; ++i) u32(0);           // masks
-  u32(0x4D424544);                                // embedded profile
-  for (int i = 0; i < 12; ++i) u32(0);            // end points, gamma
+  for (int i = 0; i < 4; ++i) u32(0);                             // masks
+  u32(0x4D424544);                                                // embedded profile
+  for (int i = 0; i < 12; ++i) u32(0);                            // end points, gamma
   u32(4), u32(124 + rows), u32(quint32(profile.size())), u32(0);  // intent, profile at, size
   for (int row = 0; row < 2; ++row) b += QByteArray("\x10\x20\x30\x40\x50\x60\0\0", 8);
   return b + profile;

@@ -24,7 +24,9 @@ QSizeF ReadDpi(const QString& path) {
   return QSizeF(image.dotsPerMeterX() * kMetresPerInch, image.dotsPerMeterY() * kMetresPerInch);
 }
 
-bool Near(QSizeF a, QSizeF b) { return std::abs(a.width() - b.width()) < 0.5 && std::abs(a.height() - b.height()) < 0.5; }
+bool Near(QSizeF a, QSizeF b) {
+  return std::abs(a.width() - b.width()) < 0.5 && std::abs(a.height() - b.height()) < 0.5;
+}
 
 // A picture of the given resolution written by Qt's own writer, with a camera's EXIF (which says
 // 72 dots per inch) where exiv2 writes the type.
@@ -48,10 +50,8 @@ TEST(ResolutionRender, OutputsKeepTheSourcesResolutionAndTheirExifAgrees) {
     int orientation;
     QSizeF made;  // the outputs' resolution: turned a quarter, across becomes down
   } cases[] = {
-      {"a.jpg", {300, 300}, 1, {300, 300}},
-      {"b.png", {300, 150}, 1, {300, 150}},
-      {"c.tif", {600, 600}, 1, {600, 600}},
-      {"d.bmp", {200, 100}, 1, {200, 100}},
+      {"a.jpg", {300, 300}, 1, {300, 300}}, {"b.png", {300, 150}, 1, {300, 150}},
+      {"c.tif", {600, 600}, 1, {600, 600}}, {"d.bmp", {200, 100}, 1, {200, 100}},
       {"e.jpg", {300, 150}, 6, {150, 300}},
   };
   const Format targets[] = {Format::Jpeg, Format::Png, Format::Tiff, Format::Bmp};
