@@ -12,7 +12,11 @@ std::optional<QString> ApplyNameAffix(const QString& path, const QString& affix,
   if (trimmed.contains(QDir::separator()) || trimmed.contains(QLatin1Char('/'))) return std::nullopt;
   const qsizetype nameStart = path.lastIndexOf(QDir::separator()) + 1;
   QString result = path;
-  if (position == AffixPosition::Prefix) return result.insert(nameStart, trimmed);
+  if (position == AffixPosition::Prefix) {
+    // A leading "." would hide the output from the file list and the next job.
+    if (trimmed.startsWith(QLatin1Char('.')) && path.mid(nameStart, 1) != QLatin1String(".")) return std::nullopt;
+    return result.insert(nameStart, trimmed);
+  }
   const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
   return result.insert(dot >= nameStart ? dot : path.size(), trimmed);
 }

@@ -10,8 +10,8 @@ namespace vorlanta::jobs {
 
 // Inserts the trimmed affix in front of the file name (prefix) or before the last "." of the file
 // name, or at its end when the name has no "." (suffix). An affix that is empty after trimming
-// leaves the path as it is. Nothing when the affix holds a folder separator: a name never leaves
-// its folder.
+// leaves the path as it is. Nothing when the affix holds a folder separator (a name never leaves
+// its folder) or when a prefix would hide a visible name (a leading ".").
 std::optional<QString> ApplyNameAffix(const QString& path, const QString& affix, AffixPosition position);
 
 // The output folder (ending in a separator) followed by the file name, with the tab's affix.

@@ -11,7 +11,7 @@ TEST(ApplyNameAffix, Table) {
     const char* path;
     const char* affix;
     AffixPosition position;
-    const char* expected;  // nullptr: the name would leave its folder
+    const char* expected;  // nullptr: the name would leave its folder or be hidden
   };
   const AffixPosition S = AffixPosition::Suffix;
   const AffixPosition P = AffixPosition::Prefix;
@@ -28,6 +28,13 @@ TEST(ApplyNameAffix, Table) {
       {"/out/缩略图.jpg", "_小", S, "/out/缩略图_小.jpg"},
       {"/out/photo.jpg", "../x", P, nullptr},
       {"/out/photo.jpg", "a/b", S, nullptr},
+      // A prefix never hides the output (a leading "."); a hidden source keeps its own kind.
+      {"/out/photo.jpg", ".", P, nullptr},
+      {"/out/photo.jpg", " ..x", P, nullptr},
+      {"/out/photo.jpg", ".", S, "/out/photo..jpg"},
+      {"/out/.photo.jpg", "_s", P, "/out/_s.photo.jpg"},
+      {"/out/.photo.jpg", ".", P, "/out/..photo.jpg"},
+      {"/out/.photo.jpg", "_s", S, "/out/.photo_s.jpg"},
   };
   for (const Case& c : cases) {
     const std::optional<QString> result =
