@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QAbstractButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -149,6 +150,14 @@ int main(int argc, char** argv) {
     Settle(1500);
     save(prefix + QStringLiteral("result-tab%1.png").arg(page));
   }
+  // The width-or-height job leaves a smaller picture alone and copies it: the preview says so.
+  window.PageControl1->SetActivePageIndex(2);
+  if (auto* width = window.findChild<QRadioButton*>(QStringLiteral("RbWOnly"))) width->click();
+  window.findChild<QLineEdit*>(QStringLiteral("EdtWOnly"))->setText(QStringLiteral("2000"));
+  if (auto* skip = window.findChild<QAbstractButton*>(QStringLiteral("ChkSkipSmaller"))) skip->setChecked(true);
+  window.ShellListView1Click();
+  Settle(1500);
+  save(prefix + QStringLiteral("result-skipped.png"));
   // A phone's portrait photo (landscape pixels with EXIF orientation 6), shown upright in the
   // actual-size view and in the stretched one.
   QFile phone(pictures.filePath(QStringLiteral("phone.jpg")));
