@@ -416,6 +416,10 @@ PhotoMeta Source::Meta() const {
   meta.orientation = header_.orientation;  // what the header said, whatever the run applies
   meta.icc = IccProfile();
   meta.dpi = FileResolution(bytes_, header_.kind, meta.exif);
+  // The resolution goes into outputs that hold no EXIF too: a file that states it in its EXIF alone
+  // (WebP, AVIF, HEIC, a JPEG without a density) has it read for that.
+  if (meta.dpi.isEmpty() && !outputCarriesMetadata_ && type->decoder.meta)
+    meta.dpi = FileResolution(bytes_, header_.kind, type->decoder.meta(bytes_).exif);
   return meta;
 }
 

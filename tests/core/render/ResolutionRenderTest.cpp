@@ -87,5 +87,34 @@ TEST(ResolutionRender, OutputsKeepTheSourcesResolutionAndTheirExifAgrees) {
   }
 }
 
+// Types that state a resolution only in their EXIF give it to the outputs, whether or not the run
+// carries the EXIF.
+TEST(ResolutionRender, AResolutionStatedInTheExifAloneReachesEveryOutput) {
+  QTemporaryDir dir;
+  QImage image(40, 30, QImage::Format_RGB32);
+  image.fill(Qt::darkCyan);
+  imaging::PhotoMeta camera = testing::CameraPhotoMeta();  // 72 dots per inch
+  camera.orientation = 1;
+  for (const bool keep : {true, false}) {
+    imaging::PhotoPolicy policy;
+    policy.keepMetadata = keep;
+    for (const char* name : {"x.webp", "x.avif"}) {
+      const QString source = dir.filePath(QLatin1String(name));
+      {
+        const imaging::PhotoPolicy defaults;
+        const imaging::PhotoPolicy::Scope scope(defaults);
+        ASSERT_EQ(imaging::Save(image, source, imaging::EncoderMime(imaging::FormatOfName(source)), nullptr, camera),
+                  imaging::SaveStatus::Ok);
+      }
+      const imaging::PhotoPolicy::Scope scope(policy);
+      for (const Format target : {Format::Jpeg, Format::Png}) {
+        const QString output = source + imaging::OutputExtension(*imaging::TypeOf(target));
+        ASSERT_TRUE(ConvertPicture(source, output, target, true));
+        EXPECT_TRUE(Near(ReadDpi(output), {72, 72})) << output.toStdString() << (keep ? "" : ", stripped");
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vorlanta::render
