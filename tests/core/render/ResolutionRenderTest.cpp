@@ -116,5 +116,37 @@ TEST(ResolutionRender, AResolutionStatedInTheExifAloneReachesEveryOutput) {
   }
 }
 
+// A camera's JPEG has no JFIF header: its resolution is in its EXIF alone, and stays the
+// picture's where the EXIF does not go (a bitmap, a run that strips the metadata).
+TEST(ResolutionRender, AResolutionInTheExifAloneIsKeptWhereTheExifIsNot) {
+  QTemporaryDir dir;
+  const QString source = Written(dir, "camera.jpg", {72, 72}, 1);
+  ASSERT_FALSE(source.isEmpty());
+  QByteArray jpeg = testing::ReadBytes(source);
+  ASSERT_EQ(uchar(jpeg[3]), 0xE0);
+  jpeg.remove(2, 2 + (uchar(jpeg[4]) << 8 | uchar(jpeg[5])));
+  ASSERT_TRUE(testing::WriteBytes(source, jpeg));
+  {
+    auto image = Exiv2::ImageFactory::open(source.toStdString());
+    image->readMetadata();
+    image->exifData()["Exif.Image.XResolution"] = Exiv2::URational(350, 1);
+    image->exifData()["Exif.Image.YResolution"] = Exiv2::URational(175, 1);
+    image->exifData()["Exif.Image.ResolutionUnit"] = uint16_t(2);
+    image->writeMetadata();
+  }
+  for (const bool keep : {true, false}) {
+    imaging::PhotoPolicy policy;
+    policy.keepMetadata = keep;
+    const imaging::PhotoPolicy::Scope scope(policy);
+    for (const Format target : {Format::Jpeg, Format::Png, Format::Tiff, Format::Bmp}) {
+      const QString ext = imaging::OutputExtension(*imaging::TypeOf(target));
+      const QString thumb = source + QStringLiteral(".t") + QString::number(keep) + ext;
+      ASSERT_TRUE(ThumbPercentQuality(source, thumb, 50, 50, true));
+      const QSizeF dpi = ReadDpi(thumb);
+      EXPECT_TRUE(Near(dpi, {350, 175})) << thumb.toStdString() << ": " << dpi.width() << " x " << dpi.height();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vorlanta::render
