@@ -69,6 +69,23 @@ TEST(SettingsFile, StaysInTheConfigurationFolderUnlessAPortableCopyIsThere) {
   if (!QFileInfo(beside).isWritable()) EXPECT_EQ(SettingsFilePath(program, config), own);
 }
 
+// The window's own: in the configuration folder under the program's name, whatever the
+// executable is called (the application's name is still that until the window sets it up), and
+// nothing beside it.
+TEST(SettingsFile, IsTheUsersUnderTheProgramsName) {
+  QTemporaryDir home;
+  const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+  const QString name = QCoreApplication::applicationName();
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+  QCoreApplication::setApplicationName(QStringLiteral("vorlanta-copy"));
+  const QString path = TfrmMain::DefaultIniPath();
+  QCoreApplication::setApplicationName(name);
+  qputenv("XDG_CONFIG_HOME", before);
+  if (before.isEmpty()) qunsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(path, QDir(home.path()).filePath("Vorlanta/Vorlanta.ini"));
+  EXPECT_FALSE(QFileInfo::exists(QDir(QCoreApplication::applicationDirPath()).filePath("Vorlanta.ini")));
+}
+
 TEST_F(Settings, SectionAndKeyNamesIgnoreCase) {
   Write("[percent]\npwidth=50\npheight=50\n[WORH]\ncmbxfixworh=1\n");
   StartAndClose([](TfrmMain& w) {

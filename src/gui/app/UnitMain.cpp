@@ -314,8 +314,10 @@ void TfrmMain::BuildTabs() {
 }
 
 QString TfrmMain::DefaultIniPath() {
-  return SettingsFilePath(QCoreApplication::applicationDirPath(),
-                          QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+  // The folder that AppConfigLocation gives for the program's name, whatever the executable is
+  // called and whether or not the application's name is set yet.
+  const QDir config(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+  return SettingsFilePath(QCoreApplication::applicationDirPath(), config.filePath(AppTitle()));
 }
 
 void TfrmMain::ShowCentred() {
