@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -250,6 +251,44 @@ TEST(MainWindow, TabReachesEveryControl) {
   }
 }
 
+// Takes the addresses that the desktop would open, so that no mail program starts.
+class OpenedUrls : public QObject {
+  Q_OBJECT
+ public:
+  explicit OpenedUrls(const QString& scheme) : scheme_(scheme) { QDesktopServices::setUrlHandler(scheme, this, "Open"); }
+  ~OpenedUrls() override { QDesktopServices::unsetUrlHandler(scheme_); }
+  QList<QUrl> urls;
+ public slots:
+  void Open(const QUrl& url) { urls.push_back(url); }
+
+ private:
+  QString scheme_;
+};
+
+// The About box's support address is reached by Tab from its button and opened with Space or Enter.
+TEST(MainWindow, AboutBoxAddressOpensFromTheKeyboard) {
+  QTemporaryDir dir;
+  TfrmMain window(dir.filePath("Vorlanta.ini"));
+  window.show();
+  OpenedUrls opened(QStringLiteral("mailto"));
+  QList<QWidget*> reached;
+  ModalAnswerer answerer([&](QWidget* modal) {
+    if (modal != window.frmAbout) return;
+    for (QWidget* focus = modal->focusWidget(); focus && !reached.contains(focus); focus = modal->focusWidget()) {
+      reached.push_back(focus);
+      QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    QTest::keyClick(window.frmAbout->Label1, Qt::Key_Space);
+    QTest::keyClick(window.frmAbout->Label1, Qt::Key_Return);
+    window.frmAbout->Button1->click();
+  });
+  window.mnuAbout->trigger();
+  EXPECT_TRUE(reached.contains(window.frmAbout->Label1));
+  EXPECT_TRUE(reached.contains(window.frmAbout->Button1));
+  ASSERT_EQ(opened.urls.size(), 2);
+  EXPECT_EQ(opened.urls[0], QUrl(SupportMailUrl()));
+}
+
 // The fill colour swatch takes the focus and opens its colour dialog with Space or Enter.
 TEST(MainWindow, SwatchOpensItsDialogFromTheKeyboard) {
   QTemporaryDir dir;
@@ -359,3 +398,5 @@ TEST(MainWindow, ResultBoxesFollowTheDarkPalette) {
 
 }  // namespace
 }  // namespace vorlanta::gui
+
+#include "MainWindowTest.moc"

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include <QDesktopServices>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QUrl>
 
@@ -47,6 +48,9 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
   Label1->setCursor(Qt::PointingHandCursor);
   // Under the icon, where the whole address fits the box's width.
   Label1->setGeometry(16, 58, 259 - 2 * 16, 20);
+  // Reached by Tab like a link, and opened with Space or Enter, with a focus frame to show it.
+  Label1->setFocusPolicy(Qt::StrongFocus);
+  Label1->setStyleSheet(QStringLiteral("QLabel:focus { border: 1px dotted palette(highlight); }"));
   Label1->installEventFilter(this);
   Button1 = new QPushButton(kOK(), this);
   Button1->setObjectName("Button1");
@@ -65,6 +69,13 @@ bool TfrmAbout::eventFilter(QObject* watched, QEvent* event) {
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
     Label1Click();
     return true;
+  }
+  if (watched == Label1 && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+      Label1Click();
+      return true;
+    }
   }
   return QDialog::eventFilter(watched, event);
 }
