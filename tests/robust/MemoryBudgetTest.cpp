@@ -123,6 +123,12 @@ TEST(MemoryBudget, NoJobGoesPastItsBudget) {
          Write(src + "/a_16_tiles.avif", MakeHeifGrid(tile, heif_compression_AV1, 4, 4));
          Write(src + "/h_1024_tiles.heic", MakeHeifGrid(Pattern(32, 32), heif_compression_HEVC, 32, 32));
        }, RunPercent, {"a_16_tiles.avif", "h_1024_tiles.heic"}},
+      // 144 tiles each: one grid fits the budget, two do not. Each thread's heap keeps what its
+      // grid freed unless it goes back: six threads would hold six grids' worth.
+      {"grids one after the other", [&](const QString& src) {
+         const QByteArray grid = MakeHeifGrid(Pattern(64, 64), heif_compression_AV1, 12, 12);
+         for (int i = 0; i < 6; ++i) Write(src + QStringLiteral("/g%1.avif").arg(i), grid);
+       }, RunPercent, {"g0.avif", "g1.avif", "g2.avif", "g3.avif", "g4.avif", "g5.avif"}},
   };
   for (const Case& c : cases) {
     QTemporaryDir dir;

@@ -1,5 +1,7 @@
 #include "imaging/MemoryBudget.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -31,6 +33,10 @@ void MemoryBudget::Release(qint64 bytes) {
     std::lock_guard<std::mutex> lock(mutex_);
     held_ -= qMax<qint64>(bytes, 0);
   }
+  // What a large call freed stays with its thread's heap (glibc keeps one an active thread), where
+  // the next call on another thread cannot take it: each thread would keep its own largest picture
+  // in the process, past the budget. It goes back to the system before another call starts.
+  if (bytes >= kReturnedMemory) malloc_trim(0);
   changed_.notify_all();
 }
 

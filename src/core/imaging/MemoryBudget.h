@@ -14,6 +14,8 @@ constexpr qint64 kDefaultMemoryBudget = qint64(2) << 30;
 // What calls side by side may hold together: with the program's own memory, a process stays
 // under 1 GB. A call that needs more runs alone.
 constexpr qint64 kSharedMemory = qint64(896) << 20;
+// A call that held this much gives back to the system what it freed when it ends.
+constexpr qint64 kReturnedMemory = qint64(64) << 20;
 
 class MemoryBudget {
  public:
