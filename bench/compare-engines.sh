@@ -321,7 +321,7 @@ export CORPUS THREADS THREADS_A THREADS_B DETAIL KEEP MARK_TEXT SCOPE UNSTABLE
 } > "$S/report/header.txt"
 runs > "$S/report/runs.txt"
 echo "$(wc -l < "$S/report/runs.txt") runs" >&2
-tr '\n' '\0' < "$S/report/runs.txt" | xargs -0 -n 1 -P "$PAR" bash "$HERE/compare-engines.sh" __run "$S" "$ENGINE_A" "$ENGINE_B"
+tr '\n' '\0' < "$S/report/runs.txt" | xargs -0 -r -n 1 -P "$PAR" bash "$HERE/compare-engines.sh" __run "$S" "$ENGINE_A" "$ENGINE_B"
 stamp=$(date -u +%Y%m%dT%H%M%SZ)
 set +e
 python3 "$HERE/tools/compare-outputs.py" report "$S/report" "$RESULTS/$stamp.tsv" | tee "$RESULTS/$stamp.txt"
