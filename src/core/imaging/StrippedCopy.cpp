@@ -46,6 +46,18 @@ bool JpegDrops(const QByteArray& file, qsizetype markerAt, int code, const CopyE
   return code == 0xE1 || code == 0xED || (code == 0xE2 && HasPrefix(file, data, "MPF"));
 }
 
+// A JFIF header stating the resolution, for a file that has none, where adding one cannot change
+// how the pixels are read: a JFIF file is YCbCr (or grey), so not one with an Adobe segment (which
+// names its colours) or whose components are named R, G, B.
+QByteArray JfifFor(QSizeF dpi, bool named, const QByteArray& components) {
+  if (named || (components.size() != 1 && components.size() != 3) || components == "RGB" || dpi.isEmpty()) return {};
+  const int x = qRound(dpi.width()), y = qRound(dpi.height());
+  if (x < 1 || y < 1 || x > 0xFFFF || y > 0xFFFF) return {};
+  QByteArray data("JFIF\0\x01\x01\x01", 8);
+  for (int v : {x, y}) data += char(v >> 8), data += char(v & 0xFF);
+  return data + QByteArray(2, '\0');  // no thumbnail
+}
+
 QByteArray EditJpeg(const QByteArray& file, const CopyEdit& edit) {
   const uchar* d = U(file);
   const qsizetype n = file.size();
@@ -53,6 +65,8 @@ QByteArray EditJpeg(const QByteArray& file, const CopyEdit& edit) {
   std::vector<Piece> kept;
   qsizetype at = 2;
   bool ended = false;
+  bool named = false;     // a JFIF or Adobe segment says how the colours are coded
+  QByteArray components;  // the frame's component ids
   while (!ended) {
     if (at + 1 >= n || d[at] != 0xFF) return {};
     qsizetype m = at;
@@ -85,6 +99,12 @@ QByteArray EditJpeg(const QByteArray& file, const CopyEdit& edit) {
       at = s;
       continue;
     }
+    named |= code == 0xEE || (code == 0xE0 && HasPrefix(file, m + 3, "JFIF"));
+    const bool frame = code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
+    if (frame && components.isEmpty() && length >= 8) {
+      const int count = d[m + 8];
+      for (int i = 0; i < count && m + 9 + 3 * i < end; ++i) components += char(d[m + 9 + 3 * i]);
+    }
     if (!JpegDrops(file, markerAt, code, edit)) kept.push_back({markerAt, end});
     at = end;
   }
@@ -93,6 +113,8 @@ QByteArray EditJpeg(const QByteArray& file, const CopyEdit& edit) {
   out.append(file.constData(), 2);
   const auto append = [&](const Piece& p) { out.append(file.constData() + p.from, p.to - p.from); };
   // The new segments follow a JFIF header, which must come first.
+  if (const QByteArray jfif = edit.all ? JfifFor(edit.dpi, named, components) : QByteArray(); !jfif.isEmpty())
+    out += QByteArray("\xFF\xE0\x00", 3) + char(jfif.size() + 2) + jfif;
   const size_t first = !kept.empty() && d[kept[0].from + 1] == 0xE0 ? 1 : 0;
   if (first == 1) append(kept[0]);
   for (const JpegMarker& marker : JpegMetadataMarkers(Inserted(edit))) {

@@ -22,6 +22,9 @@ struct CopyEdit {
   // taken out). A TIFF's own directories are edited instead, keeping all but the GPS directory.
   PhotoMeta carried;
   QSize stored;  // the picture's stored size, which the EXIF edited in place states
+  // With all: the picture's resolution, which a JPEG whose EXIF alone stated it then gets in a JFIF
+  // header (the resolution is the picture's, not metadata to strip).
+  QSizeF dpi;
 };
 
 // The file's bytes with the edit made; null when the type or the file's layout cannot be edited so

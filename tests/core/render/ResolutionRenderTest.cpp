@@ -145,6 +145,12 @@ TEST(ResolutionRender, AResolutionInTheExifAloneIsKeptWhereTheExifIsNot) {
       const QSizeF dpi = ReadDpi(thumb);
       EXPECT_TRUE(Near(dpi, {350, 175})) << thumb.toStdString() << ": " << dpi.width() << " x " << dpi.height();
     }
+    if (keep) continue;  // the copy is the file (Qt reads no EXIF resolution)
+    // A stripped copy states it in a JFIF header, its coded pixels untouched.
+    const QString copy = source + QStringLiteral(".copy.jpg");
+    ASSERT_TRUE(ConvertPicture(source, copy, Format::Jpeg, true));
+    EXPECT_TRUE(Near(ReadDpi(copy), {350, 175})) << copy.toStdString();
+    EXPECT_TRUE(QImageReader(copy).read() == QImageReader(source).read());
   }
 }
 
