@@ -2,7 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
+
+#include <png.h>
+
+#include <cstdio>
+#include <vector>
 
 #include "support/Batch.h"
 #include "support/JpegQuality.h"
@@ -211,6 +217,89 @@ TEST_F(BatchTest, OverwritePolicies) {
         << r.out.toStdString();
     EXPECT_EQ(ReadBytes(out_ + "/a_s.jpg") == "old", !c.replaced);
     EXPECT_EQ(PictureSize(out_ + "/b_s.png"), QSize(100, 25));  // missing outputs are always written
+  }
+}
+
+// A 16-bit PNG whose transparency is a tRNS colour, 8-bit values stored as v * 257 so that the
+// exact 8-bit result is known. Column x holds grey or (x, 2x, 3x) * 17; the tRNS colour is column 0.
+bool WriteSixteenBitTrns(const QString& path, bool colour, bool interlaced) {
+  constexpr int kWidth = 8, kHeight = 5;
+  FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
+  if (!file) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  const int channels = colour ? 3 : 1;
+  std::vector<png_byte> pixels(size_t(kWidth * kHeight * channels * 2));
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      for (int c = 0; c < channels; ++c) {
+        const int v = x * 17 * (c + 1);
+        png_byte* p = &pixels[size_t(((y * kWidth + x) * channels + c) * 2)];
+        p[0] = png_byte(v);  // v * 257 big-endian: the same byte twice
+        p[1] = png_byte(v);
+      }
+    }
+  }
+  std::vector<png_bytep> rows;
+  for (int y = 0; y < kHeight; ++y) rows.push_back(&pixels[size_t(y * kWidth * channels * 2)]);
+  png_color_16 transparent = {};  // column 0: every channel 0
+  png_init_io(png, file);
+  png_set_IHDR(png, info, kWidth, kHeight, 16, colour ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY,
+               interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_set_tRNS(png, info, nullptr, 0, &transparent);
+  png_set_rows(png, info, rows.data());
+  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(file) == 0;
+}
+
+TEST_F(BatchTest, SixteenBitPngWithTrnsColourDecodesExactlyEveryTime) {
+  // Qt's reader left such pictures' alpha uninitialised: outputs changed with the heap.
+  struct Variant {
+    const char* name;
+    bool colour;
+    bool interlaced;
+  };
+  const Variant variants[] = {
+      {"rgb", true, false}, {"rgbi", true, true}, {"grey", false, false}, {"greyi", false, true}};
+  QList<QByteArray> firstRun;
+  for (int run = 0; run < 2; ++run) {
+    // Each run in its own folders and process, with a different number of pictures before.
+    const QString src = dir_.filePath(QStringLiteral("trns%1").arg(run));
+    const QString out = src + QStringLiteral("-out");
+    ASSERT_TRUE(QDir().mkpath(src));
+    for (int i = 0; i < run * 3; ++i)
+      ASSERT_TRUE(WritePicture(src + QStringLiteral("/0pad%1.png").arg(i), QSize(64, 64)));
+    for (const Variant& v : variants)
+      ASSERT_TRUE(WriteSixteenBitTrns(src + "/" + v.name + ".png", v.colour, v.interlaced));
+    for (const QStringList& job : {QStringList{"convert", "--to", "tif"},
+                                   QStringList{"percent", "--width", "100", "--height", "100"}}) {
+      const Result r = Batch(job + QStringList{"--out", out, "--create-output", "--threads", "4", src});
+      ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    }
+    QList<QByteArray> outputs;
+    for (const Variant& v : variants) {
+      for (const QString& name :
+           {QString::fromLatin1(v.name) + ".tif", QString::fromLatin1(v.name) + "_s.png"}) {
+        const QByteArray bytes = ReadBytes(out + "/" + name);
+        outputs.append(bytes);
+        const QImage image = QImage::fromData(bytes).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(image.size(), QSize(8, 5)) << name.toStdString();
+        for (int y = 0; y < 5; ++y) {
+          for (int x = 0; x < 8; ++x) {
+            const QRgb expected = x == 0     ? qRgba(0, 0, 0, 0)
+                                  : v.colour ? qRgb(x * 17, x * 34, x * 51)
+                                             : qRgb(x * 17, x * 17, x * 17);
+            ASSERT_EQ(image.pixel(x, y), expected) << name.toStdString() << " " << x << "," << y;
+          }
+        }
+      }
+    }
+    if (run == 0)
+      firstRun = outputs;
+    else
+      EXPECT_EQ(outputs, firstRun);
   }
 }
 

@@ -120,6 +120,11 @@ TEST(SharedTestdata, PixelsAgreeWithASecondDecoder) {
       {"pngsuite/basn4a08.png", 2, 0.5},       // grey with alpha
       {"pngsuite/basn4a16.png", 2, 0.5},       // 16-bit grey with alpha
       {"pngsuite/tbrn2c08.png", 1, 0.5},       // RGB with a transparent colour
+      {"pngsuite/tbbn2c16.png", 1, 0.5},       // 16-bit RGB with a transparent colour
+      {"pngsuite/tbgn2c16.png", 1, 0.5},
+      {"pngsuite/tbwn0g16.png", 1, 0.5},       // 16-bit grey with a transparent grey
+      {"pngsuite/tbbn0g04.png", 0, 0.0},       // 4-bit grey with a transparent grey
+      {"pngsuite/basi2c16.png", 1, 0.5},       // interlaced 16-bit RGB
       {"pngsuite/tp1n3p08.png", 1, 0.5},       // palette with transparency
       {"pngsuite/tm3n3p02.png", 1, 0.5},       // palette with partial transparency
       {"pngsuite/basi3p04.png", 0, 0.0},       // interlaced palette

@@ -17,6 +17,7 @@
 #include "imaging/JpegCodec.h"
 #include "imaging/Metadata.h"
 #include "imaging/Orientation.h"
+#include "imaging/PngDecoder.h"
 #include "imaging/PngEncoder.h"
 #include "imaging/QtDecoder.h"
 #include "imaging/TiffReader.h"
@@ -53,7 +54,7 @@ const PictureType kTypes[] = {
     {Format::Png, "png", "PNG (*.PNG)", {".png"},
      {[](const QByteArray& b) { return StartsWith(b, "\x89PNG\r\n\x1A\n", 8); },
       [](const QByteArray& b) { return QtHeaderSize(b, "png"); },
-      [](const QByteArray& b) { return QtDecode(b, "png"); }, nullptr, nullptr, PngOrientation, ReadMetadata, PngIccProfile},
+      DecodePng, nullptr, nullptr, PngOrientation, ReadMetadata, PngIccProfile},
      "image/png",
      [](const QImage& image, const PhotoMeta& carried) { return EncodePng(image, carried); }, QT_TRANSLATE_NOOP("ConvertTab", "PNG格式文件(*.png)"), 3, false, true, true, true, false,
      [](RowReader& rows, const PhotoMeta& carried) { return EncodePng(rows, carried); }},
