@@ -37,10 +37,10 @@ TESTDATA=${TESTDATA:-/work/shared/testdata}
 DETAIL=${DETAIL:-12}
 COMPARE_DIR=${COMPARE_DIR:-/tmp/vorlanta-compare}
 RESULTS=${RESULTS:-$HERE/results/compare}
-# Qt 6.4's PNG reader leaves the alpha of 16-bit colour PNGs with a transparent colour (tRNS)
-# uninitialised (valgrind: QImageIOHandler::allocateImage, read by the resampler and the encoders):
-# their outputs change from run to run, with the heap. They are shown, not counted.
-UNSTABLE=${UNSTABLE-'(^|/)tb[bg]n2c16[_.]'}
+# Files shown, not counted (a regex). Engines before 3aa20d5 read PNGs through Qt 6.4, which left
+# the alpha of 16-bit colour PNGs with a tRNS colour uninitialised; for such an engine give
+# UNSTABLE='(^|/)tb[bg]n2c16[_.]'.
+UNSTABLE=${UNSTABLE-}
 TOOLS="imagemagick libimage-exiftool-perl webp libavif-bin libheif-examples fonts-dejavu-core fontconfig"
 
 die() { echo "compare-engines: $*" >&2; exit 2; }
