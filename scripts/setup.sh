@@ -21,7 +21,7 @@ TEST_PACKAGES=(
   libgtest-dev googletest
   xvfb xauth x11-apps imagemagick libimage-exiftool-perl libavif-bin webp
   desktop-file-utils appstream
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format  # the sanitizer build; the layout check
   debootstrap lintian  # scripts/deb-check.sh
   bindfs fuse3         # renames on a file system without a no-replace rename
 )

@@ -60,63 +60,101 @@ CommandLine::CommandLine(const QString& job, const QString& description, const Q
     : job_(job),
       outputs_(outputs),
       types_(QStringLiteral("types"),
-             QCoreApplication::translate("CommandLine", "参与处理的图片类型，以逗号分隔，取自 %1（扩展名 %2 也可以；默认：全部）。")
+             QCoreApplication::translate(
+                 "CommandLine", "参与处理的图片类型，以逗号分隔，取自 %1（扩展名 %2 也可以；默认：全部）。")
                  .arg(TypeNames().join(','), OtherSpellings()),
              QStringLiteral("LIST")),
       subfolders_(QStringLiteral("subfolders"),
                   QCoreApplication::translate("CommandLine", "包含子目录：文件夹也是条目，并逐层处理。")),
-      out_(QStringList{QStringLiteral("o"), QStringLiteral("out")}, QCoreApplication::translate("CommandLine", "输出文件夹。"), QStringLiteral("DIR")),
+      out_(QStringList{QStringLiteral("o"), QStringLiteral("out")},
+           QCoreApplication::translate("CommandLine", "输出文件夹。"), QStringLiteral("DIR")),
       createOutput_(QStringLiteral("create-output"),
-                    QCoreApplication::translate("CommandLine", "输出文件夹不存在时创建它（其上级文件夹须已存在）；否则任务结束。")),
-      affix_(QStringLiteral("affix"), QCoreApplication::translate("CommandLine", "加在每个输出文件名上的文字（默认：与窗口中该页相同）。"),
+                    QCoreApplication::translate(
+                        "CommandLine", "输出文件夹不存在时创建它（其上级文件夹须已存在）；否则任务结束。")),
+      affix_(QStringLiteral("affix"),
+             QCoreApplication::translate("CommandLine",
+                                         "加在每个输出文件名上的文字（默认：与窗口中该页相同）。"),
              QStringLiteral("TEXT")),
-      prefix_(QStringLiteral("prefix"), QCoreApplication::translate("CommandLine", "把附加文字放在文件名前面，而不是扩展名前面。")),
-      overwrite_(QStringLiteral("overwrite"),
-                 QCoreApplication::translate("CommandLine", "输出文件已存在时：ask 询问（仅在终端上，否则按 no）、yes 覆盖或 no 不覆盖（默认：no）。"),
-                 QStringLiteral("POLICY"), QStringLiteral("no")),
+      prefix_(QStringLiteral("prefix"),
+              QCoreApplication::translate("CommandLine", "把附加文字放在文件名前面，而不是扩展名前面。")),
+      overwrite_(
+          QStringLiteral("overwrite"),
+          QCoreApplication::translate(
+              "CommandLine",
+              "输出文件已存在时：ask 询问（仅在终端上，否则按 no）、yes 覆盖或 no 不覆盖（默认：no）。"),
+          QStringLiteral("POLICY"), QStringLiteral("no")),
       threads_(QStringList{QStringLiteral("j"), QStringLiteral("threads")},
-               QCoreApplication::translate("CommandLine", "工作线程数（默认：本进程可用的处理器数，即 CPU 亲和性所含的处理器数，且不超过 cgroup 的 CPU 配额 cpu.max，向上取整）。"),
+               QCoreApplication::translate(
+                   "CommandLine",
+                   "工作线程数（默认：本进程可用的处理器数，即 CPU 亲和性所含的处理器数，且不超过 cgroup 的 "
+                   "CPU 配额 cpu.max，向上取整）。"),
                QStringLiteral("N")),
       json_(QStringLiteral("json"),
-            QCoreApplication::translate("CommandLine", "在标准输出上每张图片输出一个 JSON 对象（代替结果行），最后输出一个汇总对象（各键见 README）。")),
+            QCoreApplication::translate("CommandLine",
+                                        "在标准输出上每张图片输出一个 JSON "
+                                        "对象（代替结果行），最后输出一个汇总对象（各键见 README）。")),
       filesFrom_(QStringLiteral("files-from"),
-                 QCoreApplication::translate("CommandLine", "从 FILE 中的列表读取图片（- 表示标准输入），每行一个路径，代替 SOURCE_FOLDER。"),
+                 QCoreApplication::translate(
+                     "CommandLine",
+                     "从 FILE 中的列表读取图片（- 表示标准输入），每行一个路径，代替 SOURCE_FOLDER。"),
                  QStringLiteral("FILE")),
-      null_(QStringLiteral("null"), QCoreApplication::translate("CommandLine", "--files-from 的列表以 NUL 字符分隔（find -print0）。")),
+      null_(
+          QStringLiteral("null"),
+          QCoreApplication::translate("CommandLine", "--files-from 的列表以 NUL 字符分隔（find -print0）。")),
       base_(QStringLiteral("base"),
-            QCoreApplication::translate("CommandLine", "与 --files-from 一起使用：输出文件在输出文件夹下保持相对于 DIR 的路径（列出的每个路径都须在 DIR 中）；不给出时全部放在输出文件夹中。"),
+            QCoreApplication::translate(
+                "CommandLine",
+                "与 --files-from 一起使用：输出文件在输出文件夹下保持相对于 DIR 的路径（列出的每个路径都须在 "
+                "DIR 中）；不给出时全部放在输出文件夹中。"),
             QStringLiteral("DIR")),
       shard_(QStringLiteral("shard"),
-             QCoreApplication::translate("CommandLine", "只处理图片 N 份中的第 K 份，按相对于 SOURCE_FOLDER 或 --base 的路径划分；K = 1..N 的 N 次运行恰好把整个任务做一遍。"),
+             QCoreApplication::translate("CommandLine",
+                                         "只处理图片 N 份中的第 K 份，按相对于 SOURCE_FOLDER 或 --base "
+                                         "的路径划分；K = 1..N 的 N 次运行恰好把整个任务做一遍。"),
              QStringLiteral("K/N")),
-      keepOrientation_(QStringLiteral("keep-orientation"),
-                       QCoreApplication::translate("CommandLine", "保持存储的方向：不按 EXIF 方向标记转正图片。")),
+      keepOrientation_(
+          QStringLiteral("keep-orientation"),
+          QCoreApplication::translate("CommandLine", "保持存储的方向：不按 EXIF 方向标记转正图片。")),
       stripMetadata_(QStringLiteral("strip-metadata"),
-                     QCoreApplication::translate("CommandLine", "输出文件不带源文件的元数据（EXIF、XMP、IPTC）与色彩配置文件，颜色也不按配置文件转换；字节副本也无损地去除这些内容。")),
-      stripGps_(QStringLiteral("strip-gps"),
-                QCoreApplication::translate("CommandLine", "保留元数据，但去除其中的 GPS 位置与地点名称（城市、省/州、国家、地点）；字节副本也无损地去除。")),
+                     QCoreApplication::translate("CommandLine",
+                                                 "输出文件不带源文件的元数据（EXIF、XMP、IPTC）与色彩配置文件"
+                                                 "，颜色也不按配置文件转换；字节副本也无损地去除这些内容。")),
+      stripGps_(
+          QStringLiteral("strip-gps"),
+          QCoreApplication::translate("CommandLine",
+                                      "保留元数据，但去除其中的 GPS "
+                                      "位置与地点名称（城市、省/州、国家、地点）；字节副本也无损地去除。")),
       plainCopies_(QStringLiteral("plain-copies"),
-                   QCoreApplication::translate("CommandLine", "字节副本（转换为同一类型、尺寸不变或跳过的图片）与源文件逐字节相同，即使给出了 --strip-metadata 或 --strip-gps。")),
-      quality_(QStringList{QStringLiteral("q"), QStringLiteral("quality")}, QCoreApplication::translate("CommandLine", "JPEG 输出文件的质量，1-100（默认：75）。"),
+                   QCoreApplication::translate("CommandLine",
+                                               "字节副本（转换为同一类型、尺寸不变或跳过的图片）与源文件逐字"
+                                               "节相同，即使给出了 --strip-metadata 或 --strip-gps。")),
+      quality_(QStringList{QStringLiteral("q"), QStringLiteral("quality")},
+               QCoreApplication::translate("CommandLine", "JPEG 输出文件的质量，1-100（默认：75）。"),
                QStringLiteral("Q"), QString::number(imaging::PhotoPolicy().jpegQuality)),
-      version_(QStringList{QStringLiteral("V"), QStringLiteral("version")}, QCoreApplication::translate("CommandLine", "显示版本。")),
-      help_(QStringList{QStringLiteral("h"), QStringLiteral("help")}, QCoreApplication::translate("CommandLine", "显示本帮助。")) {
+      version_(QStringList{QStringLiteral("V"), QStringLiteral("version")},
+               QCoreApplication::translate("CommandLine", "显示版本。")),
+      help_(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+            QCoreApplication::translate("CommandLine", "显示本帮助。")) {
   parser_.setApplicationDescription(description);
   parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   parser_.addOptions({types_, subfolders_});
   if (outputs_ == Outputs::NewFiles)
-    parser_.addOptions({out_, createOutput_, affix_, prefix_, overwrite_, keepOrientation_, stripMetadata_, stripGps_,
-                        plainCopies_, quality_});
+    parser_.addOptions({out_, createOutput_, affix_, prefix_, overwrite_, keepOrientation_, stripMetadata_,
+                        stripGps_, plainCopies_, quality_});
   parser_.addOptions({threads_, json_, filesFrom_, null_, base_, shard_, version_, help_});
-  parser_.addPositionalArgument(QStringLiteral("SOURCE_FOLDER"),
-                                QCoreApplication::translate("CommandLine", "要处理其中图片（使用 --subfolders 时也包括文件夹）的文件夹。"));
-  usage_ = QCoreApplication::translate("CommandLine", "用法：vorlanta-batch %1 %2 [OPTIONS] (SOURCE_FOLDER | --files-from FILE)")
+  parser_.addPositionalArgument(
+      QStringLiteral("SOURCE_FOLDER"),
+      QCoreApplication::translate("CommandLine",
+                                  "要处理其中图片（使用 --subfolders 时也包括文件夹）的文件夹。"));
+  usage_ = QCoreApplication::translate(
+               "CommandLine", "用法：vorlanta-batch %1 %2 [OPTIONS] (SOURCE_FOLDER | --files-from FILE)")
                .arg(job, syntax);
 }
 
 int CommandLine::UsageError(const QString& text) const {
   PrintLine(stderr, QStringLiteral("vorlanta-batch %1: %2").arg(job_, text));
-  PrintLine(stderr, QCoreApplication::translate("CommandLine", "运行“vorlanta-batch %1 --help”查看帮助。").arg(job_));
+  PrintLine(stderr,
+            QCoreApplication::translate("CommandLine", "运行“vorlanta-batch %1 --help”查看帮助。").arg(job_));
   return kNotRun;
 }
 
@@ -135,25 +173,34 @@ std::optional<int> CommandLine::Parse(const QStringList& arguments) {
   }
   const bool listed = parser_.isSet(filesFrom_);
   const QStringList positional = parser_.positionalArguments();
-  if (!listed && positional.size() != 1) return UsageError(QCoreApplication::translate("CommandLine", "须给出一个 SOURCE_FOLDER"));
+  if (!listed && positional.size() != 1)
+    return UsageError(QCoreApplication::translate("CommandLine", "须给出一个 SOURCE_FOLDER"));
   if (listed && !positional.isEmpty())
-    return UsageError(QCoreApplication::translate("CommandLine", "--files-from 代替 SOURCE_FOLDER，两者不能同时给出"));
+    return UsageError(
+        QCoreApplication::translate("CommandLine", "--files-from 代替 SOURCE_FOLDER，两者不能同时给出"));
   if (!listed && !QFileInfo(positional[0]).isDir())
     return UsageError(QCoreApplication::translate("CommandLine", "没有这个文件夹：%1").arg(positional[0]));
   if (!listed && (parser_.isSet(null_) || parser_.isSet(base_)))
-    return UsageError(QCoreApplication::translate("CommandLine", "--null 和 --base 须与 --files-from 一起使用"));
+    return UsageError(
+        QCoreApplication::translate("CommandLine", "--null 和 --base 须与 --files-from 一起使用"));
   if (parser_.isSet(base_) && !QFileInfo(parser_.value(base_)).isDir())
-    return UsageError(QCoreApplication::translate("CommandLine", "--base：没有这个文件夹：%1").arg(parser_.value(base_)));
+    return UsageError(
+        QCoreApplication::translate("CommandLine", "--base：没有这个文件夹：%1").arg(parser_.value(base_)));
   std::optional<Shard> shard;
   if (parser_.isSet(shard_)) {
     shard = ParseShard(parser_.value(shard_));
-    if (!shard) return UsageError(QCoreApplication::translate("CommandLine", "--shard 须为 K/N，且 1 <= K <= N，而不是 %1").arg(parser_.value(shard_)));
+    if (!shard)
+      return UsageError(
+          QCoreApplication::translate("CommandLine", "--shard 须为 K/N，且 1 <= K <= N，而不是 %1")
+              .arg(parser_.value(shard_)));
   }
 
   jobs::TypeFilter types;
   if (parser_.isSet(types_)) {
     const std::optional<jobs::TypeFilter> parsed = ParseTypes(parser_.value(types_));
-    if (!parsed) return UsageError(QCoreApplication::translate("CommandLine", "--types 须为以逗号分隔的类型，取自 %1").arg(TypeNames().join(',')));
+    if (!parsed)
+      return UsageError(QCoreApplication::translate("CommandLine", "--types 须为以逗号分隔的类型，取自 %1")
+                            .arg(TypeNames().join(',')));
     types = *parsed;
   }
 

@@ -8,11 +8,11 @@
 #include <QStringList>
 #include <optional>
 
+#include "TerminalUi.h"
 #include "jobs/JobUi.h"
 #include "jobs/JobValues.h"
 #include "jobs/Jobs.h"
 #include "jobs/SourceList.h"
-#include "TerminalUi.h"
 
 namespace vorlanta::cli {
 
@@ -100,7 +100,5 @@ bool InShard(const QString& relativePath, const Shard& shard);
 
 // The index of text among names; nothing when it is none of them.
 std::optional<int> ParseChoice(const QString& text, const QStringList& names);
-
-
 
 }  // namespace vorlanta::cli

@@ -15,7 +15,8 @@ std::optional<jobs::SourceList> ReadListedFiles(const QString& path, bool nulSep
   const bool opened = path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
                                                  : (file.setFileName(path), file.open(QIODevice::ReadOnly));
   if (!opened) {
-    error = QCoreApplication::translate("FileList", "--files-from：无法读取 %1：%2").arg(path, file.errorString());
+    error = QCoreApplication::translate("FileList", "--files-from：无法读取 %1：%2")
+                .arg(path, file.errorString());
     return std::nullopt;
   }
   const QByteArray bytes = file.readAll();
@@ -24,8 +25,8 @@ std::optional<jobs::SourceList> ReadListedFiles(const QString& path, bool nulSep
   list.types = types;
   list.includeSubfolders = includeSubfolders;
   list.currentFolder = QDir::cleanPath(QDir(base.isEmpty() ? QDir::currentPath() : base).absolutePath());
-  const QString root = list.currentFolder == QLatin1String("/") ? list.currentFolder
-                                                                : list.currentFolder + QLatin1Char('/');
+  const QString root =
+      list.currentFolder == QLatin1String("/") ? list.currentFolder : list.currentFolder + QLatin1Char('/');
   QVector<jobs::ListItem> files;
   for (const QByteArray& entry : bytes.split(nulSeparated ? '\0' : '\n')) {
     if (entry.isEmpty()) continue;
@@ -36,8 +37,9 @@ std::optional<jobs::SourceList> ReadListedFiles(const QString& path, bool nulSep
     // output folder. Folders are walked relative to it, so they must lie in it as well.
     if ((!base.isEmpty() || isFolder) && !listed.startsWith(root)) {
       error = QCoreApplication::translate("FileList", "%1 不在 %2（%3）之中")
-                  .arg(listed, list.currentFolder, base.isEmpty() ? QCoreApplication::translate("FileList", "当前文件夹")
-                                                                  : QStringLiteral("--base"));
+                  .arg(listed, list.currentFolder,
+                       base.isEmpty() ? QCoreApplication::translate("FileList", "当前文件夹")
+                                      : QStringLiteral("--base"));
       return std::nullopt;
     }
     if (!jobs::AdmitToList(listed, info.fileName(), isFolder, types, includeSubfolders)) continue;

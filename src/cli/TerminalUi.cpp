@@ -17,8 +17,12 @@
 namespace vorlanta::cli {
 namespace {
 
-QString kOverwriteQuestion() { return QCoreApplication::translate("CommandLine", "要创建的文件已存在，是否覆盖？"); }
-QString kProgress() { return QCoreApplication::translate("TerminalUi", "已处理 %1/%2 张，每秒 %3 张，剩余约 %4"); }
+QString kOverwriteQuestion() {
+  return QCoreApplication::translate("CommandLine", "要创建的文件已存在，是否覆盖？");
+}
+QString kProgress() {
+  return QCoreApplication::translate("TerminalUi", "已处理 %1/%2 张，每秒 %3 张，剩余约 %4");
+}
 
 // The signal that asked for the stop; 0 while none came.
 volatile std::sig_atomic_t interrupted = 0;
@@ -33,7 +37,8 @@ void OnStopSignal(int signal) {
 
 QString Duration(qint64 seconds) {
   const auto two = [](qint64 n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
-  if (seconds >= 3600) return QStringLiteral("%1:%2:%3").arg(seconds / 3600).arg(two(seconds / 60 % 60), two(seconds % 60));
+  if (seconds >= 3600)
+    return QStringLiteral("%1:%2:%3").arg(seconds / 3600).arg(two(seconds / 60 % 60), two(seconds % 60));
   return QStringLiteral("%1:%2").arg(seconds / 60).arg(two(seconds % 60));
 }
 
@@ -57,15 +62,32 @@ QString EscapeControls(const QString& text) {
   for (const QChar c : text) {
     const char16_t u = c.unicode();
     switch (u) {
-      case u'\\': escaped += QLatin1String("\\\\"); continue;
-      case u'\a': escaped += QLatin1String("\\a"); continue;
-      case u'\b': escaped += QLatin1String("\\b"); continue;
-      case u'\t': escaped += QLatin1String("\\t"); continue;
-      case u'\n': escaped += QLatin1String("\\n"); continue;
-      case u'\v': escaped += QLatin1String("\\v"); continue;
-      case u'\f': escaped += QLatin1String("\\f"); continue;
-      case u'\r': escaped += QLatin1String("\\r"); continue;
-      default: break;
+      case u'\\':
+        escaped += QLatin1String("\\\\");
+        continue;
+      case u'\a':
+        escaped += QLatin1String("\\a");
+        continue;
+      case u'\b':
+        escaped += QLatin1String("\\b");
+        continue;
+      case u'\t':
+        escaped += QLatin1String("\\t");
+        continue;
+      case u'\n':
+        escaped += QLatin1String("\\n");
+        continue;
+      case u'\v':
+        escaped += QLatin1String("\\v");
+        continue;
+      case u'\f':
+        escaped += QLatin1String("\\f");
+        continue;
+      case u'\r':
+        escaped += QLatin1String("\\r");
+        continue;
+      default:
+        break;
     }
     if (u < 0x20 || u == 0x7f) {
       escaped += QStringLiteral("\\x%1").arg(uint(u), 2, 16, QLatin1Char('0'));
@@ -146,23 +168,25 @@ void TerminalUi::JobFinished(const QString& message, bool stopped) {
 }
 
 bool TerminalUi::AskYesNo(const QString& text) {
-  if (!options_.createOutput) Error(text + QCoreApplication::translate("TerminalUi", "（未创建：请加 --create-output）"));
+  if (!options_.createOutput)
+    Error(text + QCoreApplication::translate("TerminalUi", "（未创建：请加 --create-output）"));
   return options_.createOutput;
 }
 
 bool TerminalUi::AskOverwrite(const QString& outputPath, bool& noHint) {
   // Without a person at the terminal there is nobody to ask: "ask" then keeps what exists.
-  if (options_.overwrite == OverwritePolicy::Ask && !isatty(STDIN_FILENO)) options_.overwrite = OverwritePolicy::No;
+  if (options_.overwrite == OverwritePolicy::Ask && !isatty(STDIN_FILENO))
+    options_.overwrite = OverwritePolicy::No;
   if (options_.overwrite != OverwritePolicy::Ask) {
     noHint = true;
     return options_.overwrite == OverwritePolicy::Yes;
   }
   for (;;) {
     Error(EscapeControls(outputPath));
-    std::fputs(
-        qPrintable(kOverwriteQuestion() +
-                   QCoreApplication::translate("CommandLine", " [y]是 [n]否 [Y]是，不再提示 [N]否，不再提示: ")),
-        stderr);
+    std::fputs(qPrintable(kOverwriteQuestion() +
+                          QCoreApplication::translate("CommandLine",
+                                                      " [y]是 [n]否 [Y]是，不再提示 [N]否，不再提示: ")),
+               stderr);
     std::fflush(stderr);
     std::string answer;
     if (!std::getline(std::cin, answer)) {  // end of input: keep this file and every later one
@@ -204,14 +228,15 @@ void TerminalUi::AddResult(const jobs::FileResult& result) {
   if (outcome && !size.isValid() && !result.output.isEmpty()) size = QImageReader(result.output).size();
   const bool known = outcome && size.isValid();
   ClearProgress();
-  PrintJson(QJsonObject{{QStringLiteral("source"), result.source},
-                        {QStringLiteral("output"),
-                         OrNull(result.output.isEmpty() ? QString() : QFileInfo(result.output).absoluteFilePath())},
-                        {QStringLiteral("status"), status},
-                        {QStringLiteral("reason"), OrNull(jobs::FailureCode(outcome.Cause()))},
-                        {QStringLiteral("message"), OrNull(jobs::FailureText(outcome))},
-                        {QStringLiteral("width"), known ? QJsonValue(size.width()) : QJsonValue()},
-                        {QStringLiteral("height"), known ? QJsonValue(size.height()) : QJsonValue()}});
+  PrintJson(
+      QJsonObject{{QStringLiteral("source"), result.source},
+                  {QStringLiteral("output"),
+                   OrNull(result.output.isEmpty() ? QString() : QFileInfo(result.output).absoluteFilePath())},
+                  {QStringLiteral("status"), status},
+                  {QStringLiteral("reason"), OrNull(jobs::FailureCode(outcome.Cause()))},
+                  {QStringLiteral("message"), OrNull(jobs::FailureText(outcome))},
+                  {QStringLiteral("width"), known ? QJsonValue(size.width()) : QJsonValue()},
+                  {QStringLiteral("height"), known ? QJsonValue(size.height()) : QJsonValue()}});
 }
 
 void TerminalUi::Progress(int done, int total) {
@@ -223,9 +248,10 @@ void TerminalUi::Progress(int done, int total) {
   const double seconds = double(now) / 1000.0;
   const double rate = seconds > 0 ? done / seconds : 0.0;
   const QString left = rate > 0 ? Duration(qint64((total - done) / rate + 0.5)) : QStringLiteral("-");
-  std::fputs(qPrintable(QStringLiteral("\r") + kProgress().arg(done).arg(total).arg(rate, 0, 'f', 1).arg(left) +
-                        QStringLiteral("\x1b[K")),
-             stderr);
+  std::fputs(
+      qPrintable(QStringLiteral("\r") + kProgress().arg(done).arg(total).arg(rate, 0, 'f', 1).arg(left) +
+                 QStringLiteral("\x1b[K")),
+      stderr);
   std::fflush(stderr);
   progressShown_ = true;
 }

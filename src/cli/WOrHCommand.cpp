@@ -9,22 +9,30 @@ namespace vorlanta::cli {
 int RunWOrHCommand(const QStringList& arguments) {
   CommandLine command(
       QStringLiteral("worh"),
-      QCoreApplication::translate("WOrHCommand", "把每张图片缩放到指定的宽度或高度（像素），另一边按原图比例。该边已是此尺寸的图片原样复制。"),
+      QCoreApplication::translate(
+          "WOrHCommand",
+          "把每张图片缩放到指定的宽度或高度（像素），另一边按原图比例。该边已是此尺寸的图片原样复制。"),
       QStringLiteral("(--width S | --height S) [--skip-smaller] [--fast]"));
-  const QCommandLineOption width(QStringLiteral("width"), QCoreApplication::translate("WOrHCommand", "缩放到此宽度。"),
+  const QCommandLineOption width(QStringLiteral("width"),
+                                 QCoreApplication::translate("WOrHCommand", "缩放到此宽度。"),
                                  QStringLiteral("S"));
-  const QCommandLineOption height(QStringLiteral("height"), QCoreApplication::translate("WOrHCommand", "缩放到此高度。"),
+  const QCommandLineOption height(QStringLiteral("height"),
+                                  QCoreApplication::translate("WOrHCommand", "缩放到此高度。"),
                                   QStringLiteral("S"));
-  const QCommandLineOption skip(QStringLiteral("skip-smaller"),
-                                QCoreApplication::translate("WOrHCommand", "该边小于 S 的图片原样复制，不放大。"));
-  const QCommandLineOption fast(QStringLiteral("fast"),
-                                QCoreApplication::translate("WOrHCommand", "用快速方式代替高质量方式（按宽度缩放时 TIFF 源文件仍用高质量方式）。"));
+  const QCommandLineOption skip(
+      QStringLiteral("skip-smaller"),
+      QCoreApplication::translate("WOrHCommand", "该边小于 S 的图片原样复制，不放大。"));
+  const QCommandLineOption fast(
+      QStringLiteral("fast"),
+      QCoreApplication::translate("WOrHCommand",
+                                  "用快速方式代替高质量方式（按宽度缩放时 TIFF 源文件仍用高质量方式）。"));
   command.Parser().addOptions({width, height, skip, fast});
   if (const std::optional<int> code = command.Parse(arguments)) return *code;
 
   const QCommandLineParser& parser = command.Parser();
   if (parser.isSet(width) && parser.isSet(height)) {
-    return command.UsageError(QCoreApplication::translate("WOrHCommand", "请给出 --width 或 --height，不能两者都给"));
+    return command.UsageError(
+        QCoreApplication::translate("WOrHCommand", "请给出 --width 或 --height，不能两者都给"));
   }
   jobs::WOrHValues values;
   values.direction = parser.isSet(width)    ? jobs::Direction::Width

@@ -16,10 +16,12 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"percent", QT_TRANSLATE_NOOP("BatchMain", "按宽度和高度百分比生成缩略图"), vorlanta::cli::RunPercentCommand},
+    {"percent", QT_TRANSLATE_NOOP("BatchMain", "按宽度和高度百分比生成缩略图"),
+     vorlanta::cli::RunPercentCommand},
     {"pixel", QT_TRANSLATE_NOOP("BatchMain", "按固定宽度和高度生成缩略图"), vorlanta::cli::RunPixelCommand},
     {"worh", QT_TRANSLATE_NOOP("BatchMain", "按固定宽度或高度生成缩略图"), vorlanta::cli::RunWOrHCommand},
-    {"rename", QT_TRANSLATE_NOOP("BatchMain", "原地重命名：前缀加序号或随机字符"), vorlanta::cli::RunRenameCommand},
+    {"rename", QT_TRANSLATE_NOOP("BatchMain", "原地重命名：前缀加序号或随机字符"),
+     vorlanta::cli::RunRenameCommand},
     {"convert", QT_TRANSLATE_NOOP("BatchMain", "转换为另一种图片类型"), vorlanta::cli::RunConvertCommand},
     {"crop", QT_TRANSLATE_NOOP("BatchMain", "裁掉固定的边距"), vorlanta::cli::RunCropCommand},
     {"watermark", QT_TRANSLATE_NOOP("BatchMain", "加文字或图片水印"), vorlanta::cli::RunWatermarkCommand},
@@ -68,7 +70,8 @@ int main(int argc, char** argv) {
   vorlanta::settings::InstallTranslations(
       app, known && chosen ? *chosen : vorlanta::settings::LocaleLanguage(QLocale::system()));
   if (!known) {
-    vorlanta::cli::PrintLine(stderr, QStringLiteral("vorlanta-batch: ") + vorlanta::settings::LanguageOptionError());
+    vorlanta::cli::PrintLine(stderr,
+                             QStringLiteral("vorlanta-batch: ") + vorlanta::settings::LanguageOptionError());
     return vorlanta::cli::kNotRun;
   }
   if (arguments.size() < 2) {

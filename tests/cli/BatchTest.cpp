@@ -1,12 +1,10 @@
 // vorlanta-batch driven as a script would drive it.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
-
-#include <png.h>
-
 #include <cstdio>
 #include <vector>
 
@@ -49,8 +47,9 @@ class BatchTest : public ::testing::Test {
 
 TEST_F(BatchTest, PrintsOneLinePerPictureThenTheFinalMessage) {
   // The long options, then their short forms.
-  for (const QStringList& options : {QStringList{"--out", out_, "--create-output", "--threads", "2", "--quality", "90"},
-                                     QStringList{"-o", out_, "--create-output", "-j", "2", "-q", "90"}}) {
+  for (const QStringList& options :
+       {QStringList{"--out", out_, "--create-output", "--threads", "2", "--quality", "90"},
+        QStringList{"-o", out_, "--create-output", "-j", "2", "-q", "90"}}) {
     QDir(out_).removeRecursively();
     const Result r = Batch(Percent(options));
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -79,7 +78,8 @@ TEST_F(BatchTest, RefusedChecksGoToStandardErrorWithStatusTwo) {
   };
   const Case cases[] = {
       // A refused value names its option and the value given, then the tab's message.
-      {{"percent", "--width", "0", "--height", "5", "--out", out_, src_}, "--width \"0\": 请正确设置缩略图创建规则！"},
+      {{"percent", "--width", "0", "--height", "5", "--out", out_, src_},
+       "--width \"0\": 请正确设置缩略图创建规则！"},
       {{"percent", "--width", "5", "--height", "abc", "--out", out_, src_},
        "--height \"abc\": 请正确设置缩略图创建规则！"},
       {{"percent", "--height", "5", "--out", out_, src_}, "--width \"\": 请正确设置缩略图创建规则！"},
@@ -100,12 +100,12 @@ TEST_F(BatchTest, RefusedChecksGoToStandardErrorWithStatusTwo) {
 }
 
 TEST_F(BatchTest, UsageErrorsAndHelp) {
-  for (const QStringList& arguments : {QStringList{}, QStringList{"nosuchjob", src_}, Percent({"--bogus"}),
-                                       Percent({"--overwrite", "maybe"}), Percent({"--types", "jpeg,raw"}),
-                                       Percent({"--threads", "0"}), QStringList{"percent", "--width", "5"},
-                                       Percent({"--quality", "0"}), Percent({"--quality", "101"}),
-                                       Percent({"--quality", "high"}), Percent({"--quality", ""}),
-                                       QStringList{"rename", "--strip-metadata", src_}}) {
+  for (const QStringList& arguments :
+       {QStringList{}, QStringList{"nosuchjob", src_}, Percent({"--bogus"}),
+        Percent({"--overwrite", "maybe"}), Percent({"--types", "jpeg,raw"}), Percent({"--threads", "0"}),
+        QStringList{"percent", "--width", "5"}, Percent({"--quality", "0"}), Percent({"--quality", "101"}),
+        Percent({"--quality", "high"}), Percent({"--quality", ""}),
+        QStringList{"rename", "--strip-metadata", src_}}) {
     const Result r = Batch(arguments);
     EXPECT_EQ(r.exitCode, 2) << arguments.join(' ').toStdString();
     EXPECT_FALSE(r.err.isEmpty());
@@ -114,7 +114,8 @@ TEST_F(BatchTest, UsageErrorsAndHelp) {
   const Result help = Batch({"percent", "--help", "--lang", "en"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_TRUE(help.out.startsWith("Usage: vorlanta-batch percent")) << help.out.toStdString();
-  for (const char* option : {"--overwrite", "--keep-orientation", "--strip-metadata", "--strip-gps", "--quality <Q>"})
+  for (const char* option :
+       {"--overwrite", "--keep-orientation", "--strip-metadata", "--strip-gps", "--quality <Q>"})
     EXPECT_TRUE(help.out.contains(option)) << option;
   EXPECT_FALSE(Batch({"rename", "--help"}).out.contains("--quality"));  // renaming writes no pictures
   EXPECT_EQ(Batch({"--help"}).exitCode, 0);
@@ -125,13 +126,15 @@ TEST_F(BatchTest, UsageErrorsAndHelp) {
     EXPECT_TRUE(version.out.startsWith("vorlanta-batch ")) << version.out.toStdString();
   }
   EXPECT_EQ(Batch({"percent", "-h", "--lang", "en"}).out, help.out);
-  for (const char* option : {"-o, --out <DIR>", "-q, --quality <Q>", "-j, --threads <N>", "-V, --version", "-h, --help"})
+  for (const char* option :
+       {"-o, --out <DIR>", "-q, --quality <Q>", "-j, --threads <N>", "-V, --version", "-h, --help"})
     EXPECT_TRUE(help.out.contains(option)) << option;
   const Result shortOptions = Batch(Percent({"-o", out_, "-q", "0"}));
   EXPECT_EQ(shortOptions.exitCode, 2);
   EXPECT_TRUE(shortOptions.err.contains("--quality")) << shortOptions.err.toStdString();
   const Result quality = Batch(Percent({"--out", out_, "--quality", "0"}));
-  EXPECT_TRUE(quality.err.startsWith(QStringLiteral("vorlanta-batch percent: --quality 须为 1 到 100 之间的数\n")))
+  EXPECT_TRUE(
+      quality.err.startsWith(QStringLiteral("vorlanta-batch percent: --quality 须为 1 到 100 之间的数\n")))
       << quality.err.toStdString();
 }
 
@@ -148,7 +151,8 @@ TEST_F(BatchTest, QualityAndPhotoOptions) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.options.join(' ').toStdString());
-    const Result r = Batch(Percent(QStringList{"--out", out_, "--create-output", "--overwrite", "yes", "--types", "jpeg"} + c.options));
+    const Result r = Batch(Percent(
+        QStringList{"--out", out_, "--create-output", "--overwrite", "yes", "--types", "jpeg"} + c.options));
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(testing::JpegFirstQuantizer(ReadBytes(out_ + "/a_s.jpg")), c.quantizer);
     EXPECT_EQ(PictureSize(out_ + "/a_s.jpg"), QSize(100, 25));
@@ -161,8 +165,8 @@ TEST_F(BatchTest, KeepOrientationTakesThePictureAsStored) {
   const QString turned = dir_.filePath("turned");
   ASSERT_TRUE(WriteBytes(turned + "/t.png", testing::OrientedPng(testing::SeenRamp(QSize(40, 20)), 6)));
   for (const bool keep : {false, true}) {
-    const Result r = Batch(QStringList{"percent", "--width", "50", "--height", "50", "--out", out_, "--create-output",
-                                       "--overwrite", "yes", turned} +
+    const Result r = Batch(QStringList{"percent", "--width", "50", "--height", "50", "--out", out_,
+                                       "--create-output", "--overwrite", "yes", turned} +
                            (keep ? QStringList{"--keep-orientation"} : QStringList{}));
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(PictureSize(out_ + "/t_s.png"), keep ? QSize(10, 20) : QSize(20, 10)) << keep;
@@ -182,8 +186,8 @@ TEST_F(BatchTest, MetadataOptionsReachEveryPicture) {
   } cases[] = {{{}, true, true}, {{"--strip-gps"}, true, false}, {{"--strip-metadata"}, false, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.options.join(' ').toStdString());
-    const Result r = Batch(QStringList{"percent", "--width", "50", "--height", "50", "--threads", "4", "--out", out_,
-                                       "--create-output", "--overwrite", "yes", photos} +
+    const Result r = Batch(QStringList{"percent", "--width", "50", "--height", "50", "--threads", "4",
+                                       "--out", out_, "--create-output", "--overwrite", "yes", photos} +
                            c.options);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     for (const char* name : {"/1_s.jpg", "/2_s.jpg", "/3_s.tif", "/4_s.jpg"}) {

@@ -1,13 +1,11 @@
 // vorlanta-batch as a shell script or a scheduler drives it: names that hold control characters,
 // interrupts, reasons, machine-readable output, lists and shards.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <unistd.h>
-
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QDirIterator>
@@ -41,8 +39,13 @@ class ScriptingTest : public ::testing::Test {
   QString Src(const QString& name) const { return dir_.filePath(QStringLiteral("src/") + name); }
   QString Out(const QString& name = QString()) const { return dir_.filePath(QStringLiteral("out/") + name); }
   QStringList Percent(const QStringList& more) const {
-    return QStringList{QStringLiteral("percent"), QStringLiteral("--width"), QStringLiteral("50"),
-                       QStringLiteral("--height"), QStringLiteral("50"), QStringLiteral("--out"), Out(),
+    return QStringList{QStringLiteral("percent"),
+                       QStringLiteral("--width"),
+                       QStringLiteral("50"),
+                       QStringLiteral("--height"),
+                       QStringLiteral("50"),
+                       QStringLiteral("--out"),
+                       Out(),
                        QStringLiteral("--create-output")} +
            more;
   }
@@ -263,7 +266,8 @@ TEST_F(ScriptingTest, EachFailedFileGetsItsReasonOnStandardError) {
     c.make(Src(c.name));
     const Result plain = Batch(Percent({Src(QString())}), testing::Limited(60, true));
     EXPECT_EQ(plain.exitCode, 1);
-    EXPECT_EQ(plain.Lines(), QStringList{Src(c.name) + QStringLiteral("创建缩略图失败！")} << QStringLiteral("处理完成！"));
+    EXPECT_EQ(plain.Lines(),
+              QStringList{Src(c.name) + QStringLiteral("创建缩略图失败！")} << QStringLiteral("处理完成！"));
     EXPECT_EQ(plain.err, QStringLiteral("vorlanta-batch: %1: %2\n").arg(Src(c.name), c.reason));
     const Result json = Batch(Percent({"--json", Src(QString())}), testing::Limited(60, true));
     const QVector<QJsonObject> objects = JsonLines(json.out);
@@ -365,8 +369,8 @@ TEST_F(ScriptingTest, ReasonsComeInTheOrderOfTheLines) {
   const Result r = Batch(Percent({"--threads", "4", Src(QString())}));
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.Lines(), (QStringList{Src("a.jpg") + "创建缩略图失败！", Src("b.png") + "创建缩略图成功！",
-                                     Src("c.png") + "创建缩略图失败！", Src("d.jpe") + "创建缩略图失败！",
-                                     "处理完成！"}));
+                                    Src("c.png") + "创建缩略图失败！", Src("d.jpe") + "创建缩略图失败！",
+                                    "处理完成！"}));
   const QStringList err = r.err.split('\n', Qt::SkipEmptyParts);
   ASSERT_EQ(err.size(), 3) << r.err.toStdString();
   EXPECT_TRUE(err[0].startsWith("vorlanta-batch: " + Src("a.jpg") + ": "));
@@ -407,7 +411,8 @@ TEST_F(ScriptingTest, JsonHasOneObjectPerPictureThenTheSummary) {
 
   const QJsonObject summary = objects[4];
   const QStringList keys = summary.keys();
-  EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()), (QSet<QString>{"summary", "reasons", "seconds", "stopped"}));
+  EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()),
+            (QSet<QString>{"summary", "reasons", "seconds", "stopped"}));
   EXPECT_EQ(summary["summary"].toObject()["ok"].toInt(), 3);
   EXPECT_EQ(summary["summary"].toObject()["failed"].toInt(), 1);
   EXPECT_EQ(summary["reasons"].toObject()["not-a-picture"].toInt(), 1);
@@ -421,9 +426,13 @@ TEST_F(ScriptingTest, JsonOfACopyOrOfTheSourceItselfGivesTheSizeWritten) {
   for (const bool keep : {false, true}) {
     const QSize size = keep ? QSize(20, 40) : QSize(40, 20);
     const std::tuple<const char*, QStringList, QString> cases[] = {
-        {"conversion into the source's own file", {"convert", "--to", "png", "--out", Src(QString())}, Src("t.png")},
+        {"conversion into the source's own file",
+         {"convert", "--to", "png", "--out", Src(QString())},
+         Src("t.png")},
         {"conversion to the same type", {"convert", "--to", "png", "--out", Out()}, Out("t.png")},
-        {"width already as asked", {"worh", "--width", QString::number(size.width()), "--out", Out()}, Out("t_s.png")},
+        {"width already as asked",
+         {"worh", "--width", QString::number(size.width()), "--out", Out()},
+         Out("t_s.png")},
     };
     for (const auto& [name, args, output] : cases) {
       SCOPED_TRACE(std::string(name) + (keep ? ", stored orientation" : ""));
@@ -458,11 +467,17 @@ TEST_F(ScriptingTest, FilesFromAListWithNewlinesOrNulsFlatOrMirroredBelowBase) {
   const QByteArray odd = QFile::encodeName(Src("x/odd\nname.png"));
   const Case cases[] = {
       {"newlines, flat", deep + "\n" + top + "\n", {}, {{"deep_s.jpg", {20, 10}}, {"top_s.png", {10, 10}}}},
-      {"nuls, flat", deep + '\0' + odd + '\0', {"--null"},
+      {"nuls, flat",
+       deep + '\0' + odd + '\0',
+       {"--null"},
        {{"deep_s.jpg", {20, 10}}, {"odd\nname_s.png", {10, 20}}}},
-      {"nuls, mirrored", top + '\0' + deep + '\0' + odd, {"--null", "--base", Src(QString())},
+      {"nuls, mirrored",
+       top + '\0' + deep + '\0' + odd,
+       {"--null", "--base", Src(QString())},
        {{"top_s.png", {10, 10}}, {"x/y/deep_s.jpg", {20, 10}}, {"x/odd\nname_s.png", {10, 20}}}},
-      {"relative names, mirrored", "./x/y/deep.jpg\ntop.png\n", {"--base", "."},
+      {"relative names, mirrored",
+       "./x/y/deep.jpg\ntop.png\n",
+       {"--base", "."},
        {{"x/y/deep_s.jpg", {20, 10}}, {"top_s.png", {10, 10}}}},
   };
   for (const Case& c : cases) {
@@ -484,7 +499,8 @@ TEST_F(ScriptingTest, FilesFromAListWithNewlinesOrNulsFlatOrMirroredBelowBase) {
       EXPECT_EQ(PictureSize(Out(it.key())), it.value()) << it.key().toStdString();
   }
   // A list read from a file; a path outside --base is refused before anything is written.
-  ASSERT_TRUE(WriteBytes(dir_.filePath("list"), top + "\n" + QFile::encodeName(dir_.filePath("elsewhere.png"))));
+  ASSERT_TRUE(
+      WriteBytes(dir_.filePath("list"), top + "\n" + QFile::encodeName(dir_.filePath("elsewhere.png"))));
   QDir(Out()).removeRecursively();
   const Result outside = Batch(Percent({"--files-from", dir_.filePath("list"), "--base", Src(QString())}));
   EXPECT_EQ(outside.exitCode, 2);
@@ -507,7 +523,8 @@ TEST_F(ScriptingTest, ShardsTogetherWriteWhatOneRunWritesEachFileOnce) {
   for (int k = 1; k <= 3; ++k) {
     auto process = std::make_unique<QProcess>();
     process->setProgram(QStringLiteral(VORLANTA_BATCH));
-    process->setArguments(Percent({"--subfolders", "--json", "--shard", QStringLiteral("%1/3").arg(k), Src(QString())}));
+    process->setArguments(
+        Percent({"--subfolders", "--json", "--shard", QStringLiteral("%1/3").arg(k), Src(QString())}));
     process->start();
     shards.push_back(std::move(process));
   }
@@ -530,7 +547,7 @@ TEST_F(ScriptingTest, ShardsTogetherWriteWhatOneRunWritesEachFileOnce) {
   }
   EXPECT_EQ(all.size(), 24);
   EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), 24);  // nothing done twice
-  EXPECT_EQ(Tree(Out()), Tree(whole));                           // byte for byte
+  EXPECT_EQ(Tree(Out()), Tree(whole));                          // byte for byte
 
   // The same share from a list in another order, relative to --base.
   QByteArray list;

@@ -34,8 +34,8 @@ class TabCommandsTest : public ::testing::Test {
 
 TEST_F(TabCommandsTest, PixelFillPutsOpaqueBandsAroundTheFittedPicture) {
   Write(Regions({300, 200}, kBlue), Src("a.png"));
-  const BatchResult r =
-      Run({"pixel", "--width", "100", "--height", "100", "--mode", "fill", "--fill", "FF0000", "--out", out_});
+  const BatchResult r = Run(
+      {"pixel", "--width", "100", "--height", "100", "--mode", "fill", "--fill", "FF0000", "--out", out_});
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
   EXPECT_EQ(r.out, Src("a.png") + "创建缩略图成功！\n处理完成！\n");
   const QImage out(Out("a_s.png"));
@@ -122,30 +122,38 @@ TEST_F(TabCommandsTest, TypesAndToTakeTheSameSpellings) {
   const struct {
     QString types, to, extension;
   } cases[] = {
-      {"jpg,tif", "jpeg", ".jpg"}, {"jpeg,tiff", "jpg", ".jpg"}, {"JPEG,Tif", "TIFF", ".tif"}, {"jpe", "tif", ""},
+      {"jpg,tif", "jpeg", ".jpg"},
+      {"jpeg,tiff", "jpg", ".jpg"},
+      {"JPEG,Tif", "TIFF", ".tif"},
+      {"jpe", "tif", ""},
   };
   for (const auto& c : cases) {
     QDir(out_).removeRecursively();
-    const BatchResult r = Run({"convert", "--types", c.types, "--to", c.to, "--out", out_, "--create-output"});
+    const BatchResult r =
+        Run({"convert", "--types", c.types, "--to", c.to, "--out", out_, "--create-output"});
     const QString label = c.types + " " + c.to;
     if (c.extension.isEmpty()) {  // "jpe" is no extension of the table
       EXPECT_EQ(r.exitCode, 2) << label.toStdString();
       continue;
     }
     ASSERT_EQ(r.exitCode, 0) << label.toStdString() << r.err.toStdString();
-    EXPECT_EQ(r.out, Src("a.jpg") + "类型转换成功！\n" + Src("b.tif") + "类型转换成功！\n处理完成！\n") << label.toStdString();
+    EXPECT_EQ(r.out, Src("a.jpg") + "类型转换成功！\n" + Src("b.tif") + "类型转换成功！\n处理完成！\n")
+        << label.toStdString();
     EXPECT_EQ(QDir(out_).entryList(QDir::Files), QStringList({"a" + c.extension, "b" + c.extension}));
     EXPECT_EQ(Signature(Out("b" + c.extension)), c.extension == ".jpg" ? "jpeg" : "tiff");
   }
-  const BatchResult heif = Run({"convert", "--types", "heif", "--to", "png", "--out", out_, "--create-output"});
+  const BatchResult heif =
+      Run({"convert", "--types", "heif", "--to", "png", "--out", out_, "--create-output"});
   EXPECT_EQ(heif.out, Src("d.heic") + "类型转换成功！\n处理完成！\n") << heif.err.toStdString();
   // HEIC is read, not written, under either name.
-  for (const char* to : {"heic", "heif"}) EXPECT_EQ(Run({"convert", "--to", to, "--out", out_}).exitCode, 2) << to;
+  for (const char* to : {"heic", "heif"})
+    EXPECT_EQ(Run({"convert", "--to", to, "--out", out_}).exitCode, 2) << to;
 }
 
 TEST_F(TabCommandsTest, CropCutsMarginsAndStopsOnAPastedMargin) {
   Write(Regions({800, 600}, kGreen), Src("a.png"));
-  BatchResult r = Run({"crop", "--left", "10", "--top", "20", "--right", "30", "--bottom", "40", "--out", out_});
+  BatchResult r =
+      Run({"crop", "--left", "10", "--top", "20", "--right", "30", "--bottom", "40", "--out", out_});
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
   EXPECT_EQ(r.out, Src("a.png") + "剪裁完成！\n处理完成！\n");
   EXPECT_EQ(PictureSize(Out("a_c.png")), QSize(760, 540));
@@ -162,8 +170,8 @@ TEST_F(TabCommandsTest, CropCutsMarginsAndStopsOnAPastedMargin) {
 
 TEST_F(TabCommandsTest, WatermarkMarksNearTheChosenCorner) {
   Write(Regions({200, 100}, kBlack), Src("a.png"));
-  BatchResult r = Run({"watermark", "--text", "WM", "--font", "DejaVu Sans", "--size", "12", "--color", "FFFFFF",
-                       "--x", "10", "--y", "10", "--out", out_});
+  BatchResult r = Run({"watermark", "--text", "WM", "--font", "DejaVu Sans", "--size", "12", "--color",
+                       "FFFFFF", "--x", "10", "--y", "10", "--out", out_});
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
   EXPECT_EQ(r.out, Src("a.png") + "增加水印标签完成！\n水印添加完成！\n");
   const QImage out(Out("a_w.png"));

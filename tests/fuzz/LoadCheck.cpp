@@ -16,7 +16,8 @@ QString CheckLoad(const QByteArray& bytes) {
   QBuffer buffer;
   buffer.setData(bytes);
   buffer.open(QIODevice::ReadOnly);
-  for (int (*read)(QIODevice&) : {imaging::JpegOrientation, imaging::PngOrientation, imaging::TiffOrientation}) {
+  for (int (*read)(QIODevice&) :
+       {imaging::JpegOrientation, imaging::PngOrientation, imaging::TiffOrientation}) {
     const int orientation = read(buffer);
     if (orientation < 1 || orientation > 8) return QStringLiteral("orientation %1").arg(orientation);
   }
@@ -60,7 +61,8 @@ QString CheckLoad(const QByteArray& bytes) {
   const imaging::PhotoPolicy::Scope scope(stripGps);
   const imaging::PictureType* type = imaging::TypeOf(source.Kind());
   const imaging::PhotoMeta carried = imaging::CarriedInto(source.Meta(), QSize(37, 23), *type);
-  if (!thumb.isNull() && imaging::Writes(*type) && imaging::Encode(thumb, QLatin1String(type->mime), carried).isEmpty())
+  if (!thumb.isNull() && imaging::Writes(*type) &&
+      imaging::Encode(thumb, QLatin1String(type->mime), carried).isEmpty())
     return QStringLiteral("an output that its metadata failed");
   return {};
 }

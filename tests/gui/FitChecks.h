@@ -34,8 +34,8 @@ inline void ExpectNothingCutWhenNarrowest(TfrmMain& window) {
     SCOPED_TRACE(button->text().toStdString());
     EXPECT_GE(button->width(), button->sizeHint().width());
     const QRect placed(button->mapTo(&pane, QPoint(0, 0)), button->size());
-    EXPECT_TRUE(inside.contains(placed)) << placed.x() << "," << placed.y() << " " << placed.width() << "x"
-                                         << placed.height();
+    EXPECT_TRUE(inside.contains(placed))
+        << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
   }
   const FileListView& list = *window.ShellListView1;
   const QHeaderView& header = *list.header();
@@ -54,8 +54,9 @@ inline void ExpectNothingCutWhenNarrowest(TfrmMain& window) {
       if (!control->isVisible() || qobject_cast<const QGroupBox*>(control)) continue;
       const QRect placed(control->mapTo(window.PageControl1, QPoint(0, 0)), control->size());
       if (control->parentWidget() && qobject_cast<const QGroupBox*>(control->parentWidget())) {
-        EXPECT_TRUE(pages.contains(placed)) << i << " " << control->objectName().toStdString() << " at "
-                                            << placed.y() << "+" << placed.height() << " of " << pages.height();
+        EXPECT_TRUE(pages.contains(placed))
+            << i << " " << control->objectName().toStdString() << " at " << placed.y() << "+"
+            << placed.height() << " of " << pages.height();
       }
     }
   }

@@ -1,12 +1,13 @@
 // Helpers of the GUI tests: modal dialogs answered by the test, waiting on the event loop.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTimer>
-#include <gtest/gtest.h>
 #include <functional>
 
 namespace vorlanta::gui::test {
@@ -45,7 +46,8 @@ class ModalAnswerer {
       QWidget* modal = QApplication::activeModalWidget();
       if (!modal || !modal->isVisible() || modal == last_) return;
       last_ = modal;
-      if (auto* box = qobject_cast<QMessageBox*>(modal)) boxes.push_back({box->windowTitle(), box->text(), box->icon()});
+      if (auto* box = qobject_cast<QMessageBox*>(modal))
+        boxes.push_back({box->windowTitle(), box->text(), box->icon()});
       answer_(modal);
       QTimer::singleShot(0, &timer_, [this] { last_ = nullptr; });  // dropped with the answerer
     });

@@ -2,16 +2,15 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QImage>
 #include <QImageReader>
-#include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
-#include <QHelpEvent>
 #include <QTextBlock>
 #include <QToolTip>
-#include <QPlainTextEdit>
 
 #include "GuiTestSupport.h"
 #include "app/UnitMain.h"
@@ -73,7 +72,8 @@ TEST_F(JobRun, OverwritePromptKeepsItsTickForTheNextJob) {
 TEST_F(JobRun, FailedLineShowsItsReasonAsTooltip) {
   RunAndWait(window_.TabSheet1, [&](const jobs::SourceList&, jobs::JobUi& ui) {
     ui.BeginResults(true);
-    ui.AddResult({"/p/a.jpg创建缩略图成功！", "/p/a.jpg", "/o/a_s.jpg", imaging::Outcome::Written(QSize(4, 4))});
+    ui.AddResult(
+        {"/p/a.jpg创建缩略图成功！", "/p/a.jpg", "/o/a_s.jpg", imaging::Outcome::Written(QSize(4, 4))});
     ui.AddResult({"/p/b.jpg创建缩略图失败！", "/p/b.jpg", "/o/b_s.jpg",
                   imaging::Outcome::Failed(imaging::Failure::OutputExists)});
     return jobs::JobOutcome::Finished;
@@ -141,9 +141,11 @@ TEST_F(JobRun, LockedWhileRunningAndStoppable) {
       ++files;
       if (i == 0) {
         QMetaObject::invokeMethod(&window_, [&] {
-          sawLock = !window_.GroupBox1->isEnabled() && !test::Child<QPushButton>(window_.TabSheet5, "BtnPixel")->isEnabled() &&
+          sawLock = !window_.GroupBox1->isEnabled() &&
+                    !test::Child<QPushButton>(window_.TabSheet5, "BtnPixel")->isEnabled() &&
                     test::Child<QPushButton>(window_.TabSheet1, "BtnPercent")->isEnabled();
-          test::Child<QPushButton>(window_.TabSheet1, "BtnPercent")->click();  // the start button stops the running job
+          test::Child<QPushButton>(window_.TabSheet1, "BtnPercent")
+              ->click();  // the start button stops the running job
         });
       }
       QThread::usleep(100);
@@ -154,18 +156,20 @@ TEST_F(JobRun, LockedWhileRunningAndStoppable) {
   EXPECT_LT(files, 100000);
   EXPECT_EQ(test::Child<QPlainTextEdit>(window_.TabSheet1, "Memo1")->document()->blockCount(), files.load());
   EXPECT_TRUE(window_.GroupBox1->isEnabled());
-  EXPECT_EQ(test::Child<QPushButton>(window_.TabSheet1, "BtnPercent")->text(), QStringLiteral("创建缩略图(&C)"));
+  EXPECT_EQ(test::Child<QPushButton>(window_.TabSheet1, "BtnPercent")->text(),
+            QStringLiteral("创建缩略图(&C)"));
 }
 
 TEST_F(JobRun, CloseDuringAJobWritesSettingsAndEndsAfterIt) {
   std::atomic<bool> release{false};
-  window_.StartJob(window_.TabSheet1,
-                   [&](const jobs::SourceList&, jobs::JobUi& ui) {
-                     while (!release) QThread::msleep(5);
-                     ui.AddResultLine("last");
-                     return jobs::JobOutcome::Finished;
-                   },
-                   [](jobs::JobOutcome) {});
+  window_.StartJob(
+      window_.TabSheet1,
+      [&](const jobs::SourceList&, jobs::JobUi& ui) {
+        while (!release) QThread::msleep(5);
+        ui.AddResultLine("last");
+        return jobs::JobOutcome::Finished;
+      },
+      [](jobs::JobOutcome) {});
   window_.close();
   EXPECT_TRUE(QFileInfo::exists(ini_.filePath("Vorlanta.ini")));
   EXPECT_TRUE(window_.isVisible());
@@ -283,7 +287,8 @@ class LongJob : public JobRun {
   void SetUp() override {
     QImage picture(200, 150, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
-    for (int i = 0; i < kPictures; ++i) ASSERT_TRUE(picture.save(source_.filePath(QStringLiteral("p%1.png").arg(i))));
+    for (int i = 0; i < kPictures; ++i)
+      ASSERT_TRUE(picture.save(source_.filePath(QStringLiteral("p%1.png").arg(i))));
     window_.ShellTreeView1->SelectFolder(source_.path());
     ASSERT_TRUE(test::WaitUntil([&] { return window_.listModel->Entries().size() == kPictures; }));
     test::Child<LabeledEdit>(Tab(), "lbEdtRWidth")->setText("50");

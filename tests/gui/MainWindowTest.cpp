@@ -11,13 +11,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QUrl>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <algorithm>
 
 #include "FitChecks.h"
@@ -46,10 +46,12 @@ TEST(MainWindow, FirstStartWithoutSettingsFile) {
   window.ShowCentred();
   const QRect screen = window.screen()->geometry();
   EXPECT_EQ(window.size(), LimitWindowSize(QSize(839, 669), screen.size()));
-  EXPECT_LE(std::abs(window.frameGeometry().center().x() - window.screen()->availableGeometry().center().x()), 2);
+  EXPECT_LE(std::abs(window.frameGeometry().center().x() - window.screen()->availableGeometry().center().x()),
+            2);
   EXPECT_EQ(window.windowTitle(), "Vorlanta");
   EXPECT_EQ(window.PageControl1->ActivePageIndex(), 0);
-  for (int i = 0; i < window.ClbType->count(); ++i) EXPECT_EQ(window.ClbType->item(i)->checkState(), Qt::Checked);
+  for (int i = 0; i < window.ClbType->count(); ++i)
+    EXPECT_EQ(window.ClbType->item(i)->checkState(), Qt::Checked);
   EXPECT_TRUE(window.findChild<QRadioButton*>("RbImage")->isChecked());
   EXPECT_FALSE(window.findChild<QCheckBox*>("ChkSubFolder")->isChecked());
   for (const char* log : {"Memo1", "MmPixel", "MmWORH", "Memo3", "Memo2", "Memo4", "MmWaterMark"}) {
@@ -57,7 +59,8 @@ TEST(MainWindow, FirstStartWithoutSettingsFile) {
     ASSERT_NE(box, nullptr) << log;
     EXPECT_TRUE(box->isHidden()) << log;
   }
-  EXPECT_EQ(window.GroupBox1->title(), QStringLiteral(" 源文件指定：%1 ").arg(window.ShellTreeView1->SelectedFolder()));
+  EXPECT_EQ(window.GroupBox1->title(),
+            QStringLiteral(" 源文件指定：%1 ").arg(window.ShellTreeView1->SelectedFolder()));
 }
 
 // A stored width below the window's own minimum opens at the minimum, centred on that size.
@@ -75,8 +78,10 @@ TEST(MainWindow, StoredWidthBelowTheMinimumOpensCentredAtTheMinimum) {
   QApplication::processEvents();
   EXPECT_GT(window.minimumWidth(), 300);
   EXPECT_EQ(window.width(), window.minimumWidth());
-  EXPECT_LE(std::abs(window.frameGeometry().center().x() - window.screen()->availableGeometry().center().x()), 2);
-  EXPECT_LE(std::abs(window.frameGeometry().center().y() - window.screen()->availableGeometry().center().y()), 2);
+  EXPECT_LE(std::abs(window.frameGeometry().center().x() - window.screen()->availableGeometry().center().x()),
+            2);
+  EXPECT_LE(std::abs(window.frameGeometry().center().y() - window.screen()->availableGeometry().center().y()),
+            2);
 }
 
 TEST(MainWindow, ExitMenuWritesTheSettingsLikeTheCloseBox) {
@@ -255,7 +260,9 @@ TEST(MainWindow, TabReachesEveryControl) {
 class OpenedUrls : public QObject {
   Q_OBJECT
  public:
-  explicit OpenedUrls(const QString& scheme) : scheme_(scheme) { QDesktopServices::setUrlHandler(scheme, this, "Open"); }
+  explicit OpenedUrls(const QString& scheme) : scheme_(scheme) {
+    QDesktopServices::setUrlHandler(scheme, this, "Open");
+  }
   ~OpenedUrls() override { QDesktopServices::unsetUrlHandler(scheme_); }
   QList<QUrl> urls;
  public slots:
@@ -274,7 +281,8 @@ TEST(MainWindow, AboutBoxAddressOpensFromTheKeyboard) {
   QList<QWidget*> reached;
   ModalAnswerer answerer([&](QWidget* modal) {
     if (modal != window.frmAbout) return;
-    for (QWidget* focus = modal->focusWidget(); focus && !reached.contains(focus); focus = modal->focusWidget()) {
+    for (QWidget* focus = modal->focusWidget(); focus && !reached.contains(focus);
+         focus = modal->focusWidget()) {
       reached.push_back(focus);
       QTest::keyClick(focus, Qt::Key_Tab);
     }
@@ -375,7 +383,6 @@ TEST(MainWindow, WebPageCommandsFollowTheBuildsAddress) {
   if (named) EXPECT_TRUE(QUrl(WebPageAddress()).scheme().startsWith("http")) << qPrintable(WebPageAddress());
   EXPECT_FALSE(WebPageAddress().contains(".example"));
 }
-
 
 // Under a dark palette the result boxes are dark too: their lines stay readable.
 TEST(MainWindow, ResultBoxesFollowTheDarkPalette) {

@@ -80,7 +80,8 @@ TEST_F(Options, MenuBetweenFileAndHelpWithItsDefaults) {
   QStringList names;
   for (const QAction* action : window.options->Menu()->actions())
     if (!action->isSeparator()) names << action->objectName();
-  EXPECT_EQ(names, (QStringList{"mnuOrientation", "mnuMetadata", "mnuStripGps", "mnuPlainCopies", "mnuJpegQuality"}));
+  EXPECT_EQ(names, (QStringList{"mnuOrientation", "mnuMetadata", "mnuStripGps", "mnuPlainCopies",
+                                "mnuJpegQuality"}));
   for (const auto& item : items) {
     QAction* action = test::Child<QAction>(&window, item.name);
     ASSERT_NE(action, nullptr);
@@ -214,7 +215,8 @@ TEST_F(Options, JobsAndTheResultPreviewTakeTheChoices) {
   const QString written = output.filePath("a_s.jpg");
   EXPECT_EQ(JpegFirstQuantizer(ReadAll(written)), 80);
   EXPECT_EQ(QImage(output.filePath("t_s.png")).size(), QSize(10, 20));
-  EXPECT_TRUE(previewed.endsWith(QStringLiteral("，%1 字节").arg(QLocale().toString(QFileInfo(written).size()))))
+  EXPECT_TRUE(
+      previewed.endsWith(QStringLiteral("，%1 字节").arg(QLocale().toString(QFileInfo(written).size()))))
       << previewed.toStdString();
 
   // A new quality from the menu: the preview is made again at once, with a larger file.
@@ -230,11 +232,13 @@ TEST_F(Options, JobsAndTheResultPreviewTakeTheChoices) {
   pane.resultInfo->clear();
   window.ShellListView1Click();
   ASSERT_TRUE(test::WaitUntil([&] { return !pane.Busy() && !pane.resultInfo->text().isEmpty(); }));
-  EXPECT_TRUE(pane.resultInfo->text().startsWith(QStringLiteral("t_s.png：10 × 20 像素"))) << pane.resultInfo->text().toStdString();
+  EXPECT_TRUE(pane.resultInfo->text().startsWith(QStringLiteral("t_s.png：10 × 20 像素")))
+      << pane.resultInfo->text().toStdString();
   pane.resultInfo->clear();
   window.options->mnuOrientation->trigger();
   ASSERT_TRUE(test::WaitUntil([&] { return !pane.Busy() && !pane.resultInfo->text().isEmpty(); }));
-  EXPECT_TRUE(pane.resultInfo->text().startsWith(QStringLiteral("t_s.png：20 × 10 像素"))) << pane.resultInfo->text().toStdString();
+  EXPECT_TRUE(pane.resultInfo->text().startsWith(QStringLiteral("t_s.png：20 × 10 像素")))
+      << pane.resultInfo->text().toStdString();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include <QDir>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -8,9 +8,9 @@
 #include "GuiTestSupport.h"
 #include "app/SettingsStore.h"
 #include "app/UnitMain.h"
-#include "source/FolderTree.h"
-#include "source/FileListModel.h"
 #include "settings/IniFile.h"
+#include "source/FileListModel.h"
+#include "source/FolderTree.h"
 #include "tabs/PercentTab.h"
 #include "tabs/PixelTab.h"
 #include "tabs/RenameTab.h"
@@ -211,12 +211,12 @@ TEST_F(Settings, FirstCloseWritesTheSaveListInOrder) {
   QStringList sections;
   for (const QByteArray& line : file.readAll().split('\n'))
     if (line.startsWith('[')) sections << QString::fromUtf8(line);
-  EXPECT_EQ(sections, QStringList({"[Form]", "[Page]", "[Percent]", "[Pixel]", "[WOrH]", "[Rename]",
-                                   "[Watermark]", "[Crop]", "[TypeChange]", "[Language]", "[Source]", "[Photo]"}));
+  EXPECT_EQ(sections,
+            QStringList({"[Form]", "[Page]", "[Percent]", "[Pixel]", "[WOrH]", "[Rename]", "[Watermark]",
+                         "[Crop]", "[TypeChange]", "[Language]", "[Source]", "[Photo]"}));
   EXPECT_EQ(Written().ReadString("WOrH", "Width", "absent"), "absent");
   EXPECT_EQ(Written().ReadInteger("Watermark", "FontColor", 0), -16777208);
 }
-
 
 // The list's folder is stored at closing and opened at the next start while it is still there.
 TEST_F(Settings, LastSourceFolderOpensAgainWhileItExists) {

@@ -1,33 +1,33 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
+#include <QFile>
 #include <QFileSystemModel>
+#include <QImage>
 #include <QLineEdit>
-#include <QComboBox>
 #include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionViewItem>
-#include <QFile>
-#include <QImage>
-#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include "GuiTestSupport.h"
-#include "imaging/Imaging.h"
-#include "support/Files.h"
-#include "support/PhotoTypes.h"
 #include "app/UnitMain.h"
 #include "dialogs/UnitPath.h"
+#include "imaging/Imaging.h"
 #include "source/FileListView.h"
 #include "source/FolderTree.h"
 #include "source/PreviewPane.h"
+#include "support/Files.h"
 #include "support/OrientedPictures.h"
+#include "support/PhotoTypes.h"
 #include "tabs/PercentTab.h"
 #include "tabs/RenameTab.h"
 
@@ -145,7 +145,8 @@ TEST_F(SourceArea, CaptionFollowsTheTreeButNotAFolderOpenedInTheList) {
   QTest::keyClick(W().ShellTreeView1, Qt::Key_Up);  // "sub" is the first sub-folder: up to its parent
   EXPECT_EQ(W().ShellTreeView1->SelectedFolder(), QDir::cleanPath(pictures_.path()));
   EXPECT_EQ(W().listModel->Folder(), QDir::cleanPath(pictures_.path()));
-  EXPECT_EQ(W().GroupBox1->title(), QStringLiteral(" 源文件指定：%1 ").arg(QDir::cleanPath(pictures_.path())));
+  EXPECT_EQ(W().GroupBox1->title(),
+            QStringLiteral(" 源文件指定：%1 ").arg(QDir::cleanPath(pictures_.path())));
 }
 
 // Another program renames the listed folder away: the tree would move to its neighbour, but the
@@ -165,8 +166,10 @@ TEST_F(SourceArea, ListedFolderRenamedAwayEmptiesTheListAndNoJobRunsOnItsNeighbo
   }));
 
   ASSERT_TRUE(root.rename("a", "renamed"));
-  const QString gone = QStringLiteral(" 源文件指定：%1（文件夹已不存在） ").arg(QDir::cleanPath(pictures_.filePath("a")));
-  ASSERT_TRUE(test::WaitUntil([&] { return W().GroupBox1->title() == gone; })) << W().GroupBox1->title().toStdString();
+  const QString gone =
+      QStringLiteral(" 源文件指定：%1（文件夹已不存在） ").arg(QDir::cleanPath(pictures_.filePath("a")));
+  ASSERT_TRUE(test::WaitUntil([&] { return W().GroupBox1->title() == gone; }))
+      << W().GroupBox1->title().toStdString();
   EXPECT_TRUE(W().listModel->Entries().isEmpty());
   EXPECT_EQ(W().listModel->Folder(), QDir::cleanPath(pictures_.filePath("a")));
   test::WaitUntil([] { return false; }, 100);  // the tree settles
@@ -185,7 +188,8 @@ TEST_F(SourceArea, ListedFolderRenamedAwayEmptiesTheListAndNoJobRunsOnItsNeighbo
   // Choosing a folder again reads it as usual.
   W().ShellTreeView1->SelectFolder(pictures_.filePath("b"));
   EXPECT_EQ(Names(*W().listModel), QStringList({"b.jpg"}));
-  EXPECT_EQ(W().GroupBox1->title(), QStringLiteral(" 源文件指定：%1 ").arg(QDir::cleanPath(pictures_.filePath("b"))));
+  EXPECT_EQ(W().GroupBox1->title(),
+            QStringLiteral(" 源文件指定：%1 ").arg(QDir::cleanPath(pictures_.filePath("b"))));
 }
 
 // A click on a tick changes it and reports the click as well: the folder is read once for both.
@@ -349,12 +353,13 @@ TEST_F(SourceArea, PreviewShowsATurnedPhotoAsSeen) {
 TEST_F(SourceArea, LaterTypesAreTickedListedConvertibleAndPreviewed) {
   QImage red(16, 8, QImage::Format_RGB32);
   red.fill(Qt::red);
-  ASSERT_TRUE(testing::WriteBytes(pictures_.filePath("c.heic"), testing::MakeHeif(red, heif_compression_HEVC)));
+  ASSERT_TRUE(
+      testing::WriteBytes(pictures_.filePath("c.heic"), testing::MakeHeif(red, heif_compression_HEVC)));
   ASSERT_TRUE(testing::WriteBytes(pictures_.filePath("d.webp"), imaging::Encode(red, "image/webp")));
   ASSERT_TRUE(testing::WriteBytes(pictures_.filePath("e.avif"), imaging::Encode(red, "image/avif")));
   Touch(pictures_.filePath("f.avi"));
   W().RefreshList();
-  const QStringList captions{"JPEG (*.JPG;*.JPEG)", "PNG (*.PNG)", "BMP (*.BMP)", "GIF (*.GIF)",
+  const QStringList captions{"JPEG (*.JPG;*.JPEG)", "PNG (*.PNG)",   "BMP (*.BMP)",   "GIF (*.GIF)",
                              "TIFF (*.TIF;*.TIFF)", "WEBP (*.WEBP)", "AVIF (*.AVIF)", "HEIC (*.HEIC;*.HEIF)"};
   ASSERT_EQ(W().ClbType->count(), captions.size());
   for (int i = 0; i < captions.size(); ++i) {
@@ -442,7 +447,6 @@ TEST_F(SourceArea, ActualSizeViewOfAHugePictureIsBoundedAndSaysSo) {
   EXPECT_FALSE(pane.actualNote->isHidden());
   EXPECT_EQ(pane.actualNote->text(), QStringLiteral("图片大于 2500 万像素，按实际大小的 94% 显示"));
 }
-
 
 // A folder dropped on the window becomes the list's folder, as chosen in the tree; dropped
 // pictures choose their folder.

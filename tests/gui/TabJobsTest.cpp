@@ -394,7 +394,8 @@ TEST_F(TabJobs, ResultPreviewIsWhatTheJobWrites) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button + std::string(" ") + c.written);
     // Each job writes every picture of the list: no output of an earlier case is asked about.
-    for (const QString& name : QDir(output_.path()).entryList(QDir::Files)) QFile::remove(output_.filePath(name));
+    for (const QString& name : QDir(output_.path()).entryList(QDir::Files))
+      QFile::remove(output_.filePath(name));
     c.set();
     PreviewPane& pane = ResultOf(c.button, c.source);
     const QImage preview = pane.resultImage->Picture();
@@ -403,12 +404,11 @@ TEST_F(TabJobs, ResultPreviewIsWhatTheJobWrites) {
     const imaging::Picture written = imaging::Load(Out(c.written));
     ASSERT_FALSE(written.IsNull());
     EXPECT_TRUE(written.Pixels() == preview);
-    EXPECT_EQ(pane.resultInfo->text(),
-              QStringLiteral("%1：%2 × %3 像素，%4 字节")
-                  .arg(c.written)
-                  .arg(preview.width())
-                  .arg(preview.height())
-                  .arg(QLocale().toString(QFileInfo(Out(c.written)).size())));
+    EXPECT_EQ(pane.resultInfo->text(), QStringLiteral("%1：%2 × %3 像素，%4 字节")
+                                           .arg(c.written)
+                                           .arg(preview.width())
+                                           .arg(preview.height())
+                                           .arg(QLocale().toString(QFileInfo(Out(c.written)).size())));
   }
 }
 
@@ -488,8 +488,9 @@ TEST_F(TabJobs, ResultPreviewRefusesWhatTheRunRefuses) {
   const QStringList lines = Start("BtnConvert", "Memo2");
   ASSERT_EQ(lines.size(), 2);
   ASSERT_TRUE(lines[0].startsWith(Src("a.jpeg")));
-  EXPECT_EQ(text, QStringLiteral("此图片不会生成输出文件\n任务将报告：%1（输出文件是本次处理的源图片，未覆盖）")
-                      .arg(lines[0].mid(Src("a.jpeg").size())));
+  EXPECT_EQ(text,
+            QStringLiteral("此图片不会生成输出文件\n任务将报告：%1（输出文件是本次处理的源图片，未覆盖）")
+                .arg(lines[0].mid(Src("a.jpeg").size())));
   EXPECT_EQ(QImageReader(Src("a.jpg")).size(), QSize(16, 16));  // not replaced
 }
 
@@ -552,7 +553,8 @@ TEST_F(TabJobs, ResultPreviewShowsRefusalsNamesAndFollowsEdits) {
 
   SetText("lbEdtRWidth", "50");
   SetText("lbEdtRHeight", "50");
-  ASSERT_TRUE(test::WaitUntil([&] { return !pane.Busy() && pane.resultImage->Picture().size() == QSize(15, 10); }));
+  ASSERT_TRUE(
+      test::WaitUntil([&] { return !pane.Busy() && pane.resultImage->Picture().size() == QSize(15, 10); }));
 
   SetText("EdtNewName", "trip_");
   ResultOf("BtnRename", "b.png");

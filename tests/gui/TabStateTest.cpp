@@ -46,7 +46,7 @@ class TabState : public ::testing::Test {
       EXPECT_EQ(tab.focusWidget()->objectName(), QLatin1String(name));
     }
     QWidget* before = tab.focusWidget();
-    tab.FocusField(FieldRef());  // no field: the focus stays
+    tab.FocusField(FieldRef());                     // no field: the focus stays
     tab.FocusField(jobs::CropValues::Field::Left);  // another tab's field is none of this one's
     if (!dynamic_cast<CropTab*>(&tab)) EXPECT_EQ(tab.focusWidget(), before);
   }
@@ -58,8 +58,10 @@ class TabState : public ::testing::Test {
 TEST_F(TabState, Percent) {
   PercentTab tab;
   // Written in the save order, whatever the order read.
-  EXPECT_EQ(LoadAndSave(tab, "[percent]\nPConstraint=0\nPwidth=40\nPHeight=60\nFileNamePrefix=_t\nCmbXfixPercent=5\n"),
-            "[Percent]\nPWidth=40\nPHeight=60\nPConstraint=0\nFileNamePrefix=_t\nCmbXfixPercent=1\n");
+  EXPECT_EQ(
+      LoadAndSave(tab,
+                  "[percent]\nPConstraint=0\nPwidth=40\nPHeight=60\nFileNamePrefix=_t\nCmbXfixPercent=5\n"),
+      "[Percent]\nPWidth=40\nPHeight=60\nPConstraint=0\nFileNamePrefix=_t\nCmbXfixPercent=1\n");
   const jobs::PercentValues v = tab.Values();
   EXPECT_EQ(v.width, "40");
   EXPECT_EQ(v.height, "60");
@@ -70,7 +72,8 @@ TEST_F(TabState, Percent) {
   LoadAndSave(tab, "[Percent]\nPWidth=10\nPHeight=20\n");
   EXPECT_EQ(tab.Values().width, "20");
   using Field = jobs::PercentValues::Field;
-  ExpectFocus(tab, {{Field::Width, "lbEdtRWidth"}, {Field::Height, "lbEdtRHeight"},
+  ExpectFocus(tab, {{Field::Width, "lbEdtRWidth"},
+                    {Field::Height, "lbEdtRHeight"},
                     {Field::OutputFolder, "lbEdtSavePath"}});
 }
 
@@ -84,15 +87,17 @@ TEST_F(TabState, Pixel) {
   EXPECT_EQ(v.mode, jobs::PixelMode::Crop);
   EXPECT_EQ(v.output.position, AffixPosition::Prefix);
   using Field = jobs::PixelValues::Field;
-  ExpectFocus(tab, {{Field::Width, "lbEdtWidth"}, {Field::Height, "lbEdtHeight"},
-                    {Field::OutputFolder, "EdtSavePixel"}});
+  ExpectFocus(
+      tab,
+      {{Field::Width, "lbEdtWidth"}, {Field::Height, "lbEdtHeight"}, {Field::OutputFolder, "EdtSavePixel"}});
 }
 
 TEST_F(TabState, WidthOrHeight) {
   WOrHTab tab;
   // Only the chosen side is read and written.
-  EXPECT_EQ(LoadAndSave(tab, "[worh]\nRB=2\nWidth=120\nHeight=80\nFileNamePrefix=_h\nChkSkipSmaller=1\n"
-                             "cmbxfixworh=1\n"),
+  EXPECT_EQ(LoadAndSave(tab,
+                        "[worh]\nRB=2\nWidth=120\nHeight=80\nFileNamePrefix=_h\nChkSkipSmaller=1\n"
+                        "cmbxfixworh=1\n"),
             "[WOrH]\nHeight=80\nRB=2\nFileNamePrefix=_h\nChkSkipSmaller=1\nCmbXFixWOrH=1\n");
   const jobs::WOrHValues v = tab.Values();
   EXPECT_EQ(v.direction, jobs::Direction::Height);

@@ -90,29 +90,38 @@ TEST_F(Tabs, ModeButtonsShowTheirControls) {
 
   WOrHTab& o = *window_.TabSheet6;
   window_.PageControl1->SetActivePageIndex(2);
-  EXPECT_TRUE(test::Child<LabeledEdit>(&o, "EdtWOnly")->isVisible() && test::Child<LabeledEdit>(&o, "EdtHOnly")->isVisible());
+  EXPECT_TRUE(test::Child<LabeledEdit>(&o, "EdtWOnly")->isVisible() &&
+              test::Child<LabeledEdit>(&o, "EdtHOnly")->isVisible());
   window_.activateWindow();
   ASSERT_TRUE(test::WaitUntil([&] { return window_.isActiveWindow(); }));
   test::Child<QRadioButton>(&o, "RbHOnly")->click();
-  EXPECT_EQ(window_.focusWidget(), test::Child<LabeledEdit>(&o, "EdtHOnly"));  // the active window moves the focus
+  EXPECT_EQ(window_.focusWidget(),
+            test::Child<LabeledEdit>(&o, "EdtHOnly"));  // the active window moves the focus
   EXPECT_FALSE(test::Child<LabeledEdit>(&o, "EdtWOnly")->isVisible());
   EXPECT_FALSE(test::Child<LabeledEdit>(&o, "EdtWOnly")->Label()->isVisible());
   EXPECT_TRUE(test::Child<LabeledEdit>(&o, "EdtHOnly")->isVisible());
-  EXPECT_EQ(test::Child<QCheckBox>(&o, "ChkSkipSmaller")->text(), QStringLiteral("当源文件高度已经小于缩略目标值时则不作处理"));
+  EXPECT_EQ(test::Child<QCheckBox>(&o, "ChkSkipSmaller")->text(),
+            QStringLiteral("当源文件高度已经小于缩略目标值时则不作处理"));
   test::Child<QRadioButton>(&o, "RbWOnly")->click();
   EXPECT_EQ(window_.focusWidget(), test::Child<LabeledEdit>(&o, "EdtWOnly"));
-  EXPECT_EQ(test::Child<QCheckBox>(&o, "ChkSkipSmaller")->text(), QStringLiteral("当源文件宽度已经小于缩略目标值时则不作处理"));
+  EXPECT_EQ(test::Child<QCheckBox>(&o, "ChkSkipSmaller")->text(),
+            QStringLiteral("当源文件宽度已经小于缩略目标值时则不作处理"));
   o.findChild<QGroupBox*>("GroupBox17")->layout()->activate();
-  EXPECT_EQ(test::Child<QRadioButton>(&o, "RbHOnly")->x(), test::Child<QRadioButton>(&o, "RbWOnly")->x());  // a button whose edit is hidden stays where it was
+  EXPECT_EQ(
+      test::Child<QRadioButton>(&o, "RbHOnly")->x(),
+      test::Child<QRadioButton>(&o, "RbWOnly")->x());  // a button whose edit is hidden stays where it was
   EXPECT_EQ(o.Values().direction, jobs::Direction::Width);
 
   WatermarkTab& m = *window_.TabSheet7;
   window_.PageControl1->SetActivePageIndex(6);
-  EXPECT_TRUE(test::Child<LabeledEdit>(&m, "EdtWatermark")->isVisible() && test::Child<LabeledEdit>(&m, "EdtWatermarkFont")->isVisible());
+  EXPECT_TRUE(test::Child<LabeledEdit>(&m, "EdtWatermark")->isVisible() &&
+              test::Child<LabeledEdit>(&m, "EdtWatermarkFont")->isVisible());
   EXPECT_FALSE(test::Child<LabeledEdit>(&m, "EdtWatermarkPic")->isVisible());
   test::Child<QRadioButton>(&m, "RbImgWatermark")->click();
-  EXPECT_FALSE(test::Child<LabeledEdit>(&m, "EdtWatermark")->isVisible() || test::Child<QToolButton>(&m, "BtnWatermarkFont")->isVisible());
-  EXPECT_TRUE(test::Child<LabeledEdit>(&m, "EdtWatermarkPic")->isVisible() && test::Child<QToolButton>(&m, "BtnWatermarkPicPath")->isVisible());
+  EXPECT_FALSE(test::Child<LabeledEdit>(&m, "EdtWatermark")->isVisible() ||
+               test::Child<QToolButton>(&m, "BtnWatermarkFont")->isVisible());
+  EXPECT_TRUE(test::Child<LabeledEdit>(&m, "EdtWatermarkPic")->isVisible() &&
+              test::Child<QToolButton>(&m, "BtnWatermarkPicPath")->isVisible());
   EXPECT_EQ(test::Child<LabeledEdit>(&m, "EdtWatermarkFont")->text(), "MS Sans Serif [8]");
   EXPECT_FALSE(m.Values().textMode);
 }
@@ -148,9 +157,12 @@ TEST_F(Tabs, WatermarkFontEditKeepsTheHeightOfAnEdit) {
     font.pointSize = size;
     font.bold = true;
     m.SetWatermarkFont(font);
-    EXPECT_EQ(test::Child<LabeledEdit>(&m, "EdtWatermarkFont")->text(), QStringLiteral("DejaVu Serif [%1]").arg(size));
+    EXPECT_EQ(test::Child<LabeledEdit>(&m, "EdtWatermarkFont")->text(),
+              QStringLiteral("DejaVu Serif [%1]").arg(size));
     EXPECT_TRUE(test::Child<LabeledEdit>(&m, "EdtWatermarkFont")->font().bold());
-    EXPECT_LE(test::Child<LabeledEdit>(&m, "EdtWatermarkFont")->sizeHint().height(), test::Child<LabeledEdit>(&m, "EdtWatermark")->sizeHint().height()) << size;
+    EXPECT_LE(test::Child<LabeledEdit>(&m, "EdtWatermarkFont")->sizeHint().height(),
+              test::Child<LabeledEdit>(&m, "EdtWatermark")->sizeHint().height())
+        << size;
   }
 }
 
@@ -163,7 +175,8 @@ TEST_F(Tabs, FillColourDialogStartsFromItsLastAnswer) {
     if (modal != test::Child<QColorDialog>(&p, "ColorDialog1")) return;
     startedAt = test::Child<QColorDialog>(&p, "ColorDialog1")->currentColor();
     test::Child<QColorDialog>(&p, "ColorDialog1")->setCurrentColor(answer);
-    confirm ? test::Child<QColorDialog>(&p, "ColorDialog1")->accept() : test::Child<QColorDialog>(&p, "ColorDialog1")->reject();
+    confirm ? test::Child<QColorDialog>(&p, "ColorDialog1")->accept()
+            : test::Child<QColorDialog>(&p, "ColorDialog1")->reject();
   });
   p.pnlBgColorClick();
   EXPECT_EQ(startedAt, QColor(Qt::black));  // not the white of the swatch
@@ -179,7 +192,8 @@ TEST_F(Tabs, CropMarginsMayBeEmpty) {
   CropTab& c = *window_.TabSheet4;
   EXPECT_EQ(test::Child<LabeledEdit>(&c, "EdtLeft")->text(), "0");
   EXPECT_EQ(test::Child<LabeledEdit>(&c, "EdtBottom")->text(), "");
-  for (QWidget* w : {static_cast<QWidget*>(test::Child<LabeledEdit>(&c, "EdtLeft")), static_cast<QWidget*>(test::Child<QLabel>(&c, "Label3")),
+  for (QWidget* w : {static_cast<QWidget*>(test::Child<LabeledEdit>(&c, "EdtLeft")),
+                     static_cast<QWidget*>(test::Child<QLabel>(&c, "Label3")),
                      static_cast<QWidget*>(test::Child<LabeledEdit>(&c, "EdtCutSave"))})
     EXPECT_EQ(w->toolTip(), QStringLiteral("可以为空"));
   EXPECT_EQ(c.Values().output.affix, "_c");
@@ -212,14 +226,14 @@ TEST_F(Tabs, TabKeyFollowsTheRows) {
   const QStringList expected[] = {
       {"lbEdtRWidth", "lbEdtRHeight", "ChkConstraint", "lbEdtSavePath", "SpeedButton1", "CmbXfixPercent",
        "lbEdtPrefix", "BtnPercent", "Rb1"},
-      {"lbEdtWidth", "lbEdtHeight", "RbNoScale", "EdtSavePixel", "BtnPathPixel", "CmbXFixPixel", "EdtPrefixPixel",
-       "BtnPixel", "Rb2"},
+      {"lbEdtWidth", "lbEdtHeight", "RbNoScale", "EdtSavePixel", "BtnPathPixel", "CmbXFixPixel",
+       "EdtPrefixPixel", "BtnPixel", "Rb2"},
       {"RbWOnly", "EdtWOnly", "EdtHOnly", "ChkSkipSmaller", "EdtWOrHPath", "SBtnWOrH", "CmbXFixWorH",
        "EdtPrefixWOrH", "BtnWOrH", "Rb3"},
       {"EdtNewName", "RbRenameNumber", "BtnRename"},
       {"CmbD", "lbEdtSavePath2", "SpeedButton2", "CmbXFix2", "lbEdtPrefix2", "BtnConvert", "BtnGood"},
-      {"EdtLeft", "EdtTop", "EdtBottom", "EdtRight", "EdtCutSave", "SpeedButton3", "CmbXFixCut", "EdtCutPrefix",
-       "BtnCut"},
+      {"EdtLeft", "EdtTop", "EdtBottom", "EdtRight", "EdtCutSave", "SpeedButton3", "CmbXFixCut",
+       "EdtCutPrefix", "BtnCut"},
       {"CmbOrigin", "EdtWatermarkX", "EdtWatermarkY", "EdtWatermarkOpacity", "RbText", "EdtWatermark",
        "EdtWatermarkFont", "BtnWatermarkFont", "EdtWatermarkSave", "BtnWatermarkPath", "CmbXFixWatermark",
        "EdtWatermarkPrefix", "EdtMinWidth", "BtnWaterMark"},

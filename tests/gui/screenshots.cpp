@@ -4,6 +4,7 @@
 // Usage: gui_screenshots OUTPUT_FOLDER SETTINGS_FILE [zh|en] [--dark]
 // zh|en: the language (default: the settings file's or locale's); --dark: the same pictures under
 // a dark palette (dark-tab0.png...).
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,7 +15,6 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPlainTextEdit>
-#include <QAbstractButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -47,11 +47,14 @@ QImage PortraitPhoto(QSize size) {
   painter.fillRect(QRectF(0, size.height() * 0.6, size.width(), size.height() * 0.4), QColor(90, 150, 60));
   painter.setPen(Qt::NoPen);
   painter.setBrush(QColor(255, 220, 80));
-  painter.drawEllipse(QPointF(size.width() * 0.75, size.height() * 0.15), size.width() * 0.09, size.width() * 0.09);
+  painter.drawEllipse(QPointF(size.width() * 0.75, size.height() * 0.15), size.width() * 0.09,
+                      size.width() * 0.09);
   painter.setBrush(QColor(100, 70, 40));
-  painter.drawRect(QRectF(size.width() * 0.3, size.height() * 0.42, size.width() * 0.06, size.height() * 0.22));
+  painter.drawRect(
+      QRectF(size.width() * 0.3, size.height() * 0.42, size.width() * 0.06, size.height() * 0.22));
   painter.setBrush(QColor(40, 110, 40));
-  painter.drawEllipse(QPointF(size.width() * 0.33, size.height() * 0.38), size.width() * 0.16, size.height() * 0.1);
+  painter.drawEllipse(QPointF(size.width() * 0.33, size.height() * 0.38), size.width() * 0.16,
+                      size.height() * 0.1);
   painter.setPen(Qt::white);
   QFont font = painter.font();
   font.setPixelSize(size.width() / 8);
@@ -145,7 +148,8 @@ int main(int argc, char** argv) {
        {std::pair<int, std::vector<std::pair<const char*, const char*>>>{0, {{"lbEdtRWidth", "40"}}},
         {6, {{"EdtWatermarkX", "20"}, {"EdtWatermarkY", "20"}, {"EdtWatermark", "Vorlanta 2026"}}}}) {
     window.PageControl1->SetActivePageIndex(page);
-    for (const auto& [name, text] : edits) window.findChild<QLineEdit*>(QLatin1String(name))->setText(QLatin1String(text));
+    for (const auto& [name, text] : edits)
+      window.findChild<QLineEdit*>(QLatin1String(name))->setText(QLatin1String(text));
     window.ShellListView1Click();
     Settle(1500);
     save(prefix + QStringLiteral("result-tab%1.png").arg(page));
@@ -154,7 +158,8 @@ int main(int argc, char** argv) {
   window.PageControl1->SetActivePageIndex(2);
   if (auto* width = window.findChild<QRadioButton*>(QStringLiteral("RbWOnly"))) width->click();
   window.findChild<QLineEdit*>(QStringLiteral("EdtWOnly"))->setText(QStringLiteral("2000"));
-  if (auto* skip = window.findChild<QAbstractButton*>(QStringLiteral("ChkSkipSmaller"))) skip->setChecked(true);
+  if (auto* skip = window.findChild<QAbstractButton*>(QStringLiteral("ChkSkipSmaller")))
+    skip->setChecked(true);
   window.ShellListView1Click();
   Settle(1500);
   save(prefix + QStringLiteral("result-skipped.png"));
@@ -183,8 +188,11 @@ int main(int argc, char** argv) {
   Settle(300);
   const QRect menu = window.options->Menu()->geometry();
   const QRect frame = window.frameGeometry();
-  const QRect shot(frame.topLeft(), QPoint(std::max(frame.right(), menu.right()), std::min(frame.bottom(), menu.bottom() + 40)));
-  if (!window.screen()->grabWindow(0, shot.x(), shot.y(), shot.width(), shot.height()).save(out.filePath(prefix + QStringLiteral("options-menu.png"))))
+  const QRect shot(frame.topLeft(), QPoint(std::max(frame.right(), menu.right()),
+                                           std::min(frame.bottom(), menu.bottom() + 40)));
+  if (!window.screen()
+           ->grabWindow(0, shot.x(), shot.y(), shot.width(), shot.height())
+           .save(out.filePath(prefix + QStringLiteral("options-menu.png"))))
     std::fprintf(stderr, "cannot write the menu picture\n");
   window.options->Menu()->hide();
   window.menuBar()->setActiveAction(nullptr);

@@ -93,7 +93,8 @@ TEST(ChangingSources, EachSourceIsOpenedOnce) {
     std::map<int, int> opens;
     alignas(inotify_event) char buffer[4096];
     for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
-      for (char* at = buffer; at < buffer + n; at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len)
+      for (char* at = buffer; at < buffer + n;
+           at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len)
         ++opens[reinterpret_cast<inotify_event*>(at)->wd];
     }
     ::close(watch);

@@ -19,7 +19,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include "support/Files.h"
 #include "HostileFiles.h"
 #include "JobHarness.h"
 #include "OutputChecks.h"
@@ -27,6 +26,7 @@
 #include "imaging/Imaging.h"
 #include "jobs/TypeFilter.h"
 #include "support/Batch.h"
+#include "support/Files.h"
 #include "support/KillStates.h"
 #include "support/ScriptedUi.h"
 

@@ -14,13 +14,13 @@
 #include <QTemporaryDir>
 #include <algorithm>
 
-#include "support/Files.h"
 #include "HostileFiles.h"
 #include "JobHarness.h"
 #include "OutputChecks.h"
 #include "SharedTestdata.h"
 #include "imaging/Imaging.h"
 #include "support/Batch.h"
+#include "support/Files.h"
 #include "support/ScriptedUi.h"
 
 namespace imaging = vorlanta::imaging;
@@ -144,7 +144,8 @@ void RunAndCheck(const JobCase& job, const QString& src, const QString& out, con
     const QString output = QDir(out).filePath(QDir(src).relativeFilePath(info.absolutePath()) + '/' +
                                               job.outputName(info.fileName()));
     const bool mayCopy = job.copies && !(job.copiesOnlyPictures && it.value());
-    if (const std::optional<bool> copied = mayCopy ? job.copies(info.fileName(), sizes.value(source)) : std::nullopt) {
+    if (const std::optional<bool> copied =
+            mayCopy ? job.copies(info.fileName(), sizes.value(source)) : std::nullopt) {
       EXPECT_EQ(succeeded, *copied) << qPrintable(source);
       ++written;
       EXPECT_EQ(Hash(output), Hash(source)) << "not a copy: " << qPrintable(output);

@@ -114,13 +114,13 @@ TEST(SharedTestdata, PixelsAgreeWithASecondDecoder) {
     double meanDiff;
   };
   const Case cases[] = {
-      {"pngsuite/basn0g16.png", 1, 0.5},       // 16-bit grey
-      {"pngsuite/basn2c16.png", 1, 0.5},       // 16-bit RGB
-      {"pngsuite/basn6a16.png", 2, 0.5},       // 16-bit RGBA
-      {"pngsuite/basn4a08.png", 2, 0.5},       // grey with alpha
-      {"pngsuite/basn4a16.png", 2, 0.5},       // 16-bit grey with alpha
-      {"pngsuite/tbrn2c08.png", 1, 0.5},       // RGB with a transparent colour
-      {"pngsuite/tbbn2c16.png", 1, 0.5},       // 16-bit RGB with a transparent colour
+      {"pngsuite/basn0g16.png", 1, 0.5},  // 16-bit grey
+      {"pngsuite/basn2c16.png", 1, 0.5},  // 16-bit RGB
+      {"pngsuite/basn6a16.png", 2, 0.5},  // 16-bit RGBA
+      {"pngsuite/basn4a08.png", 2, 0.5},  // grey with alpha
+      {"pngsuite/basn4a16.png", 2, 0.5},  // 16-bit grey with alpha
+      {"pngsuite/tbrn2c08.png", 1, 0.5},  // RGB with a transparent colour
+      {"pngsuite/tbbn2c16.png", 1, 0.5},  // 16-bit RGB with a transparent colour
       {"pngsuite/tbgn2c16.png", 1, 0.5},
       {"pngsuite/tbwn0g16.png", 1, 0.5},       // 16-bit grey with a transparent grey
       {"pngsuite/tbbn0g04.png", 0, 0.0},       // 4-bit grey with a transparent grey

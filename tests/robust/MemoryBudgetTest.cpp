@@ -25,8 +25,10 @@ namespace {
 
 constexpr qint64 kMb = qint64(1) << 20;
 constexpr qint64 kBudget = 128 * kMb;
-// Thread stacks, the encoders' small buffers and what the allocator keeps.
-constexpr qint64 kSlack = 48 * kMb;
+// Thread stacks, the encoders' small buffers and what the allocator keeps. Six threads' heaps and
+// the codecs' own threads reach about 65 MB on a loaded machine (grids: 190 MB seen); the faults
+// this guards against held 330 MB and more.
+constexpr qint64 kSlack = 80 * kMb;
 
 // AddressSanitizer keeps freed memory in quarantine, so resident memory says nothing there of
 // what the program holds; the lines are still checked.
@@ -71,7 +73,8 @@ struct Case {
   QStringList succeeded;  // the other files fail
 };
 
-void RunPercent(const jobs::SourceList& list, const QString& out, jobs::JobUi& ui, const jobs::RunOptions& o) {
+void RunPercent(const jobs::SourceList& list, const QString& out, jobs::JobUi& ui,
+                const jobs::RunOptions& o) {
   jobs::PercentValues v;
   v.width = v.height = QStringLiteral("50");
   v.output.folder = out;
@@ -79,13 +82,14 @@ void RunPercent(const jobs::SourceList& list, const QString& out, jobs::JobUi& u
 }
 
 auto RunWOrH(int width) {
-  return [width](const jobs::SourceList& list, const QString& out, jobs::JobUi& ui, const jobs::RunOptions& o) {
-    jobs::WOrHValues v;
-    v.direction = jobs::Direction::Width;
-    v.width = QString::number(width);
-    v.output.folder = out;
-    jobs::RunWOrHJob(list, v, ui, o);
-  };
+  return
+      [width](const jobs::SourceList& list, const QString& out, jobs::JobUi& ui, const jobs::RunOptions& o) {
+        jobs::WOrHValues v;
+        v.direction = jobs::Direction::Width;
+        v.width = QString::number(width);
+        v.output.folder = out;
+        jobs::RunWOrHJob(list, v, ui, o);
+      };
 }
 
 TEST(MemoryBudget, NoJobGoesPastItsBudget) {
@@ -93,19 +97,28 @@ TEST(MemoryBudget, NoJobGoesPastItsBudget) {
   const Case cases[] = {
       // 2800 x 2800 is 31 MB a picture, which its scaling and its encoder hold about three times
       // over: one at a time. 6000 wide alone is more than the budget.
-      {"enlargements", [&](const QString& src) {
+      {"enlargements",
+       [&](const QString& src) {
          for (int i = 0; i < 6; ++i) Write(src + QStringLiteral("/e%1.png").arg(i), small);
-       }, RunWOrH(2800), {"e0.png", "e1.png", "e2.png", "e3.png", "e4.png", "e5.png"}},
-      {"an enlargement past the budget", [&](const QString& src) { Write(src + "/e.png", small); },
-       RunWOrH(6000), {}},
+       },
+       RunWOrH(2800),
+       {"e0.png", "e1.png", "e2.png", "e3.png", "e4.png", "e5.png"}},
+      {"an enlargement past the budget",
+       [&](const QString& src) { Write(src + "/e.png", small); },
+       RunWOrH(6000),
+       {}},
       // A small picture at the start of a 100 MB file (the rest a hole): the file is read whole.
-      {"large files", [&](const QString& src) {
+      {"large files",
+       [&](const QString& src) {
          for (int i = 0; i < 6; ++i) Write(src + QStringLiteral("/f%1.png").arg(i), small, 100 * kMb);
          Write(src + "/g_past_the_budget.png", small, 200 * kMb);
-       }, RunPercent, {"f0.png", "f1.png", "f2.png", "f3.png", "f4.png", "f5.png"}},
+       },
+       RunPercent,
+       {"f0.png", "f1.png", "f2.png", "f3.png", "f4.png", "f5.png"}},
       // A few bytes each: a 16-bit RGBA PNG of 6000 x 6000 (12 bytes a pixel decoded), a chunk of
       // 2 GB, a progressive CMYK JPEG of 6000 x 6000 (288 MB of coefficients at any scale).
-      {"lying headers", [&](const QString& src) {
+      {"lying headers",
+       [&](const QString& src) {
          QByteArray png16 = ForgedPng(6000, 6000);
          png16[24] = 16;  // bit depth
          png16[25] = 6;   // RGBA
@@ -113,22 +126,30 @@ TEST(MemoryBudget, NoJobGoesPastItsBudget) {
          Write(src + "/h_chunk.png", PngWithLyingChunk(0x7ffffff0));
          Write(src + "/h_cmyk.jpg", ForgedProgressiveCmykJpeg(6000, 6000));
          Write(src + "/h_ok.png", small);
-       }, RunPercent, {"h_ok.png"}},
+       },
+       RunPercent,
+       {"h_ok.png"}},
       // A few dozen KB each: libavif keeps a decoder for every tile of a grid (about 400 KB each),
       // so 1,024 small tiles (of 4 Mpx) hold far more than the budget; libheif decodes one tile
       // after the other.
-      {"grids", [&](const QString& src) {
+      {"grids",
+       [&](const QString& src) {
          const QImage tile = Pattern(64, 64);
          Write(src + "/a_1024_tiles.avif", MakeHeifGrid(tile, heif_compression_AV1, 32, 32));
          Write(src + "/a_16_tiles.avif", MakeHeifGrid(tile, heif_compression_AV1, 4, 4));
          Write(src + "/h_1024_tiles.heic", MakeHeifGrid(Pattern(32, 32), heif_compression_HEVC, 32, 32));
-       }, RunPercent, {"a_16_tiles.avif", "h_1024_tiles.heic"}},
+       },
+       RunPercent,
+       {"a_16_tiles.avif", "h_1024_tiles.heic"}},
       // 144 tiles each: one grid fits the budget, two do not. Each thread's heap keeps what its
       // grid freed unless it goes back: six threads would hold six grids' worth.
-      {"grids one after the other", [&](const QString& src) {
+      {"grids one after the other",
+       [&](const QString& src) {
          const QByteArray grid = MakeHeifGrid(Pattern(64, 64), heif_compression_AV1, 12, 12);
          for (int i = 0; i < 6; ++i) Write(src + QStringLiteral("/g%1.avif").arg(i), grid);
-       }, RunPercent, {"g0.avif", "g1.avif", "g2.avif", "g3.avif", "g4.avif", "g5.avif"}},
+       },
+       RunPercent,
+       {"g0.avif", "g1.avif", "g2.avif", "g3.avif", "g4.avif", "g5.avif"}},
   };
   for (const Case& c : cases) {
     QTemporaryDir dir;

@@ -26,14 +26,22 @@ inline QImage SeenRamp(QSize size) {
 // right and bottom (7), left and bottom (8).
 inline QPoint SeenPoint(int x, int y, int w, int h, int orientation) {
   switch (orientation) {
-    case 2: return {w - 1 - x, y};
-    case 3: return {w - 1 - x, h - 1 - y};
-    case 4: return {x, h - 1 - y};
-    case 5: return {y, x};
-    case 6: return {h - 1 - y, x};
-    case 7: return {h - 1 - y, w - 1 - x};
-    case 8: return {y, w - 1 - x};
-    default: return {x, y};
+    case 2:
+      return {w - 1 - x, y};
+    case 3:
+      return {w - 1 - x, h - 1 - y};
+    case 4:
+      return {x, h - 1 - y};
+    case 5:
+      return {y, x};
+    case 6:
+      return {h - 1 - y, x};
+    case 7:
+      return {h - 1 - y, w - 1 - x};
+    case 8:
+      return {y, w - 1 - x};
+    default:
+      return {x, y};
   }
 }
 
@@ -61,13 +69,13 @@ inline QByteArray OrientationBlock(int orientation, bool bigEndian = false) {
   };
   p[0] = p[1] = bigEndian ? 'M' : 'I';
   u16(2, 42);
-  u32(4, 8);                 // the first directory
-  u16(8, 1);                 // one entry
-  u16(10, 0x0112);           // orientation
-  u16(12, 3);                // SHORT
-  u32(14, 1);                // one value, in the entry
+  u32(4, 8);        // the first directory
+  u16(8, 1);        // one entry
+  u16(10, 0x0112);  // orientation
+  u16(12, 3);       // SHORT
+  u32(14, 1);       // one value, in the entry
   u16(18, quint16(orientation));
-  return b;                  // next directory: 0
+  return b;  // next directory: 0
 }
 
 // A JPEG file with an APP1 "Exif" segment right after its start.
@@ -128,10 +136,12 @@ inline QByteArray Encoded(const QImage& image, const char* format, int quality =
 
 // The seen picture stored turned, as a JPEG (nearly lossless) or a PNG with the orientation.
 inline QByteArray OrientedJpeg(const QImage& seen, int orientation) {
-  return WithExifSegment(Encoded(StoredFor(seen, orientation), "jpg", 100), OrientationBlock(orientation, orientation % 2));
+  return WithExifSegment(Encoded(StoredFor(seen, orientation), "jpg", 100),
+                         OrientationBlock(orientation, orientation % 2));
 }
 inline QByteArray OrientedPng(const QImage& seen, int orientation) {
-  return WithExifChunk(Encoded(StoredFor(seen, orientation), "png"), OrientationBlock(orientation, orientation % 2));
+  return WithExifChunk(Encoded(StoredFor(seen, orientation), "png"),
+                       OrientationBlock(orientation, orientation % 2));
 }
 
 }  // namespace vorlanta::testing

@@ -68,7 +68,8 @@ inline Exiv2::ExifData CameraExif(const CameraMeta& meta = {}) {
   QBuffer buffer(&jpeg);
   buffer.open(QIODevice::WriteOnly);
   thumb.save(&buffer, "jpeg");
-  Exiv2::ExifThumb(exif).setJpegThumbnail(reinterpret_cast<const Exiv2::byte*>(jpeg.constData()), long(jpeg.size()));
+  Exiv2::ExifThumb(exif).setJpegThumbnail(reinterpret_cast<const Exiv2::byte*>(jpeg.constData()),
+                                          long(jpeg.size()));
   return exif;
 }
 
@@ -128,11 +129,11 @@ struct FoundMeta {
   int orientation = 0;  // 0: no tag
   QSize pixels;         // PixelXDimension, PixelYDimension
   bool thumbnail = false;
-  bool gps = false;       // in the EXIF
-  bool xmpGps = false;    // in the XMP
-  bool place = false;     // a place name (AddPlace) in the XMP or the IPTC
-  int xmpOrientation = 0;  // tiff:Orientation; 0: none
-  QSize xmpPixels;         // exif:PixelXDimension, exif:PixelYDimension
+  bool gps = false;         // in the EXIF
+  bool xmpGps = false;      // in the XMP
+  bool place = false;       // a place name (AddPlace) in the XMP or the IPTC
+  int xmpOrientation = 0;   // tiff:Orientation; 0: none
+  QSize xmpPixels;          // exif:PixelXDimension, exif:PixelYDimension
   bool fileLayout = false;  // tags of a TIFF file's own layout in the EXIF
   bool Any() const { return !model.isEmpty() || !rating.isEmpty() || !keyword.isEmpty(); }
 };

@@ -8,9 +8,9 @@
 #include <webp/mux.h>
 
 #include <QByteArray>
-#include <cstring>
 #include <QImage>
 #include <QtEndian>
+#include <cstring>
 #include <vector>
 
 #include "imaging/Photo.h"
@@ -19,7 +19,7 @@ namespace vorlanta::testing {
 
 struct HeifPicture {
   QImage image;
-  int orientation = 1;     // written as irot/imir
+  int orientation = 1;      // written as irot/imir
   imaging::PhotoMeta meta;  // icc, exif (from the TIFF header on) and xmp
   bool crop = false;        // odd sides padded and cropped back with 'clap', not with a grid
   bool turnedIspe = false;  // a quarter turn's 'ispe' left as libheif 1.15 writes it
@@ -27,8 +27,8 @@ struct HeifPicture {
 
 // A HEIF file of the pictures (HEVC for HEIC, AV1 for AVIF); primary is the index of the
 // primary one. Empty when libheif has no encoder for the compression.
-inline QByteArray MakeHeif(const std::vector<HeifPicture>& pictures, heif_compression_format compression, int primary = 0,
-                           int quality = 92) {
+inline QByteArray MakeHeif(const std::vector<HeifPicture>& pictures, heif_compression_format compression,
+                           int primary = 0, int quality = 92) {
   if (!heif_have_encoder_for_format(compression)) return {};
   heif_context* context = heif_context_alloc();
   heif_encoder* encoder = nullptr;
@@ -48,21 +48,25 @@ inline QByteArray MakeHeif(const std::vector<HeifPicture>& pictures, heif_compre
     uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
     for (int y = 0; y < rgba.height(); ++y)
       memcpy(plane + y * stride, rgba.constScanLine(y), size_t(rgba.width()) * (alpha ? 4 : 3));
-    if (!p.meta.icc.isEmpty()) heif_image_set_raw_color_profile(image, "prof", p.meta.icc.constData(), size_t(p.meta.icc.size()));
+    if (!p.meta.icc.isEmpty())
+      heif_image_set_raw_color_profile(image, "prof", p.meta.icc.constData(), size_t(p.meta.icc.size()));
     heif_encoding_options* options = heif_encoding_options_alloc();
     options->image_orientation = heif_orientation(p.orientation);
     options->macOS_compatibility_workaround = !p.crop;
     heif_image_handle* handle = nullptr;
     ok = heif_context_encode_image(context, image, encoder, options, &handle).code == heif_error_Ok;
     heif_encoding_options_free(options);
-    if (ok && !p.meta.exif.isEmpty()) heif_context_add_exif_metadata(context, handle, p.meta.exif.constData(), int(p.meta.exif.size()));
-    if (ok && !p.meta.xmp.isEmpty()) heif_context_add_XMP_metadata(context, handle, p.meta.xmp.constData(), int(p.meta.xmp.size()));
+    if (ok && !p.meta.exif.isEmpty())
+      heif_context_add_exif_metadata(context, handle, p.meta.exif.constData(), int(p.meta.exif.size()));
+    if (ok && !p.meta.xmp.isEmpty())
+      heif_context_add_XMP_metadata(context, handle, p.meta.xmp.constData(), int(p.meta.xmp.size()));
     if (ok && int(i) == primary) heif_context_set_primary_image(context, handle);
     if (handle) heif_image_handle_release(handle);
     heif_image_release(image);
   }
   heif_writer writer{1, [](heif_context*, const void* data, size_t size, void* userdata) {
-                       static_cast<QByteArray*>(userdata)->append(static_cast<const char*>(data), qsizetype(size));
+                       static_cast<QByteArray*>(userdata)->append(static_cast<const char*>(data),
+                                                                  qsizetype(size));
                        return heif_error{heif_error_Ok, heif_suberror_Unspecified, ""};
                      }};
   if (ok) heif_context_write(context, &writer, &out);

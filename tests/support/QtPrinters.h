@@ -12,7 +12,9 @@ inline void PrintTo(const QSize& size, std::ostream* os) { *os << size.width() <
 
 namespace vorlanta::jobs {
 inline void PrintTo(const FieldRef& field, std::ostream* os) {
-  if (field.IsNone()) *os << "no field";
-  else *os << "a field";
+  if (field.IsNone())
+    *os << "no field";
+  else
+    *os << "a field";
 }
 }  // namespace vorlanta::jobs

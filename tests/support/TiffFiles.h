@@ -13,7 +13,8 @@ namespace vorlanta::testing {
 
 // The picture as an 8-bit RGB TIFF, one strip row at a time; tags sets the caller's own tags (an
 // orientation, an XMP packet) after the layout ones.
-inline bool WriteRgbTiff(const QString& path, const QImage& image, const std::function<void(TIFF*)>& tags = {}) {
+inline bool WriteRgbTiff(const QString& path, const QImage& image,
+                         const std::function<void(TIFF*)>& tags = {}) {
   TIFF* tiff = TIFFOpen(QFile::encodeName(path).constData(), "w");
   if (!tiff) return false;
   const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
@@ -44,7 +45,8 @@ inline bool TiffReadsBack(const QString& path) {
   int errors = 0;
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
   TIFFOpenOptionsSetErrorHandlerExtR(options, detail::CountErrorR, &errors);
-  TIFFOpenOptionsSetWarningHandlerExtR(options, [](TIFF*, void*, const char*, const char*, va_list) { return 1; }, nullptr);
+  TIFFOpenOptionsSetWarningHandlerExtR(
+      options, [](TIFF*, void*, const char*, const char*, va_list) { return 1; }, nullptr);
   TIFF* tiff = TIFFOpenExt(QFile::encodeName(path).constData(), "r", options);
   TIFFOpenOptionsFree(options);
   if (!tiff) return false;

@@ -216,7 +216,8 @@ QByteArray EncodeAvif(const QImage& source, const PhotoMeta& carried) {
   // AVIF has no place for IPTC records: they go into the XMP.
   const QByteArray xmp = XmpWithIptc(carried);
   if (!xmp.isEmpty())
-    avifImageSetMetadataXMP(image.get(), reinterpret_cast<const uint8_t*>(xmp.constData()), size_t(xmp.size()));
+    avifImageSetMetadataXMP(image.get(), reinterpret_cast<const uint8_t*>(xmp.constData()),
+                            size_t(xmp.size()));
   avifRGBImage rgb;
   avifRGBImageSetDefaults(&rgb, image.get());
   rgb.format = AVIF_RGB_FORMAT_BGRA;

@@ -2,8 +2,8 @@
 
 #include <QtEndian>
 
-#include "imaging/Resolution.h"
 #include "imaging/PixelFormat.h"
+#include "imaging/Resolution.h"
 #include "imaging/Rows.h"
 #include "imaging/Stop.h"
 

@@ -80,8 +80,7 @@ std::optional<QImage> DecodeBitFieldBmp(const QByteArray& b) {
   if (width <= 0 || rows == 0 || qint64(width) * rows > kMaxPixels) return QImage();
   const qint64 stride = (qint64(width) * bits + 31) / 32 * 4;
   if (qint64(offset) + stride * rows > b.size()) return QImage();  // cut short
-  QImage image = NewImage(QSize(width, int(rows)),
-                          alpha.mask ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  QImage image = NewImage(QSize(width, int(rows)), alpha.mask ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   if (image.isNull()) return image;
   for (qint64 y = 0; y < rows; ++y) {
     const qint64 at = offset + stride * (height > 0 ? rows - 1 - y : y);  // bottom-up unless negative

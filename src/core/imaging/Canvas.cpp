@@ -46,8 +46,11 @@ inline QRgb Over(QRgb s, float fs, QRgb d) {
   if (fs <= 0.0f) return d;
   const float fd = ad / 255.0f * (1.0f - fs);
   const float ao = fs + fd;
-  const auto mix = [&](int cs, int cd) { return int(std::lround(std::clamp((cs * fs + cd * fd) / ao, 0.0f, 255.0f))); };
-  return qRgba(mix(qRed(s), qRed(d)), mix(qGreen(s), qGreen(d)), mix(qBlue(s), qBlue(d)), int(std::lround(ao * 255.0f)));
+  const auto mix = [&](int cs, int cd) {
+    return int(std::lround(std::clamp((cs * fs + cd * fd) / ao, 0.0f, 255.0f)));
+  };
+  return qRgba(mix(qRed(s), qRed(d)), mix(qGreen(s), qGreen(d)), mix(qBlue(s), qBlue(d)),
+               int(std::lround(ao * 255.0f)));
 }
 inline QRgb Over(QRgb s, QRgb d) {
   const int as = qAlpha(s);
@@ -172,11 +175,12 @@ std::optional<DrawPlan> PlanDraw(const QRect& target, QSize pixels, QSize stored
   const double toPixelsY = extent.height() / stored.height();
   const double perDestX = sourceRect.width() * toPixelsX / dest.width();
   const double perDestY = sourceRect.height() * toPixelsY / dest.height();
-  plan.part = QRectF(extent.left() + sourceRect.left() * toPixelsX + (plan.visible.left() - dest.left()) * perDestX,
-                     extent.top() + sourceRect.top() * toPixelsY + (plan.visible.top() - dest.top()) * perDestY,
-                     plan.visible.width() * perDestX, plan.visible.height() * perDestY);
-  plan.oneToOne = perDestX == 1.0 && perDestY == 1.0 && IsWhole(plan.part.left()) && IsWhole(plan.part.top()) &&
-                  QRect(QPoint(0, 0), pixels).contains(plan.part.toRect());
+  plan.part =
+      QRectF(extent.left() + sourceRect.left() * toPixelsX + (plan.visible.left() - dest.left()) * perDestX,
+             extent.top() + sourceRect.top() * toPixelsY + (plan.visible.top() - dest.top()) * perDestY,
+             plan.visible.width() * perDestX, plan.visible.height() * perDestY);
+  plan.oneToOne = perDestX == 1.0 && perDestY == 1.0 && IsWhole(plan.part.left()) &&
+                  IsWhole(plan.part.top()) && QRect(QPoint(0, 0), pixels).contains(plan.part.toRect());
   return plan;
 }
 
@@ -203,8 +207,8 @@ void Canvas::DrawImage(const Picture& source, const QRectF& sourceRect, const QR
 
 bool Canvas::DrawImage(PictureRows& source, const QRectF& sourceRect, const QRectF& destRect) {
   if (!IsValid() || source.IsNull()) return false;
-  const std::optional<DrawPlan> plan = PlanDraw(state_->target.rect(), source.rows->Size(), source.size,
-                                                source.extent, sourceRect, destRect);
+  const std::optional<DrawPlan> plan =
+      PlanDraw(state_->target.rect(), source.rows->Size(), source.size, source.extent, sourceRect, destRect);
   if (!plan) return source.rows->Finish();
   const QImage drawn = Resample(*source.rows, plan->part, plan->visible.size(), state_->interpolation);
   if (drawn.isNull()) return false;

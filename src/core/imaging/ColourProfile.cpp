@@ -138,9 +138,14 @@ cmsToneCurve* CurveOf(int transfer) {
     return cmsBuildTabulatedToneCurveFloat(nullptr, cmsUInt32Number(table.size()), table.data());
   };
   switch (transfer) {
-    case 0: case 2: case 13:  // none said: sRGB's
+    case 0:
+    case 2:
+    case 13:  // none said: sRGB's
       return piecewise(2.4, 1.055, 0.055, 12.92, 0.04045);
-    case 1: case 6: case 14: case 15:  // BT.709's
+    case 1:
+    case 6:
+    case 14:
+    case 15:  // BT.709's
       return piecewise(1 / 0.45, 1.099, 0.099, 4.5, 0.081);
     case 4:
       return parametric({2.2});
@@ -161,8 +166,8 @@ cmsToneCurve* CurveOf(int transfer) {
 
 QByteArray MakeProfileOfCodePoints(int primaries, int transfer) {
   const bool srgbPrimaries = primaries == 1 || primaries == 2;
-  const bool srgbTransfer = transfer == 0 || transfer == 1 || transfer == 2 || transfer == 6 || transfer == 13 ||
-                            transfer == 14 || transfer == 15;
+  const bool srgbTransfer = transfer == 0 || transfer == 1 || transfer == 2 || transfer == 6 ||
+                            transfer == 13 || transfer == 14 || transfer == 15;
   if (srgbPrimaries && srgbTransfer) return {};
   const Primaries* named = nullptr;
   for (const Primaries& p : kPrimaries) {

@@ -77,7 +77,8 @@ class Block {
     p[little_ ? 1 : 0] = uchar(v >> 8);
   }
   void Put32(qint64 at, quint32 v) {
-    for (int i = 0; i < 4; ++i) reinterpret_cast<uchar*>(b_.data() + at)[little_ ? i : 3 - i] = uchar(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+      reinterpret_cast<uchar*>(b_.data() + at)[little_ ? i : 3 - i] = uchar(v >> (8 * i));
   }
   void Blank(Range r) {
     r.from = std::max<qint64>(r.from, 8);
@@ -191,7 +192,8 @@ class Block {
   }
   // A single RATIONAL's value; none outside the block or over a zero.
   std::optional<double> Rational(const Entry* e) const {
-    if (!e || e->type != kRational || e->count < 1 || !Within(e->valueAt, 8) || U32(e->valueAt + 4) == 0) return std::nullopt;
+    if (!e || e->type != kRational || e->count < 1 || !Within(e->valueAt, 8) || U32(e->valueAt + 4) == 0)
+      return std::nullopt;
     return double(U32(e->valueAt)) / U32(e->valueAt + 4);
   }
   void SetRational(const Entry* e, double v) {
@@ -244,7 +246,8 @@ QByteArray FitExif(const QByteArray& exif, const ExifFit& fit) {
   set(ifd0, kImageLength, fit.made.height());
   set(exifIfd, kPixelX, fit.made.width());
   set(exifIfd, kPixelY, fit.made.height());
-  if (!fit.dpi.isEmpty() && block.Rational(ifd0->Find(kXResolution)) && block.Rational(ifd0->Find(kYResolution))) {
+  if (!fit.dpi.isEmpty() && block.Rational(ifd0->Find(kXResolution)) &&
+      block.Rational(ifd0->Find(kYResolution))) {
     block.SetRational(ifd0->Find(kXResolution), fit.dpi.width());
     block.SetRational(ifd0->Find(kYResolution), fit.dpi.height());
     set(ifd0, kResolutionUnit, kInch);
@@ -267,7 +270,8 @@ QSizeF ExifResolution(const QByteArray& exif) {
   if (!block.Header()) return {};
   const std::optional<Ifd> ifd0 = block.ReadIfd(block.U32(4));
   if (!ifd0) return {};
-  const std::optional<double> x = block.Rational(ifd0->Find(kXResolution)), y = block.Rational(ifd0->Find(kYResolution));
+  const std::optional<double> x = block.Rational(ifd0->Find(kXResolution)),
+                              y = block.Rational(ifd0->Find(kYResolution));
   const Entry* unitEntry = ifd0->Find(kResolutionUnit);
   const std::optional<quint32> unit = unitEntry ? block.Number(*unitEntry, 0) : std::optional<quint32>(kInch);
   if (!x || !y || !unit || (*unit != kInch && *unit != kCentimetre)) return {};

@@ -11,19 +11,19 @@
 namespace vorlanta::imaging {
 
 struct ExifFit {
-  QSize made;                     // the new picture's size
+  QSize made;  // the new picture's size
   // What the output's Orientation is to say (1 to 8; 0 leaves the tag as it is): every Orientation
   // entry of the first directory says it, and one that cannot (a count or type no reader takes)
   // goes, so that no reader sees another turn than the program applied or kept.
   int orientation = 0;
-  bool stripGps = false;          // the GPS directory goes
-  QSizeF dpi;                     // the output's resolution, where known: the block's is made to agree
+  bool stripGps = false;  // the GPS directory goes
+  QSizeF dpi;             // the output's resolution, where known: the block's is made to agree
 };
 
 // exif is the block from its TIFF header on. The thumbnail (the second directory and its picture)
 // is removed; PixelXDimension and PixelYDimension, and ImageWidth and ImageLength, become the made
-// size where the block has them, and the resolution tags the fit's resolution. Empty when the first directory cannot be read: a block that cannot
-// be understood cannot be shown to be free of what must go.
+// size where the block has them, and the resolution tags the fit's resolution. Empty when the first directory
+// cannot be read: a block that cannot be understood cannot be shown to be free of what must go.
 QByteArray FitExif(const QByteArray& exif, const ExifFit& fit);
 
 // exif with its Orientation tag set to orientation, where the first directory has one; else

@@ -153,7 +153,8 @@ QByteArray EncodeGif(const QImage& image) {
   }
   ok = ok && EGifPutImageDesc(gif, 0, 0, image.width(), image.height(), false, nullptr) == GIF_OK;
   for (int y = 0; ok && y < image.height(); ++y)
-    ok = !StopAsked() && EGifPutLine(gif, q.indices.data() + size_t(y) * size_t(image.width()), image.width()) == GIF_OK;
+    ok = !StopAsked() &&
+         EGifPutLine(gif, q.indices.data() + size_t(y) * size_t(image.width()), image.width()) == GIF_OK;
   if (EGifCloseFile(gif, &error) != GIF_OK) ok = false;
   GifFreeMapObject(map);
   return ok ? bytes : QByteArray();

@@ -3,8 +3,8 @@
 #include <libheif/heif.h>
 
 #include <QtEndian>
-#include <cstring>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -150,7 +150,8 @@ int OrientationOfTurn(int angle, int mirror) {
 }
 
 std::pair<int, int> TurnOfOrientation(int orientation) {
-  static constexpr std::pair<int, int> kTurn[8] = {{0, -1}, {0, 1}, {2, -1}, {0, 0}, {1, 0}, {3, -1}, {1, 1}, {1, -1}};
+  static constexpr std::pair<int, int> kTurn[8] = {{0, -1}, {0, 1},  {2, -1}, {0, 0},
+                                                   {1, 0},  {3, -1}, {1, 1},  {1, -1}};
   return orientation >= 1 && orientation <= 8 ? kTurn[orientation - 1] : kTurn[0];
 }
 
@@ -166,13 +167,15 @@ QByteArray HeicIccProfile(const QByteArray& bytes) {
   if (type == heif_color_profile_type_nclx) {
     // Colours named by code points other than sRGB's are given by their profile.
     heif_color_profile_nclx* nclx = nullptr;
-    if (heif_image_handle_get_nclx_color_profile(file.handle.get(), &nclx).code != heif_error_Ok || !nclx) return {};
+    if (heif_image_handle_get_nclx_color_profile(file.handle.get(), &nclx).code != heif_error_Ok || !nclx)
+      return {};
     const QByteArray icc = ProfileOfCodePoints(nclx->color_primaries, nclx->transfer_characteristics);
     heif_nclx_color_profile_free(nclx);
     return icc;
   }
   if (type != heif_color_profile_type_prof && type != heif_color_profile_type_rICC) return {};
-  QByteArray icc(qsizetype(heif_image_handle_get_raw_color_profile_size(file.handle.get())), Qt::Uninitialized);
+  QByteArray icc(qsizetype(heif_image_handle_get_raw_color_profile_size(file.handle.get())),
+                 Qt::Uninitialized);
   if (heif_image_handle_get_raw_color_profile(file.handle.get(), icc.data()).code != heif_error_Ok) return {};
   return icc;
 }
@@ -222,7 +225,8 @@ QByteArray EncodeHeic(const QImage& source, const PhotoMeta& carried) {
   const std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
   if (!context) return {};
   heif_encoder* encoderMade = nullptr;
-  if (heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &encoderMade).code != heif_error_Ok)
+  if (heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &encoderMade).code !=
+      heif_error_Ok)
     return {};
   const std::unique_ptr<heif_encoder, EncoderFree> encoder(encoderMade);
   // The jobs encode one picture a core: x265's own thread pool would take every core for each,
@@ -248,16 +252,17 @@ QByteArray EncodeHeic(const QImage& source, const PhotoMeta& carried) {
   const size_t rowBytes = size_t(pixels.width()) * (alpha ? 4 : 3);
   for (int y = 0; y < pixels.height(); ++y)
     std::memcpy(plane + qsizetype(y) * stride, pixels.constScanLine(y), rowBytes);
-  if (!carried.icc.isEmpty() &&
-      heif_image_set_raw_color_profile(image.get(), "prof", carried.icc.constData(), size_t(carried.icc.size()))
-              .code != heif_error_Ok)
+  if (!carried.icc.isEmpty() && heif_image_set_raw_color_profile(image.get(), "prof", carried.icc.constData(),
+                                                                 size_t(carried.icc.size()))
+                                        .code != heif_error_Ok)
     return {};
 
   // The encoder cannot be interrupted: a stop that came meanwhile abandons the picture before it.
   if (StopAsked()) return {};
   std::unique_ptr<heif_encoding_options, EncodingOptionsFree> options(heif_encoding_options_alloc());
   if (!options) return {};
-  options->image_orientation = heif_orientation(carried.orientation >= 1 && carried.orientation <= 8 ? carried.orientation : 1);
+  options->image_orientation =
+      heif_orientation(carried.orientation >= 1 && carried.orientation <= 8 ? carried.orientation : 1);
   heif_image_handle* handleMade = nullptr;
   if (heif_context_encode_image(context.get(), image.get(), encoder.get(), options.get(), &handleMade).code !=
       heif_error_Ok)
@@ -266,9 +271,11 @@ QByteArray EncodeHeic(const QImage& source, const PhotoMeta& carried) {
   // Metadata that libheif refuses (EXIF without a TIFF header) is left out, as a damaged block
   // never fails a picture. HEIF has no place for IPTC records: they go into the XMP.
   if (!carried.exif.isEmpty())
-    heif_context_add_exif_metadata(context.get(), handle.get(), carried.exif.constData(), int(carried.exif.size()));
+    heif_context_add_exif_metadata(context.get(), handle.get(), carried.exif.constData(),
+                                   int(carried.exif.size()));
   const QByteArray xmp = XmpWithIptc(carried);
-  if (!xmp.isEmpty()) heif_context_add_XMP_metadata(context.get(), handle.get(), xmp.constData(), int(xmp.size()));
+  if (!xmp.isEmpty())
+    heif_context_add_XMP_metadata(context.get(), handle.get(), xmp.constData(), int(xmp.size()));
 
   QByteArray bytes;
   heif_writer writer{1, [](heif_context*, const void* data, size_t size, void* out) {
@@ -279,7 +286,8 @@ QByteArray EncodeHeic(const QImage& source, const PhotoMeta& carried) {
   // libheif 1.15 writes the turned size into the 'ispe' of a picture with a quarter turn; the
   // format, and the readers after it, want the stored one.
   const std::optional<HeifPrimary> primary = ReadHeifPrimary(bytes);
-  if (primary && primary->ispeAt >= 0 && primary->angle % 2 == 1 && primary->ispe == pixels.size().transposed()) {
+  if (primary && primary->ispeAt >= 0 && primary->angle % 2 == 1 &&
+      primary->ispe == pixels.size().transposed()) {
     qToBigEndian(quint32(pixels.width()), bytes.data() + primary->ispeAt + 4);
     qToBigEndian(quint32(pixels.height()), bytes.data() + primary->ispeAt + 8);
   }

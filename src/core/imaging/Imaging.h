@@ -62,14 +62,15 @@ struct PictureRows {
 struct SourceHeader {
   Format kind = Format::Unknown;
   QSize size;
-  int decodedBits = 0;           // bits a pixel of the decoder's own output
-  qint64 decoderBytes = 0;       // what the decoder holds besides, whatever the size (Decoder::decodeHeld)
-  qint64 coefficientBytes = 0;   // a progressive JPEG's buffer of the whole picture
-  bool cmyk = false;             // a CMYK JPEG
-  int orientation = 1;           // the file's EXIF orientation, 1 to 8
+  int decodedBits = 0;          // bits a pixel of the decoder's own output
+  qint64 decoderBytes = 0;      // what the decoder holds besides, whatever the size (Decoder::decodeHeld)
+  qint64 coefficientBytes = 0;  // a progressive JPEG's buffer of the whole picture
+  bool cmyk = false;            // a CMYK JPEG
+  int orientation = 1;          // the file's EXIF orientation, 1 to 8
   bool operator==(const SourceHeader& o) const {
-    return kind == o.kind && size == o.size && decodedBits == o.decodedBits && decoderBytes == o.decoderBytes &&
-           coefficientBytes == o.coefficientBytes && cmyk == o.cmyk && orientation == o.orientation;
+    return kind == o.kind && size == o.size && decodedBits == o.decodedBits &&
+           decoderBytes == o.decoderBytes && coefficientBytes == o.coefficientBytes && cmyk == o.cmyk &&
+           orientation == o.orientation;
   }
 };
 
@@ -101,7 +102,7 @@ class Source {
   // failed read.
   Failure Cause() const { return cause_; }
   int Error() const { return error_; }
-  QSize Size() const;       // (0, 0) when unreadable
+  QSize Size() const;  // (0, 0) when unreadable
   Format Kind() const;
   // The memory that the file's bytes take once read.
   qint64 FileBytes() const;

@@ -1,4 +1,3 @@
-#include "imaging/Resolution.h"
 #include "imaging/JpegCodec.h"
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 
 #include "imaging/ColourProfile.h"
 #include "imaging/PixelFormat.h"
+#include "imaging/Resolution.h"
 #include "imaging/Rows.h"
 #include "imaging/Stop.h"
 
@@ -146,8 +146,9 @@ class JpegRows : public RowReader {
       // CMYK pixels go through the file's profile when there is one to apply.
       const QByteArray icc = HeaderProfile(&d_);
       if (ProfileUseFor(icc, false) == ProfileUse::Applied)
-        cmykProfile_ = SrgbTransform::ForProfile(icc, d_.info.saw_Adobe_marker ? SrgbTransform::Input::Cmyk8Inverted
-                                                                               : SrgbTransform::Input::Cmyk8);
+        cmykProfile_ =
+            SrgbTransform::ForProfile(icc, d_.info.saw_Adobe_marker ? SrgbTransform::Input::Cmyk8Inverted
+                                                                    : SrgbTransform::Input::Cmyk8);
     }
     if (!Start()) return false;
     const size_t samples = size_t(d_.info.output_width) * 4;
@@ -243,7 +244,7 @@ class JpegRows : public RowReader {
   bool cmyk_ = false;
   std::shared_ptr<const SrgbTransform> cmykProfile_;
   bool failed_ = false;
-  int next_ = 0;  // the row of the region that the decoder gives next
+  int next_ = 0;                // the row of the region that the decoder gives next
   std::vector<uchar> decoded_;  // a row as libjpeg gives it
   std::vector<uchar> row_;      // a CMYK row turned to RGB32
   const uchar* current_ = nullptr;
@@ -308,7 +309,8 @@ bool SavedMarkers(Decoder* d, const QByteArray& bytes, std::initializer_list<int
                static_cast<unsigned long>(bytes.size()));
   if (jpeg_read_header(&d->info, TRUE) != JPEG_HEADER_OK) return false;
   for (jpeg_saved_marker_ptr m = d->info.marker_list; m; m = m->next)
-    out->push_back({m->marker, QByteArray(reinterpret_cast<const char*>(m->data), qsizetype(m->data_length))});
+    out->push_back(
+        {m->marker, QByteArray(reinterpret_cast<const char*>(m->data), qsizetype(m->data_length))});
   return true;
 }
 
@@ -337,20 +339,23 @@ bool Compress(Encoder* e, RowReader& rows, int quality, const QByteArray* icc,
   jpeg_start_compress(&info, TRUE);
   for (const JpegMarker& m : *markers) {
     if (m.code < JPEG_APP0 + 2)
-      jpeg_write_marker(&info, m.code, reinterpret_cast<const JOCTET*>(m.data.constData()), unsigned(m.data.size()));
+      jpeg_write_marker(&info, m.code, reinterpret_cast<const JOCTET*>(m.data.constData()),
+                        unsigned(m.data.size()));
   }
   if (!icc->isEmpty())
     jpeg_write_icc_profile(&info, reinterpret_cast<const JOCTET*>(icc->constData()), unsigned(icc->size()));
   for (const JpegMarker& m : *markers) {
     if (m.code >= JPEG_APP0 + 2)
-      jpeg_write_marker(&info, m.code, reinterpret_cast<const JOCTET*>(m.data.constData()), unsigned(m.data.size()));
+      jpeg_write_marker(&info, m.code, reinterpret_cast<const JOCTET*>(m.data.constData()),
+                        unsigned(m.data.size()));
   }
   while (info.next_scanline < info.image_height) {
     const uchar* line = rows.Row(int(info.next_scanline));
     if (!line || StopAsked()) return false;
     // Rows are flattened one at a time: a flattened copy of a whole photograph costs as much as
     // the encoding.
-    const QRgb* flat = FlattenRowOntoWhite(reinterpret_cast<const QRgb*>(line), size.width(), rows.Format(), row);
+    const QRgb* flat =
+        FlattenRowOntoWhite(reinterpret_cast<const QRgb*>(line), size.width(), rows.Format(), row);
     JSAMPROW samples = reinterpret_cast<JSAMPROW>(const_cast<QRgb*>(flat));
     jpeg_write_scanlines(&info, &samples, 1);
   }
@@ -378,8 +383,8 @@ std::optional<JpegLayout> ReadJpegLayout(const QByteArray& bytes) {
     if (info.progressive_mode || info.comps_in_scan < info.num_components) {
       for (int c = 0; c < info.num_components; ++c) {
         const jpeg_component_info& comp = info.comp_info[c];
-        const qint64 across = (qint64(comp.width_in_blocks) + comp.h_samp_factor - 1) / comp.h_samp_factor *
-                              comp.h_samp_factor;
+        const qint64 across =
+            (qint64(comp.width_in_blocks) + comp.h_samp_factor - 1) / comp.h_samp_factor * comp.h_samp_factor;
         const qint64 down = (qint64(comp.height_in_blocks) + comp.v_samp_factor - 1) / comp.v_samp_factor *
                             comp.v_samp_factor;
         l.coefficientBytes += across * down * qint64(sizeof(JBLOCK));
@@ -424,16 +429,16 @@ std::vector<JpegMarker> ReadJpegMarkers(const QByteArray& bytes, std::initialize
   return markers;
 }
 
-QByteArray EncodeJpeg(const QImage& image, int quality, const QByteArray& icc, const std::vector<JpegMarker>& markers,
-                      QSizeF dpi) {
+QByteArray EncodeJpeg(const QImage& image, int quality, const QByteArray& icc,
+                      const std::vector<JpegMarker>& markers, QSizeF dpi) {
   const QImage source = IsFlattenable(image.format()) ? image : ToWorkingFormat(image);
   if (source.isNull()) return {};
   ImageRows rows(source);
   return EncodeJpeg(rows, quality, icc, markers, dpi);
 }
 
-QByteArray EncodeJpeg(RowReader& rows, int quality, const QByteArray& icc, const std::vector<JpegMarker>& markers,
-                      QSizeF dpi) {
+QByteArray EncodeJpeg(RowReader& rows, int quality, const QByteArray& icc,
+                      const std::vector<JpegMarker>& markers, QSizeF dpi) {
   if (rows.Size().isEmpty() || !IsFlattenable(rows.Format())) return {};
   std::vector<QRgb> row(size_t(rows.Size().width()));
   QByteArray bytes;

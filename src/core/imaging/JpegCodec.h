@@ -28,8 +28,8 @@ std::optional<JpegLayout> ReadJpegLayout(const QByteArray& bytes);
 
 // Decodes to RGB32 at a DCT scale of eighths / 8 (1 to 8): each side comes out as its stored size
 // times the scale, rounded up. CMYK goes to sRGB through the file's profile where the run applies
-// profiles (see ProfileUseFor), otherwise by the plain formula. Null on failure; a file cut short fails too unless acceptTruncated,
-// which decodes what is there and leaves the rest grey.
+// profiles (see ProfileUseFor), otherwise by the plain formula. Null on failure; a file cut short fails too
+// unless acceptTruncated, which decodes what is there and leaves the rest grey.
 QImage DecodeJpeg(const QByteArray& bytes, int eighths = 8, bool acceptTruncated = false);
 
 // The region (within the picture) decoded at full scale to RGB32, transforming only the blocks

@@ -1,7 +1,6 @@
 #include "imaging/Metadata.h"
 
 #include <QBuffer>
-
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -34,16 +33,17 @@ std::unique_lock<std::mutex> UseExiv2() {
 
 namespace {
 
-const char kExifSignature[] = "Exif\0\0";                         // 6 bytes
-const char kXmpSignature[] = "http://ns.adobe.com/xap/1.0/";      // and its NUL: 29 bytes
-const char kPhotoshopSignature[] = "Photoshop 3.0";                // and its NUL: 14 bytes
-constexpr int kMaxSegment = 65533;                                  // 65535 less the length field
+const char kExifSignature[] = "Exif\0\0";                     // 6 bytes
+const char kXmpSignature[] = "http://ns.adobe.com/xap/1.0/";  // and its NUL: 29 bytes
+const char kPhotoshopSignature[] = "Photoshop 3.0";           // and its NUL: 14 bytes
+constexpr int kMaxSegment = 65533;                            // 65535 less the length field
 constexpr int kApp1 = 0xE1, kApp13 = 0xED;
 
 const Exiv2::byte* Bytes(const QByteArray& b) { return reinterpret_cast<const Exiv2::byte*>(b.constData()); }
 
 QByteArray ToBytes(const Exiv2::DataBuf& buf) {
-  return buf.size_ > 0 ? QByteArray(reinterpret_cast<const char*>(buf.pData_), qsizetype(buf.size_)) : QByteArray();
+  return buf.size_ > 0 ? QByteArray(reinterpret_cast<const char*>(buf.pData_), qsizetype(buf.size_))
+                       : QByteArray();
 }
 
 bool StartsWith(const QByteArray& b, const char* signature, int n) {
@@ -54,11 +54,10 @@ bool StartsWith(const QByteArray& b, const char* signature, int n) {
 // (XMP, IPTC, Photoshop's resources, the ICC profile): no part of the photograph's EXIF.
 bool IsFileLayoutTag(uint16_t tag) {
   static const uint16_t tags[] = {
-      0x00FE, 0x00FF, 0x0100, 0x0101, 0x0102, 0x0103, 0x0106, 0x0107, 0x0108, 0x0109, 0x010A, 0x0111,
-      0x0115, 0x0116, 0x0117, 0x0118, 0x0119, 0x011C, 0x0122, 0x0123, 0x0124, 0x0125, 0x0129, 0x013D,
-      0x0140, 0x0142, 0x0143, 0x0144, 0x0145, 0x014A, 0x014C, 0x0152, 0x0153, 0x0154, 0x0155, 0x015B,
-      0x0200, 0x0201, 0x0202, 0x0203, 0x0205, 0x0206, 0x0207, 0x0208, 0x0209, 0x0212, 0x02BC, 0x83BB,
-      0x8649, 0x8773};
+      0x00FE, 0x00FF, 0x0100, 0x0101, 0x0102, 0x0103, 0x0106, 0x0107, 0x0108, 0x0109, 0x010A, 0x0111, 0x0115,
+      0x0116, 0x0117, 0x0118, 0x0119, 0x011C, 0x0122, 0x0123, 0x0124, 0x0125, 0x0129, 0x013D, 0x0140, 0x0142,
+      0x0143, 0x0144, 0x0145, 0x014A, 0x014C, 0x0152, 0x0153, 0x0154, 0x0155, 0x015B, 0x0200, 0x0201, 0x0202,
+      0x0203, 0x0205, 0x0206, 0x0207, 0x0208, 0x0209, 0x0212, 0x02BC, 0x83BB, 0x8649, 0x8773};
   return std::find(std::begin(tags), std::end(tags), tag) != std::end(tags);
 }
 
@@ -76,7 +75,8 @@ QByteArray ExifBlock(Exiv2::ExifData exif, Exiv2::ByteOrder order) {
 
 Exiv2::IptcData DecodeIptc(const QByteArray& iptc) {
   Exiv2::IptcData data;
-  if (!iptc.isEmpty() && Exiv2::IptcParser::decode(data, Bytes(iptc), uint32_t(iptc.size())) != 0) data.clear();
+  if (!iptc.isEmpty() && Exiv2::IptcParser::decode(data, Bytes(iptc), uint32_t(iptc.size())) != 0)
+    data.clear();
   return data;
 }
 
@@ -104,10 +104,17 @@ QByteArray IptcResources(const QByteArray& iptc) {
 // The XMP properties that say where the picture was taken or what place it shows: its position
 // and its place names. They go with the position.
 bool IsXmpLocation(const std::string& key) {
-  static const char* const prefixes[] = {
-      "Xmp.exif.GPS",          "Xmp.exifEX.GPS",         "Xmp.photoshop.City",          "Xmp.photoshop.State",
-      "Xmp.photoshop.Country", "Xmp.iptc.Location",      "Xmp.iptc.CountryCode",        "Xmp.iptcExt.LocationCreated",
-      "Xmp.iptcExt.LocationShown", "Xmp.xmpDM.shotLocation", "Xmp.MicrosoftPhoto.LocationDisplayText"};
+  static const char* const prefixes[] = {"Xmp.exif.GPS",
+                                         "Xmp.exifEX.GPS",
+                                         "Xmp.photoshop.City",
+                                         "Xmp.photoshop.State",
+                                         "Xmp.photoshop.Country",
+                                         "Xmp.iptc.Location",
+                                         "Xmp.iptc.CountryCode",
+                                         "Xmp.iptcExt.LocationCreated",
+                                         "Xmp.iptcExt.LocationShown",
+                                         "Xmp.xmpDM.shotLocation",
+                                         "Xmp.MicrosoftPhoto.LocationDisplayText"};
   for (const char* prefix : prefixes) {
     if (key.rfind(prefix, 0) == 0) return true;
   }
@@ -323,14 +330,16 @@ Exiv2::ExifData ReadableTags(Exiv2::ExifData exif) {
 }  // namespace
 
 QByteArray WithTiffMetadata(const QByteArray& tiff, const PhotoMeta& carried) {
-  if (tiff.isEmpty() || (carried.exif.isEmpty() && carried.xmp.isEmpty() && carried.iptc.isEmpty())) return tiff;
+  if (tiff.isEmpty() || (carried.exif.isEmpty() && carried.xmp.isEmpty() && carried.iptc.isEmpty()))
+    return tiff;
   const auto lock = UseExiv2();
   try {
     Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(Bytes(tiff), long(tiff.size()));
     // Read first, so that what the encoder wrote besides the pixels (the ICC profile) stays.
     image->readMetadata();
     Exiv2::ExifData exif;
-    if (!carried.exif.isEmpty()) Exiv2::ExifParser::decode(exif, Bytes(carried.exif), uint32_t(carried.exif.size()));
+    if (!carried.exif.isEmpty())
+      Exiv2::ExifParser::decode(exif, Bytes(carried.exif), uint32_t(carried.exif.size()));
     image->setExifData(ReadableTags(std::move(exif)));
     image->setIptcData(DecodeIptc(carried.iptc));
     try {
@@ -368,7 +377,8 @@ QByteArray ExifWithOrientation(const QByteArray& exif, int orientation) {
     // write theirs.
     Exiv2::Blob blob;
     Exiv2::ExifParser::encode(blob, order == Exiv2::invalidByteOrder ? Exiv2::littleEndian : order, data);
-    return blob.empty() ? set : QByteArray(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size()));
+    return blob.empty() ? set
+                        : QByteArray(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size()));
   } catch (...) {
     return set;
   }
@@ -379,7 +389,8 @@ QByteArray XmpWithIptc(const PhotoMeta& carried) {
   const auto lock = UseExiv2();
   try {
     Exiv2::XmpData data;
-    if (!carried.xmp.isEmpty() && Exiv2::XmpParser::decode(data, carried.xmp.toStdString()) != 0) return carried.xmp;
+    if (!carried.xmp.isEmpty() && Exiv2::XmpParser::decode(data, carried.xmp.toStdString()) != 0)
+      return carried.xmp;
     Exiv2::copyIptcToXmp(DecodeIptc(carried.iptc), data);
     std::string packet;
     if (Exiv2::XmpParser::encode(packet, data) != 0) return carried.xmp;

@@ -1,5 +1,7 @@
 #include "imaging/Orientation.h"
 
+#include <zlib.h>
+
 #include <QBuffer>
 #include <QIODevice>
 #include <QList>
@@ -8,8 +10,6 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-
-#include <zlib.h>
 
 namespace vorlanta::imaging {
 namespace {
@@ -31,9 +31,15 @@ QByteArray ReadAt(QIODevice& device, qint64 at, qint64 n) {
 // A TIFF structure's numbers, in the byte order its header names.
 struct Order {
   bool big;
-  quint16 U16(const char* p) const { return big ? qFromBigEndian<quint16>(p) : qFromLittleEndian<quint16>(p); }
-  quint32 U32(const char* p) const { return big ? qFromBigEndian<quint32>(p) : qFromLittleEndian<quint32>(p); }
-  quint64 U64(const char* p) const { return big ? qFromBigEndian<quint64>(p) : qFromLittleEndian<quint64>(p); }
+  quint16 U16(const char* p) const {
+    return big ? qFromBigEndian<quint16>(p) : qFromLittleEndian<quint16>(p);
+  }
+  quint32 U32(const char* p) const {
+    return big ? qFromBigEndian<quint32>(p) : qFromLittleEndian<quint32>(p);
+  }
+  quint64 U64(const char* p) const {
+    return big ? qFromBigEndian<quint64>(p) : qFromLittleEndian<quint64>(p);
+  }
 };
 
 int InRange(quint64 value) { return value >= 1 && value <= 8 ? int(value) : 1; }
@@ -55,7 +61,8 @@ int ExifOrientation(QIODevice& device, qint64 at, qint64 length) {
   const quint16 magic = order.U16(h + 2);
   // Classic TIFF: 32-bit offsets, 2-byte counts, 12-byte entries; BigTIFF: 64, 8 and 20.
   const bool bigTiff = magic == 43;
-  if (magic != 42 && !(bigTiff && head.size() >= 16 && order.U16(h + 4) == 8 && order.U16(h + 6) == 0)) return 1;
+  if (magic != 42 && !(bigTiff && head.size() >= 16 && order.U16(h + 4) == 8 && order.U16(h + 6) == 0))
+    return 1;
   const quint64 directory = bigTiff ? order.U64(h + 8) : order.U32(h + 4);
   const qint64 countBytes = bigTiff ? 8 : 2;
   const qint64 entryBytes = bigTiff ? 20 : 12;
@@ -91,7 +98,7 @@ int JpegOrientation(QIODevice& file) {
       ++at;
       continue;
     }
-    if (code == 0xDA || code == 0xD9) return 1;  // the first scan, or the end: no EXIF before it
+    if (code == 0xDA || code == 0xD9) return 1;            // the first scan, or the end: no EXIF before it
     if (code == 0x01 || (code >= 0xD0 && code <= 0xD8)) {  // markers without a length
       at += 2;
       continue;
@@ -150,7 +157,8 @@ QByteArray RawExifProfile(const QByteArray& type, const QByteArray& data) {
   if (keyword != "Raw profile type exif" && keyword != "Raw profile type APP1") return {};
   const qint64 limit = 2 * kMaxTextChunk + 64;
   if (type == "tEXt") return data.mid(nul + 1);
-  if (type == "zTXt") return data.size() > nul + 2 && data[nul + 1] == 0 ? Inflated(data.mid(nul + 2), limit) : QByteArray();
+  if (type == "zTXt")
+    return data.size() > nul + 2 && data[nul + 1] == 0 ? Inflated(data.mid(nul + 2), limit) : QByteArray();
   // iTXt: a compression flag and method, then a language tag and a translated keyword, each ended by NUL.
   if (data.size() < nul + 3) return {};
   const bool compressed = data[nul + 1] != 0;
@@ -182,7 +190,8 @@ int PngOrientation(QIODevice& file) {
     const QByteArray type = head.mid(4);
     if (length > std::numeric_limits<qint32>::max() || type == "IEND") break;
     if (type == "eXIf") return ExifOrientation(file, at + 8, length);
-    if (profile.isEmpty() && length <= 2 * kMaxTextChunk + 64 && (type == "tEXt" || type == "zTXt" || type == "iTXt"))
+    if (profile.isEmpty() && length <= 2 * kMaxTextChunk + 64 &&
+        (type == "tEXt" || type == "zTXt" || type == "iTXt"))
       profile = RawProfileBytes(RawExifProfile(type, ReadAt(file, at + 8, length)));
     at += 12 + length;
   }
@@ -191,21 +200,33 @@ int PngOrientation(QIODevice& file) {
 
 int TiffOrientation(QIODevice& file) { return ExifOrientation(file, 0, file.size()); }
 
-QSize SeenSize(QSize stored, int orientation) { return SwapsSides(orientation) ? stored.transposed() : stored; }
-QSizeF SeenSize(QSizeF stored, int orientation) { return SwapsSides(orientation) ? stored.transposed() : stored; }
+QSize SeenSize(QSize stored, int orientation) {
+  return SwapsSides(orientation) ? stored.transposed() : stored;
+}
+QSizeF SeenSize(QSizeF stored, int orientation) {
+  return SwapsSides(orientation) ? stored.transposed() : stored;
+}
 
 QRectF SeenRect(const QRectF& r, QSizeF box, int orientation) {
   const qreal w = box.width(), h = box.height();
   const QSizeF turned = r.size().transposed();
   switch (orientation) {
-    case 2: return QRectF(QPointF(w - r.right(), r.top()), r.size());
-    case 3: return QRectF(QPointF(w - r.right(), h - r.bottom()), r.size());
-    case 4: return QRectF(QPointF(r.left(), h - r.bottom()), r.size());
-    case 5: return QRectF(QPointF(r.top(), r.left()), turned);
-    case 6: return QRectF(QPointF(h - r.bottom(), r.left()), turned);
-    case 7: return QRectF(QPointF(h - r.bottom(), w - r.right()), turned);
-    case 8: return QRectF(QPointF(r.top(), w - r.right()), turned);
-    default: return r;
+    case 2:
+      return QRectF(QPointF(w - r.right(), r.top()), r.size());
+    case 3:
+      return QRectF(QPointF(w - r.right(), h - r.bottom()), r.size());
+    case 4:
+      return QRectF(QPointF(r.left(), h - r.bottom()), r.size());
+    case 5:
+      return QRectF(QPointF(r.top(), r.left()), turned);
+    case 6:
+      return QRectF(QPointF(h - r.bottom(), r.left()), turned);
+    case 7:
+      return QRectF(QPointF(h - r.bottom(), w - r.right()), turned);
+    case 8:
+      return QRectF(QPointF(r.top(), w - r.right()), turned);
+    default:
+      return r;
   }
 }
 
@@ -222,14 +243,22 @@ QRect StoredRect(const QRect& seen, QSize storedBox, int orientation) {
 QImage Oriented(QImage stored, int orientation) {
   const auto quarter = [&stored](qreal degrees) { return stored.transformed(QTransform().rotate(degrees)); };
   switch (orientation) {
-    case 2: return std::move(stored).mirrored(true, false);
-    case 3: return std::move(stored).mirrored(true, true);
-    case 4: return std::move(stored).mirrored(false, true);
-    case 5: return quarter(90).mirrored(true, false);
-    case 6: return quarter(90);
-    case 7: return quarter(90).mirrored(false, true);
-    case 8: return quarter(270);
-    default: return stored;
+    case 2:
+      return std::move(stored).mirrored(true, false);
+    case 3:
+      return std::move(stored).mirrored(true, true);
+    case 4:
+      return std::move(stored).mirrored(false, true);
+    case 5:
+      return quarter(90).mirrored(true, false);
+    case 6:
+      return quarter(90);
+    case 7:
+      return quarter(90).mirrored(false, true);
+    case 8:
+      return quarter(270);
+    default:
+      return stored;
   }
 }
 

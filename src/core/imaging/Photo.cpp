@@ -29,7 +29,8 @@ PhotoMeta CarriedInto(const PhotoMeta& source, QSize made, const PictureType& ta
   // Turned a quarter, the pixels' rows become columns.
   carried.dpi = turned && SwapsSides(source.orientation) ? source.dpi.transposed() : source.dpi;
   if (CarriesMetadata(target)) {
-    const PhotoMeta fitted = FittedMetadata(source, {made, carried.orientation, policy.stripGps, carried.dpi});
+    const PhotoMeta fitted =
+        FittedMetadata(source, {made, carried.orientation, policy.stripGps, carried.dpi});
     carried.exif = fitted.exif;
     carried.xmp = fitted.xmp;
     carried.iptc = fitted.iptc;
@@ -42,6 +43,8 @@ PhotoMeta CarriedInto(const PhotoMeta& source, QSize made, const PictureType& ta
   return carried;
 }
 
-bool CarriesMetadata(const PictureType& target) { return target.metadata && PhotoPolicy::Current().keepMetadata; }
+bool CarriesMetadata(const PictureType& target) {
+  return target.metadata && PhotoPolicy::Current().keepMetadata;
+}
 
 }  // namespace vorlanta::imaging

@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <algorithm>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 
 #include "imaging/AvifCodec.h"
 #include "imaging/BmpEncoder.h"
@@ -20,8 +20,8 @@
 #include "imaging/PngDecoder.h"
 #include "imaging/PngEncoder.h"
 #include "imaging/QtDecoder.h"
-#include "imaging/TiffReader.h"
 #include "imaging/TiffEncoder.h"
+#include "imaging/TiffReader.h"
 #include "imaging/TiffStream.h"
 #include "imaging/WebpCodec.h"
 
@@ -39,28 +39,51 @@ QImage DecodeWhole(const QByteArray& bytes, Format kind, const char* qtFormat) {
 
 // A static array: the extension lists live as long as it does.
 const PictureType kTypes[] = {
-    {Format::Jpeg, "jpeg", "JPEG (*.JPG;*.JPEG)", {".jpg", ".jpeg"},
+    {Format::Jpeg,
+     "jpeg",
+     "JPEG (*.JPG;*.JPEG)",
+     {".jpg", ".jpeg"},
      {[](const QByteArray& b) { return StartsWith(b, "\xFF\xD8\xFF", 3); }, JpegSize,
       [](const QByteArray& b) { return DecodeJpeg(b); }, DecodeJpeg, DecodeJpegRegion, JpegOrientation,
       ReadJpegMetadata, JpegIccProfile},
      "image/jpeg",
      [](const QImage& image, const PhotoMeta& carried) {
-       return EncodeJpeg(image, PhotoPolicy::Current().jpegQuality, carried.icc, JpegMetadataMarkers(carried), carried.dpi);
+       return EncodeJpeg(image, PhotoPolicy::Current().jpegQuality, carried.icc, JpegMetadataMarkers(carried),
+                         carried.dpi);
      },
-     QT_TRANSLATE_NOOP("ConvertTab", "JPG格式文件(*.jpg)"), 0, true, false, true, true, false,
+     QT_TRANSLATE_NOOP("ConvertTab", "JPG格式文件(*.jpg)"),
+     0,
+     true,
+     false,
+     true,
+     true,
+     false,
      [](RowReader& rows, const PhotoMeta& carried) {
-       return EncodeJpeg(rows, PhotoPolicy::Current().jpegQuality, carried.icc, JpegMetadataMarkers(carried), carried.dpi);
+       return EncodeJpeg(rows, PhotoPolicy::Current().jpegQuality, carried.icc, JpegMetadataMarkers(carried),
+                         carried.dpi);
      }},
-    {Format::Png, "png", "PNG (*.PNG)", {".png"},
+    {Format::Png,
+     "png",
+     "PNG (*.PNG)",
+     {".png"},
      {[](const QByteArray& b) { return StartsWith(b, "\x89PNG\r\n\x1A\n", 8); },
-      [](const QByteArray& b) { return QtHeaderSize(b, "png"); },
-      DecodePng, nullptr, nullptr, PngOrientation, ReadMetadata, PngIccProfile},
+      [](const QByteArray& b) { return QtHeaderSize(b, "png"); }, DecodePng, nullptr, nullptr, PngOrientation,
+      ReadMetadata, PngIccProfile},
      "image/png",
-     [](const QImage& image, const PhotoMeta& carried) { return EncodePng(image, carried); }, QT_TRANSLATE_NOOP("ConvertTab", "PNG格式文件(*.png)"), 3, false, true, true, true, false,
+     [](const QImage& image, const PhotoMeta& carried) { return EncodePng(image, carried); },
+     QT_TRANSLATE_NOOP("ConvertTab", "PNG格式文件(*.png)"),
+     3,
+     false,
+     true,
+     true,
+     true,
+     false,
      [](RowReader& rows, const PhotoMeta& carried) { return EncodePng(rows, carried); }},
-    {Format::Bmp, "bmp", "BMP (*.BMP)", {".bmp"},
-     {[](const QByteArray& b) { return StartsWith(b, "BM", 2); },
-      BmpSize,
+    {Format::Bmp,
+     "bmp",
+     "BMP (*.BMP)",
+     {".bmp"},
+     {[](const QByteArray& b) { return StartsWith(b, "BM", 2); }, BmpSize,
       // Qt's reader shifts bit-field channels into 8 bits instead of scaling them.
       [](const QByteArray& b) {
         if (!HoldsWholePicture(b, Format::Bmp)) return QImage();
@@ -69,17 +92,35 @@ const PictureType kTypes[] = {
       },
       nullptr, nullptr},
      "image/bmp",
-     [](const QImage& image, const PhotoMeta& carried) { return EncodeBmp(image, carried.dpi); }, QT_TRANSLATE_NOOP("ConvertTab", "Bmp位图文件(*.bmp)"), 1, true, true, false, false, false,
+     [](const QImage& image, const PhotoMeta& carried) { return EncodeBmp(image, carried.dpi); },
+     QT_TRANSLATE_NOOP("ConvertTab", "Bmp位图文件(*.bmp)"),
+     1,
+     true,
+     true,
+     false,
+     false,
+     false,
      [](RowReader& rows, const PhotoMeta& carried) { return EncodeBmp(rows, carried.dpi); }},
-    {Format::Gif, "gif", "GIF (*.GIF)", {".gif"},
+    {Format::Gif,
+     "gif",
+     "GIF (*.GIF)",
+     {".gif"},
      {[](const QByteArray& b) { return StartsWith(b, "GIF87a", 6) || StartsWith(b, "GIF89a", 6); },
       // Qt measures a GIF by other rules than it decodes by (it takes a frame's extent for a
       // screen ten times larger than the frame): the size is read by the decoder's rules.
-      GifSize,
-      [](const QByteArray& b) { return DecodeWhole(b, Format::Gif, "gif"); }, nullptr, nullptr},
+      GifSize, [](const QByteArray& b) { return DecodeWhole(b, Format::Gif, "gif"); }, nullptr, nullptr},
      "image/gif",
-     [](const QImage& image, const PhotoMeta&) { return EncodeGif(image); }, QT_TRANSLATE_NOOP("ConvertTab", "GIF格式文件(*.gif)"), 2, false, true, false, false},
-    {Format::Tiff, "tiff", "TIFF (*.TIF;*.TIFF)", {".tif", ".tiff"},
+     [](const QImage& image, const PhotoMeta&) { return EncodeGif(image); },
+     QT_TRANSLATE_NOOP("ConvertTab", "GIF格式文件(*.gif)"),
+     2,
+     false,
+     true,
+     false,
+     false},
+    {Format::Tiff,
+     "tiff",
+     "TIFF (*.TIF;*.TIFF)",
+     {".tif", ".tiff"},
      {[](const QByteArray& b) {
         return StartsWith(b, "II*\0", 4) || StartsWith(b, "MM\0*", 4) || StartsWith(b, "II+\0", 4) ||
                StartsWith(b, "MM\0+", 4);
@@ -99,23 +140,72 @@ const PictureType kTypes[] = {
        const QByteArray tagged = WithTiffMetadata(plain, carried);
        if (TiffReadsBack(tagged)) return tagged;
        return tagged.constData() != plain.constData() && TiffReadsBack(plain) ? plain : QByteArray();
-     }, QT_TRANSLATE_NOOP("ConvertTab", "TIF格式文件(*.tif)"), 4, false, true, true, true},
+     },
+     QT_TRANSLATE_NOOP("ConvertTab", "TIF格式文件(*.tif)"),
+     4,
+     false,
+     true,
+     true,
+     true},
     // Animated files give their first frame.
-    {Format::Webp, "webp", "WEBP (*.WEBP)", {".webp"},
-     {IsWebpFile, WebpSize, DecodeWebp, nullptr, nullptr, WebpOrientation, ReadMetadata, WebpIccProfile, WebpDecodeBits},
-     "image/webp", EncodeWebp, QT_TRANSLATE_NOOP("ConvertTab", "WebP格式文件(*.webp)"), 5, false, true, true, true,
-     true, nullptr, nullptr, /* libwebp: 5.0 measured */ 6},
-    {Format::Avif, "avif", "AVIF (*.AVIF)", {".avif"},
-     {IsAvifFile, AvifSize, DecodeAvif, nullptr, nullptr, AvifOrientation, AvifMeta, AvifIccProfile, AvifDecodeBits,
-      AvifDecodeHeld},
-     "image/avif", EncodeAvif, QT_TRANSLATE_NOOP("ConvertTab", "AVIF格式文件(*.avif)"), 6, false, true, true, true,
-     true, nullptr, nullptr, /* the AV1 encoder: 13.2 measured */ 16, true},
+    {Format::Webp,
+     "webp",
+     "WEBP (*.WEBP)",
+     {".webp"},
+     {IsWebpFile, WebpSize, DecodeWebp, nullptr, nullptr, WebpOrientation, ReadMetadata, WebpIccProfile,
+      WebpDecodeBits},
+     "image/webp",
+     EncodeWebp,
+     QT_TRANSLATE_NOOP("ConvertTab", "WebP格式文件(*.webp)"),
+     5,
+     false,
+     true,
+     true,
+     true,
+     true,
+     nullptr,
+     nullptr,
+     /* libwebp: 5.0 measured */ 6},
+    {Format::Avif,
+     "avif",
+     "AVIF (*.AVIF)",
+     {".avif"},
+     {IsAvifFile, AvifSize, DecodeAvif, nullptr, nullptr, AvifOrientation, AvifMeta, AvifIccProfile,
+      AvifDecodeBits, AvifDecodeHeld},
+     "image/avif",
+     EncodeAvif,
+     QT_TRANSLATE_NOOP("ConvertTab", "AVIF格式文件(*.avif)"),
+     6,
+     false,
+     true,
+     true,
+     true,
+     true,
+     nullptr,
+     nullptr,
+     /* the AV1 encoder: 13.2 measured */ 16,
+     true},
     // A file of several pictures gives its primary one. Written where libheif has an HEVC
     // encoder (outputs named .heic or .heif), but no conversion target: the list keeps its items.
-    {Format::Heic, "heic", "HEIC (*.HEIC;*.HEIF)", {".heic", ".heif"},
-     {IsHeicFile, HeicSize, DecodeHeic, nullptr, nullptr, HeicOrientation, HeicMeta, HeicIccProfile, HeicDecodeBits},
-     "image/heic", EncodeHeic, nullptr, -1, false, true, true, true, true, nullptr, HeicEncoderPresent,
-     /* x265: 16.6 measured (a 48.8 Mpx photograph marked on one thread) */ 20, true},
+    {Format::Heic,
+     "heic",
+     "HEIC (*.HEIC;*.HEIF)",
+     {".heic", ".heif"},
+     {IsHeicFile, HeicSize, DecodeHeic, nullptr, nullptr, HeicOrientation, HeicMeta, HeicIccProfile,
+      HeicDecodeBits},
+     "image/heic",
+     EncodeHeic,
+     nullptr,
+     -1,
+     false,
+     true,
+     true,
+     true,
+     true,
+     nullptr,
+     HeicEncoderPresent,
+     /* x265: 16.6 measured (a 48.8 Mpx photograph marked on one thread) */ 20,
+     true},
 };
 
 }  // namespace

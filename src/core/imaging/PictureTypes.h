@@ -23,8 +23,8 @@ enum class Format { Unknown, Jpeg, Png, Bmp, Gif, Tiff, Webp, Avif, Heic };
 class RowReader;
 
 struct Decoder {
-  bool (*sniff)(const QByteArray& bytes);  // the file's first bytes are of this type
-  QSize (*size)(const QByteArray& bytes);  // stored size from the header; invalid when unreadable
+  bool (*sniff)(const QByteArray& bytes);     // the file's first bytes are of this type
+  QSize (*size)(const QByteArray& bytes);     // stored size from the header; invalid when unreadable
   QImage (*decode)(const QByteArray& bytes);  // the first frame or page; null on failure
   // For a reader that can reduce while it decodes (JPEG's DCT scaling), nullptr for the others:
   // each side at eighths / 8 (1 to 8), rounded up. A file cut short fails, unless acceptTruncated,
@@ -60,16 +60,16 @@ struct PictureType {
   // conversion gives its outputs.
   std::initializer_list<const char*> extensions;
   Decoder decoder;
-  const char* mime;                      // the encoder's MIME type; nullptr when not written
+  const char* mime;  // the encoder's MIME type; nullptr when not written
   // Writes what carried holds, where the type can; empty on failure; nullptr when not written.
   QByteArray (*encode)(const QImage&, const PhotoMeta& carried);
   // The conversion list's item (translated in the context "ConvertTab"); nullptr when no target.
   const char* conversionCaption;
-  int conversionIndex;                   // its place in that list (the index the tab hands over)
-  bool previewReader;  // the preview's stretched mode reads it with the direct picture reader
-  bool alpha;          // its files keep transparency
-  bool iccProfile;     // its files can carry an ICC profile
-  bool metadata;       // its files can carry EXIF, XMP and IPTC
+  int conversionIndex;  // its place in that list (the index the tab hands over)
+  bool previewReader;   // the preview's stretched mode reads it with the direct picture reader
+  bool alpha;           // its files keep transparency
+  bool iccProfile;      // its files can carry an ICC profile
+  bool metadata;        // its files can carry EXIF, XMP and IPTC
   // The type filter also wants one of the extensions. The caption test alone is the rule of the
   // first five types; for later ones it would admit other files (".avi" under "*.AVIF").
   bool filterByExtension = false;

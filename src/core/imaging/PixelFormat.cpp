@@ -1,8 +1,8 @@
 #include "imaging/PixelFormat.h"
 
-#include <QColor>
 #include <sys/mman.h>
 
+#include <QColor>
 #include <climits>
 #include <cstdlib>
 
@@ -69,7 +69,8 @@ bool IsFlattenable(QImage::Format format) {
 }
 
 const QRgb* FlattenRowOntoWhite(const QImage& image, int y, QRgb* out) {
-  return FlattenRowOntoWhite(reinterpret_cast<const QRgb*>(image.constScanLine(y)), image.width(), image.format(), out);
+  return FlattenRowOntoWhite(reinterpret_cast<const QRgb*>(image.constScanLine(y)), image.width(),
+                             image.format(), out);
 }
 
 const QRgb* FlattenRowOntoWhite(const QRgb* in, int width, QImage::Format format, QRgb* out) {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "imaging/Metadata.h"
-#include "imaging/Resolution.h"
 #include "imaging/PixelFormat.h"
+#include "imaging/Resolution.h"
 #include "imaging/Rows.h"
 #include "imaging/Stop.h"
 
@@ -21,7 +21,8 @@ constexpr int kFilter = PNG_FILTER_PAETH;
 constexpr int kStrategy = Z_RLE;
 
 void Append(png_structp png, png_bytep data, png_size_t length) {
-  static_cast<QByteArray*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), qsizetype(length));
+  static_cast<QByteArray*>(png_get_io_ptr(png))
+      ->append(reinterpret_cast<const char*>(data), qsizetype(length));
 }
 void Flush(png_structp) {}
 void Fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
@@ -39,8 +40,10 @@ void SetText(png_text* text, int compression, const char* key, const QByteArray&
   text->compression = compression;
   text->key = const_cast<char*>(key);
   text->text = const_cast<char*>(value.constData());
-  if (compression == PNG_ITXT_COMPRESSION_NONE) text->itxt_length = size_t(value.size());
-  else text->text_length = size_t(value.size());
+  if (compression == PNG_ITXT_COMPRESSION_NONE)
+    text->itxt_length = size_t(value.size());
+  else
+    text->text_length = size_t(value.size());
 }
 
 void SetChunks(png_structp png, png_infop info, const Chunks& chunks) {
@@ -49,7 +52,8 @@ void SetChunks(png_structp png, png_infop info, const Chunks& chunks) {
                    reinterpret_cast<png_bytep>(const_cast<char*>(chunks.exif->constData())));
   png_text texts[2] = {};
   int n = 0;
-  if (!chunks.xmp->isEmpty()) SetText(&texts[n++], PNG_ITXT_COMPRESSION_NONE, "XML:com.adobe.xmp", *chunks.xmp);
+  if (!chunks.xmp->isEmpty())
+    SetText(&texts[n++], PNG_ITXT_COMPRESSION_NONE, "XML:com.adobe.xmp", *chunks.xmp);
   if (!chunks.iptcProfile.isEmpty())
     SetText(&texts[n++], PNG_TEXT_COMPRESSION_zTXt, "Raw profile type iptc", chunks.iptcProfile);
   if (n > 0) png_set_text(png, info, texts, n);
@@ -96,7 +100,8 @@ QByteArray Encode(RowReader& rows, bool alpha, QSize dpm, const PhotoMeta& carri
   QByteArray bytes;
   // Room for the worst case, taken once: pages never written are never resident, where growing
   // by doubling would copy the file over and over and hold up to twice its size.
-  bytes.reserve(qsizetype(qint64(rows.Size().width()) * rows.Size().height() * (alpha ? 4 : 3) * 101 / 100 + (64 << 10)));
+  bytes.reserve(qsizetype(qint64(rows.Size().width()) * rows.Size().height() * (alpha ? 4 : 3) * 101 / 100 +
+                          (64 << 10)));
   const bool written = info && Write(png, info, rows, alpha, dpm, chunks, &bytes);
   png_destroy_write_struct(&png, info ? &info : nullptr);
   return written ? bytes : QByteArray();

@@ -102,8 +102,12 @@ template <typename Sample, typename Sum>
 class BlockAverage {
  public:
   BlockAverage(const QRect& region, int kx, int ky)
-      : region_(region), kx_(kx), ky_(ky), size_((region.width() + kx - 1) / kx, (region.height() + ky - 1) / ky),
-        sums_(size_t(size_.width()) * 4), row_(size_t(size_.width()) * 4) {}
+      : region_(region),
+        kx_(kx),
+        ky_(ky),
+        size_((region.width() + kx - 1) / kx, (region.height() + ky - 1) / ky),
+        sums_(size_t(size_.width()) * 4),
+        row_(size_t(size_.width()) * 4) {}
   QSize Size() const { return size_; }
   // Row oy of the averages; line(y) gives input row y from the region's left edge, or nullptr.
   template <typename LineOf>
@@ -153,7 +157,8 @@ class BlockAverage {
 // The rows of the average of every kx by ky block of region of the input.
 class BoxRows : public RowReader {
  public:
-  BoxRows(RowReader& in, const QRect& region, int kx, int ky) : in_(in), left_(region.left()), average_(region, kx, ky) {}
+  BoxRows(RowReader& in, const QRect& region, int kx, int ky)
+      : in_(in), left_(region.left()), average_(region, kx, ky) {}
   QSize Size() const override { return average_.Size(); }
   QImage::Format Format() const override { return in_.Format(); }
   bool Finish() override { return in_.Finish(); }
@@ -190,9 +195,10 @@ Box BoxFor(const QRectF& source, QSize size, QSize inSize) {
   box.region = QRect(QPoint(0, 0), inSize);
   if (!box.Averages()) return box;
   const double reachX = 2.0 * box.fx + 1.0, reachY = 2.0 * box.fy + 1.0;
-  box.region = QRect(QPoint(int(std::floor(source.left() - reachX)), int(std::floor(source.top() - reachY))),
-                     QPoint(int(std::ceil(source.right() + reachX)), int(std::ceil(source.bottom() + reachY))))
-                   .intersected(QRect(QPoint(0, 0), inSize));
+  box.region =
+      QRect(QPoint(int(std::floor(source.left() - reachX)), int(std::floor(source.top() - reachY))),
+            QPoint(int(std::ceil(source.right() + reachX)), int(std::ceil(source.bottom() + reachY))))
+          .intersected(QRect(QPoint(0, 0), inSize));
   if (box.region.isEmpty())
     box.region = QRect(std::clamp(int(source.left()), 0, inSize.width() - 1),
                        std::clamp(int(source.top()), 0, inSize.height() - 1), 1, 1);
@@ -233,8 +239,8 @@ void Horizontal(const uint8_t* line, const Axis& ax, uint8_t* dst, int outW) {
     __m128i sums = _mm_setzero_si128();
     int k = 0;
     for (; k + 1 < count; k += 2, p += 8)
-      sums = _mm_add_epi32(sums,
-                           TwoTaps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), w[k], w[k + 1]));
+      sums =
+          _mm_add_epi32(sums, TwoTaps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), w[k], w[k + 1]));
     if (k < count) {
       uint32_t last;
       std::memcpy(&last, p, 4);
@@ -287,7 +293,8 @@ void VerticalRow(const RowOf& row, const Axis& ay, int y, std::vector<int32_t>& 
   const int count = ay.counts[size_t(y)];
   const int32_t* w = &ay.weights[size_t(y) * size_t(ay.taps)];
   int k = 0;
-  for (; k + 1 < count; k += 2) AddRows(sums.data(), row(first + k), row(first + k + 1), w[k], w[k + 1], values);
+  for (; k + 1 < count; k += 2)
+    AddRows(sums.data(), row(first + k), row(first + k + 1), w[k], w[k + 1], values);
   if (k < count) AddRows(sums.data(), row(first + k), row(first + k), w[k], 0, values);
   for (int i = 0; i < values; ++i) dst[i] = Clamp8(sums[size_t(i)]);
 }
@@ -330,7 +337,10 @@ void Premultiplied(const uchar* line, int width, bool premultiplied, float* out)
 class FloatRows {
  public:
   FloatRows(RowReader& in, const Box& box)
-      : in_(in), region_(box.region), average_(box.region, box.bx, box.by), averages_(box.Averages()),
+      : in_(in),
+        region_(box.region),
+        average_(box.region, box.bx, box.by),
+        averages_(box.Averages()),
         line_(size_t(box.region.width()) * 4) {}
   QSize Size() const { return average_.Size(); }
   const float* Row(int oy) {
@@ -427,7 +437,8 @@ QImage ResampleAlpha(RowReader& input, const Box& box, QSize size, Interpolation
 // that every colour stays, the one under alpha 0 too.
 std::optional<QRect> WholePixels(const QRectF& source, QSize size, QSize image) {
   if (source.width() != size.width() || source.height() != size.height()) return std::nullopt;
-  if (source.left() != std::floor(source.left()) || source.top() != std::floor(source.top())) return std::nullopt;
+  if (source.left() != std::floor(source.left()) || source.top() != std::floor(source.top()))
+    return std::nullopt;
   const QRect part = source.toRect();
   if (!QRect(QPoint(0, 0), image).contains(part)) return std::nullopt;
   return part;

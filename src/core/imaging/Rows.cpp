@@ -8,7 +8,10 @@
 namespace vorlanta::imaging {
 
 BandRows::BandRows(RowReader& in, int top, int bottom, Paint paint)
-    : in_(in), top_(std::max(top, 0)), bottom_(std::min(bottom, in.Size().height())), paint_(std::move(paint)) {}
+    : in_(in),
+      top_(std::max(top, 0)),
+      bottom_(std::min(bottom, in.Size().height())),
+      paint_(std::move(paint)) {}
 
 const uchar* BandRows::Row(int y) {
   if (y < top_ || y >= bottom_) return in_.Row(y);

@@ -1,7 +1,7 @@
 #include <QBuffer>
-#include <algorithm>
 #include <QImageReader>
 #include <QtEndian>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -9,8 +9,8 @@
 
 #include "imaging/AtomicFile.h"
 #include "imaging/BmpReader.h"
-#include "imaging/FileBeginning.h"
 #include "imaging/ColourProfile.h"
+#include "imaging/FileBeginning.h"
 #include "imaging/GifHeader.h"
 #include "imaging/Imaging.h"
 #include "imaging/JpegCodec.h"
@@ -242,7 +242,9 @@ QSize Source::SizeAt(int eighths) const {
 }
 
 qint64 Source::DecodeMemory(QSize atLeast) const { return MemoryAt(ReductionFor(atLeast)); }
-qint64 Source::DecodeForQualityMemory(QSizeF drawnSize) const { return MemoryAt(ReductionForQuality(drawnSize)); }
+qint64 Source::DecodeForQualityMemory(QSizeF drawnSize) const {
+  return MemoryAt(ReductionForQuality(drawnSize));
+}
 QSize Source::DecodedSize(QSize atLeast) const { return SizeAt(ReductionFor(atLeast)); }
 QSize Source::DecodedSizeForQuality(QSizeF drawnSize) const { return SizeAt(ReductionForQuality(drawnSize)); }
 
@@ -260,7 +262,8 @@ QByteArray Source::CopyBytes() const {
   if (edited.isNull() || edited == bytes_) return edited.isNull() ? QByteArray() : bytes_;
   // The edit must leave the picture that was measured.
   const Source check = FromMemory(edited);
-  const bool same = check.IsReadable() && check.header_.kind == header_.kind && check.header_.size == header_.size;
+  const bool same =
+      check.IsReadable() && check.header_.kind == header_.kind && check.header_.size == header_.size;
   return same ? edited : QByteArray();
 }
 
@@ -364,7 +367,8 @@ qint64 Source::RowsMemoryAt(int eighths, int width, bool stored) const {
 }
 
 PictureRows Source::RowsAt(int eighths, const QRect& region, bool stored) const {
-  if (!(ReadsInRows() || (stored && header_.kind == Format::Jpeg)) || bytes_.isNull() || !IsReadable()) return {};
+  if (!(ReadsInRows() || (stored && header_.kind == Format::Jpeg)) || bytes_.isNull() || !IsReadable())
+    return {};
   if (RowsMemoryAt(eighths, region.width(), stored) > MemoryBudget::Current().Capacity()) return {};
   // An RGB profile that does not go with the pixels is applied row by row, as InOutputColours
   // applies it to a whole decode; any other profile to apply needs the whole picture.
@@ -386,7 +390,9 @@ PictureRows Source::RowsAt(int eighths, const QRect& region, bool stored) const 
 }
 
 PictureRows Source::Rows(QSize atLeast) const { return RowsAt(ReductionFor(atLeast), QRect()); }
-PictureRows Source::RowsForQuality(QSizeF drawnSize) const { return RowsAt(ReductionForQuality(drawnSize), QRect()); }
+PictureRows Source::RowsForQuality(QSizeF drawnSize) const {
+  return RowsAt(ReductionForQuality(drawnSize), QRect());
+}
 PictureRows Source::RowsForQualityStored(QSizeF drawnSize) const {
   return RowsAt(ReductionForQuality(drawnSize), QRect(), true);
 }

@@ -62,8 +62,6 @@ SourceFileDevice::SourceFileDevice(std::shared_ptr<const SourceFile> file) : fil
   open(QIODevice::ReadOnly);
 }
 
-qint64 SourceFileDevice::readData(char* data, qint64 maxSize) {
-  return file_->ReadAt(pos(), data, maxSize);
-}
+qint64 SourceFileDevice::readData(char* data, qint64 maxSize) { return file_->ReadAt(pos(), data, maxSize); }
 
 }  // namespace vorlanta::imaging

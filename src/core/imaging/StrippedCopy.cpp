@@ -50,7 +50,8 @@ bool JpegDrops(const QByteArray& file, qsizetype markerAt, int code, const CopyE
 // how the pixels are read: a JFIF file is YCbCr (or grey), so not one with an Adobe segment (which
 // names its colours) or whose components are named R, G, B.
 QByteArray JfifFor(QSizeF dpi, bool named, const QByteArray& components) {
-  if (named || (components.size() != 1 && components.size() != 3) || components == "RGB" || dpi.isEmpty()) return {};
+  if (named || (components.size() != 1 && components.size() != 3) || components == "RGB" || dpi.isEmpty())
+    return {};
   const int x = qRound(dpi.width()), y = qRound(dpi.height());
   if (x < 1 || y < 1 || x > 0xFFFF || y > 0xFFFF) return {};
   QByteArray data("JFIF\0\x01\x01\x01", 8);

@@ -4,8 +4,8 @@
 
 #include "imaging/PixelFormat.h"
 #include "imaging/Resolution.h"
-#include "imaging/TiffStream.h"
 #include "imaging/Stop.h"
+#include "imaging/TiffStream.h"
 
 namespace vorlanta::imaging {
 

@@ -159,7 +159,8 @@ inline quint32 Sample16(const uchar* p, int bits) {
 inline int To8(quint32 v16) { return int((v16 + 128) / 257); }
 
 // A pixel's samples scaled to 16 bits: the colours in s[0..colours), alpha in s[4] (65535 without).
-void Gather(const Layout& l, const std::vector<std::vector<uchar>>& planes, quint32 r, quint32 x, quint32* s) {
+void Gather(const Layout& l, const std::vector<std::vector<uchar>>& planes, quint32 r, quint32 x,
+            quint32* s) {
   const bool separate = l.planar == PLANARCONFIG_SEPARATE;
   const size_t bytes = l.bits / 8;
   const size_t stride = separate ? bytes : bytes * l.samples;
@@ -194,8 +195,8 @@ void ToIccLab(const Layout& l, const quint32* s, quint16* lab) {
 }
 
 // Through the layout's transform: the colours of the row gathered at 16 bits, converted at once.
-void ConvertRowThroughProfile(const Layout& l, const std::vector<std::vector<uchar>>& planes, quint32 r, QRgb* out,
-                              std::vector<quint16>& colours, std::vector<quint32>& alpha) {
+void ConvertRowThroughProfile(const Layout& l, const std::vector<std::vector<uchar>>& planes, quint32 r,
+                              QRgb* out, std::vector<quint16>& colours, std::vector<quint32>& alpha) {
   colours.resize(size_t(l.width) * size_t(l.colours));
   alpha.resize(l.width);
   quint32 s[5] = {0, 0, 0, 0, 65535};
@@ -212,7 +213,8 @@ void ConvertRowThroughProfile(const Layout& l, const std::vector<std::vector<uch
   std::fill(out, out + l.width, QRgb(0xff000000));
   l.transform->Convert(colours.data(), out, int(l.width));
   if (l.alpha < 0) return;
-  for (quint32 x = 0; x < l.width; ++x) out[x] = Pixel(l, qRed(out[x]), qGreen(out[x]), qBlue(out[x]), alpha[x]);
+  for (quint32 x = 0; x < l.width; ++x)
+    out[x] = Pixel(l, qRed(out[x]), qGreen(out[x]), qBlue(out[x]), alpha[x]);
 }
 
 void ConvertRow(const Layout& l, const std::vector<std::vector<uchar>>& planes, quint32 r, QRgb* out) {

@@ -2,8 +2,8 @@
 // polarity), RGB, palette, CMYK (through its profile where the run applies profiles) and CIELab
 // in 8 or 16 bits, contiguous or in separate planes, in strips or tiles, with or without alpha.
 // Qt's reader gets 16-bit planes and CMYK wrong or refuses them, libtiff's RGBA reader mistakes
-// grey with alpha and renders CIELab with a display model of its own; the rest (fewer bits, YCbCr, JPEG coding,
-// LogLuv, floating point) stays with Qt's reader.
+// grey with alpha and renders CIELab with a display model of its own; the rest (fewer bits, YCbCr, JPEG
+// coding, LogLuv, floating point) stays with Qt's reader.
 #pragma once
 
 #include <QByteArray>

@@ -78,7 +78,8 @@ bool TiffReadsBack(const QByteArray& tiff) {
   bool ok = size > 0 && pieces > 0;
   std::vector<uchar> buffer(ok ? size_t(size) : 0);
   for (quint32 i = 0; ok && i < pieces; ++i)
-    ok = (tiled ? TIFFReadEncodedTile(file, i, buffer.data(), size) : TIFFReadEncodedStrip(file, i, buffer.data(), size)) >= 0;
+    ok = (tiled ? TIFFReadEncodedTile(file, i, buffer.data(), size)
+                : TIFFReadEncodedStrip(file, i, buffer.data(), size)) >= 0;
   toff_t exif = 0;
   if (ok && TIFFGetField(file, TIFFTAG_EXIFIFD, &exif)) ok = TIFFReadEXIFDirectory(file, exif) == 1;
   TIFFClose(file);

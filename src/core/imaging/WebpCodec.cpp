@@ -91,7 +91,8 @@ QByteArray Chunk(WebPDemuxer* demux, const char fourcc[4]) {
 }  // namespace
 
 bool IsWebpFile(const QByteArray& b) {
-  return b.size() >= 12 && std::memcmp(b.constData(), "RIFF", 4) == 0 && std::memcmp(b.constData() + 8, "WEBP", 4) == 0;
+  return b.size() >= 12 && std::memcmp(b.constData(), "RIFF", 4) == 0 &&
+         std::memcmp(b.constData() + 8, "WEBP", 4) == 0;
 }
 
 QSize WebpSize(const QByteArray& bytes) {
@@ -135,7 +136,8 @@ int WebpOrientation(QIODevice& file) {
 }
 
 QByteArray EncodeWebp(const QImage& source, const PhotoMeta& carried) {
-  if (source.isNull() || source.width() > WEBP_MAX_DIMENSION || source.height() > WEBP_MAX_DIMENSION) return {};
+  if (source.isNull() || source.width() > WEBP_MAX_DIMENSION || source.height() > WEBP_MAX_DIMENSION)
+    return {};
   WebPConfig config;
   if (!WebPConfigInit(&config)) return {};
   config.quality = kWebpQuality;
@@ -148,7 +150,8 @@ QByteArray EncodeWebp(const QImage& source, const PhotoMeta& carried) {
   picture.height = image.height();
   const auto* pixels = image.constBits();
   const int stride = int(image.bytesPerLine());
-  if (!(alpha ? WebPPictureImportBGRA(&picture, pixels, stride) : WebPPictureImportBGRX(&picture, pixels, stride))) {
+  if (!(alpha ? WebPPictureImportBGRA(&picture, pixels, stride)
+              : WebPPictureImportBGRX(&picture, pixels, stride))) {
     WebPPictureFree(&picture);
     return {};
   }

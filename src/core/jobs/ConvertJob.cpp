@@ -19,7 +19,8 @@ class ConvertJob : public JobDefinition {
 
   JobTexts Texts() const override {
     return JobTexts::NewFiles(QCoreApplication::translate("ConvertJob", "没有需要进行类型转换的文件！"),
-                              QCoreApplication::translate("ConvertJob", "类型转换成功！"), QCoreApplication::translate("ConvertJob", "没有进行类型转换！"));
+                              QCoreApplication::translate("ConvertJob", "类型转换成功！"),
+                              QCoreApplication::translate("ConvertJob", "没有进行类型转换！"));
   }
   OutputValues* Output() override { return &values_.output; }
   FieldRef OutputField() const override { return ConvertValues::Field::OutputFolder; }

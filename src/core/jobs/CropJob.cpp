@@ -1,7 +1,7 @@
 // The cropping job (BtnCutClick without the window).
-#include "JobFrame.h"
-
 #include <QCoreApplication>
+
+#include "JobFrame.h"
 #include "TextRules.h"
 #include "render/CropRender.h"
 
@@ -15,7 +15,8 @@ class CropJob : public JobDefinition {
   explicit CropJob(CropValues& values) : values_(values) {}
 
   JobTexts Texts() const override {
-    return JobTexts::NewFiles(QCoreApplication::translate("CropJob", "没有需要进行剪裁的文件！"), QCoreApplication::translate("CropJob", "剪裁完成！"),
+    return JobTexts::NewFiles(QCoreApplication::translate("CropJob", "没有需要进行剪裁的文件！"),
+                              QCoreApplication::translate("CropJob", "剪裁完成！"),
                               QCoreApplication::translate("CropJob", "剪裁失败！"));
   }
   OutputValues* Output() override { return &values_.output; }

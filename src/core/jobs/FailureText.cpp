@@ -8,7 +8,8 @@ namespace {
 
 QString WithSystemError(const QString& text, int error) {
   if (error == 0) return text;
-  return text + QCoreApplication::translate("FailureText", "：") + QString::fromLocal8Bit(std::strerror(error));
+  return text + QCoreApplication::translate("FailureText", "：") +
+         QString::fromLocal8Bit(std::strerror(error));
 }
 
 }  // namespace

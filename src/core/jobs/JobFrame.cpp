@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 
 #include "OutputNaming.h"
@@ -21,7 +21,9 @@
 namespace vorlanta::jobs {
 namespace {
 
-QString kFolderNotMade() { return QCoreApplication::translate("JobFrame", "不能新建目录，请检查输入是否正确！"); }
+QString kFolderNotMade() {
+  return QCoreApplication::translate("JobFrame", "不能新建目录，请检查输入是否正确！");
+}
 QString kMirrorNotMade() { return QCoreApplication::translate("JobFrame", "不能新建目录:"); }
 
 bool IsRealFolder(QString path) {

@@ -145,12 +145,12 @@ class JobFrame {
   JobTexts texts_;
   std::unique_ptr<RenderExecutor> executor_;
   std::unique_ptr<FolderWalk> walk_;  // also holds the output folders open
-  bool skipPrompt_ = false;     // SkipPrompt
-  bool allowOverwrite_ = true;  // AllowOverwrite
+  bool skipPrompt_ = false;           // SkipPrompt
+  bool allowOverwrite_ = true;        // AllowOverwrite
   bool stopped_ = false;
   QSet<QString> swept_;  // output folders already cleared of stale temporary files
   RunFiles files_;       // what the outputs may not replace
-  int total_ = 0;  // pictures of the job, counted before the first; -1 when a stop cut the count short
+  int total_ = 0;        // pictures of the job, counted before the first; -1 when a stop cut the count short
   int done_ = 0;
 };
 

@@ -47,7 +47,10 @@ class JobUi {
   virtual void OutputFolderChanged(const QString& text) { (void)text; }
   // Files done of the job's files, counted before the first file (first with done 0); not
   // called at all when a stop came during the count.
-  virtual void Progress(int done, int total) { (void)done; (void)total; }
+  virtual void Progress(int done, int total) {
+    (void)done;
+    (void)total;
+  }
   // Once true no further file starts: the files in hand finish and the job ends normally. Asked
   // between files and by the render workers before each picture, so from any thread: it must be
   // cheap and safe to call concurrently.

@@ -56,8 +56,8 @@ struct WOrHValues {
 };
 
 struct RenameValues {
-  QString prefix;             // the new name prefix, used untrimmed
-  bool numberMode = true;     // numbers 1, 2, 3...; else three random characters
+  QString prefix;          // the new name prefix, used untrimmed
+  bool numberMode = true;  // numbers 1, 2, 3...; else three random characters
 };
 
 // The target type of the conversion list (its items in imaging::ConversionTargets() order);
@@ -102,9 +102,9 @@ struct WatermarkValues {
   QString opacity = QStringLiteral("100");  // percent
   bool textMode = true;                     // a text watermark (else a picture)
   QString text;
-  FontValues font;                          // the text's font and colour
-  QString picture;                          // the watermark picture's path
-  QString minWidth = QStringLiteral("0");   // narrower pictures are passed over
+  FontValues font;                         // the text's font and colour
+  QString picture;                         // the watermark picture's path
+  QString minWidth = QStringLiteral("0");  // narrower pictures are passed over
   OutputValues output{QString(), QStringLiteral("_w"), AffixPosition::Suffix};
 };
 

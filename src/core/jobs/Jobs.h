@@ -40,7 +40,7 @@ struct RunOptions {
   // Which pictures this run takes (by full path), for a share of a job split over several
   // processes; a picture not taken is passed over without a line. Empty: every picture.
   std::function<bool(const QString& source)> takes;
-  Preview* preview = nullptr;  // when given, the run only previews (see Preview)
+  Preview* preview = nullptr;                           // when given, the run only previews (see Preview)
   qint64 memoryBudget = imaging::kDefaultMemoryBudget;  // what the pictures in hand may take together
   imaging::PhotoPolicy photo;  // orientation, metadata and quality of every render of the run
 };
@@ -50,12 +50,17 @@ using JobRun = std::function<JobOutcome(const SourceList& list, JobUi& ui, const
 
 // The values are taken by reference: a job writes back what its tab would show afterwards
 // (the output folder with its final separator, an opacity reset to "100").
-JobOutcome RunPercentJob(const SourceList& list, PercentValues& values, JobUi& ui, const RunOptions& options = {});
-JobOutcome RunPixelJob(const SourceList& list, PixelValues& values, JobUi& ui, const RunOptions& options = {});
+JobOutcome RunPercentJob(const SourceList& list, PercentValues& values, JobUi& ui,
+                         const RunOptions& options = {});
+JobOutcome RunPixelJob(const SourceList& list, PixelValues& values, JobUi& ui,
+                       const RunOptions& options = {});
 JobOutcome RunWOrHJob(const SourceList& list, WOrHValues& values, JobUi& ui, const RunOptions& options = {});
-JobOutcome RunRenameJob(const SourceList& list, RenameValues& values, JobUi& ui, const RunOptions& options = {});
-JobOutcome RunConvertJob(const SourceList& list, ConvertValues& values, JobUi& ui, const RunOptions& options = {});
+JobOutcome RunRenameJob(const SourceList& list, RenameValues& values, JobUi& ui,
+                        const RunOptions& options = {});
+JobOutcome RunConvertJob(const SourceList& list, ConvertValues& values, JobUi& ui,
+                         const RunOptions& options = {});
 JobOutcome RunCropJob(const SourceList& list, CropValues& values, JobUi& ui, const RunOptions& options = {});
-JobOutcome RunWatermarkJob(const SourceList& list, WatermarkValues& values, JobUi& ui, const RunOptions& options = {});
+JobOutcome RunWatermarkJob(const SourceList& list, WatermarkValues& values, JobUi& ui,
+                           const RunOptions& options = {});
 
 }  // namespace vorlanta::jobs

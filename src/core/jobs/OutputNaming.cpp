@@ -14,7 +14,8 @@ std::optional<QString> ApplyNameAffix(const QString& path, const QString& affix,
   QString result = path;
   if (position == AffixPosition::Prefix) {
     // A leading "." would hide the output from the file list and the next job.
-    if (trimmed.startsWith(QLatin1Char('.')) && path.mid(nameStart, 1) != QLatin1String(".")) return std::nullopt;
+    if (trimmed.startsWith(QLatin1Char('.')) && path.mid(nameStart, 1) != QLatin1String("."))
+      return std::nullopt;
     return result.insert(nameStart, trimmed);
   }
   const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));

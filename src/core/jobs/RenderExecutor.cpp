@@ -97,7 +97,6 @@ class PoolExecutor : public RenderExecutor {
     FlushLocked(lock);
   }
 
-
  private:
   struct Task {
     QStringList keys;

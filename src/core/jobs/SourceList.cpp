@@ -8,7 +8,8 @@ namespace vorlanta::jobs {
 
 FolderListing::FolderListing(const QString& folder)
     : folder_(QDir::cleanPath(QDir(folder).absolutePath())),
-      entries_(std::make_unique<QDirIterator>(folder_, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {}
+      entries_(
+          std::make_unique<QDirIterator>(folder_, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {}
 
 bool FolderListing::ReadMore(QFileInfoList& entries, qsizetype max) {
   for (qsizetype n = 0; n < max; ++n) {
@@ -19,7 +20,8 @@ bool FolderListing::ReadMore(QFileInfoList& entries, qsizetype max) {
   return entries_->hasNext();
 }
 
-SourceList FolderListing::Admit(QFileInfoList entries, const TypeFilter& types, bool includeSubfolders) const {
+SourceList FolderListing::Admit(QFileInfoList entries, const TypeFilter& types,
+                                bool includeSubfolders) const {
   SourceList list;
   list.currentFolder = folder_;
   list.types = types;

@@ -20,7 +20,7 @@ struct ListItem {
 };
 
 struct SourceList {
-  QString currentFolder;  // the list's folder: the source root of walks
+  QString currentFolder;    // the list's folder: the source root of walks
   QVector<ListItem> items;  // in list order, folders first
   TypeFilter types;
   bool includeSubfolders = false;  // "包含子目录中图片"

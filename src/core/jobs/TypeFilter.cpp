@@ -25,7 +25,8 @@ QString LastFour(const QString& text) {
 const QStringList& TypeFilter::Captions() {
   static const QStringList captions = [] {
     QStringList list;
-    for (const imaging::PictureType& type : imaging::PictureTypes()) list << QString::fromUtf8(type.filterCaption);
+    for (const imaging::PictureType& type : imaging::PictureTypes())
+      list << QString::fromUtf8(type.filterCaption);
     return list;
   }();
   return captions;
@@ -37,13 +38,14 @@ bool TypeFilter::Passes(const QString& text) const {
   const imaging::PictureTypeList types = imaging::PictureTypes();
   for (int i = 0; i < captions.size(); ++i) {
     if (!ticked[i] || !captions[i].contains(tail)) continue;
-    if (!types[size_t(i)].filterByExtension || imaging::HasExtension(text, types[size_t(i)].extensions)) return true;
+    if (!types[size_t(i)].filterByExtension || imaging::HasExtension(text, types[size_t(i)].extensions))
+      return true;
   }
   return false;
 }
 
-bool AdmitToList(const QString& fullPath, const QString& displayName, bool isFolder,
-                 const TypeFilter& types, bool includeSubfolders) {
+bool AdmitToList(const QString& fullPath, const QString& displayName, bool isFolder, const TypeFilter& types,
+                 bool includeSubfolders) {
   if (isFolder) {
     if (!includeSubfolders) return false;
     const qsizetype dot = displayName.lastIndexOf(QLatin1Char('.'));

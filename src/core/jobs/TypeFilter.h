@@ -29,7 +29,7 @@ struct TypeFilter {
 };
 
 // The file list's admission of one entry (folders: sub-folders ticked and no .zip/.cab name).
-bool AdmitToList(const QString& fullPath, const QString& displayName, bool isFolder,
-                 const TypeFilter& types, bool includeSubfolders);
+bool AdmitToList(const QString& fullPath, const QString& displayName, bool isFolder, const TypeFilter& types,
+                 bool includeSubfolders);
 
 }  // namespace vorlanta::jobs

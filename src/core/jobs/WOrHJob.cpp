@@ -2,7 +2,6 @@
 #include "WOrHJob.h"
 
 #include <QCoreApplication>
-
 #include <limits>
 
 #include "JobFrame.h"
@@ -32,14 +31,14 @@ class WOrHJob : public JobDefinition {
   FieldRef OutputField() const override { return WOrHValues::Field::OutputFolder; }
 
   Check OwnChecks(JobFrame& frame) override {
-    if (values_.direction == Direction::None) return frame.Refuse(kNoDirection(), MessageIcon::Information, {});
+    if (values_.direction == Direction::None)
+      return frame.Refuse(kNoDirection(), MessageIcon::Information, {});
     const bool width = values_.direction == Direction::Width;
     const QString& text = width ? values_.width : values_.height;
     // An empty edit leaves the focus where it is; a bad number sends it into the edit.
     if (TrimText(text).isEmpty()) return frame.Refuse(BadRuleText(), MessageIcon::Information, {});
-    const std::optional<int> size =
-        RuleValue(frame, text, std::numeric_limits<int>::max(),
-                  width ? WOrHValues::Field::Width : WOrHValues::Field::Height);
+    const std::optional<int> size = RuleValue(frame, text, std::numeric_limits<int>::max(),
+                                              width ? WOrHValues::Field::Width : WOrHValues::Field::Height);
     if (!size) return Check::Failed;
     size_ = *size;
     return Check::Passed;

@@ -2,7 +2,6 @@
 #include "WatermarkJob.h"
 
 #include <QCoreApplication>
-
 #include <QFileInfo>
 
 #include "JobFrame.h"
@@ -15,15 +14,20 @@ namespace vorlanta::jobs {
 namespace {
 
 JobTexts WatermarkTexts() {
-  JobTexts texts =
-      JobTexts::NewFiles(QCoreApplication::translate("WatermarkJob", "没有需要进行处理的文件！"), QCoreApplication::translate("WatermarkJob", "增加水印标签完成！"),
-                         QCoreApplication::translate("WatermarkJob", "增加水印标签失败！"));
-  texts.finished = QCoreApplication::translate("WatermarkJob", "水印添加完成！");  // this tab's own closing text
+  JobTexts texts = JobTexts::NewFiles(QCoreApplication::translate("WatermarkJob", "没有需要进行处理的文件！"),
+                                      QCoreApplication::translate("WatermarkJob", "增加水印标签完成！"),
+                                      QCoreApplication::translate("WatermarkJob", "增加水印标签失败！"));
+  texts.finished =
+      QCoreApplication::translate("WatermarkJob", "水印添加完成！");  // this tab's own closing text
   return texts;
 }
 
-QString kOpacityNotNumber() { return QCoreApplication::translate("WatermarkJob", "请正确输入水印标签不透明度(100%为完全不透明)？"); }
-QString kOpacityOutOfRange() { return QCoreApplication::translate("WatermarkJob", "请输入水印标签不透明度(100%为完全不透明)？"); }
+QString kOpacityNotNumber() {
+  return QCoreApplication::translate("WatermarkJob", "请正确输入水印标签不透明度(100%为完全不透明)？");
+}
+QString kOpacityOutOfRange() {
+  return QCoreApplication::translate("WatermarkJob", "请输入水印标签不透明度(100%为完全不透明)？");
+}
 QString kNoPosition() { return QCoreApplication::translate("WatermarkJob", "请输入水印标签位置！"); }
 QString kBadMinWidth() { return QCoreApplication::translate("WatermarkJob", "请正确输入图片宽度？"); }
 QString kNoText() { return QCoreApplication::translate("WatermarkJob", "请输入水印标签？"); }
@@ -44,7 +48,8 @@ class WatermarkJob : public JobDefinition {
     if (given != Check::Passed) return given;
     if (TrimText(values_.opacity).isEmpty()) values_.opacity = kFullOpacity;
     const std::optional<int> opacity = WholeNumber(values_.opacity);
-    if (!opacity) return frame.Refuse(kOpacityNotNumber(), MessageIcon::Question, WatermarkValues::Field::Opacity);
+    if (!opacity)
+      return frame.Refuse(kOpacityNotNumber(), MessageIcon::Question, WatermarkValues::Field::Opacity);
     if (*opacity < 1 || *opacity > 100) {
       values_.opacity = kFullOpacity;
       return frame.Refuse(kOpacityOutOfRange(), MessageIcon::Question, WatermarkValues::Field::Opacity);
@@ -58,7 +63,8 @@ class WatermarkJob : public JobDefinition {
     }
     const std::optional<int> minWidth =
         values_.minWidth.isEmpty() ? std::optional<int>(0) : WholeNumber(values_.minWidth);
-    if (!minWidth) return frame.Refuse(kBadMinWidth(), MessageIcon::Question, WatermarkValues::Field::MinWidth);
+    if (!minWidth)
+      return frame.Refuse(kBadMinWidth(), MessageIcon::Question, WatermarkValues::Field::MinWidth);
     minWidth_ = *minWidth;
     const Check folder = frame.CheckOutputFolder();
     if (folder != Check::Passed) return folder;

@@ -4,7 +4,6 @@
 #include "SameFile.h"
 #include "SelectEncoder.h"
 
-
 namespace vorlanta::render {
 
 namespace {
@@ -40,7 +39,8 @@ imaging::Outcome ConvertPicture(const QString& source, const QString& output, im
     if (target != imaging::Format::Unknown && imaging::FormatOfName(source) == target) {
       // What the file holds is read under the copy's reservation; a copy whose metadata cannot be
       // stripped from its bytes is written like any other conversion instead.
-      if (!AdmitSource(file, file.DecodeMemory(QSize(1, 1)) + file.CopyMemory(), held)) return Unreadable(file);
+      if (!AdmitSource(file, file.DecodeMemory(QSize(1, 1)) + file.CopyMemory(), held))
+        return Unreadable(file);
       const QByteArray bytes = file.CopyBytes();
       if (!bytes.isNull()) return CopyPicture(file, target, bytes, output);
       held = imaging::MemoryReservation();
@@ -48,7 +48,8 @@ imaging::Outcome ConvertPicture(const QString& source, const QString& output, im
     const QString mime = imaging::EncoderMime(target);
     if (SavesRowsOf(file, mime)) {
       // The decoder's rows go to the encoder as they come: the picture is never held whole.
-      if (!AdmitSource(file, file.RowsMemory(QSize()) + EncodedMemory(file.Size(), mime), held)) return Unreadable(file);
+      if (!AdmitSource(file, file.RowsMemory(QSize()) + EncodedMemory(file.Size(), mime), held))
+        return Unreadable(file);
       imaging::PictureRows rows = file.Rows(QSize());
       if (!rows.IsNull()) return SaveMadeRows(*rows.rows, output, mime, file, file.Meta());
       picture = file.Decode();

@@ -24,8 +24,8 @@ std::optional<QRect> CoverRect(QSize source, QSize target);
 std::optional<QRect> CropSourceRect(QSize source, QSize target);
 
 // The routine of mode and speed below; fill counts in the fill mode only.
-imaging::Outcome ThumbPixel(PixelMode mode, bool fast, const QString& source, const QString& output, int width,
-                            int height, QRgb fill, bool allowOverwrite);
+imaging::Outcome ThumbPixel(PixelMode mode, bool fast, const QString& source, const QString& output,
+                            int width, int height, QRgb fill, bool allowOverwrite);
 
 imaging::Outcome ThumbNoScaleFast(const QString& source, const QString& output, int width, int height,
                                   bool allowOverwrite);

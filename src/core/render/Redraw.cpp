@@ -12,14 +12,16 @@ namespace {
 // The size at which the whole picture is drawn bounds how far its decode may be reduced.
 QSizeF DrawnSize(const imaging::Source& loaded, const QRectF& part, const QRectF& dest) {
   const QSizeF stored(loaded.Size());
-  return QSizeF(stored.width() * dest.width() / part.width(), stored.height() * dest.height() / part.height());
+  return QSizeF(stored.width() * dest.width() / part.width(),
+                stored.height() * dest.height() / part.height());
 }
 
 // A turned picture is drawn as stored and the canvas turned, when the canvas is the smaller of
 // the two: a thumbnail's turn costs a fraction of the decode's.
 bool TurnsCanvas(const imaging::Source& loaded, QSize canvas, QSizeF drawn) {
   const QSize decoded = loaded.DecodedSizeForQuality(drawn);
-  return loaded.Turn() != 1 && qint64(canvas.width()) * canvas.height() < qint64(decoded.width()) * decoded.height();
+  return loaded.Turn() != 1 &&
+         qint64(canvas.width()) * canvas.height() < qint64(decoded.width()) * decoded.height();
 }
 
 }  // namespace
@@ -62,12 +64,14 @@ QImage Redraw(const imaging::Source& loaded, const QRectF& part, QSize canvas, c
       painter.SetInterpolation(imaging::Interpolation::HighQualityBicubic);
       if (fill) painter.FillRect(bitmap.rect(), *fill);
       done = painter.IsValid() &&
-             painter.DrawImage(stored, imaging::StoredRect(part, QSizeF(stored.size), drawnTurn),
-                               imaging::StoredRect(dest, QSizeF(imaging::SeenSize(canvas, drawnTurn)), drawnTurn));
+             painter.DrawImage(
+                 stored, imaging::StoredRect(part, QSizeF(stored.size), drawnTurn),
+                 imaging::StoredRect(dest, QSizeF(imaging::SeenSize(canvas, drawnTurn)), drawnTurn));
     }
     return done ? imaging::Oriented(std::move(bitmap), drawnTurn) : QImage();
   }
-  const imaging::Picture picture = turnCanvas ? loaded.DecodeForQualityStored(drawn) : loaded.DecodeForQuality(drawn);
+  const imaging::Picture picture =
+      turnCanvas ? loaded.DecodeForQualityStored(drawn) : loaded.DecodeForQuality(drawn);
   if (picture.IsNull()) return QImage();
   {
     // The canvas must be gone before the bitmap leaves: it paints on the bitmap's pixels.
@@ -99,12 +103,13 @@ qint64 RedrawMemory(const imaging::Source& loaded, const QRectF& part, QSize can
 }
 
 qint64 RedrawWholeMemory(const imaging::Source& loaded, QSize size, const QString& mime) {
-  return RedrawMemory(loaded, QRectF(QPointF(0, 0), QSizeF(loaded.Size())), size, QRectF(QPointF(0, 0), QSizeF(size)),
-                      mime);
+  return RedrawMemory(loaded, QRectF(QPointF(0, 0), QSizeF(loaded.Size())), size,
+                      QRectF(QPointF(0, 0), QSizeF(size)), mime);
 }
 
 QImage RedrawWhole(const imaging::Source& loaded, QSize size) {
-  return Redraw(loaded, QRectF(QPointF(0, 0), QSizeF(loaded.Size())), size, QRectF(QPointF(0, 0), QSizeF(size)));
+  return Redraw(loaded, QRectF(QPointF(0, 0), QSizeF(loaded.Size())), size,
+                QRectF(QPointF(0, 0), QSizeF(size)));
 }
 
 }  // namespace vorlanta::render

@@ -155,7 +155,8 @@ imaging::Outcome RenderSkeleton(const QString& source, const QString& output, bo
 }
 
 imaging::Outcome WriteCopy(const QByteArray& bytes, const QString& output, QSize size) {
-  if (!imaging::WriteFileAtomically(output, bytes)) return imaging::Outcome::Failed(imaging::Failure::CannotWrite, errno);
+  if (!imaging::WriteFileAtomically(output, bytes))
+    return imaging::Outcome::Failed(imaging::Failure::CannotWrite, errno);
   return imaging::Outcome::Written(size);
 }
 

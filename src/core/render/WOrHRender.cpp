@@ -17,10 +17,10 @@ namespace {
 
 // The shared steps of both routines; scale makes the thumbnail of the new size, and memory says
 // what it holds besides the file's bytes, saved with the encoder for mime.
-imaging::Outcome ThumbWOrH(const QString& source, const QString& output, Side side, int size,
-                           bool allowOverwrite, bool skipSmaller,
-                           const std::function<QImage(const imaging::Source&, QSize)>& scale,
-                           const std::function<qint64(const imaging::Source&, QSize, const QString&)>& memory) {
+imaging::Outcome ThumbWOrH(
+    const QString& source, const QString& output, Side side, int size, bool allowOverwrite, bool skipSmaller,
+    const std::function<QImage(const imaging::Source&, QSize)>& scale,
+    const std::function<qint64(const imaging::Source&, QSize, const QString&)>& memory) {
   if (!PrepareOutput(output, allowOverwrite)) return imaging::Outcome::Failed(imaging::Failure::OutputExists);
   imaging::Source file = OpenFor(source, output);
   const QString mime = SelectEncoder(output);

@@ -35,13 +35,15 @@ imaging::Outcome Save(const imaging::Picture& marked, const imaging::Source& fil
 }
 
 // The marked picture and the mark decoded whole, once the memory for both (the picture decoded,
-// marked in place and saved with the encoder for mime; the mark decoded) is held and both files are read. Or why not.
+// marked in place and saved with the encoder for mime; the mark decoded) is held and both files are read. Or
+// why not.
 struct Decoded {
   imaging::Picture picture;
   imaging::Picture mark;
   imaging::MemoryReservation held;
 };
-imaging::Outcome DecodeBoth(imaging::Source& picture, imaging::Source* mark, const QString& mime, Decoded& decoded) {
+imaging::Outcome DecodeBoth(imaging::Source& picture, imaging::Source* mark, const QString& mime,
+                            Decoded& decoded) {
   // The decoder's own buffers are gone before the marked picture is saved.
   qint64 bytes = picture.FileBytes() + qMax(picture.DecodeMemory(), SavedMemory(picture.Size(), mime));
   if (mark != nullptr) bytes += mark->FileBytes() + mark->DecodeMemory();
@@ -71,11 +73,10 @@ void Mark(QImage& target, const Draw& draw) {
 // A JPEG saved as JPEG is marked in rows: only the band of rows that the mark covers (top to
 // bottom, in the picture's rows) is held, the rest goes from the decoder to the encoder. Empty
 // when the picture is not marked that way; then it is decoded whole.
-std::optional<imaging::Outcome> MarkInRows(imaging::Source& file, imaging::Source* mark,
-                                           const QString& source, const QString& output, int minWidth,
-                                           const std::function<QRectF(QSize)>& covers,
-                                           const std::function<void(imaging::Canvas&, QPointF shift,
-                                                                    const imaging::Picture& mark)>& draw) {
+std::optional<imaging::Outcome> MarkInRows(
+    imaging::Source& file, imaging::Source* mark, const QString& source, const QString& output, int minWidth,
+    const std::function<QRectF(QSize)>& covers,
+    const std::function<void(imaging::Canvas&, QPointF shift, const imaging::Picture& mark)>& draw) {
   const QString mime = SelectEncoder(source);
   const QSize size = file.Size();
   // A picture too narrow for the mark is decoded whole, so that a damaged one still reads so.
@@ -87,7 +88,8 @@ std::optional<imaging::Outcome> MarkInRows(imaging::Source& file, imaging::Sourc
   const int top = std::max(0, int(std::floor(box.top())) - pad);
   const int bottom = std::min(size.height(), int(std::ceil(box.bottom())) + pad);
   const QSize band(size.width(), std::max(bottom - top, 0));
-  qint64 bytes = file.FileBytes() + file.RowsMemory(QSize()) + imaging::PixelMemory(band) + EncodedMemory(size, mime);
+  qint64 bytes =
+      file.FileBytes() + file.RowsMemory(QSize()) + imaging::PixelMemory(band) + EncodedMemory(size, mime);
   if (mark != nullptr) bytes += mark->FileBytes() + mark->DecodeMemory();
   imaging::MemoryReservation held(bytes);
   if (!held.Held()) return imaging::Outcome::Failed(imaging::Failure::TooLarge);
@@ -131,10 +133,13 @@ imaging::Outcome TextWatermark(const QString& source, const QString& output, con
   const QSize stored = file.Size();
   if (const std::optional<imaging::Outcome> banded = MarkInRows(
           file, nullptr, source, output, minWidth, [&](QSize picture) { return QRectF(at(picture), box); },
-          [&](imaging::Canvas& painter, QPointF shift, const imaging::Picture&) { draw(painter, stored, shift); }))
+          [&](imaging::Canvas& painter, QPointF shift, const imaging::Picture&) {
+            draw(painter, stored, shift);
+          }))
     return *banded;
   Decoded decoded;
-  if (const imaging::Outcome read = DecodeBoth(file, nullptr, SelectEncoder(source), decoded); !read) return read;
+  if (const imaging::Outcome read = DecodeBoth(file, nullptr, SelectEncoder(source), decoded); !read)
+    return read;
   imaging::Picture& picture = decoded.picture;
   if (TooNarrow(picture, minWidth)) return imaging::Outcome::Failed(imaging::Failure::Skipped);
   Mark(picture.Pixels(), [&](imaging::Canvas& painter) { draw(painter, picture.Size(), QPointF()); });
@@ -155,21 +160,24 @@ imaging::Outcome PictureWatermark(const QString& source, const QString& output, 
   const auto place = [&](QSize picture) {
     return QRectF(WatermarkPoint(picture, markSize, bottomRight, offset), markSize);
   };
-  const auto draw = [&](imaging::Canvas& painter, QSize picture, QPointF shift, const imaging::Picture& mark) {
+  const auto draw = [&](imaging::Canvas& painter, QSize picture, QPointF shift,
+                        const imaging::Picture& mark) {
     painter.DrawImage(mark, QRectF(QPointF(0, 0), markSize), place(picture).translated(shift), &matrix);
   };
   const QSize stored = file.Size();
-  if (const std::optional<imaging::Outcome> banded = MarkInRows(
-          file, &markFile, source, output, minWidth, place,
-          [&](imaging::Canvas& painter, QPointF shift, const imaging::Picture& mark) {
-            draw(painter, stored, shift, mark);
-          }))
+  if (const std::optional<imaging::Outcome> banded =
+          MarkInRows(file, &markFile, source, output, minWidth, place,
+                     [&](imaging::Canvas& painter, QPointF shift, const imaging::Picture& mark) {
+                       draw(painter, stored, shift, mark);
+                     }))
     return *banded;
   Decoded decoded;
-  if (const imaging::Outcome read = DecodeBoth(file, &markFile, SelectEncoder(source), decoded); !read) return read;
+  if (const imaging::Outcome read = DecodeBoth(file, &markFile, SelectEncoder(source), decoded); !read)
+    return read;
   imaging::Picture& picture = decoded.picture;
   if (TooNarrow(picture, minWidth)) return imaging::Outcome::Failed(imaging::Failure::Skipped);
-  Mark(picture.Pixels(), [&](imaging::Canvas& painter) { draw(painter, picture.Size(), QPointF(), decoded.mark); });
+  Mark(picture.Pixels(),
+       [&](imaging::Canvas& painter) { draw(painter, picture.Size(), QPointF(), decoded.mark); });
   return Save(picture, file, source, output);
 }
 

@@ -20,7 +20,8 @@ Language LocaleLanguage(const QLocale& locale) {
 }
 
 Language ChosenLanguage(const IniFile& ini, const QLocale& locale) {
-  const std::optional<Language> stored = ParseLanguage(ini.ReadString(kLanguageSection, kLanguageKey, QString()));
+  const std::optional<Language> stored =
+      ParseLanguage(ini.ReadString(kLanguageSection, kLanguageKey, QString()));
   return stored ? *stored : LocaleLanguage(locale);
 }
 

@@ -10,11 +10,17 @@ namespace {
 
 QString kOptionsMenu() { return QCoreApplication::translate("OptionsMenu", "选项(&O)"); }
 QString kOrientation() { return QCoreApplication::translate("OptionsMenu", "按拍摄方向转正图片(&R)"); }
-QString kMetadata() { return QCoreApplication::translate("OptionsMenu", "保留元数据与色彩配置文件（EXIF、XMP、IPTC、ICC）(&M)"); }
+QString kMetadata() {
+  return QCoreApplication::translate("OptionsMenu", "保留元数据与色彩配置文件（EXIF、XMP、IPTC、ICC）(&M)");
+}
 QString kStripGps() { return QCoreApplication::translate("OptionsMenu", "去除GPS位置信息(&G)"); }
-QString kPlainCopies() { return QCoreApplication::translate("OptionsMenu", "副本与源文件逐字节相同，不去除任何内容(&B)"); }
+QString kPlainCopies() {
+  return QCoreApplication::translate("OptionsMenu", "副本与源文件逐字节相同，不去除任何内容(&B)");
+}
 QString kJpegQuality() { return QCoreApplication::translate("OptionsMenu", "JPEG质量(&Q)：%1..."); }
-QString kQualityLabel() { return QCoreApplication::translate("OptionsMenu", "JPEG质量（1-100，默认75；越高画质越好，文件越大）："); }
+QString kQualityLabel() {
+  return QCoreApplication::translate("OptionsMenu", "JPEG质量（1-100，默认75；越高画质越好，文件越大）：");
+}
 
 const QString kSection = QStringLiteral("Photo");
 const QString kOrientationKey = QStringLiteral("Orientation");

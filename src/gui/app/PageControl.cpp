@@ -2,9 +2,9 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QShortcut>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyleOptionTab>
 #include <QStylePainter>
 #include <QVBoxLayout>
@@ -46,8 +46,9 @@ int TabStrip::TabWidth(int index) const {
   const QSize content(fontMetrics().horizontalAdvance(captions_[index]) +
                           style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &option, this),
                       TabHeight());
-  return qMax(style()->sizeFromContents(QStyle::CT_TabBarTab, &option, content, this).width(),
-              content.width() - style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &option, this) + 2 * kTextPadding);
+  return qMax(
+      style()->sizeFromContents(QStyle::CT_TabBarTab, &option, content, this).width(),
+      content.width() - style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &option, this) + 2 * kTextPadding);
 }
 
 int TabStrip::TabHeight() const { return fontMetrics().height() + 8; }
@@ -165,7 +166,10 @@ void TabStrip::keyPressEvent(QKeyEvent* event) {
 }
 
 PageControl::PageControl(QWidget* parent)
-    : QWidget(parent), strip_(new TabStrip(this)), stack_(new QStackedWidget(this)), none_(new QWidget(this)) {
+    : QWidget(parent),
+      strip_(new TabStrip(this)),
+      stack_(new QStackedWidget(this)),
+      none_(new QWidget(this)) {
   setObjectName("PageControl1");
   stack_->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
   stack_->addWidget(none_);

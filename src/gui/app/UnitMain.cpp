@@ -1,19 +1,19 @@
 #include "UnitMain.h"
 
 #include <QCloseEvent>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
@@ -48,9 +48,13 @@ QString kHelpMenu() { return QCoreApplication::translate("UnitMain", "帮助(&H)
 QString kUpdates() { return QCoreApplication::translate("UnitMain", "升级信息"); }
 QString kAbout() { return QCoreApplication::translate("UnitMain", "关于..."); }
 QString kSourceCaption() { return QCoreApplication::translate("UnitMain", " 源文件指定：%1 "); }
-QString kSourceGone() { return QCoreApplication::translate("UnitMain", " 源文件指定：%1（文件夹已不存在） "); }
+QString kSourceGone() {
+  return QCoreApplication::translate("UnitMain", " 源文件指定：%1（文件夹已不存在） ");
+}
 QString kSubFolders() { return QCoreApplication::translate("UnitMain", "包含子目录中图片"); }
-QString kRenameFailed() { return QCoreApplication::translate("UnitMain", "不能重命名为“%1”：名称无效或已存在。"); }
+QString kRenameFailed() {
+  return QCoreApplication::translate("UnitMain", "不能重命名为“%1”：名称无效或已存在。");
+}
 constexpr int kPagesHeight = 239;
 
 constexpr int kSnapShut = 30;
@@ -289,11 +293,13 @@ void TfrmMain::BuildTabs() {
   TabSheet2 = new ConvertTab;
   TabSheet4 = new CropTab;
   TabSheet7 = new WatermarkTab;
-  const QStringList captions{
-      QCoreApplication::translate("UnitMain", "按百分比生成缩略图"), QCoreApplication::translate("UnitMain", "按宽和高像素生成缩略图"),
-      QCoreApplication::translate("UnitMain", "按宽或高像素生成缩略图"), QCoreApplication::translate("UnitMain", "批量重命名"),
-      QCoreApplication::translate("UnitMain", "批量类型转换"),         QCoreApplication::translate("UnitMain", "批量剪裁"),
-      QCoreApplication::translate("UnitMain", "批量设置水印标签")};
+  const QStringList captions{QCoreApplication::translate("UnitMain", "按百分比生成缩略图"),
+                             QCoreApplication::translate("UnitMain", "按宽和高像素生成缩略图"),
+                             QCoreApplication::translate("UnitMain", "按宽或高像素生成缩略图"),
+                             QCoreApplication::translate("UnitMain", "批量重命名"),
+                             QCoreApplication::translate("UnitMain", "批量类型转换"),
+                             QCoreApplication::translate("UnitMain", "批量剪裁"),
+                             QCoreApplication::translate("UnitMain", "批量设置水印标签")};
   tabs = {TabSheet1, TabSheet5, TabSheet6, TabSheet3, TabSheet2, TabSheet4, TabSheet7};
   for (int i = 0; i < tabs.size(); ++i) {
     PageControl1->AddPage(tabs[i], captions[i]);
@@ -426,7 +432,8 @@ void TfrmMain::OpenPaths(const QStringList& paths) {
   const auto selectPicture = [this, paths, folder] {
     for (const QString& path : paths) {
       const QFileInfo info(path);
-      if (info.isFile() && info.absolutePath() == folder && ShellListView1->SelectPath(info.absoluteFilePath())) {
+      if (info.isFile() && info.absolutePath() == folder &&
+          ShellListView1->SelectPath(info.absoluteFilePath())) {
         Preview();
         return;
       }
@@ -470,7 +477,8 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
   const bool saved = SaveSettings(iniPath_, *this);
   if (!saved && !saveRefused_) {
     // This error text is English under every language.
-    ShowError(this, QCoreApplication::translate("UnitMain", "Unable to write to %1.").arg(QDir::toNativeSeparators(iniPath_)));
+    ShowError(this, QCoreApplication::translate("UnitMain", "Unable to write to %1.")
+                        .arg(QDir::toNativeSeparators(iniPath_)));
     saveRefused_ = true;
     event->ignore();
     return;

@@ -53,7 +53,7 @@ class TfrmMain : public QMainWindow, public JobHost {
   QString SourceCaption() const;
   void RefreshList();  // reads the list's folder again with the filter as it stands
   void RefreshFileList() override { RefreshList(); }
-  void Preview();      // shows the first selected entry of the list
+  void Preview();  // shows the first selected entry of the list
   // The folder given, or the folder of the pictures given with the first of them selected and
   // shown, as a folder dropped on the window (the command line's FOLDER | PICTURE...).
   void OpenPaths(const QStringList& paths);

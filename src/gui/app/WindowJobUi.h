@@ -58,7 +58,7 @@ class WindowJobUi : public QObject, public jobs::JobUi {
   QMutex mutex_;
   QStringList pending_;
   QStringList pendingReasons_;  // one per pending line, empty for none
-  int done_ = -1, total_ = 0;  // done_ stays -1 until the job has counted its files
+  int done_ = -1, total_ = 0;   // done_ stays -1 until the job has counted its files
   bool busyCursor_ = false;
   std::atomic<bool> stop_{false};
 };

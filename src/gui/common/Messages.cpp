@@ -22,14 +22,17 @@ void ShowQuestionNotice(QWidget* owner, const QString& text) {
   Show(owner, QMessageBox::Question, text, QMessageBox::Ok);
 }
 
-void ShowError(QWidget* owner, const QString& text) { Show(owner, QMessageBox::Critical, text, QMessageBox::Ok); }
+void ShowError(QWidget* owner, const QString& text) {
+  Show(owner, QMessageBox::Critical, text, QMessageBox::Ok);
+}
 
 bool AskYesNo(QWidget* owner, const QString& text) {
   return Show(owner, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 void CentreOnOwner(QWidget* dialog) {
-  if (QWidget* owner = dialog->parentWidget()) dialog->move(owner->frameGeometry().center() - dialog->rect().center());
+  if (QWidget* owner = dialog->parentWidget())
+    dialog->move(owner->frameGeometry().center() - dialog->rect().center());
 }
 
 }  // namespace vorlanta::gui

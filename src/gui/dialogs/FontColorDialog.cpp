@@ -1,9 +1,8 @@
 #include "FontColorDialog.h"
 
-#include <QCoreApplication>
-
 #include <QApplication>
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -87,7 +86,8 @@ FontColorDialog::FontColorDialog(QWidget* parent)
 
 void FontColorDialog::SetColor(const QColor& color) {
   color_ = color;
-  colorButton_->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid gray;").arg(color.name()));
+  colorButton_->setStyleSheet(
+      QStringLiteral("background-color: %1; border: 1px solid gray;").arg(color.name()));
 }
 
 bool FontColorDialog::Choose(jobs::FontValues& font) {

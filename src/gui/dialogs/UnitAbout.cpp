@@ -1,7 +1,6 @@
 #include "UnitAbout.h"
 
 #include <QCoreApplication>
-
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,7 +1,6 @@
 #include "UnitPath.h"
 
 #include <QCoreApplication>
-
 #include <QFileInfo>
 
 #include "common/Messages.h"

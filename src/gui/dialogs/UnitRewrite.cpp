@@ -1,8 +1,7 @@
 #include "UnitRewrite.h"
 
-#include <QCoreApplication>
-
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QKeyEvent>
 

@@ -16,8 +16,10 @@ namespace vorlanta::gui {
 namespace {
 
 QStringList kColumns() {
-  return {QCoreApplication::translate("FileListModel", "名称"), QCoreApplication::translate("FileListModel", "大小"), QCoreApplication::translate("FileListModel", "类型"),
-                           QCoreApplication::translate("FileListModel", "修改日期")};
+  return {QCoreApplication::translate("FileListModel", "名称"),
+          QCoreApplication::translate("FileListModel", "大小"),
+          QCoreApplication::translate("FileListModel", "类型"),
+          QCoreApplication::translate("FileListModel", "修改日期")};
 }
 QString kFolderType() { return QCoreApplication::translate("FileListModel", "文件夹"); }
 QString kFileType() { return QCoreApplication::translate("FileListModel", "%1 文件"); }
@@ -28,7 +30,9 @@ QString SizeText(qint64 bytes) {
   return QLocale().toString((bytes + 1023) / 1024) + QStringLiteral(" KB");
 }
 
-QString TypeTextOf(const QString& suffix) { return suffix.isEmpty() ? kPlainFileType() : kFileType().arg(suffix.toUpper()); }
+QString TypeTextOf(const QString& suffix) {
+  return suffix.isEmpty() ? kPlainFileType() : kFileType().arg(suffix.toUpper());
+}
 
 QString TypeText(const FileEntry& entry) {
   if (entry.isFolder) return kFolderType();
@@ -223,9 +227,13 @@ const jobs::SourceList& FileListModel::ToSourceList() {
 
 void FileListModel::Refresh() { Read(folder_, types_, includeSubfolders_); }
 
-int FileListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : entries_.size(); }
+int FileListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : entries_.size();
+}
 
-int FileListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns().size(); }
+int FileListModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : kColumns().size();
+}
 
 QVariant FileListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= entries_.size()) return QVariant();
@@ -270,8 +278,9 @@ bool FileListModel::setData(const QModelIndex& index, const QVariant& value, int
   const QString name = value.toString();
   if (name == entry.name) return false;
   QDir dir(folder_);
-  const bool sound = !name.trimmed().isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String(".") &&
-                     name != QLatin1String("..") && !QFileInfo::exists(dir.filePath(name));
+  const bool sound = !name.trimmed().isEmpty() && !name.contains(QLatin1Char('/')) &&
+                     name != QLatin1String(".") && name != QLatin1String("..") &&
+                     !QFileInfo::exists(dir.filePath(name));
   // A picture never passes through two names (see RenameInFolder); a folder takes Qt's rename.
   const bool renamed =
       sound && (entry.isFolder ? dir.rename(entry.name, name)

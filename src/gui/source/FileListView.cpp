@@ -1,8 +1,7 @@
 #include "FileListView.h"
 
-#include <QCoreApplication>
-
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QHeaderView>
 #include <QMenu>
@@ -40,7 +39,8 @@ FileListView::FileListView(FileListModel* model, QWidget* parent) : QTreeView(pa
   // The selection keeps its colour when the list loses the focus.
   QPalette keep = palette();
   keep.setColor(QPalette::Inactive, QPalette::Highlight, keep.color(QPalette::Active, QPalette::Highlight));
-  keep.setColor(QPalette::Inactive, QPalette::HighlightedText, keep.color(QPalette::Active, QPalette::HighlightedText));
+  keep.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                keep.color(QPalette::Active, QPalette::HighlightedText));
   setPalette(keep);
   connect(this, &QTreeView::doubleClicked, this, &FileListView::Open);
 }
@@ -118,7 +118,9 @@ void FileListView::FitColumns() {
   const int cellMargin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 6;
   const int headMargin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this) + 6;
   const auto widest = [&](int column, const QStringList& texts) {
-    int width = head.horizontalAdvance(model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()) + headMargin;
+    int width =
+        head.horizontalAdvance(model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()) +
+        headMargin;
     for (const QString& text : texts) width = std::max(width, cell.horizontalAdvance(text) + cellMargin);
     return width;
   };
@@ -127,7 +129,8 @@ void FileListView::FitColumns() {
   header()->resizeSection(1, size);
   header()->resizeSection(2, type);
   // The vertical scroll bar counts as there: a longer list must not push the type out of view.
-  const int visible = width() - 2 * frameWidth() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  const int visible =
+      width() - 2 * frameWidth() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
   header()->resizeSection(0, std::max(80, visible - size - type));
   fitting_ = false;
 }

@@ -1,8 +1,7 @@
 #include "FolderTree.h"
 
-#include <QCoreApplication>
-
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -25,7 +24,9 @@ QString kProperties() { return QCoreApplication::translate("FolderTree", "属性
 class FolderIcons : public QFileIconProvider {
  public:
   QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
-  QIcon icon(const QFileInfo& info) const override { return info.isDir() ? QFileIconProvider::icon(info) : QIcon(); }
+  QIcon icon(const QFileInfo& info) const override {
+    return info.isDir() ? QFileIconProvider::icon(info) : QIcon();
+  }
   QString type(const QFileInfo& info) const override {
     return info.isDir() ? QFileIconProvider::type(info) : QString();
   }
@@ -51,7 +52,8 @@ FolderTree::FolderTree(const QString& objectName, QWidget* parent)
   connect(model_, &QAbstractItemModel::rowsAboutToBeRemoved, this,
           [this](const QModelIndex& parent, int first, int last) {
             for (QModelIndex i = currentIndex(); i.isValid() && losing_.isEmpty(); i = i.parent()) {
-              if (i.parent() == parent && i.row() >= first && i.row() <= last) losing_ = model_->filePath(currentIndex());
+              if (i.parent() == parent && i.row() >= first && i.row() <= last)
+                losing_ = model_->filePath(currentIndex());
             }
           });
   connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] {

@@ -25,13 +25,17 @@ QString kNoOutput() { return QCoreApplication::translate("PreviewPane", "此图�
 QString kWrittenBytes() { return QCoreApplication::translate("PreviewPane", "%1：%2 字节"); }
 // The job's line for the file when it fails, with the reason: also when it writes a copy.
 QString kJobReports() { return QCoreApplication::translate("PreviewPane", "任务将报告：%1（%2）"); }
-QString kJobAsks() { return QCoreApplication::translate("PreviewPane", "输出文件已存在：任务将先询问是否覆盖"); }
+QString kJobAsks() {
+  return QCoreApplication::translate("PreviewPane", "输出文件已存在：任务将先询问是否覆盖");
+}
 // A value edited is previewed once the typing pauses.
 constexpr int kRefreshDelayMs = 300;
 // The actual-size view holds at most this many pixels (twice: the picture and the screen's copy):
 // a larger picture is shown reduced, with a note, and a JPEG is decoded reduced to begin with.
 constexpr qint64 kActualSizeMaxPixels = 25'000'000;
-QString kReducedNote() { return QCoreApplication::translate("PreviewPane", "图片大于 2500 万像素，按实际大小的 %1% 显示"); }
+QString kReducedNote() {
+  return QCoreApplication::translate("PreviewPane", "图片大于 2500 万像素，按实际大小的 %1% 显示");
+}
 
 // The types that the stretched mode reads with the direct picture reader (JPEG and BMP).
 bool ForPreviewReader(const imaging::PictureType* type) { return type && type->previewReader; }
@@ -212,7 +216,8 @@ void PictureView::paintEvent(QPaintEvent*) {
     return;
   }
   const bool fits = picture_.width() <= width() && picture_.height() <= height();
-  const QSize drawn = fits ? picture_.size() : picture_.size().scaled(size(), Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+  const QSize drawn =
+      fits ? picture_.size() : picture_.size().scaled(size(), Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
   painter.drawImage(QRect(QPoint((width() - drawn.width()) / 2, (height() - drawn.height()) / 2), drawn),
                     picture_);
 }

@@ -76,13 +76,13 @@ class PreviewPane : public QFrame {
   QRadioButton* RbImage;
   QRadioButton* RbResult;
   QWidget* PnlResult;
-  QLabel* resultInfo;  // the output's name and size, or why there is no picture
+  QLabel* resultInfo;        // the output's name and size, or why there is no picture
   PictureView* resultImage;  // the output as the job would write it, decoded
 
   struct Request {
     QString path;
     bool actualSize = false;
-    jobs::JobRun result;  // the result preview of this job, when given
+    jobs::JobRun result;    // the result preview of this job, when given
     jobs::SourceList list;  // what the job takes; empty: the file alone
     imaging::PhotoPolicy photo;
     int number = 0;

@@ -1,8 +1,7 @@
 #include "ShellActions.h"
 
-#include <QCoreApplication>
-
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -16,7 +15,10 @@
 namespace vorlanta::gui {
 namespace {
 
-QString kProperties() { return QCoreApplication::translate("ShellActions", "名称：%1\n位置：%2\n类型：%3\n大小：%4 字节\n修改时间：%5"); }
+QString kProperties() {
+  return QCoreApplication::translate("ShellActions",
+                                     "名称：%1\n位置：%2\n类型：%3\n大小：%4 字节\n修改时间：%5");
+}
 QString kFolderType() { return QCoreApplication::translate("ShellActions", "文件夹"); }
 QString kFileType() { return QCoreApplication::translate("ShellActions", "文件"); }
 
@@ -30,14 +32,16 @@ QString DesktopFolder() {
 
 void OpenWithDesktop(const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
 
-void CopyPathToClipboard(const QString& path) { QGuiApplication::clipboard()->setText(QDir::toNativeSeparators(path)); }
+void CopyPathToClipboard(const QString& path) {
+  QGuiApplication::clipboard()->setText(QDir::toNativeSeparators(path));
+}
 
 void ShowProperties(QWidget* owner, const QString& path) {
   const QFileInfo info(path);
   ShowInformation(owner, kProperties().arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()),
-                                         info.isDir() ? kFolderType() : kFileType(),
-                                         QLocale().toString(info.isDir() ? 0 : info.size()),
-                                         QLocale().toString(info.lastModified(), QLocale::ShortFormat)));
+                                           info.isDir() ? kFolderType() : kFileType(),
+                                           QLocale().toString(info.isDir() ? 0 : info.size()),
+                                           QLocale().toString(info.lastModified(), QLocale::ShortFormat)));
 }
 
 }  // namespace vorlanta::gui

@@ -30,7 +30,8 @@ ConvertTab::ConvertTab(QWidget* parent)
     CmbD->addItem(QCoreApplication::translate("ConvertTab", type->conversionCaption));
   CmbD->setCurrentIndex(imaging::ConversionIndex(design.target));
   targetLabel->setBuddy(CmbD);
-  output = new OutputRow({"lbEdtSavePath2", "SpeedButton2", "PMConvert", "MenuItem1", "MenuItem2"}, kSavePath(), box);
+  output = new OutputRow({"lbEdtSavePath2", "SpeedButton2", "PMConvert", "MenuItem1", "MenuItem2"},
+                         kSavePath(), box);
   lbEdtSavePath2 = output->Edit();
   CmbXFix2 = affix.Combo();
   lbEdtPrefix2 = affix.Edit();

@@ -39,7 +39,8 @@ CropTab::CropTab(QWidget* parent)
   for (LabeledEdit* edit : {EdtLeft, EdtTop, EdtBottom, EdtRight}) InstallDigitFilter(edit);
   Label3 = new QLabel(kUnit(), box);
   Label3->setObjectName("Label3");
-  output = new OutputRow({"EdtCutSave", "SpeedButton3", "PopupMenu3", "MenuItem3", "MenuItem4"}, kSavePath(), box);
+  output =
+      new OutputRow({"EdtCutSave", "SpeedButton3", "PopupMenu3", "MenuItem3", "MenuItem4"}, kSavePath(), box);
   EdtCutSave = output->Edit();
   CmbXFixCut = affix.Combo();
   EdtCutPrefix = affix.Edit();

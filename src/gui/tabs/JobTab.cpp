@@ -1,11 +1,10 @@
 #include "JobTab.h"
 
-#include <QCoreApplication>
-
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QLayout>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 #include "ResultReasons.h"
@@ -36,7 +35,8 @@ void CollectInLayoutOrder(const QLayout* layout, QList<QWidget*>& widgets) {
 
 }  // namespace
 
-JobTab::JobTab(const Names& names, const QString& rulesCaption, int rulesWidth, int buttonWidth, QWidget* parent)
+JobTab::JobTab(const Names& names, const QString& rulesCaption, int rulesWidth, int buttonWidth,
+               QWidget* parent)
     : QWidget(parent),
       rulesBox_(new QGroupBox(rulesCaption, this)),
       buttonBox_(new QGroupBox(this)),
@@ -88,8 +88,8 @@ QPushButton* JobTab::AddStartButton(const QString& objectName, const QString& ca
   return startButton_;
 }
 
-std::pair<QRadioButton*, QRadioButton*> JobTab::AddSpeedChoice(const QString& fastName, const QString& qualityName,
-                                                               bool fast) {
+std::pair<QRadioButton*, QRadioButton*> JobTab::AddSpeedChoice(const QString& fastName,
+                                                               const QString& qualityName, bool fast) {
   auto* fastButton = new QRadioButton(kFast(), buttonBox_);
   fastButton->setObjectName(fastName);
   auto* qualityButton = new QRadioButton(kQuality(), buttonBox_);
@@ -168,8 +168,10 @@ void JobTab::OrderFocusByRows() {
   }
   setFocusPolicy(own);
   // The end of the constructor: every control that holds a value exists now.
-  for (auto* edit : findChildren<QLineEdit*>()) connect(edit, &QLineEdit::textChanged, this, &JobTab::ValuesEdited);
-  for (auto* box : findChildren<QAbstractButton*>()) connect(box, &QAbstractButton::toggled, this, &JobTab::ValuesEdited);
+  for (auto* edit : findChildren<QLineEdit*>())
+    connect(edit, &QLineEdit::textChanged, this, &JobTab::ValuesEdited);
+  for (auto* box : findChildren<QAbstractButton*>())
+    connect(box, &QAbstractButton::toggled, this, &JobTab::ValuesEdited);
   for (auto* combo : findChildren<QComboBox*>())
     connect(combo, &QComboBox::currentIndexChanged, this, &JobTab::ValuesEdited);
 }

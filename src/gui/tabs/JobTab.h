@@ -74,7 +74,8 @@ class JobTab : public QWidget {
   // overwritten.
   template <typename Values>
   void StartJob(Values values,
-                jobs::JobOutcome (*run)(const jobs::SourceList&, Values&, jobs::JobUi&, const jobs::RunOptions&),
+                jobs::JobOutcome (*run)(const jobs::SourceList&, Values&, jobs::JobUi&,
+                                        const jobs::RunOptions&),
                 std::function<void(const Values&)> writeBack) {
     if (!host_) return;
     auto shared = std::make_shared<Values>(std::move(values));
@@ -89,9 +90,8 @@ class JobTab : public QWidget {
         });
   }
   template <typename Values>
-  static jobs::JobRun JobWith(Values values,
-                              jobs::JobOutcome (*run)(const jobs::SourceList&, Values&, jobs::JobUi&,
-                                                      const jobs::RunOptions&)) {
+  static jobs::JobRun JobWith(Values values, jobs::JobOutcome (*run)(const jobs::SourceList&, Values&,
+                                                                     jobs::JobUi&, const jobs::RunOptions&)) {
     return [values, run](const jobs::SourceList& list, jobs::JobUi& ui, const jobs::RunOptions& options) {
       Values copy = values;
       return run(list, copy, ui, options);
@@ -99,7 +99,8 @@ class JobTab : public QWidget {
   }
   // The control that a table gives for ref's field, when ref names one of Field's.
   template <typename Field>
-  static QWidget* ControlOf(const jobs::FieldRef& ref, std::initializer_list<std::pair<Field, QWidget*>> controls) {
+  static QWidget* ControlOf(const jobs::FieldRef& ref,
+                            std::initializer_list<std::pair<Field, QWidget*>> controls) {
     const std::optional<Field> field = ref.As<Field>();
     for (const auto& [known, control] : controls) {
       if (field == known) return control;

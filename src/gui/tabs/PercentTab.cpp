@@ -34,7 +34,8 @@ PercentTab::PercentTab(QWidget* parent)
   ChkConstraint = new QCheckBox(kConstraint(), box);
   ChkConstraint->setObjectName("ChkConstraint");
   ChkConstraint->setChecked(design.constraint);
-  output = new OutputRow({"lbEdtSavePath", "SpeedButton1", "PopupMenu1", "mnuCurrentDir", "mnuBrowse"}, kSavePath(), box);
+  output = new OutputRow({"lbEdtSavePath", "SpeedButton1", "PopupMenu1", "mnuCurrentDir", "mnuBrowse"},
+                         kSavePath(), box);
   lbEdtSavePath = output->Edit();
   CmbXfixPercent = affix.Combo();
   lbEdtPrefix = affix.Edit();
@@ -124,9 +125,9 @@ void PercentTab::Save(settings::IniFile& ini) const {
 
 QWidget* PercentTab::FieldControl(const jobs::FieldRef& ref) const {
   using Field = jobs::PercentValues::Field;
-  return ControlOf<Field>(ref, {{Field::Width, lbEdtRWidth},
-                                {Field::Height, lbEdtRHeight},
-                                {Field::OutputFolder, lbEdtSavePath}});
+  return ControlOf<Field>(
+      ref,
+      {{Field::Width, lbEdtRWidth}, {Field::Height, lbEdtRHeight}, {Field::OutputFolder, lbEdtSavePath}});
 }
 
 }  // namespace vorlanta::gui

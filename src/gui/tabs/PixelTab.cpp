@@ -11,8 +11,12 @@ QString kCaption() { return QCoreApplication::translate("PixelTab", "-缩略图�
 QString kWidth() { return QCoreApplication::translate("PixelTab", "宽"); }
 QString kHeight() { return QCoreApplication::translate("PixelTab", "高"); }
 QString kNoScale() { return QCoreApplication::translate("PixelTab", "严格按宽高像素创建缩略图"); }
-QString kScale() { return QCoreApplication::translate("PixelTab", "按宽高创建缩略图时保持原图比例（自动填充）"); }
-QString kScaleCut() { return QCoreApplication::translate("PixelTab", "按宽高创建缩略图时保持原图比例（自动裁减）"); }
+QString kScale() {
+  return QCoreApplication::translate("PixelTab", "按宽高创建缩略图时保持原图比例（自动填充）");
+}
+QString kScaleCut() {
+  return QCoreApplication::translate("PixelTab", "按宽高创建缩略图时保持原图比例（自动裁减）");
+}
 QString kFillHint() { return QCoreApplication::translate("PixelTab", "请选择填充背景色"); }
 QString kSavePath() { return QCoreApplication::translate("PixelTab", "缩略图存放路径：   "); }
 QString kStart() { return QCoreApplication::translate("PixelTab", "创建缩略图(&C)"); }
@@ -20,7 +24,8 @@ QString kStart() { return QCoreApplication::translate("PixelTab", "创建缩略�
 }  // namespace
 
 PixelTab::PixelTab(QWidget* parent)
-    : JobTab({"TabSheet5", "GroupBox14", "GroupBox15", "GroupBox16", "MmPixel"}, kCaption(), 341, 124, parent),
+    : JobTab({"TabSheet5", "GroupBox14", "GroupBox15", "GroupBox16", "MmPixel"}, kCaption(), 341, 124,
+             parent),
       affix("CmbXFixPixel", "EdtPrefixPixel", jobs::PixelValues().output.affix, RulesBox()) {
   const jobs::PixelValues design;
   QGroupBox* box = RulesBox();
@@ -54,7 +59,8 @@ PixelTab::PixelTab(QWidget* parent)
   SetFillColor(design.fill);
   ColorDialog1 = new QColorDialog(Qt::black, this);
   ColorDialog1->setObjectName("ColorDialog1");
-  output = new OutputRow({"EdtSavePixel", "BtnPathPixel", "PPMPixel", "MenuItem5", "MenuItem6"}, kSavePath(), box);
+  output =
+      new OutputRow({"EdtSavePixel", "BtnPathPixel", "PPMPixel", "MenuItem5", "MenuItem6"}, kSavePath(), box);
   EdtSavePixel = output->Edit();
   CmbXFixPixel = affix.Combo();
   EdtPrefixPixel = affix.Edit();
@@ -79,7 +85,8 @@ PixelTab::PixelTab(QWidget* parent)
   std::tie(Rb2, Rb2X) = AddSpeedChoice("Rb2", "Rb2X", design.fast);
   MmPixel = ResultLog();
 
-  for (QRadioButton* rb : {RbNoScale, RbScale, RbScaleCut}) connect(rb, &QRadioButton::clicked, this, &PixelTab::RbScaleClick);
+  for (QRadioButton* rb : {RbNoScale, RbScale, RbScaleCut})
+    connect(rb, &QRadioButton::clicked, this, &PixelTab::RbScaleClick);
   connect(pnlBgColor, &ClickFrame::Clicked, this, &PixelTab::pnlBgColorClick);
   connect(BtnPixel, &QPushButton::clicked, this, &PixelTab::BtnPixelClick);
   RbScaleClick();
@@ -148,9 +155,8 @@ void PixelTab::Save(settings::IniFile& ini) const {
 
 QWidget* PixelTab::FieldControl(const jobs::FieldRef& ref) const {
   using Field = jobs::PixelValues::Field;
-  return ControlOf<Field>(ref, {{Field::Width, lbEdtWidth},
-                                {Field::Height, lbEdtHeight},
-                                {Field::OutputFolder, EdtSavePixel}});
+  return ControlOf<Field>(
+      ref, {{Field::Width, lbEdtWidth}, {Field::Height, lbEdtHeight}, {Field::OutputFolder, EdtSavePixel}});
 }
 
 }  // namespace vorlanta::gui

@@ -156,7 +156,8 @@ jobs::OutputValues ReadOutput(const OutputRow& row, const AffixRow& affix) {
   jobs::OutputValues values;
   values.folder = row.Edit()->text();
   values.affix = affix.Edit()->text();
-  values.position = affix.Combo()->currentIndex() == 1 ? jobs::AffixPosition::Prefix : jobs::AffixPosition::Suffix;
+  values.position =
+      affix.Combo()->currentIndex() == 1 ? jobs::AffixPosition::Prefix : jobs::AffixPosition::Suffix;
   return values;
 }
 

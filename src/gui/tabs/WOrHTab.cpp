@@ -11,8 +11,12 @@ QString kCaption() { return QCoreApplication::translate("WOrHTab", "-缩略图�
 QString kWOnly() { return QCoreApplication::translate("WOrHTab", "缩略图宽："); }
 QString kHOnly() { return QCoreApplication::translate("WOrHTab", "缩略图高："); }
 QString kKeepRatio() { return QCoreApplication::translate("WOrHTab", "保持原图宽高比例不变             "); }
-QString kSkipWidth() { return QCoreApplication::translate("WOrHTab", "当源文件宽度已经小于缩略目标值时则不作处理"); }
-QString kSkipHeight() { return QCoreApplication::translate("WOrHTab", "当源文件高度已经小于缩略目标值时则不作处理"); }
+QString kSkipWidth() {
+  return QCoreApplication::translate("WOrHTab", "当源文件宽度已经小于缩略目标值时则不作处理");
+}
+QString kSkipHeight() {
+  return QCoreApplication::translate("WOrHTab", "当源文件高度已经小于缩略目标值时则不作处理");
+}
 QString kSavePath() { return QCoreApplication::translate("WOrHTab", "缩略图存放路径：   "); }
 QString kStart() { return QCoreApplication::translate("WOrHTab", "创建缩略图(&C)"); }
 
@@ -46,7 +50,7 @@ WOrHTab::WOrHTab(QWidget* parent)
     edit->setFixedWidth(48);
     row->addWidget(edit);
     row->addWidget(edit->Label(), 1);  // the label stands on the edit's right
-    row->addStretch(0);  // holds the button at the left while its edit and label are hidden
+    row->addStretch(0);                // holds the button at the left while its edit and label are hidden
   }
   AddRow(rows)->addWidget(ChkSkipSmaller);
   AddOutputRow(rows, *output);
@@ -125,9 +129,8 @@ void WOrHTab::Save(settings::IniFile& ini) const {
 
 QWidget* WOrHTab::FieldControl(const jobs::FieldRef& ref) const {
   using Field = jobs::WOrHValues::Field;
-  return ControlOf<Field>(ref, {{Field::Width, EdtWOnly},
-                                {Field::Height, EdtHOnly},
-                                {Field::OutputFolder, EdtWOrHPath}});
+  return ControlOf<Field>(
+      ref, {{Field::Width, EdtWOnly}, {Field::Height, EdtHOnly}, {Field::OutputFolder, EdtWOrHPath}});
 }
 
 }  // namespace vorlanta::gui

@@ -1,7 +1,6 @@
 #include "WatermarkTab.h"
 
 #include <QCoreApplication>
-
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QKeyEvent>
@@ -15,7 +14,8 @@ namespace {
 
 QString kCaption() { return QCoreApplication::translate("WatermarkTab", "-水印标签设置规则-"); }
 QStringList kOrigins() {
-  return {QCoreApplication::translate("WatermarkTab", "右底点"), QCoreApplication::translate("WatermarkTab", "左顶点")};
+  return {QCoreApplication::translate("WatermarkTab", "右底点"),
+          QCoreApplication::translate("WatermarkTab", "左顶点")};
 }
 QString kLegendHint() { return QCoreApplication::translate("WatermarkTab", "图例"); }
 QString kX() { return QCoreApplication::translate("WatermarkTab", "标签X值："); }
@@ -45,7 +45,8 @@ QToolButton* SmallButton(const QString& name, QWidget* parent) {
 }  // namespace
 
 WatermarkTab::WatermarkTab(QWidget* parent)
-    : JobTab({"TabSheet7", "GroupBox20", "GroupBox21", "GroupBox22", "MmWaterMark"}, kCaption(), 409, 129, parent),
+    : JobTab({"TabSheet7", "GroupBox20", "GroupBox21", "GroupBox22", "MmWaterMark"}, kCaption(), 409, 129,
+             parent),
       affix("CmbXFixWatermark", "EdtWatermarkPrefix", jobs::WatermarkValues().output.affix, RulesBox()) {
   const jobs::WatermarkValues design;
   QGroupBox* box = RulesBox();

@@ -231,8 +231,8 @@ TEST(CodecDetails, EncodersAndTheJpegDecoderGiveUpForAStop) {
   const QImage picture = Ramp(300, 200);
   const QByteArray jpeg = Encode(picture, QStringLiteral("image/jpeg"));
   ASSERT_FALSE(jpeg.isEmpty());
-  for (const char* mime : {"image/jpeg", "image/png", "image/bmp", "image/gif", "image/tiff", "image/webp",
-                           "image/avif"}) {
+  for (const char* mime :
+       {"image/jpeg", "image/png", "image/bmp", "image/gif", "image/tiff", "image/webp", "image/avif"}) {
     {
       const StopScope stop([] { return true; });
       EXPECT_TRUE(Encode(picture, QLatin1String(mime)).isEmpty()) << mime;

@@ -13,7 +13,8 @@ using testing::FoundMeta;
 
 FoundMeta Decoded(const QByteArray& exif) {
   Exiv2::ExifData data;
-  Exiv2::ExifParser::decode(data, reinterpret_cast<const Exiv2::byte*>(exif.constData()), uint32_t(exif.size()));
+  Exiv2::ExifParser::decode(data, reinterpret_cast<const Exiv2::byte*>(exif.constData()),
+                            uint32_t(exif.size()));
   return testing::FoundIn(data);
 }
 

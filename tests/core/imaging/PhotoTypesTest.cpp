@@ -1,6 +1,7 @@
 // WebP, AVIF and HEIC: each reader measures from the header, decodes the first or primary picture,
 // reports what the file carries, and refuses damaged and over-limit files cleanly; the WebP, AVIF
 // and HEIC writers give back what they were given, within the codec's loss.
+#include <avif/avif.h>
 #include <gtest/gtest.h>
 
 #include <QColorSpace>
@@ -10,13 +11,11 @@
 #include "imaging/AvifCodec.h"
 #include "imaging/HeifBoxes.h"
 #include "imaging/Imaging.h"
-#include "support/OrientedPictures.h"
-#include "support/PhotoMetadata.h"
 #include "support/AvifFiles.h"
 #include "support/HeifGrid.h"
+#include "support/OrientedPictures.h"
+#include "support/PhotoMetadata.h"
 #include "support/PhotoTypes.h"
-
-#include <avif/avif.h>
 
 namespace vorlanta::imaging {
 namespace {
@@ -73,7 +72,8 @@ TEST(PhotoTypes, EachReaderDecodesWhatWasWritten) {
     // RGB32 wants its unused byte at 0xFF; QImage::pixel() would hide another value.
     for (int y = 0; y < 23; ++y)
       for (int x = 0; x < 37; ++x)
-        ASSERT_EQ(reinterpret_cast<const QRgb*>(picture.Pixels().constScanLine(y))[x] >> 24, 0xFFu) << x << "," << y;
+        ASSERT_EQ(reinterpret_cast<const QRgb*>(picture.Pixels().constScanLine(y))[x] >> 24, 0xFFu)
+            << x << "," << y;
     EXPECT_LT(test::RmsDifference(picture.Pixels(), ramp), 8.0);
     EXPECT_EQ(Thumbnail(source, QSize(11, 7)).size(), QSize(11, 7));
   }
@@ -85,8 +85,8 @@ TEST(PhotoTypes, WritersKeepTransparencyAndRefuseWhatTheFormatCannotHold) {
     SCOPED_TRACE(mime);
     const QImage decoded = Source::FromMemory(Encode(picture, QLatin1String(mime))).Decode().Pixels();
     ASSERT_EQ(decoded.format(), QImage::Format_ARGB32);
-    EXPECT_EQ(decoded.pixelColor(20, 8).alpha(), 0);     // the transparent square
-    EXPECT_EQ(decoded.pixelColor(2, 2).alpha(), 255);    // opaque ramp
+    EXPECT_EQ(decoded.pixelColor(20, 8).alpha(), 0);          // the transparent square
+    EXPECT_EQ(decoded.pixelColor(2, 2).alpha(), 255);         // opaque ramp
     EXPECT_NEAR(decoded.pixelColor(20, 21).alpha(), 128, 3);  // the half-transparent band
   }
   EXPECT_TRUE(Encode(Solid({16384, 1}, qRgb(1, 2, 3)), QStringLiteral("image/webp")).isEmpty());
@@ -112,7 +112,8 @@ TEST(PhotoTypes, CarriedProfileAndMetadataAreWrittenAndRead) {
     const PhotoMeta read = source.Meta();
     EXPECT_EQ(read.icc, meta.icc);
     Exiv2::ExifData exif;
-    Exiv2::ExifParser::decode(exif, reinterpret_cast<const Exiv2::byte*>(read.exif.constData()), uint32_t(read.exif.size()));
+    Exiv2::ExifParser::decode(exif, reinterpret_cast<const Exiv2::byte*>(read.exif.constData()),
+                              uint32_t(read.exif.size()));
     EXPECT_EQ(testing::FoundIn(exif).model, QLatin1String(testing::kModel));
     EXPECT_TRUE(read.xmp.contains("Rating")) << read.xmp.constData();
     EXPECT_EQ(source.Decode().Size(), QSize(16, 8));
@@ -121,13 +122,16 @@ TEST(PhotoTypes, CarriedProfileAndMetadataAreWrittenAndRead) {
     // The pixels stay the values of the profile's space: the profile changes nothing of the coding.
     const QImage larger = test::Ramp(37, 23);
     const QImage plain = Source::FromMemory(WriteHeic(larger)).Decode().Pixels();
-    const QImage profiled = Source::FromMemory(Encode(larger, QStringLiteral("image/heic"), meta)).Decode().Pixels();
+    const QImage profiled =
+        Source::FromMemory(Encode(larger, QStringLiteral("image/heic"), meta)).Decode().Pixels();
     ASSERT_EQ(profiled.size(), larger.size());
     EXPECT_LT(test::RmsDifference(profiled, plain), 1.0);
   }
   // The IPTC keyword of the WebP, AVIF and HEIC outputs lies in their XMP.
   for (const char* mime : {"image/webp", "image/avif", "image/heic"})
-    EXPECT_TRUE(Source::FromMemory(Encode(ramp, QLatin1String(mime), meta)).Meta().xmp.contains(testing::kKeyword)) << mime;
+    EXPECT_TRUE(
+        Source::FromMemory(Encode(ramp, QLatin1String(mime), meta)).Meta().xmp.contains(testing::kKeyword))
+        << mime;
   EXPECT_TRUE(Source::FromMemory(MakeWebp(ramp)).Meta().IsEmpty());
   EXPECT_TRUE(Source::FromMemory(WriteHeic(ramp)).Meta().IsEmpty());
 }
@@ -135,9 +139,9 @@ TEST(PhotoTypes, CarriedProfileAndMetadataAreWrittenAndRead) {
 TEST(PhotoTypes, AnimationGivesItsFirstFrameAndASetOfPicturesItsPrimaryOne) {
   const QByteArray animation =
       MakeAnimatedWebp({Solid({16, 8}, qRgb(255, 0, 0)), Solid({16, 8}, qRgb(0, 0, 255))});
-  const QByteArray several = MakeHeif({{Solid({16, 8}, qRgb(255, 0, 0)), 1, {}},
-                                       {Solid({24, 12}, qRgb(0, 0, 255)), 1, {}}},
-                                      heif_compression_HEVC, 1);
+  const QByteArray several =
+      MakeHeif({{Solid({16, 8}, qRgb(255, 0, 0)), 1, {}}, {Solid({24, 12}, qRgb(0, 0, 255)), 1, {}}},
+               heif_compression_HEVC, 1);
   const std::tuple<const char*, QByteArray, QSize, QRgb> cases[] = {
       {"animated webp", animation, {16, 8}, qRgb(255, 0, 0)},
       {"heic, second primary", several, {24, 12}, qRgb(0, 0, 255)},
@@ -157,7 +161,8 @@ TEST(PhotoTypes, AnimationGivesItsFirstFrameAndASetOfPicturesItsPrimaryOne) {
 }
 
 // The file decodes to seen, turned as it says, and to stored when the stored orientation is asked.
-void ExpectTurnedAndStored(const QByteArray& bytes, const QImage& seen, const QImage& stored, double tolerance) {
+void ExpectTurnedAndStored(const QByteArray& bytes, const QImage& seen, const QImage& stored,
+                           double tolerance) {
   const Picture turned = Source::FromMemory(bytes).Decode();
   ASSERT_EQ(turned.Pixels().size(), seen.size());
   EXPECT_LT(test::RmsDifference(turned.Pixels(), seen), tolerance);
@@ -190,8 +195,8 @@ TEST(PhotoTypes, HeifWhoseIspeHoldsTheTurnedSizeIsReadAsItsViewersShowIt) {
     for (const QSize seenSize : {QSize(24, 16), QSize(25, 17)}) {
       const QImage seen = testing::SeenRamp(seenSize);
       for (int orientation = 5; orientation <= 8; ++orientation) {
-        SCOPED_TRACE((compression == heif_compression_AV1 ? "avif " : "heic ") + std::to_string(seenSize.width()) +
-                     " " + std::to_string(orientation));
+        SCOPED_TRACE((compression == heif_compression_AV1 ? "avif " : "heic ") +
+                     std::to_string(seenSize.width()) + " " + std::to_string(orientation));
         const QImage stored = testing::StoredFor(seen, orientation);
         const QByteArray bytes = MakeHeif({{stored, orientation, {}, false, true}}, compression);
         ASSERT_FALSE(bytes.isEmpty());
@@ -211,7 +216,8 @@ TEST(PhotoTypes, HeicAndAvifWritersCarryTheTurn) {
     for (const QSize seenSize : {QSize(24, 16), QSize(25, 17)}) {
       const QImage seen = testing::SeenRamp(seenSize);
       for (int orientation = 1; orientation <= 8; ++orientation) {
-        SCOPED_TRACE(std::string(mime) + " " + std::to_string(seenSize.width()) + " " + std::to_string(orientation));
+        SCOPED_TRACE(std::string(mime) + " " + std::to_string(seenSize.width()) + " " +
+                     std::to_string(orientation));
         const QImage stored = testing::StoredFor(seen, orientation);
         PhotoMeta carried;
         carried.orientation = orientation;
@@ -263,12 +269,14 @@ TEST(PhotoTypes, HeicOutputOfATurnedPictureIsNotTurnedAgain) {
   // The camera's EXIF repeats the rotation as orientation 6.
   testing::CameraMeta camera;
   camera.pixels = QSize(32, 16);
-  const QByteArray bytes = MakeHeif({{test::Ramp(32, 16), 6, testing::CameraPhotoMeta(camera)}}, heif_compression_HEVC);
+  const QByteArray bytes =
+      MakeHeif({{test::Ramp(32, 16), 6, testing::CameraPhotoMeta(camera)}}, heif_compression_HEVC);
   const Source source = Source::FromMemory(bytes);
   ASSERT_EQ(source.Size(), QSize(16, 32));
   const PhotoMeta carried = CarriedInto(source.Meta(), source.Size(), *TypeOf(Format::Jpeg));
   Exiv2::ExifData data;
-  Exiv2::ExifParser::decode(data, reinterpret_cast<const Exiv2::byte*>(carried.exif.constData()), uint32_t(carried.exif.size()));
+  Exiv2::ExifParser::decode(data, reinterpret_cast<const Exiv2::byte*>(carried.exif.constData()),
+                            uint32_t(carried.exif.size()));
   const testing::FoundMeta found = testing::FoundIn(data);
   EXPECT_EQ(found.orientation, 1);
   EXPECT_EQ(found.pixels, QSize(16, 32));
@@ -286,7 +294,8 @@ TEST(PhotoTypes, WebpAndAvifAreTurnedAsTheirFilesSayUnlessTheStoredOrientationIs
                        Encode(stored, QStringLiteral("image/webp"), meta), stored);
   }
   // irot: a quarter turn anti-clockwise shows what orientation 8 shows.
-  cases.emplace_back("avif, irot 1", testing::MakeAvif(testing::StoredFor(seen, 8), {1}), testing::StoredFor(seen, 8));
+  cases.emplace_back("avif, irot 1", testing::MakeAvif(testing::StoredFor(seen, 8), {1}),
+                     testing::StoredFor(seen, 8));
   for (const auto& [name, bytes, stored] : cases) {
     SCOPED_TRACE(name);
     ExpectTurnedAndStored(bytes, seen, stored, 8.0);

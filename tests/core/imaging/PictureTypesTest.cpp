@@ -2,7 +2,6 @@
 // line rely on, and the sniffing that picks a reader.
 #include <gtest/gtest.h>
 
-
 #include "imaging/PictureTypes.h"
 
 namespace vorlanta::imaging {
@@ -10,8 +9,9 @@ namespace {
 
 TEST(PictureTypes, FilterOrderAndCaptions) {
   const std::pair<Format, const char*> expected[] = {
-      {Format::Jpeg, "JPEG (*.JPG;*.JPEG)"}, {Format::Png, "PNG (*.PNG)"}, {Format::Bmp, "BMP (*.BMP)"},
-      {Format::Gif, "GIF (*.GIF)"},          {Format::Tiff, "TIFF (*.TIF;*.TIFF)"},
+      {Format::Jpeg, "JPEG (*.JPG;*.JPEG)"}, {Format::Png, "PNG (*.PNG)"},
+      {Format::Bmp, "BMP (*.BMP)"},          {Format::Gif, "GIF (*.GIF)"},
+      {Format::Tiff, "TIFF (*.TIF;*.TIFF)"},
   };
   ASSERT_GE(PictureTypes().size(), std::size(expected));
   for (size_t i = 0; i < std::size(expected); ++i) {
@@ -31,7 +31,8 @@ TEST(PictureTypes, ConversionListKeepsItsIndices) {
     const auto& [format, caption, extension] = expected[i];
     EXPECT_EQ(ConversionTarget(i), format) << i;
     EXPECT_EQ(ConversionIndex(format), i);
-    EXPECT_EQ(QString::fromUtf8(ConversionTargets()[size_t(i)]->conversionCaption), QString::fromUtf8(caption));
+    EXPECT_EQ(QString::fromUtf8(ConversionTargets()[size_t(i)]->conversionCaption),
+              QString::fromUtf8(caption));
     EXPECT_EQ(OutputExtension(*TypeOf(format)), QLatin1String(extension));
   }
   EXPECT_EQ(ConversionTarget(-1), Format::Unknown);
@@ -41,8 +42,8 @@ TEST(PictureTypes, ConversionListKeepsItsIndices) {
 
 TEST(PictureTypes, NamesByExtensionAsciiCaseOnly) {
   const std::pair<const char*, Format> cases[] = {
-      {"/a/b.JPEG", Format::Jpeg}, {"/a/b.jpg", Format::Jpeg}, {"/a/b.TiF", Format::Tiff},
-      {"/a/b.tiff", Format::Tiff}, {"/a/b.jpe", Format::Unknown}, {"/a.png/b", Format::Unknown},
+      {"/a/b.JPEG", Format::Jpeg},        {"/a/b.jpg", Format::Jpeg},    {"/a/b.TiF", Format::Tiff},
+      {"/a/b.tiff", Format::Tiff},        {"/a/b.jpe", Format::Unknown}, {"/a.png/b", Format::Unknown},
       {"/a/b.\u212Apg", Format::Unknown},
   };
   for (const auto& [path, format] : cases) EXPECT_EQ(FormatOfName(QString::fromUtf8(path)), format) << path;
@@ -58,7 +59,8 @@ TEST(PictureTypes, SniffingPicksTheReaderByContent) {
       {QByteArray("GIF90a"), Format::Unknown},
       {QByteArray(), Format::Unknown},
   };
-  for (const auto& [bytes, format] : cases) EXPECT_EQ(SniffFormat(bytes), format) << bytes.toHex().constData();
+  for (const auto& [bytes, format] : cases)
+    EXPECT_EQ(SniffFormat(bytes), format) << bytes.toHex().constData();
 }
 
 }  // namespace

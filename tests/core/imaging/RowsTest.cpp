@@ -49,8 +49,9 @@ TEST(Rows, JpegRowsAreTheWholeDecodeAtEveryScaleAndRegion) {
   // Regions that start and end inside blocks, at their edges and at the picture's: the chroma at a
   // region's edges is upsampled from its true neighbours.
   const QImage full = DecodeJpeg(jpeg);
-  for (const QRect& region : {QRect(0, 0, 301, 203), QRect(10, 20, 261, 143), QRect(37, 5, 1, 1), QRect(32, 5, 1, 2),
-                              QRect(48, 7, 1, 3), QRect(16, 16, 16, 16), QRect(290, 190, 11, 13)}) {
+  for (const QRect& region :
+       {QRect(0, 0, 301, 203), QRect(10, 20, 261, 143), QRect(37, 5, 1, 1), QRect(32, 5, 1, 2),
+        QRect(48, 7, 1, 3), QRect(16, 16, 16, 16), QRect(290, 190, 11, 13)}) {
     std::unique_ptr<RowReader> rows = JpegRowReader(jpeg, 8, region);
     ASSERT_TRUE(rows);
     EXPECT_EQ(Gathered(*rows), full.copy(region)) << region.x() << "," << region.y();

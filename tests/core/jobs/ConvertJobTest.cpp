@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 #include <atomic>
 
-#include "jobs/ConvertJob.h"
 #include "imaging/Imaging.h"
+#include "jobs/ConvertJob.h"
 #include "jobs/Jobs.h"
 #include "support/ScriptedUi.h"
 #include "support/TestPictures.h"
@@ -72,7 +72,8 @@ TEST_F(ConvertJobTest, OutputEditIsCheckedBeforeTheTypeAndTheFolderAfter) {
   const Case cases[] = {
       {"", imaging::Format::Unknown, "请输入新文件存放目录？", ConvertValues::Field::OutputFolder, 0},
       {"new", imaging::Format::Unknown, "请选择新文件类型？", {}, 0},
-      {"no/such", imaging::Format::Jpeg, "不能新建目录，请检查输入是否正确！", ConvertValues::Field::OutputFolder, 1},
+      {"no/such", imaging::Format::Jpeg, "不能新建目录，请检查输入是否正确！",
+       ConvertValues::Field::OutputFolder, 1},
   };
   for (const Case& c : cases) {
     ScriptedUi ui;

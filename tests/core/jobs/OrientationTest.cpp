@@ -32,8 +32,9 @@ using testing::StoredFor;
 const QSize kSeen(52, 36);
 
 bool WriteOrientedTiff(const QString& path, const QImage& seen, int orientation) {
-  return testing::WriteRgbTiff(path, StoredFor(seen, orientation),
-                               [orientation](TIFF* tiff) { TIFFSetField(tiff, TIFFTAG_ORIENTATION, orientation); });
+  return testing::WriteRgbTiff(path, StoredFor(seen, orientation), [orientation](TIFF* tiff) {
+    TIFFSetField(tiff, TIFFTAG_ORIENTATION, orientation);
+  });
 }
 
 struct Kind {
@@ -49,14 +50,17 @@ struct Kind {
 // time when read back.
 const Kind kKinds[] = {{"j", ".jpg", 6, 16}, {"p", ".png", 0, 2}, {"t", ".tif", 0, 2}, {"h", ".heic", 8, 24}};
 
-QString Name(const Kind& kind, int orientation) { return QLatin1String(kind.letter) + QString::number(orientation); }
+QString Name(const Kind& kind, int orientation) {
+  return QLatin1String(kind.letter) + QString::number(orientation);
+}
 
 bool WriteOriented(const QString& folder, const Kind& kind, int orientation) {
   const QImage seen = SeenRamp(kSeen);
   const QString path = folder + QLatin1Char('/') + Name(kind, orientation) + QLatin1String(kind.extension);
   if (QByteArray(kind.letter) == "t") return WriteOrientedTiff(path, seen, orientation);
   if (QByteArray(kind.letter) == "h")
-    return testing::WriteBytes(path, testing::MakeHeif(StoredFor(seen, orientation), heif_compression_HEVC, orientation));
+    return testing::WriteBytes(
+        path, testing::MakeHeif(StoredFor(seen, orientation), heif_compression_HEVC, orientation));
   const QByteArray bytes = QByteArray(kind.letter) == "j" ? testing::OrientedJpeg(seen, orientation)
                                                           : testing::OrientedPng(seen, orientation);
   return testing::WriteBytes(path, bytes);
@@ -92,9 +96,10 @@ TEST(OrientationReader, TakesSoundTagsAndGivesOneForAnythingElse) {
   manyEntries[8] = manyEntries[9] = char(0xFF);
   manyEntries.truncate(22);
   // BigTIFF: 8-byte offsets and counts, 20-byte entries.
-  QByteArray bigTiff("II+\0\x08\0\0\0\x10\0\0\0\0\0\0\0\x01\0\0\0\0\0\0\0\x12\x01\x03\0"
-                     "\x01\0\0\0\0\0\0\0\x05\0\0\0\0\0\0\0",
-                     44);
+  QByteArray bigTiff(
+      "II+\0\x08\0\0\0\x10\0\0\0\0\0\0\0\x01\0\0\0\0\0\0\0\x12\x01\x03\0"
+      "\x01\0\0\0\0\0\0\0\x05\0\0\0\0\0\0\0",
+      44);
   const struct {
     const char* what;
     QByteArray block;
@@ -122,7 +127,8 @@ TEST(OrientationReader, TakesSoundTagsAndGivesOneForAnythingElse) {
   const int scan = plainJpeg.indexOf(QByteArray("\xFF\xDA", 2));
   const QByteArray segment = testing::WithExifSegment(QByteArray(2, '\0'), little).mid(2);  // the APP1 alone
   EXPECT_EQ(ReadBlock(plainJpeg.left(scan) + segment + plainJpeg.mid(scan), imaging::JpegOrientation), 6);
-  EXPECT_EQ(ReadBlock(plainJpeg.left(scan + 2) + segment + plainJpeg.mid(scan + 2), imaging::JpegOrientation), 1);
+  EXPECT_EQ(ReadBlock(plainJpeg.left(scan + 2) + segment + plainJpeg.mid(scan + 2), imaging::JpegOrientation),
+            1);
 }
 
 TEST(OrientationReader, FindsAPngsExifAfterItsPixelsAndInRawProfiles) {
@@ -141,15 +147,21 @@ TEST(OrientationReader, FindsAPngsExifAfterItsPixelsAndInRawProfiles) {
   } cases[] = {
       {"eXIf after the pixels", WithPngChunk(png, PngChunk("eXIf", six), true), 6},
       {"tEXt profile", WithPngChunk(png, PngChunk("tEXt", keyword + profile)), 6},
-      {"zTXt profile after the pixels", WithPngChunk(png, PngChunk("zTXt", keyword + '\0' + qCompress(profile).mid(4)), true), 6},
-      {"iTXt profile", WithPngChunk(png, PngChunk("iTXt", keyword + QByteArray("\0\0en\0\0", 6) + profile)), 6},
+      {"zTXt profile after the pixels",
+       WithPngChunk(png, PngChunk("zTXt", keyword + '\0' + qCompress(profile).mid(4)), true), 6},
+      {"iTXt profile", WithPngChunk(png, PngChunk("iTXt", keyword + QByteArray("\0\0en\0\0", 6) + profile)),
+       6},
       {"compressed iTXt profile",
-       WithPngChunk(png, PngChunk("iTXt", keyword + QByteArray("\1\0\0\0", 4) + qCompress(profile).mid(4))), 6},
-      {"APP1 profile", WithPngChunk(png, PngChunk("tEXt", QByteArray("Raw profile type APP1\0", 22) + profile)), 6},
+       WithPngChunk(png, PngChunk("iTXt", keyword + QByteArray("\1\0\0\0", 4) + qCompress(profile).mid(4))),
+       6},
+      {"APP1 profile",
+       WithPngChunk(png, PngChunk("tEXt", QByteArray("Raw profile type APP1\0", 22) + profile)), 6},
       {"eXIf before a profile",
-       WithPngChunk(WithPngChunk(png, PngChunk("tEXt", keyword + profile)), PngChunk("eXIf", three), true), 3},
+       WithPngChunk(WithPngChunk(png, PngChunk("tEXt", keyword + profile)), PngChunk("eXIf", three), true),
+       3},
       {"damaged profile", WithPngChunk(png, PngChunk("tEXt", keyword + damaged)), 1},
-      {"damaged compression", WithPngChunk(png, PngChunk("zTXt", keyword + '\0' + qCompress(profile).mid(4, 20))), 1},
+      {"damaged compression",
+       WithPngChunk(png, PngChunk("zTXt", keyword + '\0' + qCompress(profile).mid(4, 20))), 1},
       {"another keyword", WithPngChunk(png, PngChunk("tEXt", QByteArray("Comment\0", 8) + profile)), 1},
   };
   for (const auto& c : cases) EXPECT_EQ(ReadBlock(c.file, imaging::PngOrientation), c.orientation) << c.what;
@@ -186,7 +198,8 @@ TEST_F(OrientationTest, EveryDecodeIsThePictureAsSeen) {
       // The fast route: a reduced decode (partial blocks at the stored right and bottom), scaled.
       const QSize small(5, 3);
       EXPECT_EQ(source.Decode(small).Pixels().size(), source.DecodedSize(small));
-      EXPECT_LE(MaxDifference(imaging::Thumbnail(source, small), imaging::Thumbnail(upright, small)), kind.decoded);
+      EXPECT_LE(MaxDifference(imaging::Thumbnail(source, small), imaging::Thumbnail(upright, small)),
+                kind.decoded);
       const imaging::Picture forQuality = source.DecodeForQuality(QSizeF(13, 9));
       EXPECT_EQ(forQuality.Size(), kSeen);
       EXPECT_EQ(forQuality.Pixels().size(), source.DecodedSizeForQuality(QSizeF(13, 9)));
@@ -223,7 +236,9 @@ TEST_F(OrientationTest, JobsWorkOnThePictureAsSeen) {
          v.output.folder = out;
          return RunPercentJob(list, v, ui);
        },
-       "_s", nullptr, {5, 3}},
+       "_s",
+       nullptr,
+       {5, 3}},
       {"percent high quality",
        [](const SourceList& list, const QString& out, ScriptedUi& ui) {
          PercentValues v;
@@ -231,7 +246,9 @@ TEST_F(OrientationTest, JobsWorkOnThePictureAsSeen) {
          v.output.folder = out;
          return RunPercentJob(list, v, ui);
        },
-       "_s", nullptr, {26, 18}},
+       "_s",
+       nullptr,
+       {26, 18}},
       {"fixed size, fitted on a fill",
        [](const SourceList& list, const QString& out, ScriptedUi& ui) {
          PixelValues v;
@@ -240,7 +257,9 @@ TEST_F(OrientationTest, JobsWorkOnThePictureAsSeen) {
          v.output.folder = out;
          return RunPixelJob(list, v, ui);
        },
-       "_s", nullptr, {40, 40}},
+       "_s",
+       nullptr,
+       {40, 40}},
       {"width",
        [](const SourceList& list, const QString& out, ScriptedUi& ui) {
          WOrHValues v;
@@ -250,7 +269,9 @@ TEST_F(OrientationTest, JobsWorkOnThePictureAsSeen) {
          v.output.folder = out;
          return RunWOrHJob(list, v, ui);
        },
-       "_s", nullptr, {26, 18}},
+       "_s",
+       nullptr,
+       {26, 18}},
       {"conversion",
        [](const SourceList& list, const QString& out, ScriptedUi& ui) {
          ConvertValues v;
@@ -268,7 +289,9 @@ TEST_F(OrientationTest, JobsWorkOnThePictureAsSeen) {
          v.output.folder = out;
          return RunCropJob(list, v, ui);
        },
-       "_c", nullptr, {47, 33}},
+       "_c",
+       nullptr,
+       {47, 33}},
       {"picture watermark, bottom right, at least 50 wide",
        [mark](const SourceList& list, const QString& out, ScriptedUi& ui) {
          WatermarkValues v;
@@ -291,7 +314,8 @@ TEST_F(OrientationTest, JobsWorkOnThePictureAsSeen) {
     for (const Kind& kind : kKinds) {
       const auto output = [&](int o) {
         const QString extension = QLatin1String(job.extension ? job.extension : kind.extension);
-        return imaging::Load(out + QLatin1Char('/') + Name(kind, o) + QLatin1String(job.affix) + extension).Pixels();
+        return imaging::Load(out + QLatin1Char('/') + Name(kind, o) + QLatin1String(job.affix) + extension)
+            .Pixels();
       };
       const QImage upright = output(1);
       ASSERT_EQ(upright.size(), job.size) << kind.extension;
@@ -307,7 +331,8 @@ TEST_F(OrientationTest, JobsWorkOnThePictureAsSeen) {
 // reports is the seen one.
 TEST_F(OrientationTest, CopyOfATurnedPictureHasTheSeenSize) {
   const QString out = dir_.filePath(QStringLiteral("copy.jpg"));
-  const imaging::Outcome copied = render::ConvertPicture(Source(kKinds[0], 6), out, imaging::Format::Jpeg, false);
+  const imaging::Outcome copied =
+      render::ConvertPicture(Source(kKinds[0], 6), out, imaging::Format::Jpeg, false);
   ASSERT_TRUE(copied);
   EXPECT_EQ(copied.Size(), kSeen);
   EXPECT_EQ(testing::ReadBytes(out), testing::ReadBytes(Source(kKinds[0], 6)));
@@ -335,7 +360,8 @@ TEST_F(OrientationTest, KeptStoredOrientationIsThePictureAsStored) {
   for (const Kind& kind : kKinds) {
     SCOPED_TRACE(kind.extension);
     const QImage made = imaging::Load(out + QLatin1Char('/') + Name(kind, 6) + QStringLiteral("_s") +
-                                      QLatin1String(kind.extension)).Pixels();
+                                      QLatin1String(kind.extension))
+                            .Pixels();
     EXPECT_LE(MaxDifference(made, expected), 16);
   }
 }
@@ -357,8 +383,10 @@ TEST(KeptOrientation, EveryOutputThatCanCarryTheTurnShowsAsItsSource) {
   const int orientations[] = {2, 5, 6, 8};
   for (const int o : orientations) {
     const QImage stored = StoredFor(seen, o);
-    ASSERT_TRUE(testing::WriteBytes(src + QStringLiteral("/h%1.heic").arg(o), testing::MakeHeif(stored, heif_compression_HEVC, o)));
-    ASSERT_TRUE(testing::WriteBytes(src + QStringLiteral("/a%1.avif").arg(o), testing::MakeHeif(stored, heif_compression_AV1, o)));
+    ASSERT_TRUE(testing::WriteBytes(src + QStringLiteral("/h%1.heic").arg(o),
+                                    testing::MakeHeif(stored, heif_compression_HEVC, o)));
+    ASSERT_TRUE(testing::WriteBytes(src + QStringLiteral("/a%1.avif").arg(o),
+                                    testing::MakeHeif(stored, heif_compression_AV1, o)));
     ASSERT_TRUE(testing::WriteBytes(src + QStringLiteral("/j%1.jpg").arg(o), testing::OrientedJpeg(seen, o)));
   }
   const imaging::Format targets[] = {imaging::Format::Jpeg, imaging::Format::Png, imaging::Format::Tiff,
@@ -376,7 +404,8 @@ TEST(KeptOrientation, EveryOutputThatCanCarryTheTurnShowsAsItsSource) {
       EXPECT_LE(MaxDifference(made.Pixels(), expected), 40) << o;
       const imaging::PhotoPolicy stored = options.photo;
       const imaging::PhotoPolicy::Scope scope(stored);
-      EXPECT_EQ(imaging::Source::Open(out + QLatin1Char('/') + name).Size(), imaging::SwapsSides(o) ? size.transposed() : size);
+      EXPECT_EQ(imaging::Source::Open(out + QLatin1Char('/') + name).Size(),
+                imaging::SwapsSides(o) ? size.transposed() : size);
     };
     int n = 0;
     for (const imaging::Format target : targets) {
@@ -387,14 +416,17 @@ TEST(KeptOrientation, EveryOutputThatCanCarryTheTurnShowsAsItsSource) {
       v.target = target;
       v.output.folder = out;
       ScriptedUi ui;
-      ASSERT_EQ(RunConvertJob(ReadSourceList(src, TypeFilter(), false), v, ui, options), JobOutcome::Finished);
+      ASSERT_EQ(RunConvertJob(ReadSourceList(src, TypeFilter(), false), v, ui, options),
+                JobOutcome::Finished);
       const QString extension = imaging::OutputExtension(*imaging::TypeOf(target));
       for (const int o : orientations) {
-        for (const char* letter : {"h", "a", "j"}) check(out, QLatin1String(letter) + QString::number(o) + extension, kSeen, o);
+        for (const char* letter : {"h", "a", "j"})
+          check(out, QLatin1String(letter) + QString::number(o) + extension, kSeen, o);
       }
     }
     // Outputs of the source's own type, made by other jobs: HEIC into HEIC among them.
-    const QString out = dir.filePath(keepMetadata ? QStringLiteral("percent-k") : QStringLiteral("percent-s"));
+    const QString out =
+        dir.filePath(keepMetadata ? QStringLiteral("percent-k") : QStringLiteral("percent-s"));
     ASSERT_TRUE(QDir().mkpath(out));
     PercentValues v;
     v.width = v.height = QStringLiteral("50");

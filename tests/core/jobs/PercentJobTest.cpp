@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <atomic>
 #include <QTemporaryDir>
+#include <atomic>
 
 #include "jobs/Jobs.h"
 #include "support/ScriptedUi.h"
@@ -234,7 +234,8 @@ TEST_F(PercentJobTest, ProgressCountsAgainstTheWholeJobFromTheStart) {
 // After the stop no picture starts: the ones in hand finish with their lines, the others leave
 // neither a line nor a file, and the job ends with its final message, marked as stopped.
 TEST_F(PercentJobTest, AStopStartsNoFurtherPicture) {
-  for (int i = 0; i < 40; ++i) ASSERT_TRUE(WritePicture(Src(qPrintable(QStringLiteral("p%1.png").arg(i))), QSize(64, 48)));
+  for (int i = 0; i < 40; ++i)
+    ASSERT_TRUE(WritePicture(Src(qPrintable(QStringLiteral("p%1.png").arg(i))), QSize(64, 48)));
   for (int threads : {1, 4}) {
     ProgressUi ui;
     ui.stopAfterFirstLine = true;

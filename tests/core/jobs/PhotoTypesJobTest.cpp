@@ -97,7 +97,8 @@ TEST_F(PhotoTypesJobTest, ConvertedBothWays) {
     values.output.folder = dir_.filePath(QStringLiteral("out"));
     ASSERT_EQ(RunConvertJob(List(), values, ui), JobOutcome::Finished);
     QStringList expected;
-    for (const char* name : {"a.heic", "b.webp", "c.avif", "d.png"}) expected << Src(name) + QString::fromUtf8(success);
+    for (const char* name : {"a.heic", "b.webp", "c.avif", "d.png"})
+      expected << Src(name) + QString::fromUtf8(success);
     EXPECT_EQ(ui.lines, expected);
     for (const char* base : {"a", "b", "c", "d"}) {
       SCOPED_TRACE(base);
@@ -122,8 +123,9 @@ TEST_F(PhotoTypesJobTest, ThumbnailedByBothRoutines) {
     values.output.affix = QString();
     ASSERT_EQ(RunPercentJob(List(), values, ui), JobOutcome::Finished);
     ASSERT_EQ(ui.lines.size(), 4);
-    for (const auto& [name, format] : {std::pair{"a.heic", imaging::Format::Heic}, std::pair{"b.webp", imaging::Format::Webp},
-                                       std::pair{"c.avif", imaging::Format::Avif}}) {
+    for (const auto& [name, format] :
+         {std::pair{"a.heic", imaging::Format::Heic}, std::pair{"b.webp", imaging::Format::Webp},
+          std::pair{"c.avif", imaging::Format::Avif}}) {
       SCOPED_TRACE(name);
       // A thumbnail keeps its source's name, and so its type.
       const auto [kind, pixels] = Read(Out(QLatin1String(name)));
@@ -146,20 +148,23 @@ TEST_F(PhotoTypesJobTest, HeicSourcesGiveHeicOutputs) {
                                                           heif_compression_HEVC)));
   using Run = std::function<JobOutcome(const SourceList&, const QString& out, ScriptedUi&)>;
   const std::pair<const char*, Run> jobs[] = {
-      {"percent", [](const SourceList& list, const QString& out, ScriptedUi& ui) {
+      {"percent",
+       [](const SourceList& list, const QString& out, ScriptedUi& ui) {
          PercentValues v;
          v.width = v.height = QStringLiteral("50");
          v.output = {out, QString(), AffixPosition::Suffix};
          return RunPercentJob(list, v, ui);
        }},
-      {"fixed size", [](const SourceList& list, const QString& out, ScriptedUi& ui) {
+      {"fixed size",
+       [](const SourceList& list, const QString& out, ScriptedUi& ui) {
          PixelValues v;
          v.width = QStringLiteral("30");
          v.height = QStringLiteral("18");
          v.output = {out, QString(), AffixPosition::Suffix};
          return RunPixelJob(list, v, ui);
        }},
-      {"width", [](const SourceList& list, const QString& out, ScriptedUi& ui) {
+      {"width",
+       [](const SourceList& list, const QString& out, ScriptedUi& ui) {
          WOrHValues v;
          v.direction = Direction::Width;
          v.width = QStringLiteral("36");
@@ -167,7 +172,8 @@ TEST_F(PhotoTypesJobTest, HeicSourcesGiveHeicOutputs) {
          v.output = {out, QString(), AffixPosition::Suffix};
          return RunWOrHJob(list, v, ui);
        }},
-      {"crop", [](const SourceList& list, const QString& out, ScriptedUi& ui) {
+      {"crop",
+       [](const SourceList& list, const QString& out, ScriptedUi& ui) {
          CropValues v;
          v.left = QStringLiteral("6");
          v.top = QStringLiteral("4");
@@ -176,7 +182,8 @@ TEST_F(PhotoTypesJobTest, HeicSourcesGiveHeicOutputs) {
          v.output = {out, QString(), AffixPosition::Suffix};
          return RunCropJob(list, v, ui);
        }},
-      {"text watermark", [](const SourceList& list, const QString& out, ScriptedUi& ui) {
+      {"text watermark",
+       [](const SourceList& list, const QString& out, ScriptedUi& ui) {
          WatermarkValues v;
          v.text = QStringLiteral("HEIC");
          v.font.pointSize = 14;

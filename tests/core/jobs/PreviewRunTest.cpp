@@ -62,7 +62,8 @@ TEST_F(PreviewRunTest, PreviewBytesAreTheWrittenFile) {
   PercentValues percent{QStringLiteral("37"), QStringLiteral("61"), false, false, Output()};
   PercentValues percentFast = percent;
   percentFast.fast = true;
-  PixelValues strict{QStringLiteral("20"), QStringLiteral("30"), PixelMode::Strict, 0xFFFFFFFFu, false, Output()};
+  PixelValues strict{
+      QStringLiteral("20"), QStringLiteral("30"), PixelMode::Strict, 0xFFFFFFFFu, false, Output()};
   PixelValues fill = strict;
   fill.mode = PixelMode::Fill;
   fill.fill = 0xFF102030u;
@@ -73,7 +74,8 @@ TEST_F(PreviewRunTest, PreviewBytesAreTheWrittenFile) {
   ConvertValues toJpeg{imaging::Format::Jpeg, Output()};
   ConvertValues toTiff{imaging::Format::Tiff, Output()};
   ConvertValues sameType{imaging::Format::Png, Output()};  // a PNG to PNG is copied
-  CropValues crop{QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), Output()};
+  CropValues crop{QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"),
+                  Output()};
   WatermarkValues text;
   text.x = QStringLiteral("2");
   text.y = QStringLiteral("3");
@@ -91,12 +93,12 @@ TEST_F(PreviewRunTest, PreviewBytesAreTheWrittenFile) {
     const char* name;
     JobRun run;
   } jobs[] = {
-      {"percent", RunOf(&RunPercentJob, percent)},   {"percent fast", RunOf(&RunPercentJob, percentFast)},
-      {"strict", RunOf(&RunPixelJob, strict)},       {"fill", RunOf(&RunPixelJob, fill)},
-      {"crop mode fast", RunOf(&RunPixelJob, cut)},  {"width", RunOf(&RunWOrHJob, worh)},
-      {"to jpeg", RunOf(&RunConvertJob, toJpeg)},    {"to tiff", RunOf(&RunConvertJob, toTiff)},
-      {"to png", RunOf(&RunConvertJob, sameType)},   {"crop", RunOf(&RunCropJob, crop)},
-      {"text mark", RunOf(&RunWatermarkJob, text)},  {"picture mark", RunOf(&RunWatermarkJob, picture)},
+      {"percent", RunOf(&RunPercentJob, percent)},  {"percent fast", RunOf(&RunPercentJob, percentFast)},
+      {"strict", RunOf(&RunPixelJob, strict)},      {"fill", RunOf(&RunPixelJob, fill)},
+      {"crop mode fast", RunOf(&RunPixelJob, cut)}, {"width", RunOf(&RunWOrHJob, worh)},
+      {"to jpeg", RunOf(&RunConvertJob, toJpeg)},   {"to tiff", RunOf(&RunConvertJob, toTiff)},
+      {"to png", RunOf(&RunConvertJob, sameType)},  {"crop", RunOf(&RunCropJob, crop)},
+      {"text mark", RunOf(&RunWatermarkJob, text)}, {"picture mark", RunOf(&RunWatermarkJob, picture)},
   };
   for (const auto& job : jobs) {
     for (const char* name : {"a.png", "b.jpg", "c.bmp", "d.gif", "e.tif"}) {
@@ -199,7 +201,8 @@ TEST_F(PreviewRunTest, TouchesNoExistingFileAndRenamesNothing) {
   ScriptedUi ui;
   RunOptions options;
   options.preview = &preview;
-  CropValues crop{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), Output()};
+  CropValues crop{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"),
+                  Output()};
   EXPECT_EQ(RunCropJob(One(Src("a.png")), crop, ui, options), JobOutcome::Finished);
   EXPECT_TRUE(preview.outcome.Succeeded());
   EXPECT_EQ(imaging::Source::FromMemory(preview.bytes).Size(), QSize(51, 35));

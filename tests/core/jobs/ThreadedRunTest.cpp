@@ -21,9 +21,12 @@ namespace {
 // what a person would have seen, with the root written as "~".
 class RecordingUi : public JobUi {
  public:
-  RecordingUi(QString root, QMap<QString, bool> answers) : root_(std::move(root)), answers_(std::move(answers)) {}
+  RecordingUi(QString root, QMap<QString, bool> answers)
+      : root_(std::move(root)), answers_(std::move(answers)) {}
 
-  void ShowMessage(const QString& text, MessageIcon, const FieldRef&) override { seen.push_back("message " + Rel(text)); }
+  void ShowMessage(const QString& text, MessageIcon, const FieldRef&) override {
+    seen.push_back("message " + Rel(text));
+  }
   bool AskYesNo(const QString& text) override {
     seen.push_back("question " + Rel(text));
     return true;
@@ -55,7 +58,8 @@ QImage MakePicture(int n, int scale = 1) {
   const int w = (24 + (n * 37) % 180) * scale, h = (20 + (n * 53) % 140) * scale;
   QImage image(w, h, QImage::Format_RGB32);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) image.setPixel(x, y, qRgb((x * 7 + n * 13) & 255, (y * 5 + n * 29) & 255, (x * y + n) & 255));
+    for (int x = 0; x < w; ++x)
+      image.setPixel(x, y, qRgb((x * 7 + n * 13) & 255, (y * 5 + n * 29) & 255, (x * y + n) & 255));
   return image;
 }
 
@@ -138,14 +142,15 @@ void BuildCollisions(const QString& root, QString& source, QString& output) {
 void BuildTree(const QString& root, QString& source, QString& output) {
   source = root + "/pics";
   output = root + "/out";
-  for (int i = 0; i < 24; ++i) Write(QString("%1/p%2.%3").arg(source).arg(i, 2, 10, QChar('0')).arg(i % 3 ? "jpg" : "png"), i);
+  for (int i = 0; i < 24; ++i)
+    Write(QString("%1/p%2.%3").arg(source).arg(i, 2, 10, QChar('0')).arg(i % 3 ? "jpg" : "png"), i);
   Write(source + "/trip/a.jpg", 30);
   Write(source + "/trip/b.png", 31);
   Write(source + "/trip/day1/c.jpg", 32);
   Write(source + "/trip/day1/deeper/d.jpg", 33);
   Write(source + "/zoo/e.bmp", 34);
-  Write(output + "/p03_s.jpg", 40);      // answered "是": replaced
-  Write(output + "/p07_s.jpg", 41);      // answered "否": kept
+  Write(output + "/p03_s.jpg", 40);          // answered "是": replaced
+  Write(output + "/p07_s.jpg", 41);          // answered "否": kept
   Write(output + "/trip/day1/c_s.jpg", 42);  // inside a walk, answered "是"
 }
 
@@ -180,7 +185,8 @@ TEST(ThreadedRun, ManyThreadsWriteAndReportExactlyAsOne) {
       const int prompt = int(one.seen.indexOf("overwrite? " + it.key()));
       ASSERT_GE(prompt, 0) << it.key().toStdString();
       ASSERT_LT(prompt + 1, one.seen.size());
-      EXPECT_FALSE(one.seen[prompt + 1].endsWith(QStringLiteral("成功！"))) << one.seen[prompt + 1].toStdString();
+      EXPECT_FALSE(one.seen[prompt + 1].endsWith(QStringLiteral("成功！")))
+          << one.seen[prompt + 1].toStdString();
     }
   }
 }

@@ -22,15 +22,29 @@ struct Case {
 
 TEST(TypeFilter, AdmissionOfFileNames) {
   const Case cases[] = {
-      {"/p/a.jpe", 0, true},       {"/p/scanjpeg", 0, true},  {"/p/a.jfif", 0, false},
-      {"/p/a.jpg.bak", 0, false},  {"/p/a.tif", 4, true},     {"/p/a.TIFF", 4, true},
-      {"/p/a.tiff", 4, true},      {"/p/a.png", 0, false},    {"/p/a.png", 1, true},
-      {"/p/a.jpg", -1, false},     {"/p/照片.JPG", 0, true},   {"PNG", 1, true},
+      {"/p/a.jpe", 0, true},
+      {"/p/scanjpeg", 0, true},
+      {"/p/a.jfif", 0, false},
+      {"/p/a.jpg.bak", 0, false},
+      {"/p/a.tif", 4, true},
+      {"/p/a.TIFF", 4, true},
+      {"/p/a.tiff", 4, true},
+      {"/p/a.png", 0, false},
+      {"/p/a.png", 1, true},
+      {"/p/a.jpg", -1, false},
+      {"/p/照片.JPG", 0, true},
+      {"PNG", 1, true},
       // The later types also want their extension: the caption test alone would let in a video
       // (".AVI" occurs in "*.AVIF") or a name merely ending in "WEBP".
-      {"/p/a.webp", 5, true},      {"/p/a.WebP", 5, true},    {"/p/a.web", 5, false},
-      {"/p/webp", 5, false},       {"/p/a.avif", 6, true},    {"/p/a.avi", 6, false},
-      {"/p/a.heic", 7, true},      {"/p/a.HEIF", 7, true},    {"/p/a.heic", 5, false},
+      {"/p/a.webp", 5, true},
+      {"/p/a.WebP", 5, true},
+      {"/p/a.web", 5, false},
+      {"/p/webp", 5, false},
+      {"/p/a.avif", 6, true},
+      {"/p/a.avi", 6, false},
+      {"/p/a.heic", 7, true},
+      {"/p/a.HEIF", 7, true},
+      {"/p/a.heic", 5, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(AdmitToList(QString::fromUtf8(c.path), QString(), false, Only(c.type), false), c.admitted)

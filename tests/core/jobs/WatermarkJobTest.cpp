@@ -67,8 +67,10 @@ TEST_F(WatermarkJobTest, ChecksInTheirOrder) {
        "请输入水印标签不透明度(100%为完全不透明)？", WatermarkValues::Field::Opacity, "100"},
       {"opacity range", [](WatermarkValues& v) { v.opacity = "101"; },
        "请输入水印标签不透明度(100%为完全不透明)？", WatermarkValues::Field::Opacity, "100"},
-      {"x", [](WatermarkValues& v) { v.x.clear(); }, "请输入水印标签位置！", WatermarkValues::Field::X, "100"},
-      {"y", [](WatermarkValues& v) { v.y.clear(); }, "请输入水印标签位置！", WatermarkValues::Field::Y, "100"},
+      {"x", [](WatermarkValues& v) { v.x.clear(); }, "请输入水印标签位置！", WatermarkValues::Field::X,
+       "100"},
+      {"y", [](WatermarkValues& v) { v.y.clear(); }, "请输入水印标签位置！", WatermarkValues::Field::Y,
+       "100"},
   };
   for (const Case& c : cases) {
     ScriptedUi ui;

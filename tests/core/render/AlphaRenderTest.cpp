@@ -1,7 +1,7 @@
 // Semi-transparent colours through every route: exact where nothing is resampled, within a level
 // of an exact reference where a route resamples or blends.
-#include <gtest/gtest.h>
 #include <avif/avif.h>
+#include <gtest/gtest.h>
 #include <libheif/heif.h>
 #include <webp/decode.h>
 #include <webp/encode.h>
@@ -31,8 +31,9 @@ using imaging::Format;
 // Colours under every kind of alpha, the lowest ones above all, where 8-bit premultiplied values
 // keep a level or two of each colour, and 0, which keeps none.
 QImage AlphaGrid(QSize size = {24, 16}) {
-  static const QRgb colours[] = {qRgb(200, 100, 50), qRgb(3, 250, 17), qRgb(255, 255, 255), qRgb(0, 0, 0),
-                                 qRgb(128, 64, 32),  qRgb(17, 34, 51), qRgb(250, 5, 130),   qRgb(90, 180, 45)};
+  static const QRgb colours[] = {qRgb(200, 100, 50), qRgb(3, 250, 17),  qRgb(255, 255, 255),
+                                 qRgb(0, 0, 0),      qRgb(128, 64, 32), qRgb(17, 34, 51),
+                                 qRgb(250, 5, 130),  qRgb(90, 180, 45)};
   static const int alphas[] = {0, 1, 2, 3, 7, 31, 64, 127, 128, 200, 254, 255, 1, 0, 5, 9};
   QImage image(size, QImage::Format_ARGB32);
   for (int y = 0; y < size.height(); ++y) {
@@ -70,7 +71,8 @@ QByteArray LosslessWebp(const QImage& image) {
   const bool ok = WebPPictureImportBGRA(&picture, image.constBits(), int(image.bytesPerLine())) &&
                   WebPEncode(&config, &picture);
   WebPPictureFree(&picture);
-  QByteArray bytes = ok ? QByteArray(reinterpret_cast<const char*>(writer.mem), qsizetype(writer.size)) : QByteArray();
+  QByteArray bytes =
+      ok ? QByteArray(reinterpret_cast<const char*>(writer.mem), qsizetype(writer.size)) : QByteArray();
   WebPMemoryWriterClear(&writer);
   return bytes;
 }
@@ -107,7 +109,8 @@ QImage LibraryDecode(const QByteArray& bytes, const char* type) {
   heif_image_handle* handle = nullptr;
   heif_image* decoded = nullptr;
   QImage image;
-  if (heif_context_read_from_memory_without_copy(context, data, size_t(bytes.size()), nullptr).code == heif_error_Ok &&
+  if (heif_context_read_from_memory_without_copy(context, data, size_t(bytes.size()), nullptr).code ==
+          heif_error_Ok &&
       heif_context_get_primary_image_handle(context, &handle).code == heif_error_Ok &&
       heif_decode_image(handle, &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code ==
           heif_error_Ok) {
@@ -125,8 +128,8 @@ QImage LibraryDecode(const QByteArray& bytes, const char* type) {
 
 // A written picture's straight colours: PNG through Qt's reader, the rest through the program's.
 QImage Read(const QString& path) {
-  const QImage image = path.endsWith(QLatin1String(".png")) ? QImage(path)
-                                                             : imaging::Source::FromFile(path).Decode().Pixels();
+  const QImage image =
+      path.endsWith(QLatin1String(".png")) ? QImage(path) : imaging::Source::FromFile(path).Decode().Pixels();
   return image.convertToFormat(QImage::Format_ARGB32);
 }
 
@@ -156,7 +159,8 @@ std::vector<double> ScaleAxis(const std::vector<double>& in, int n, int outN, in
     const double centre = (j + 0.5) * factor;
     std::vector<std::pair<int, double>> taps;
     double total = 0;
-    for (int i = int(std::floor(centre - support * scale)) - 1; i <= int(std::ceil(centre + support * scale)) + 1; ++i) {
+    for (int i = int(std::floor(centre - support * scale)) - 1;
+         i <= int(std::ceil(centre + support * scale)) + 1; ++i) {
       const double w = kernel((i + 0.5 - centre) / scale);
       taps.emplace_back(std::clamp(i, 0, n - 1), w);
       total += w;
@@ -221,12 +225,15 @@ class AlphaRender : public ::testing::Test {
     ASSERT_TRUE(grid.save(Path("grid.png")));
     for (const char* type : {"tiff", "bmp"}) {
       const QString name = Path("grid.") + QLatin1String(type == QByteArray("tiff") ? "tif" : type);
-      ASSERT_EQ(imaging::Save(grid, name, QStringLiteral("image/") + QLatin1String(type)), imaging::SaveStatus::Ok);
+      ASSERT_EQ(imaging::Save(grid, name, QStringLiteral("image/") + QLatin1String(type)),
+                imaging::SaveStatus::Ok);
     }
     ASSERT_TRUE(testing::WriteBytes(Path("grid.webp"), LosslessWebp(grid)));
-    ASSERT_EQ(imaging::Save(BinaryAlpha(grid), Path("grid.gif"), QStringLiteral("image/gif")), imaging::SaveStatus::Ok);
-    ASSERT_TRUE(testing::WriteBytes(Path("turned.png"), testing::WithExifChunk(testing::ReadBytes(Path("grid.png")),
-                                                                              testing::OrientationBlock(6))));
+    ASSERT_EQ(imaging::Save(BinaryAlpha(grid), Path("grid.gif"), QStringLiteral("image/gif")),
+              imaging::SaveStatus::Ok);
+    ASSERT_TRUE(testing::WriteBytes(
+        Path("turned.png"),
+        testing::WithExifChunk(testing::ReadBytes(Path("grid.png")), testing::OrientationBlock(6))));
   }
   QString Path(const QString& name) const { return dir_.filePath(name); }
   QTemporaryDir dir_;
@@ -253,27 +260,38 @@ TEST_F(AlphaRender, RoutesThatDoNotResampleKeepEveryColourExactly) {
   };
   std::vector<Case> cases;
   for (const char* source : {"grid.png", "grid.tif", "grid.bmp", "grid.webp"}) {
-    for (const auto& [output, type] : {std::pair("png", Format::Png), std::pair("tif", Format::Tiff), std::pair("bmp", Format::Bmp)})
-      cases.push_back({source, output, [type = type](auto s, auto o) { return ConvertPicture(s, o, type, true); }, grid});
+    for (const auto& [output, type] :
+         {std::pair("png", Format::Png), std::pair("tif", Format::Tiff), std::pair("bmp", Format::Bmp)})
+      cases.push_back(
+          {source, output, [type = type](auto s, auto o) { return ConvertPicture(s, o, type, true); }, grid});
     for (const char* output : {"p100.png", "q100.tif"}) {
       const bool fast = output[0] == 'p';
-      cases.push_back({source, output, [fast](auto s, auto o) {
-                         return fast ? ThumbPercentFast(s, o, 100, 100, true) : ThumbPercentQuality(s, o, 100, 100, true);
-                       }, grid});
+      cases.push_back({source, output,
+                       [fast](auto s, auto o) {
+                         return fast ? ThumbPercentFast(s, o, 100, 100, true)
+                                     : ThumbPercentQuality(s, o, 100, 100, true);
+                       },
+                       grid});
     }
   }
   for (const char* source : {"grid.png", "grid.tif", "grid.bmp"}) {
     const QString type = QString::fromLatin1(source).section(QLatin1Char('.'), 1);
     cases.push_back({source, "crop." + type.toStdString(),
-                     [](auto s, auto o) { return CropPicture(s, o, {3, 1, 2, 4}, true); }, crop});
+                     [](auto s, auto o) {
+                       return CropPicture(s, o, {3, 1, 2, 4}, true);
+                     },
+                     crop});
   }
   // A turn moves the pixels and changes none of them.
   QImage turned(grid.height(), grid.width(), QImage::Format_ARGB32);
   for (int y = 0; y < turned.height(); ++y)
     for (int x = 0; x < turned.width(); ++x) turned.setPixel(x, y, grid.pixel(y, grid.height() - 1 - x));
-  cases.push_back({"turned.png", "tif", [](auto s, auto o) { return ConvertPicture(s, o, Format::Tiff, true); }, turned});
-  cases.push_back({"grid.gif", "png", [](auto s, auto o) { return ConvertPicture(s, o, Format::Png, true); }, BinaryAlpha(grid)});
-  cases.push_back({"grid.png", "gif", [](auto s, auto o) { return ConvertPicture(s, o, Format::Gif, true); }, BinaryAlpha(grid)});
+  cases.push_back(
+      {"turned.png", "tif", [](auto s, auto o) { return ConvertPicture(s, o, Format::Tiff, true); }, turned});
+  cases.push_back({"grid.gif", "png", [](auto s, auto o) { return ConvertPicture(s, o, Format::Png, true); },
+                   BinaryAlpha(grid)});
+  cases.push_back({"grid.png", "gif", [](auto s, auto o) { return ConvertPicture(s, o, Format::Gif, true); },
+                   BinaryAlpha(grid)});
   for (size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
     const QString output = Path("out/") + QString::number(i) + QLatin1Char('.') +
@@ -282,7 +300,8 @@ TEST_F(AlphaRender, RoutesThatDoNotResampleKeepEveryColourExactly) {
     ASSERT_TRUE(c.run(Path(QLatin1String(c.source)), output));
     QImage made = Read(output);
     // A GIF keeps one colour for all of its transparent pixels.
-    if (output.endsWith(QLatin1String(".gif")) || QByteArray(c.source).endsWith(".gif")) made = BinaryAlpha(made);
+    if (output.endsWith(QLatin1String(".gif")) || QByteArray(c.source).endsWith(".gif"))
+      made = BinaryAlpha(made);
     EXPECT_EQ(FirstDifference(made, c.expected), "");
   }
 }
@@ -319,11 +338,11 @@ TEST_F(AlphaRender, AWatermarkChangesOnlyWhatItCoversAndBlendsThatPrecisely) {
   QImage mark(6, 4, QImage::Format_ARGB32);
   mark.fill(qRgba(10, 200, 90, 100));
   ASSERT_TRUE(mark.save(Path("mark.png")));
-  ASSERT_TRUE(PictureWatermark(Path("grid.png"), Path("out/marked.png"), Path("mark.png"), 0, false, true, {5, 6},
-                               imaging::ColorMatrix::Identity()));
+  ASSERT_TRUE(PictureWatermark(Path("grid.png"), Path("out/marked.png"), Path("mark.png"), 0, false, true,
+                               {5, 6}, imaging::ColorMatrix::Identity()));
   const QFont font(QStringLiteral("DejaVu Sans"), 9);
-  ASSERT_TRUE(TextWatermark(Path("grid.tif"), Path("out/text.tif"), QStringLiteral("ab"), 0, false, true, {2, 2},
-                            qRgba(255, 255, 255, 128), font));
+  ASSERT_TRUE(TextWatermark(Path("grid.tif"), Path("out/text.tif"), QStringLiteral("ab"), 0, false, true,
+                            {2, 2}, qRgba(255, 255, 255, 128), font));
   const QImage marked = Read(Path("out/marked.png"));
   const QRect covered(5, 6, 6, 4);
   for (int y = 0; y < grid.height(); ++y)

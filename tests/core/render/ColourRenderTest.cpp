@@ -177,7 +177,8 @@ QByteArray WithCodePoints(const QImage& pixels, bool heic, int primaries, int tr
     heif_image_add_plane(image, heif_channel_interleaved, rgb.width(), rgb.height(), 8);
     int stride = 0;
     uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
-    for (int y = 0; y < rgb.height(); ++y) memcpy(plane + y * stride, rgb.constScanLine(y), size_t(rgb.width()) * 3);
+    for (int y = 0; y < rgb.height(); ++y)
+      memcpy(plane + y * stride, rgb.constScanLine(y), size_t(rgb.width()) * 3);
     heif_color_profile_nclx* nclx = heif_nclx_color_profile_alloc();
     heif_nclx_color_profile_set_color_primaries(nclx, uint16_t(primaries));
     heif_nclx_color_profile_set_transfer_characteristics(nclx, uint16_t(transfer));
@@ -190,7 +191,8 @@ QByteArray WithCodePoints(const QImage& pixels, bool heic, int primaries, int tr
     heif_context_encode_image(context, image, encoder, options, nullptr);
     QByteArray out;
     heif_writer writer{1, [](heif_context*, const void* data, size_t size, void* to) {
-                         static_cast<QByteArray*>(to)->append(static_cast<const char*>(data), qsizetype(size));
+                         static_cast<QByteArray*>(to)->append(static_cast<const char*>(data),
+                                                              qsizetype(size));
                          return heif_error{heif_error_Ok, heif_suberror_Unspecified, ""};
                        }};
     heif_context_write(context, &writer, &out);
@@ -218,7 +220,8 @@ TEST(ColourRoutes, ColoursNamedByCodePointsAreThoseOfTheSpaceTheyName) {
     ASSERT_TRUE(ConvertPicture(source, bmp, imaging::Format::Bmp, true));
     const QImage made = Read(bmp);
     for (int i = 0; i < int(std::size(kDisplayP3Cases)); ++i)
-      EXPECT_LE(MaxDifference(made.copy(16 * i + 4, 2, 8, 4), kDisplayP3Cases[i].srgb), tolerance) << "band " << i;
+      EXPECT_LE(MaxDifference(made.copy(16 * i + 4, 2, 8, 4), kDisplayP3Cases[i].srgb), tolerance)
+          << "band " << i;
     // Into the types that hold a profile: the stored values, with Display P3's profile.
     for (const imaging::Format to : {imaging::Format::Png, imaging::Format::Jpeg, imaging::Format::Avif}) {
       const QString output = dir.filePath(QStringLiteral("p3") + OutputExtension(*imaging::TypeOf(to)));
@@ -230,7 +233,9 @@ TEST(ColourRoutes, ColoursNamedByCodePointsAreThoseOfTheSpaceTheyName) {
       written.DecodeFor(imaging::TypeOf(imaging::Format::Bmp));
       const QImage seen = written.Decode().Pixels();
       // Coded again, at 4:2:0 in AVIF: saturated colours stray further.
-      const int again = to == imaging::Format::Png ? tolerance : to == imaging::Format::Jpeg ? tolerance + 6 : 24;
+      const int again = to == imaging::Format::Png    ? tolerance
+                        : to == imaging::Format::Jpeg ? tolerance + 6
+                                                      : 24;
       for (int i = 0; i < int(std::size(kDisplayP3Cases)); ++i)
         EXPECT_LE(MaxDifference(seen.copy(16 * i + 4, 2, 8, 4), kDisplayP3Cases[i].srgb), again)
             << int(to) << " band " << i;

@@ -72,13 +72,11 @@ TEST_F(ConvertRenderTest, SameTypeCopyIsMadeOnlyOfASoundPictureOfThatType) {
     const QByteArray sound = ReadBytes(Picture("sound." + ext, t.format));
     QByteArray flipped = sound;
     flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 0x5a);
-    const QByteArray other = ReadBytes(Picture(QStringLiteral("other.pic"), t.target == TargetType::Png ? "bmp" : "png"));
+    const QByteArray other =
+        ReadBytes(Picture(QStringLiteral("other.pic"), t.target == TargetType::Png ? "bmp" : "png"));
     const std::pair<const char*, QByteArray> damaged[] = {
-        {"cut", sound.left(sound.size() / 2)},
-        {"header", sound.left(40)},
-        {"empty", QByteArray()},
-        {"text", "Not a picture at all.\n"},
-        {"other type", other},
+        {"cut", sound.left(sound.size() / 2)}, {"header", sound.left(40)}, {"empty", QByteArray()},
+        {"text", "Not a picture at all.\n"},   {"other type", other},
     };
     for (const auto& [what, bytes] : damaged) {
       const QString src = Path(QStringLiteral("%1_%2.%3").arg(t.extension, what, ext));
@@ -98,7 +96,8 @@ TEST_F(ConvertRenderTest, SameTypeCopyIsMadeOnlyOfASoundPictureOfThatType) {
     EXPECT_FALSE(ConvertPicture(link, Path("out/link." + ext), t.target, true)) << t.extension;
     EXPECT_FALSE(QFileInfo::exists(Path("out/link." + ext))) << t.extension;
     // The sound picture is still copied byte for byte.
-    ASSERT_TRUE(ConvertPicture(Path("sound." + ext), Path("out/sound." + ext), t.target, true)) << t.extension;
+    ASSERT_TRUE(ConvertPicture(Path("sound." + ext), Path("out/sound." + ext), t.target, true))
+        << t.extension;
     EXPECT_EQ(ReadBytes(Path("out/sound." + ext)), sound) << t.extension;
   }
 }
@@ -124,7 +123,8 @@ TEST_F(ConvertRenderTest, TiffThatFailsAsJpegGoesThroughABitmapInMemory) {
   qputenv("TMPDIR", tmp.path().toLocal8Bit());
   QStringList saved;
   // The direct JPEG save of the TIFF fails; every other save is real.
-  const Saver save = [&](const QImage& image, const QString& path, const QString& mime, const imaging::PhotoMeta&) {
+  const Saver save = [&](const QImage& image, const QString& path, const QString& mime,
+                         const imaging::PhotoMeta&) {
     saved << QFileInfo(path).fileName() + " " + mime;
     if (saved.size() == 1) return imaging::Outcome::Failed(imaging::Failure::CannotWrite);
     return render::SavePicture(image, path, mime);

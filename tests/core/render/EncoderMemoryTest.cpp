@@ -40,7 +40,8 @@ TEST(EncoderMemory, SavesReserveWhatTheOutputsEncoderTakes) {
     const QString mime = SelectEncoder(QString::fromLatin1(output));
     ASSERT_FALSE(mime.isEmpty()) << output;
     EXPECT_EQ(SavedMemory(size, mime), 2 * picture) << output;
-    EXPECT_EQ(EncodedMemory(size, mime), picture / 4 * (std::string_view(output) == "x.jpg" ? 1 : 3)) << output;
+    EXPECT_EQ(EncodedMemory(size, mime), picture / 4 * (std::string_view(output) == "x.jpg" ? 1 : 3))
+        << output;
   }
 }
 
@@ -52,7 +53,8 @@ TEST(EncoderMemory, RoutesAskForTheFigureOfTheirOutputsType) {
   ASSERT_TRUE(testing::WritePicture(src, QSize(400, 300)));
   const QSize made(200, 150);
   const imaging::Source source = imaging::Source::Open(src);
-  const qint64 plain = source.FileBytes() + imaging::ThumbnailMemory(source, made) + 2 * imaging::PixelMemory(made);
+  const qint64 plain =
+      source.FileBytes() + imaging::ThumbnailMemory(source, made) + 2 * imaging::PixelMemory(made);
   imaging::MemoryBudget budget(plain, plain);
   const imaging::MemoryBudget::Scope scope(budget);
   const imaging::Outcome png = ThumbPercentFast(src, dir.filePath("out.png"), 50, 50, false);
@@ -73,13 +75,14 @@ TEST(EncoderMemory, APhonesPhotographIsCroppedWithinOneThreadsBudget) {
   for (const auto compression : {heif_compression_HEVC, heif_compression_AV1}) {
     const bool av1 = compression == heif_compression_AV1;
     SCOPED_TRACE(av1 ? "avif" : "heic");
-    const imaging::Source source =
-        imaging::Source::FromMemory(testing::MakeHeifGrid(testing::SeenRamp({512, 512}), compression, 16, 12, size));
+    const imaging::Source source = imaging::Source::FromMemory(
+        testing::MakeHeifGrid(testing::SeenRamp({512, 512}), compression, 16, 12, size));
     ASSERT_EQ(source.Size(), size);
     const QRect part(10, 10, size.width() - 20, size.height() - 20);
-    const qint64 held = source.FileBytes() + RedrawMemory(source, QRectF(part), part.size(),
-                                                          QRectF(QPointF(0, 0), QSizeF(part.size())),
-                                                          SelectEncoder(QLatin1String(av1 ? "x.avif" : "x.heic")));
+    const qint64 held =
+        source.FileBytes() + RedrawMemory(source, QRectF(part), part.size(),
+                                          QRectF(QPointF(0, 0), QSizeF(part.size())),
+                                          SelectEncoder(QLatin1String(av1 ? "x.avif" : "x.heic")));
     EXPECT_LE(held, imaging::kDefaultMemoryBudget);
     // And never less than what was measured.
     EXPECT_GE(held, qint64(1191384) << 10);

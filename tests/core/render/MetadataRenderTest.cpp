@@ -1,6 +1,5 @@
 // What the render routines' outputs carry of their sources' EXIF, XMP and IPTC.
 #include <gtest/gtest.h>
-
 #include <tiffio.h>
 
 #include <QColorSpace>
@@ -52,33 +51,67 @@ std::vector<Route> Routes(QSize seen = kSeen) {
   const QFont font(QStringLiteral("DejaVu Sans"), 12);
   const int w = seen.width(), h = seen.height();
   return {
-      {"percent fast", "a.jpg", "p.jpg", [](auto s, auto o) { return ThumbPercentFast(s, o, 50, 50, true); },
+      {"percent fast",
+       "a.jpg",
+       "p.jpg",
+       [](auto s, auto o) { return ThumbPercentFast(s, o, 50, 50, true); },
        {w / 2, h / 2}},
-      {"percent quality", "a.png", "p.png", [](auto s, auto o) { return ThumbPercentQuality(s, o, 50, 25, true); },
+      {"percent quality",
+       "a.png",
+       "p.png",
+       [](auto s, auto o) { return ThumbPercentQuality(s, o, 50, 25, true); },
        {w / 2, h / 4}},
-      {"percent tiff", "a.tif", "p.tif", [](auto s, auto o) { return ThumbPercentQuality(s, o, 25, 50, true); },
+      {"percent tiff",
+       "a.tif",
+       "p.tif",
+       [](auto s, auto o) { return ThumbPercentQuality(s, o, 25, 50, true); },
        {w / 4, h / 2}},
-      {"strict", "a.jpg", "s.jpg",
-       [](auto s, auto o) { return ThumbPixel(PixelMode::Strict, true, s, o, 20, 10, 0, true); }, {20, 10}},
-      {"fill", "a.png", "f.png",
-       [](auto s, auto o) { return ThumbPixel(PixelMode::Fill, false, s, o, 20, 20, 0xffffffff, true); }, {20, 20}},
-      {"fit and crop", "a.tif", "c.tif",
-       [](auto s, auto o) { return ThumbPixel(PixelMode::Crop, true, s, o, 20, 20, 0, true); }, {20, 20}},
-      {"width or height", "a.jpg", "w.jpg",
-       [](auto s, auto o) { return ThumbWOrHFast(s, o, Side::Width, 16, true, false); }, {16, h * 16 / w}},
-      {"jpeg to png", "a.jpg", "a.png", [](auto s, auto o) { return ConvertPicture(s, o, Format::Png, true); }, seen},
-      {"jpeg to tiff", "a.jpg", "a.tif", [](auto s, auto o) { return ConvertPicture(s, o, Format::Tiff, true); },
-       seen},
-      {"png to jpeg", "a.png", "a.jpg", [](auto s, auto o) { return ConvertPicture(s, o, Format::Jpeg, true); },
-       seen},
-      {"tiff to jpeg", "a.tif", "a.jpg", [](auto s, auto o) { return ConvertPicture(s, o, Format::Jpeg, true); },
-       seen},
-      {"crop", "a.jpg", "m.jpg", [](auto s, auto o) { return CropPicture(s, o, {1, 2, 3, 4}, true); },
+      {"strict",
+       "a.jpg",
+       "s.jpg",
+       [](auto s, auto o) { return ThumbPixel(PixelMode::Strict, true, s, o, 20, 10, 0, true); },
+       {20, 10}},
+      {"fill",
+       "a.png",
+       "f.png",
+       [](auto s, auto o) { return ThumbPixel(PixelMode::Fill, false, s, o, 20, 20, 0xffffffff, true); },
+       {20, 20}},
+      {"fit and crop",
+       "a.tif",
+       "c.tif",
+       [](auto s, auto o) { return ThumbPixel(PixelMode::Crop, true, s, o, 20, 20, 0, true); },
+       {20, 20}},
+      {"width or height",
+       "a.jpg",
+       "w.jpg",
+       [](auto s, auto o) { return ThumbWOrHFast(s, o, Side::Width, 16, true, false); },
+       {16, h * 16 / w}},
+      {"jpeg to png", "a.jpg", "a.png",
+       [](auto s, auto o) { return ConvertPicture(s, o, Format::Png, true); }, seen},
+      {"jpeg to tiff", "a.jpg", "a.tif",
+       [](auto s, auto o) { return ConvertPicture(s, o, Format::Tiff, true); }, seen},
+      {"png to jpeg", "a.png", "a.jpg",
+       [](auto s, auto o) { return ConvertPicture(s, o, Format::Jpeg, true); }, seen},
+      {"tiff to jpeg", "a.tif", "a.jpg",
+       [](auto s, auto o) { return ConvertPicture(s, o, Format::Jpeg, true); }, seen},
+      {"crop",
+       "a.jpg",
+       "m.jpg",
+       [](auto s, auto o) {
+         return CropPicture(s, o, {1, 2, 3, 4}, true);
+       },
        {w - 4, h - 6}},
-      {"crop png", "a.png", "m.png", [](auto s, auto o) { return CropPicture(s, o, {5, 0, 0, 8}, true); },
+      {"crop png",
+       "a.png",
+       "m.png",
+       [](auto s, auto o) {
+         return CropPicture(s, o, {5, 0, 0, 8}, true);
+       },
        {w - 5, h - 8}},
       {"text watermark", "a.tif", "t.tif",
-       [font](auto s, auto o) { return TextWatermark(s, o, QStringLiteral("wm"), 0, true, true, {2, 2}, 0xff000000, font); },
+       [font](auto s, auto o) {
+         return TextWatermark(s, o, QStringLiteral("wm"), 0, true, true, {2, 2}, 0xff000000, font);
+       },
        seen},
       {"picture watermark", "a.jpg", "t.jpg",
        [](auto s, auto o) {
@@ -218,7 +251,7 @@ TEST_F(MetadataRender, NoOutputSaysATurnTheProgramDidNotShow) {
   const struct {
     const char* what;
     std::vector<RawEntry> entries;
-    int read;  // the orientation the program shows
+    int read;                           // the orientation the program shows
     std::vector<RawEntry> second = {};  // a second EXIF block after the first (APP1, eXIf)
   } cases[] = {
       {"70", {model, {0x0112, 3, 1, Short(70)}}, 1},
@@ -246,8 +279,9 @@ TEST_F(MetadataRender, NoOutputSaysATurnTheProgramDidNotShow) {
       policy.applyOrientation = applied;
       const PhotoPolicy::Scope scope(policy);
       const int said = applied ? 1 : c.read;
-      for (const auto& [source, output] : {std::pair("tagged.jpg", "tagged.png"), std::pair("tagged.jpg", "tagged.webp"),
-                                           std::pair("tagged.jpg", "tagged.tif"), std::pair("tagged.png", "tagged.jpg")}) {
+      for (const auto& [source, output] :
+           {std::pair("tagged.jpg", "tagged.png"), std::pair("tagged.jpg", "tagged.webp"),
+            std::pair("tagged.jpg", "tagged.tif"), std::pair("tagged.png", "tagged.jpg")}) {
         SCOPED_TRACE(std::string(c.what) + " to " + output + (applied ? "" : ", stored orientation"));
         QDir().mkpath(Out(""));
         const Format type = imaging::FormatOfName(QLatin1String(output));
@@ -299,7 +333,8 @@ TEST_F(MetadataRender, EveryWrittenTiffReadsBack) {
   QDir().mkpath(Out(""));
   std::vector<std::pair<std::string, QByteArray>> blocks;
   for (const auto& c : cases) blocks.emplace_back(c.what, RawExif(c.entries));
-  for (const auto& c : inExif) blocks.emplace_back(std::string("Exif directory: ") + c.what, RawExif({model}, c.entries));
+  for (const auto& c : inExif)
+    blocks.emplace_back(std::string("Exif directory: ") + c.what, RawExif({model}, c.entries));
   for (const auto& [what, block] : blocks) {
     SCOPED_TRACE(what);
     ASSERT_TRUE(WriteBytes(Src("tagged.jpg"), testing::WithExifSegment(jpeg, block)));
@@ -313,15 +348,18 @@ TEST_F(MetadataRender, EveryWrittenTiffReadsBack) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("TIFF source: ") + c.what);
     const auto tiff = [&](quint32 pixelsAt) {
-      std::vector<RawEntry> entries = {{0x0100, 3, 1, Short(4)}, {0x0101, 3, 1, Short(2)}, {0x0102, 3, 1, Short(8)},
-                                       {0x0103, 3, 1, Short(1)}, {0x0106, 3, 1, Short(1)}, {0x0111, 4, 1, u32(pixelsAt)},
-                                       {0x0115, 3, 1, Short(1)}, {0x0116, 3, 1, Short(2)}, {0x0117, 4, 1, u32(8)}};
+      std::vector<RawEntry> entries = {
+          {0x0100, 3, 1, Short(4)}, {0x0101, 3, 1, Short(2)}, {0x0102, 3, 1, Short(8)},
+          {0x0103, 3, 1, Short(1)}, {0x0106, 3, 1, Short(1)}, {0x0111, 4, 1, u32(pixelsAt)},
+          {0x0115, 3, 1, Short(1)}, {0x0116, 3, 1, Short(2)}, {0x0117, 4, 1, u32(8)}};
       entries.insert(entries.end(), c.entries.begin(), c.entries.end());
-      std::stable_sort(entries.begin(), entries.end(), [](const RawEntry& a, const RawEntry& b) { return a.tag < b.tag; });
+      std::stable_sort(entries.begin(), entries.end(),
+                       [](const RawEntry& a, const RawEntry& b) { return a.tag < b.tag; });
       return RawExif(entries);
     };
     const QByteArray layout = tiff(0);
-    ASSERT_TRUE(WriteBytes(Src("tagged.tif"), tiff(quint32(layout.size())) + QByteArray("\x10\x40\x80\xC0\x20\x50\x90\xF0", 8)));
+    ASSERT_TRUE(WriteBytes(Src("tagged.tif"),
+                           tiff(quint32(layout.size())) + QByteArray("\x10\x40\x80\xC0\x20\x50\x90\xF0", 8)));
     ASSERT_EQ(PictureSize(Src("tagged.tif")), QSize(4, 2));
     ASSERT_TRUE(CropPicture(Src("tagged.tif"), Out("cropped.tif"), {1, 0, 0, 0}, true));
     EXPECT_TRUE(testing::TiffReadsBack(Out("cropped.tif")));
@@ -333,10 +371,13 @@ TEST_F(MetadataRender, TheColourProfileStaysBesideTheMetadata) {
   imaging::PhotoMeta carried = testing::CameraPhotoMeta();
   carried.icc = testing::DisplayP3Profile();
   for (const char* name : {"p3.jpg", "p3.png", "p3.tif"}) {
-    ASSERT_EQ(imaging::Save(QImage(Src("a.jpg")), Src(name), imaging::EncoderMime(imaging::FormatOfName(name)),
-                            nullptr, carried),
+    ASSERT_EQ(imaging::Save(QImage(Src("a.jpg")), Src(name),
+                            imaging::EncoderMime(imaging::FormatOfName(name)), nullptr, carried),
               imaging::SaveStatus::Ok);
-    const Route route{name, name, name, [](auto s, auto o) { return ThumbPercentFast(s, o, 50, 50, true); },
+    const Route route{name,
+                      name,
+                      name,
+                      [](auto s, auto o) { return ThumbPercentFast(s, o, 50, 50, true); },
                       {kSeen.width() / 2, kSeen.height() / 2}};
     EXPECT_EQ(Run(route).model, QLatin1String(testing::kModel)) << name;
     QImageReader reader(Out(name));
@@ -345,7 +386,8 @@ TEST_F(MetadataRender, TheColourProfileStaysBesideTheMetadata) {
 }
 
 TEST_F(MetadataRender, NothingIsCarriedWhereTheTypeCannotHoldItOrStrippingIsAsked) {
-  const std::pair<const char*, Format> noRoom[] = {{"a.jpg", Format::Bmp}, {"a.png", Format::Gif}, {"a.tif", Format::Bmp}};
+  const std::pair<const char*, Format> noRoom[] = {
+      {"a.jpg", Format::Bmp}, {"a.png", Format::Gif}, {"a.tif", Format::Bmp}};
   for (const auto& [source, target] : noRoom) {
     const QString output = Out(source) + imaging::OutputExtension(*imaging::TypeOf(target));
     QDir().mkpath(QFileInfo(output).absolutePath());
@@ -423,7 +465,8 @@ TEST_F(MetadataRender, TurnsOfHeifContainersAreNotCarriedTwice) {
       {"heic, irot and tag 3", "p3.heic", heif(heif_compression_HEVC, 3, 3), seen},
       {"heic, tag 8 only", "t8.heic", heif(heif_compression_HEVC, 1, 8), seen},
       // libavif writes irot and imir for the EXIF tag it is given, as avifenc does.
-      {"avif, irot and tag 8", "p8.avif", imaging::Encode(testing::StoredFor(seen, 8), QStringLiteral("image/avif"), camera(8)), seen},
+      {"avif, irot and tag 8", "p8.avif",
+       imaging::Encode(testing::StoredFor(seen, 8), QStringLiteral("image/avif"), camera(8)), seen},
       {"avif, tag 6 only", "t6.avif", heif(heif_compression_AV1, 1, 6), seen},
   };
   for (const bool applied : {true, false}) {
@@ -435,7 +478,8 @@ TEST_F(MetadataRender, TurnsOfHeifContainersAreNotCarriedTwice) {
       ASSERT_TRUE(WriteBytes(Src(file), bytes));
       for (const Format target : {Format::Jpeg, Format::Png, Format::Tiff, Format::Webp, Format::Avif}) {
         const QString output = Out(file) + imaging::OutputExtension(*imaging::TypeOf(target));
-        SCOPED_TRACE(std::string(name) + " to " + output.toStdString() + (applied ? "" : ", stored orientation"));
+        SCOPED_TRACE(std::string(name) + " to " + output.toStdString() +
+                     (applied ? "" : ", stored orientation"));
         QDir().mkpath(QFileInfo(output).absolutePath());
         ASSERT_TRUE(ConvertPicture(Src(file), output, target, true));
         // Shown as viewers show it: turned by whatever the output says.
@@ -463,7 +507,8 @@ TEST_F(MetadataRender, AnXmpPacketTheParserRejectsGoesOnAsItCameFromEveryType) {
   // Photo tools write packets that the XMP toolkit refuses (here a property given twice); the
   // rating in them is still the photographer's.
   const QByteArray xmp =
-      "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+      "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+      "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
       "<rdf:Description rdf:about=\"\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">"
       "<xmp:Rating>3</xmp:Rating><xmp:Rating>3</xmp:Rating></rdf:Description></rdf:RDF></x:xmpmeta>";
   QImage image(kStored, QImage::Format_RGB32);
@@ -471,7 +516,8 @@ TEST_F(MetadataRender, AnXmpPacketTheParserRejectsGoesOnAsItCameFromEveryType) {
   imaging::PhotoMeta meta;
   meta.xmp = xmp;
   for (const char* name : {"x.jpg", "x.png", "x.webp", "x.avif"}) {
-    ASSERT_EQ(imaging::Save(image, Src(name), imaging::EncoderMime(imaging::FormatOfName(QLatin1String(name))), nullptr, meta),
+    ASSERT_EQ(imaging::Save(image, Src(name),
+                            imaging::EncoderMime(imaging::FormatOfName(QLatin1String(name))), nullptr, meta),
               imaging::SaveStatus::Ok)
         << name;
   }
@@ -482,7 +528,8 @@ TEST_F(MetadataRender, AnXmpPacketTheParserRejectsGoesOnAsItCameFromEveryType) {
       const QString output = Out(name) + imaging::OutputExtension(*imaging::TypeOf(target));
       QDir().mkpath(QFileInfo(output).absolutePath());
       ASSERT_TRUE(ConvertPicture(Src(name), output, target, true)) << name;
-      EXPECT_TRUE(ReadBytes(output).contains("<xmp:Rating>3</xmp:Rating>")) << name << " to " << output.toStdString();
+      EXPECT_TRUE(ReadBytes(output).contains("<xmp:Rating>3</xmp:Rating>"))
+          << name << " to " << output.toStdString();
     }
   }
 }
@@ -514,7 +561,9 @@ TEST_F(MetadataRender, CopiesAreStrippedLosslesslyAsTheRunAsks) {
   for (const char* name : {"c.jpg", "c.png", "c.tif", "c.webp", "c.gif", "c.avif", "c.heic"}) {
     const Format type = imaging::FormatOfName(QLatin1String(name));
     if (!imaging::Writes(*imaging::TypeOf(type))) continue;  // HEIC where the system encodes no HEVC
-    ASSERT_EQ(imaging::Save(image, Src(name), imaging::EncoderMime(type), nullptr, carried), imaging::SaveStatus::Ok) << name;
+    ASSERT_EQ(imaging::Save(image, Src(name), imaging::EncoderMime(type), nullptr, carried),
+              imaging::SaveStatus::Ok)
+        << name;
     names.push_back(name);
   }
   // What cameras and editors add besides: a comment, a second picture after the end (with EXIF of
@@ -526,9 +575,17 @@ TEST_F(MetadataRender, CopiesAreStrippedLosslesslyAsTheRunAsks) {
   const QByteArray text("\0\0\0\x0dtEXtAuthor\0Vorcam\x00\xc6\x75\xba", 25);
   png.insert(png.indexOf("IDAT") - 4, text);
   // ImageMagick also writes each property of the metadata as a text chunk of its own name.
-  png = testing::WithPngChunk(png, testing::PngChunk("tEXt", QByteArray("exif:GPSLatitude\0" "48/1, 51/1, 0/1", 32)), true);
-  png = testing::WithPngChunk(png, testing::PngChunk("zTXt", QByteArray("photoshop:City\0\0", 16) + qCompress(testing::kCity).mid(4)), true);
-  png = testing::WithPngChunk(png, testing::PngChunk("iTXt", QByteArray("Iptc4xmpCore:Location\0\0\0\0\0", 26) + testing::kCity), true);
+  png = testing::WithPngChunk(png,
+                              testing::PngChunk("tEXt", QByteArray("exif:GPSLatitude\0"
+                                                                   "48/1, 51/1, 0/1",
+                                                                   32)),
+                              true);
+  png = testing::WithPngChunk(
+      png, testing::PngChunk("zTXt", QByteArray("photoshop:City\0\0", 16) + qCompress(testing::kCity).mid(4)),
+      true);
+  png = testing::WithPngChunk(
+      png, testing::PngChunk("iTXt", QByteArray("Iptc4xmpCore:Location\0\0\0\0\0", 26) + testing::kCity),
+      true);
   ASSERT_TRUE(WriteBytes(Src("c.png"), png));
   QByteArray gif = ReadBytes(Src("c.gif"));
   const int table = (gif[10] & 0x80) ? 3 << ((gif[10] & 7) + 1) : 0;
@@ -564,7 +621,8 @@ TEST_F(MetadataRender, CopiesAreStrippedLosslesslyAsTheRunAsks) {
       const int width = imaging::Source::FromFile(Src(name)).Size().width();
       ASSERT_TRUE(ConvertPicture(Src(name), converted, type, true));
       ASSERT_TRUE(ThumbWOrHFast(Src(name), same, Side::Width, width, true, false));
-      EXPECT_EQ(ThumbWOrHFast(Src(name), smaller, Side::Width, 1000, true, true).Cause(), imaging::Failure::Skipped);
+      EXPECT_EQ(ThumbWOrHFast(Src(name), smaller, Side::Width, 1000, true, true).Cause(),
+                imaging::Failure::Skipped);
       for (const QString& output : {converted, same, smaller}) {
         SCOPED_TRACE(output.toStdString());
         const QByteArray bytes = ReadBytes(output);
@@ -573,14 +631,16 @@ TEST_F(MetadataRender, CopiesAreStrippedLosslesslyAsTheRunAsks) {
           continue;
         }
         EXPECT_EQ(StoredPixels(output), StoredPixels(Src(name)));
-        EXPECT_FALSE(bytes.contains("GPS") || bytes.contains(testing::kCity) || bytes.contains("photoshop:City"))
+        EXPECT_FALSE(bytes.contains("GPS") || bytes.contains(testing::kCity) ||
+                     bytes.contains("photoshop:City"))
             << bytes.toStdString();
         if (type == Format::Gif) continue;
         const FoundMeta found = ReadFoundMeta(output);
         EXPECT_FALSE(found.gps || found.xmpGps || found.place);
         const imaging::PhotoMeta meta = imaging::Source::FromFile(output).Meta();
         if (!c.policy.keepMetadata) {
-          EXPECT_FALSE(found.Any() || bytes.contains("Vorcam") || bytes.contains("harbour")) << bytes.toStdString();
+          EXPECT_FALSE(found.Any() || bytes.contains("Vorcam") || bytes.contains("harbour"))
+              << bytes.toStdString();
           EXPECT_TRUE(meta.icc.isEmpty());
         } else {
           // As the program reads them (exiv2 reads no HEIC).
@@ -613,7 +673,10 @@ TEST_F(MetadataRender, DamagedMetadataNeverFailsThePicture) {
   };
   for (const auto& [name, app1] : damaged) {
     const QString source = Src("damaged.jpg");
-    ASSERT_TRUE(WriteBytes(source, plain.left(2) + Segment(0xE1, app1) + Segment(0xED, QByteArray("Photoshop 3.0\0" "8BIM\x04\x04", 20)) +
+    ASSERT_TRUE(WriteBytes(source, plain.left(2) + Segment(0xE1, app1) +
+                                       Segment(0xED, QByteArray("Photoshop 3.0\0"
+                                                                "8BIM\x04\x04",
+                                                                20)) +
                                        plain.mid(2)));
     for (bool stripGps : {false, true}) {
       PhotoPolicy policy;

@@ -103,7 +103,8 @@ TEST(ResolutionRender, AResolutionStatedInTheExifAloneReachesEveryOutput) {
       {
         const imaging::PhotoPolicy defaults;
         const imaging::PhotoPolicy::Scope scope(defaults);
-        ASSERT_EQ(imaging::Save(image, source, imaging::EncoderMime(imaging::FormatOfName(source)), nullptr, camera),
+        ASSERT_EQ(imaging::Save(image, source, imaging::EncoderMime(imaging::FormatOfName(source)), nullptr,
+                                camera),
                   imaging::SaveStatus::Ok);
       }
       const imaging::PhotoPolicy::Scope scope(policy);
@@ -143,7 +144,8 @@ TEST(ResolutionRender, AResolutionInTheExifAloneIsKeptWhereTheExifIsNot) {
       const QString thumb = source + QStringLiteral(".t") + QString::number(keep) + ext;
       ASSERT_TRUE(ThumbPercentQuality(source, thumb, 50, 50, true));
       const QSizeF dpi = ReadDpi(thumb);
-      EXPECT_TRUE(Near(dpi, {350, 175})) << thumb.toStdString() << ": " << dpi.width() << " x " << dpi.height();
+      EXPECT_TRUE(Near(dpi, {350, 175}))
+          << thumb.toStdString() << ": " << dpi.width() << " x " << dpi.height();
     }
     if (keep) continue;  // the copy is the file (Qt reads no EXIF resolution)
     // A stripped copy states it in a JFIF header, its coded pixels untouched.

@@ -21,9 +21,12 @@ TEST(WOrHGeometry, TheOtherSideIsRoundedDown) {
     QSize expected;
   };
   const Case cases[] = {
-      {{1024, 768}, Side::Width, 100, {100, 75}},   {{1000, 333}, Side::Width, 100, {100, 33}},
-      {{333, 1000}, Side::Width, 100, {100, 300}},  {{80, 60}, Side::Width, 100, {100, 75}},
-      {{1024, 768}, Side::Height, 100, {133, 100}}, {{300, 1}, Side::Width, 100, {100, 0}},
+      {{1024, 768}, Side::Width, 100, {100, 75}},
+      {{1000, 333}, Side::Width, 100, {100, 33}},
+      {{333, 1000}, Side::Width, 100, {100, 300}},
+      {{80, 60}, Side::Width, 100, {100, 75}},
+      {{1024, 768}, Side::Height, 100, {133, 100}},
+      {{300, 1}, Side::Width, 100, {100, 0}},
       {{1, 1000}, Side::Width, 2000000000, {2000000000, INT_MAX}},
   };
   for (const Case& c : cases) EXPECT_EQ(WOrHSize(c.source, c.side, c.size), c.expected) << c.source.width();

@@ -145,9 +145,9 @@ TEST_F(WatermarkRenderTest, JpegMarkedInRowsIsTheWholePictureMarked) {
     bool bottomRight;
     QPointF offset;
   };
-  const Case cases[] = {{"© 2026", &font_, true, {10, 10}},     {"gjÅ\nline", &big, false, {-7, -20}},
-                        {"low", &big, true, {0, -30}},           {"far", &font_, false, {0, 5000}},
-                        {QString(), nullptr, true, {5, 5}},      {QString(), nullptr, false, {-20.5, 280.25}}};
+  const Case cases[] = {{"© 2026", &font_, true, {10, 10}}, {"gjÅ\nline", &big, false, {-7, -20}},
+                        {"low", &big, true, {0, -30}},      {"far", &font_, false, {0, 5000}},
+                        {QString(), nullptr, true, {5, 5}}, {QString(), nullptr, false, {-20.5, 280.25}}};
   for (const Case& c : cases) {
     const QString out = Path("out.jpg");
     QImage expected = imaging::Source::FromFile(src).Decode().Pixels();
@@ -157,7 +157,8 @@ TEST_F(WatermarkRenderTest, JpegMarkedInRowsIsTheWholePictureMarked) {
       painter.SetInterpolation(imaging::Interpolation::HighQualityBilinear);
       if (c.font) {
         const QSizeF box = painter.MeasureText(c.text, *c.font);
-        painter.DrawText(c.text, WatermarkPoint(expected.size(), box, c.bottomRight, c.offset), *c.font, 0xC0FFFF00u);
+        painter.DrawText(c.text, WatermarkPoint(expected.size(), box, c.bottomRight, c.offset), *c.font,
+                         0xC0FFFF00u);
       } else {
         const QSizeF size(markPicture.Size());
         painter.DrawImage(markPicture, QRectF(QPointF(0, 0), size),
@@ -169,7 +170,8 @@ TEST_F(WatermarkRenderTest, JpegMarkedInRowsIsTheWholePictureMarked) {
         c.font ? TextWatermark(src, out, c.text, 0, c.bottomRight, true, c.offset, 0xC0FFFF00u, *c.font)
                : PictureWatermark(src, out, mark, 0, c.bottomRight, true, c.offset, identity_);
     ASSERT_TRUE(marked) << c.text.toStdString();
-    EXPECT_EQ(ReadBytes(out), imaging::Encode(expected, "image/jpeg")) << c.text.toStdString() << c.offset.y();
+    EXPECT_EQ(ReadBytes(out), imaging::Encode(expected, "image/jpeg"))
+        << c.text.toStdString() << c.offset.y();
   }
 }
 

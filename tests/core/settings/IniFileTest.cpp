@@ -7,8 +7,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "support/Files.h"
 #include "settings/IniFile.h"
+#include "support/Files.h"
 
 using vorlanta::settings::IniFile;
 
@@ -32,8 +32,8 @@ TEST(IniFile, IntegersDecimalHexAndInvalid) {
   const struct {
     const char* key;
     int expected;
-  } cases[] = {{"dec", 42},   {"neg", -7},     {"hex", 16},   {"upper", -16777208}, {"bare", -1},
-               {"mixed", -1}, {"empty", -1},   {"spaced", 5}, {"huge", -1},         {"missing", -1}};
+  } cases[] = {{"dec", 42},   {"neg", -7},   {"hex", 16},   {"upper", -16777208}, {"bare", -1},
+               {"mixed", -1}, {"empty", -1}, {"spaced", 5}, {"huge", -1},         {"missing", -1}};
   for (const auto& c : cases) EXPECT_EQ(ini.ReadInteger("numbers", c.key, -1), c.expected) << c.key;
   EXPECT_TRUE(ini.ReadBool("Numbers", "neg", false));
   EXPECT_FALSE(ini.ReadBool("Numbers", "missing", false));

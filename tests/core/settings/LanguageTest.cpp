@@ -124,7 +124,8 @@ TEST(Translations, EveryTextHasItsEnglish) {
     EXPECT_TRUE(m.type.isEmpty()) << qPrintable(m.type);
     EXPECT_FALSE(m.translation.trimmed().isEmpty());
     EXPECT_EQ(Placeholders(m.translation), Placeholders(m.source));
-    EXPECT_EQ(m.source.contains(QRegularExpression("&\\w")), m.translation.contains(QRegularExpression("&\\w")));
+    EXPECT_EQ(m.source.contains(QRegularExpression("&\\w")),
+              m.translation.contains(QRegularExpression("&\\w")));
   }
 }
 
@@ -150,7 +151,8 @@ TEST(Translations, TheFileHoldsEveryTextOfTheCode) {
 // A Chinese text written as a plain literal would never be translated. Font family names are
 // names, not texts.
 TEST(Translations, NoChineseTextBypassesTranslation) {
-  const QRegularExpression plain(QStringLiteral("QString(Literal|::fromUtf8)?\\(\"[^\"]*[\\x{3000}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
+  const QRegularExpression plain(
+      QStringLiteral("QString(Literal|::fromUtf8)?\\(\"[^\"]*[\\x{3000}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
   const QSet<QString> names{QStringLiteral("宋体")};
   QDirIterator files(QStringLiteral(VORLANTA_SOURCE_DIR "/src"), {"*.cpp", "*.h"}, QDir::Files,
                      QDirIterator::Subdirectories);
@@ -165,8 +167,10 @@ TEST(Translations, NoChineseTextBypassesTranslation) {
       while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
         bool isName = false;
-        for (const QString& name : names) isName = isName || code.mid(match.capturedStart()).contains(name + '"');
-        if (!isName) ADD_FAILURE() << qPrintable(file.fileName()) << ":" << number << ": " << qPrintable(line.trimmed());
+        for (const QString& name : names)
+          isName = isName || code.mid(match.capturedStart()).contains(name + '"');
+        if (!isName)
+          ADD_FAILURE() << qPrintable(file.fileName()) << ":" << number << ": " << qPrintable(line.trimmed());
       }
     }
   }
