@@ -177,24 +177,38 @@ int OrientationOfBlock(const QByteArray& exif) {
 
 }  // namespace
 
+bool WalkPngChunks(QIODevice& file,
+                   const std::function<bool(const QByteArray& type, qint64 dataAt, qint64 length)>& visit) {
+  const qint64 end = file.size();
+  for (qint64 at = 8;;) {
+    const QByteArray head = ReadAt(file, at, 8);
+    if (head.isEmpty()) return false;
+    const qint64 length = qFromBigEndian<quint32>(head.constData());
+    if (length > end - at - 12) return false;
+    const QByteArray type = head.mid(4);
+    if (type == "IEND") return true;
+    if (!visit(type, at + 8, length)) return false;
+    at += 12 + length;
+  }
+}
+
 int PngOrientation(QIODevice& file) {
   // The eXIf chunk belongs before the pixels, but common tools write it after them: every chunk
   // is looked at, skipping the pixels' own. Without one, older tools' raw profile in a text chunk
   // stands for it.
-  qint64 at = 8;  // after the signature
+  int orientation = 0;
   QByteArray profile;
-  for (;;) {
-    const QByteArray head = ReadAt(file, at, 8);
-    if (head.isEmpty()) break;
-    const qint64 length = qFromBigEndian<quint32>(head.constData());
-    const QByteArray type = head.mid(4);
-    if (length > std::numeric_limits<qint32>::max() || type == "IEND") break;
-    if (type == "eXIf") return ExifOrientation(file, at + 8, length);
+  WalkPngChunks(file, [&](const QByteArray& type, qint64 at, qint64 length) {
+    if (type == "eXIf") {
+      orientation = ExifOrientation(file, at, length);
+      return false;
+    }
     if (profile.isEmpty() && length <= 2 * kMaxTextChunk + 64 &&
         (type == "tEXt" || type == "zTXt" || type == "iTXt"))
-      profile = RawProfileBytes(RawExifProfile(type, ReadAt(file, at + 8, length)));
-    at += 12 + length;
-  }
+      profile = RawProfileBytes(RawExifProfile(type, ReadAt(file, at, length)));
+    return true;
+  });
+  if (orientation != 0) return orientation;
   return profile.isEmpty() ? 1 : OrientationOfBlock(profile);
 }
 

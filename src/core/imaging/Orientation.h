@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QRectF>
 #include <QSize>
+#include <functional>
 
 class QIODevice;
 
@@ -22,6 +23,13 @@ int ExifOrientation(QIODevice& device, qint64 at, qint64 length);
 // The readers' header hooks (Decoder::orientation): the device holds the whole file.
 int JpegOrientation(QIODevice& file);  // the first APP1 "Exif" segment before the first scan
 int PngOrientation(QIODevice& file);   // the first eXIf chunk, else an EXIF raw profile in a text chunk
+
+// Walks a PNG's chunks from after its signature up to IEND, handing each one's type, where its data
+// starts and its length to visit, which returns false to stop. True when IEND was reached with every
+// chunk lying within the file; false when one does not (libpng would allocate what it claims), the
+// file ends early, or visit stopped.
+bool WalkPngChunks(QIODevice& file,
+                   const std::function<bool(const QByteArray& type, qint64 dataAt, qint64 length)>& visit);
 int TiffOrientation(QIODevice& file);  // the first directory's tag
 
 // True for 5 to 8, which turn the picture by a quarter.

@@ -43,17 +43,7 @@ bool WithinLimit(QSize size) {
 // Every chunk up to the end must lie within the file: libpng allocates what a chunk claims, so a
 // few bytes claiming gigabytes would cost that much before the file ends.
 bool PngChunksFit(QIODevice& device) {
-  qint64 at = 8;
-  const qint64 end = device.size();
-  for (;;) {
-    if (!device.seek(at)) return false;
-    const QByteArray head = device.read(8);
-    if (head.size() < 8) return false;
-    const qint64 length = qFromBigEndian<quint32>(head.constData());
-    if (length > end - at - 12) return false;
-    if (std::memcmp(head.constData() + 4, "IEND", 4) == 0) return true;
-    at += 12 + length;
-  }
+  return WalkPngChunks(device, [](const QByteArray&, qint64, qint64) { return true; });
 }
 
 // What the decode of the file will be, from its header alone (the device reads what it needs).
