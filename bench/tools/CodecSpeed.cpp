@@ -11,7 +11,9 @@
 #include <cstdio>
 
 #include "BestTime.h"
-#include "imaging/Imaging.h"
+#include "picture/Picture.h"
+#include "imaging/Source.h"
+#include "imaging/Save.h"
 
 namespace {
 

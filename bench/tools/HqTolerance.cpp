@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "imaging/Imaging.h"
+#include "picture/Picture.h"
+#include "picture/Canvas.h"
+#include "imaging/Source.h"
 
 namespace {
 

@@ -12,8 +12,12 @@
 #include <cstdio>
 
 #include "BestTime.h"
-#include "imaging/Imaging.h"
-#include "imaging/Orientation.h"
+#include "picture/Picture.h"
+#include "picture/Canvas.h"
+#include "imaging/Source.h"
+#include "imaging/Thumbnail.h"
+#include "imaging/Save.h"
+#include "picture/Orientation.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "FileList.h"
 #include "Version.h"
-#include "imaging/PictureTypes.h"
+#include "formats/PictureTypes.h"
 #include "jobs/TypeFilter.h"
 
 namespace vorlanta::cli {

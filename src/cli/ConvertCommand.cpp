@@ -3,7 +3,7 @@
 
 #include "CommandLine.h"
 #include "Commands.h"
-#include "imaging/PictureTypes.h"
+#include "formats/PictureTypes.h"
 
 namespace vorlanta::cli {
 

@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "formats/PictureTypes.h"
+#include "imaging/Source.h"
 #include "support/Batch.h"
 #include "support/PhotoTypes.h"
 #include "support/Regions.h"

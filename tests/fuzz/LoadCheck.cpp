@@ -2,9 +2,14 @@
 
 #include <QBuffer>
 
-#include "imaging/ExifFit.h"
-#include "imaging/Imaging.h"
-#include "imaging/Orientation.h"
+#include "formats/PictureTypes.h"
+#include "imaging/Carried.h"
+#include "imaging/Save.h"
+#include "imaging/Source.h"
+#include "imaging/Thumbnail.h"
+#include "picture/ExifFit.h"
+#include "picture/Orientation.h"
+#include "picture/Picture.h"
 
 namespace vorlanta::testing {
 

@@ -14,7 +14,7 @@
 #include "HostileFiles.h"
 #include "JobHarness.h"
 #include "OutputChecks.h"
-#include "imaging/Imaging.h"
+#include "imaging/Source.h"
 #include "jobs/Jobs.h"
 #include "support/Files.h"
 #include "support/ScriptedUi.h"

@@ -14,7 +14,12 @@
 #include "HostileFiles.h"
 #include "SecondDecoder.h"
 #include "SharedTestdata.h"
-#include "imaging/Imaging.h"
+#include "formats/PictureTypes.h"
+#include "imaging/Save.h"
+#include "imaging/Source.h"
+#include "imaging/Thumbnail.h"
+#include "io/Outcome.h"
+#include "picture/Picture.h"
 
 namespace imaging = vorlanta::imaging;
 using namespace vorlanta::testing;

@@ -15,7 +15,8 @@
 
 #include "HostileFiles.h"
 #include "OutputChecks.h"
-#include "imaging/Imaging.h"
+#include "imaging/Save.h"
+#include "imaging/Source.h"
 #include "jobs/Jobs.h"
 #include "support/Batch.h"
 #include "support/ScriptedUi.h"

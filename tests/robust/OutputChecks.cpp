@@ -4,7 +4,8 @@
 #include <QDirIterator>
 #include <QFileInfo>
 
-#include "imaging/Imaging.h"
+#include "imaging/Source.h"
+#include "io/AtomicFile.h"
 #include "jobs/TypeFilter.h"
 
 namespace vorlanta::testing {

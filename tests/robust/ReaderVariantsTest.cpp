@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "SecondDecoder.h"
-#include "imaging/Imaging.h"
+#include "formats/PictureTypes.h"
+#include "imaging/Source.h"
+#include "picture/Picture.h"
 
 namespace imaging = vorlanta::imaging;
 

@@ -12,8 +12,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include "imaging/AtomicFile.h"
-#include "imaging/Imaging.h"
+#include "io/AtomicFile.h"
 
 namespace vorlanta::testing {
 

@@ -10,7 +10,7 @@
 #include <QString>
 #include <string>
 
-#include "imaging/Imaging.h"
+#include "imaging/Save.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"

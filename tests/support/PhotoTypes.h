@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "imaging/Photo.h"
+#include "picture/Photo.h"
 
 namespace vorlanta::testing {
 

@@ -10,7 +10,7 @@
 
 #include "Files.h"
 #include "QtPrinters.h"
-#include "imaging/Imaging.h"
+#include "imaging/Save.h"
 
 namespace vorlanta::testing {
 

@@ -1,7 +1,9 @@
 #include <cerrno>
 
-#include "imaging/AtomicFile.h"
-#include "imaging/Imaging.h"
+#include "formats/PictureTypes.h"
+#include "imaging/Save.h"
+#include "io/AtomicFile.h"
+#include "picture/Rows.h"
 
 namespace vorlanta::imaging {
 namespace {

@@ -1,9 +1,10 @@
-#include "imaging/Photo.h"
+#include "picture/Photo.h"
 
-#include "imaging/ColourProfile.h"
-#include "imaging/Imaging.h"
-#include "imaging/Metadata.h"
-#include "imaging/Orientation.h"
+#include "formats/PictureTypes.h"
+#include "imaging/Carried.h"
+#include "picture/ColourProfile.h"
+#include "picture/Metadata.h"
+#include "picture/Orientation.h"
 
 namespace vorlanta::imaging {
 namespace {

@@ -1,3 +1,5 @@
+#include "imaging/Source.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QtEndian>
@@ -7,22 +9,24 @@
 #include <optional>
 #include <vector>
 
-#include "imaging/AtomicFile.h"
-#include "imaging/BmpReader.h"
-#include "imaging/ColourProfile.h"
-#include "imaging/FileBeginning.h"
-#include "imaging/GifHeader.h"
-#include "imaging/Imaging.h"
-#include "imaging/JpegCodec.h"
-#include "imaging/MemoryBudget.h"
-#include "imaging/Metadata.h"
-#include "imaging/Orientation.h"
-#include "imaging/PictureTypes.h"
-#include "imaging/PixelFormat.h"
-#include "imaging/Resolution.h"
-#include "imaging/Rows.h"
-#include "imaging/SourceFile.h"
+#include "formats/PictureTypes.h"
+#include "formats/bmp/BmpReader.h"
+#include "formats/gif/GifHeader.h"
+#include "formats/jpeg/JpegCodec.h"
+#include "imaging/Carried.h"
 #include "imaging/StrippedCopy.h"
+#include "io/AtomicFile.h"
+#include "io/FileBeginning.h"
+#include "io/Outcome.h"
+#include "io/SourceFile.h"
+#include "picture/ColourProfile.h"
+#include "picture/MemoryBudget.h"
+#include "picture/Metadata.h"
+#include "picture/Orientation.h"
+#include "picture/Picture.h"
+#include "picture/PixelFormat.h"
+#include "picture/Resolution.h"
+#include "picture/Rows.h"
 
 namespace vorlanta::imaging {
 namespace {

@@ -9,9 +9,9 @@
 #include <iterator>
 #include <vector>
 
-#include "imaging/ExifFit.h"
-#include "imaging/HeifBoxes.h"
-#include "imaging/Metadata.h"
+#include "formats/heif/HeifBoxes.h"
+#include "picture/ExifFit.h"
+#include "picture/Metadata.h"
 
 namespace vorlanta::imaging {
 namespace {

@@ -5,8 +5,8 @@
 #include <QByteArray>
 #include <QSize>
 
-#include "imaging/Photo.h"
-#include "imaging/PictureTypes.h"
+#include "formats/PictureTypes.h"
+#include "picture/Photo.h"
 
 namespace vorlanta::imaging {
 

@@ -1,5 +1,9 @@
-#include "imaging/Imaging.h"
-#include "imaging/Resampler.h"
+#include "imaging/Thumbnail.h"
+
+#include "imaging/Source.h"
+#include "picture/Canvas.h"
+#include "picture/Picture.h"
+#include "picture/Resampler.h"
 
 namespace vorlanta::imaging {
 namespace {

@@ -5,7 +5,9 @@
 
 #include "JobFrame.h"
 #include "OutputNaming.h"
-#include "imaging/Imaging.h"
+#include "formats/PictureTypes.h"
+#include "imaging/Source.h"
+#include "io/Outcome.h"
 #include "render/SameFile.h"
 
 namespace vorlanta::jobs {

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "imaging/Outcome.h"
+#include "io/Outcome.h"
 
 namespace vorlanta::jobs {
 

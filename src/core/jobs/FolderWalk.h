@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "TypeFilter.h"
-#include "imaging/Folder.h"
+#include "io/Folder.h"
 
 namespace vorlanta::jobs {
 

@@ -12,10 +12,10 @@
 
 #include "OutputNaming.h"
 #include "TextRules.h"
-#include "imaging/AtomicFile.h"
-#include "imaging/Imaging.h"
-#include "imaging/MemoryOutput.h"
-#include "imaging/Stop.h"
+#include "io/AtomicFile.h"
+#include "io/MemoryOutput.h"
+#include "io/Outcome.h"
+#include "picture/Stop.h"
 #include "render/RenderSkeleton.h"
 
 namespace vorlanta::jobs {

@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "FieldRef.h"
-#include "imaging/Outcome.h"
+#include "io/Outcome.h"
 
 namespace vorlanta::jobs {
 

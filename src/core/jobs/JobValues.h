@@ -6,7 +6,7 @@
 #include <QRgb>
 #include <QString>
 
-#include "imaging/PictureTypes.h"
+#include "formats/PictureTypes.h"
 #include "render/PixelRender.h"
 
 namespace vorlanta::jobs {

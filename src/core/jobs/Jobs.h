@@ -9,7 +9,7 @@
 #include "JobUi.h"
 #include "JobValues.h"
 #include "SourceList.h"
-#include "imaging/MemoryBudget.h"
+#include "picture/MemoryBudget.h"
 
 namespace vorlanta::jobs {
 

@@ -10,8 +10,8 @@
 #include <cerrno>
 
 #include "JobFrame.h"
-#include "imaging/AtomicFile.h"
-#include "imaging/PictureTypes.h"
+#include "formats/PictureTypes.h"
+#include "io/AtomicFile.h"
 
 namespace vorlanta::jobs {
 namespace {

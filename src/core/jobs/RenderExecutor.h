@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "imaging/MemoryBudget.h"
+#include "picture/MemoryBudget.h"
 
 namespace vorlanta::jobs {
 

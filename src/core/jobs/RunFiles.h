@@ -7,7 +7,7 @@
 #include <QString>
 #include <utility>
 
-#include "imaging/Outcome.h"
+#include "io/Outcome.h"
 
 namespace vorlanta::jobs {
 

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <array>
 
-#include "imaging/PictureTypes.h"
+#include "formats/PictureTypes.h"
 
 namespace vorlanta::jobs {
 

@@ -6,7 +6,8 @@
 #include <functional>
 
 #include "RenderSkeleton.h"
-#include "imaging/Imaging.h"
+#include "formats/PictureTypes.h"
+#include "io/Outcome.h"
 
 namespace vorlanta::render {
 

@@ -6,7 +6,9 @@
 #include "RenderSkeleton.h"
 #include "SelectEncoder.h"
 #include "ThumbnailSpeed.h"
-#include "imaging/Imaging.h"
+#include "imaging/Source.h"
+#include "imaging/Thumbnail.h"
+#include "io/Outcome.h"
 
 namespace vorlanta::render {
 

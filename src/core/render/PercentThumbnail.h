@@ -4,7 +4,7 @@
 #include <QSize>
 #include <QString>
 
-#include "imaging/Outcome.h"
+#include "io/Outcome.h"
 
 namespace vorlanta::render {
 

@@ -6,7 +6,11 @@
 #include "RenderSkeleton.h"
 #include "Rounding.h"
 #include "SelectEncoder.h"
-#include "imaging/Imaging.h"
+#include "imaging/Source.h"
+#include "imaging/Thumbnail.h"
+#include "io/Outcome.h"
+#include "picture/Canvas.h"
+#include "picture/Picture.h"
 
 namespace vorlanta::render {
 

@@ -7,7 +7,7 @@
 #include <QString>
 #include <optional>
 
-#include "imaging/Outcome.h"
+#include "io/Outcome.h"
 
 namespace vorlanta::render {
 

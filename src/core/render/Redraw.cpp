@@ -3,7 +3,9 @@
 #include <QtMath>
 
 #include "RenderSkeleton.h"
-#include "imaging/Orientation.h"
+#include "picture/Canvas.h"
+#include "picture/Orientation.h"
+#include "picture/Resampler.h"
 
 namespace vorlanta::render {
 

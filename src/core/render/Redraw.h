@@ -7,7 +7,7 @@
 #include <QSize>
 #include <optional>
 
-#include "imaging/Imaging.h"
+#include "imaging/Source.h"
 
 namespace vorlanta::render {
 

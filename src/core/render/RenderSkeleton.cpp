@@ -4,7 +4,7 @@
 #include <cerrno>
 
 #include "SelectEncoder.h"
-#include "imaging/AtomicFile.h"
+#include "io/AtomicFile.h"
 
 namespace vorlanta::render {
 

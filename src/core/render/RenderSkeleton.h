@@ -6,8 +6,12 @@
 #include <functional>
 #include <memory>
 
-#include "imaging/Imaging.h"
-#include "imaging/MemoryBudget.h"
+#include "imaging/Carried.h"
+#include "imaging/Save.h"
+#include "imaging/Source.h"
+#include "io/Outcome.h"
+#include "picture/MemoryBudget.h"
+#include "picture/Rows.h"
 
 namespace vorlanta::render {
 

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "imaging/PictureTypes.h"
+#include "formats/PictureTypes.h"
 
 namespace vorlanta::render {
 

@@ -9,7 +9,9 @@
 #include "RenderSkeleton.h"
 #include "SameFile.h"
 #include "SelectEncoder.h"
-#include "imaging/Imaging.h"
+#include "imaging/Source.h"
+#include "imaging/Thumbnail.h"
+#include "io/Outcome.h"
 
 namespace vorlanta::render {
 

@@ -8,7 +8,8 @@
 #include <QSizeF>
 #include <QString>
 
-#include "imaging/Imaging.h"
+#include "io/Outcome.h"
+#include "picture/Canvas.h"
 
 namespace vorlanta::render {
 

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <cerrno>
 
-#include "imaging/AtomicFile.h"
+#include "io/AtomicFile.h"
 
 namespace vorlanta::settings {
 namespace {

@@ -6,7 +6,7 @@
 #include <QMenu>
 #include <QObject>
 
-#include "imaging/Photo.h"
+#include "picture/Photo.h"
 #include "settings/IniFile.h"
 
 namespace vorlanta::gui {

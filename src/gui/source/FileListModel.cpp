@@ -9,8 +9,8 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "imaging/AtomicFile.h"
-#include "imaging/PictureTypes.h"
+#include "formats/PictureTypes.h"
+#include "io/AtomicFile.h"
 
 namespace vorlanta::gui {
 namespace {

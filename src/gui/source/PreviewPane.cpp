@@ -9,8 +9,11 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "imaging/Imaging.h"
+#include "formats/PictureTypes.h"
+#include "imaging/Source.h"
+#include "imaging/Thumbnail.h"
 #include "jobs/FailureText.h"
+#include "picture/Picture.h"
 
 namespace vorlanta::gui {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "TabLayout.h"
 #include "common/AppInfo.h"
-#include "imaging/PictureTypes.h"
+#include "formats/PictureTypes.h"
 
 namespace vorlanta::gui {
 namespace {

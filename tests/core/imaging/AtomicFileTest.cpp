@@ -13,8 +13,9 @@
 #include <QTemporaryDir>
 
 #include "TestPictures.h"
-#include "imaging/AtomicFile.h"
-#include "imaging/Imaging.h"
+#include "imaging/Save.h"
+#include "imaging/Source.h"
+#include "io/AtomicFile.h"
 #include "support/Files.h"
 #include "support/FuseMount.h"
 #include "support/KillStates.h"

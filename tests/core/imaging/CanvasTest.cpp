@@ -4,7 +4,8 @@
 #include <QFont>
 
 #include "TestPictures.h"
-#include "imaging/Imaging.h"
+#include "picture/Canvas.h"
+#include "picture/Picture.h"
 
 namespace vorlanta::imaging {
 namespace {

@@ -6,9 +6,12 @@
 #include <QtEndian>
 
 #include "TestPictures.h"
-#include "imaging/Imaging.h"
-#include "imaging/JpegCodec.h"
-#include "imaging/Stop.h"
+#include "formats/PictureTypes.h"
+#include "formats/jpeg/JpegCodec.h"
+#include "imaging/Save.h"
+#include "imaging/Source.h"
+#include "picture/Picture.h"
+#include "picture/Stop.h"
 
 namespace vorlanta::imaging {
 namespace {

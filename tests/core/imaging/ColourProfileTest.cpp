@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "TestPictures.h"
-#include "imaging/ColourProfile.h"
-#include "imaging/Imaging.h"
-#include "imaging/JpegCodec.h"
-#include "imaging/TiffStream.h"
+#include "formats/jpeg/JpegCodec.h"
+#include "formats/tiff/TiffStream.h"
+#include "imaging/Save.h"
+#include "imaging/Source.h"
+#include "picture/ColourProfile.h"
 #include "support/TestProfiles.h"
 
 namespace vorlanta::imaging {

@@ -1,8 +1,8 @@
 // The EXIF fit in place, and the laying out of metadata for the containers.
 #include <gtest/gtest.h>
 
-#include "imaging/ExifFit.h"
-#include "imaging/Metadata.h"
+#include "picture/ExifFit.h"
+#include "picture/Metadata.h"
 #include "support/PhotoMetadata.h"
 
 namespace vorlanta::imaging {

@@ -8,9 +8,15 @@
 #include <QtEndian>
 
 #include "TestPictures.h"
-#include "imaging/AvifCodec.h"
-#include "imaging/HeifBoxes.h"
-#include "imaging/Imaging.h"
+#include "formats/PictureTypes.h"
+#include "formats/avif/AvifCodec.h"
+#include "formats/heif/HeifBoxes.h"
+#include "imaging/Carried.h"
+#include "imaging/Save.h"
+#include "imaging/Source.h"
+#include "imaging/Thumbnail.h"
+#include "io/Outcome.h"
+#include "picture/Picture.h"
 #include "support/AvifFiles.h"
 #include "support/HeifGrid.h"
 #include "support/OrientedPictures.h"

@@ -2,7 +2,7 @@
 // line rely on, and the sniffing that picks a reader.
 #include <gtest/gtest.h>
 
-#include "imaging/PictureTypes.h"
+#include "formats/PictureTypes.h"
 
 namespace vorlanta::imaging {
 namespace {

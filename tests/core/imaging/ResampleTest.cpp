@@ -4,8 +4,12 @@
 #include <cmath>
 
 #include "TestPictures.h"
-#include "imaging/Imaging.h"
-#include "imaging/JpegCodec.h"
+#include "formats/jpeg/JpegCodec.h"
+#include "imaging/Save.h"
+#include "imaging/Source.h"
+#include "imaging/Thumbnail.h"
+#include "picture/Canvas.h"
+#include "picture/Picture.h"
 
 namespace vorlanta::imaging {
 namespace {

@@ -9,11 +9,14 @@
 #include <thread>
 
 #include "TestPictures.h"
-#include "imaging/Imaging.h"
-#include "imaging/JpegCodec.h"
-#include "imaging/MemoryBudget.h"
-#include "imaging/Resampler.h"
-#include "imaging/Rows.h"
+#include "formats/jpeg/JpegCodec.h"
+#include "imaging/Save.h"
+#include "imaging/Source.h"
+#include "imaging/Thumbnail.h"
+#include "picture/Canvas.h"
+#include "picture/MemoryBudget.h"
+#include "picture/Resampler.h"
+#include "picture/Rows.h"
 
 namespace vorlanta::imaging {
 namespace {

@@ -10,7 +10,9 @@
 #include <csignal>
 
 #include "TestPictures.h"
-#include "imaging/Imaging.h"
+#include "imaging/Save.h"
+#include "imaging/Source.h"
+#include "io/AtomicFile.h"
 
 namespace vorlanta::imaging {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "imaging/Imaging.h"
+#include "imaging/Save.h"
 
 extern "C" {
 #include <jpeglib.h>

@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "TestPictures.h"
-#include "imaging/Imaging.h"
+#include "imaging/Save.h"
+#include "imaging/Source.h"
+#include "imaging/Thumbnail.h"
+#include "picture/Canvas.h"
+#include "picture/Picture.h"
 
 namespace vorlanta::imaging {
 namespace {

@@ -6,7 +6,8 @@
 #include <QTemporaryDir>
 #include <atomic>
 
-#include "imaging/Imaging.h"
+#include "formats/PictureTypes.h"
+#include "imaging/Source.h"
 #include "jobs/ConvertJob.h"
 #include "jobs/Jobs.h"
 #include "support/ScriptedUi.h"

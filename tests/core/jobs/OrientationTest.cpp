@@ -10,9 +10,13 @@
 #include <functional>
 #include <vector>
 
-#include "imaging/Imaging.h"
-#include "imaging/Orientation.h"
+#include "formats/PictureTypes.h"
+#include "imaging/Source.h"
+#include "imaging/Thumbnail.h"
+#include "io/Outcome.h"
 #include "jobs/Jobs.h"
+#include "picture/Orientation.h"
+#include "picture/Picture.h"
 #include "render/ConvertRender.h"
 #include "support/OrientedPictures.h"
 #include "support/PhotoTypes.h"

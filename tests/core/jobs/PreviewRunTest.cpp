@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "imaging/Source.h"
 #include "jobs/Jobs.h"
 #include "support/ScriptedUi.h"
 #include "support/TestPictures.h"

@@ -14,7 +14,11 @@
 #include <functional>
 #include <vector>
 
-#include "imaging/Imaging.h"
+#include "formats/PictureTypes.h"
+#include "imaging/Save.h"
+#include "imaging/Source.h"
+#include "io/Outcome.h"
+#include "picture/Canvas.h"
 #include "render/ConvertRender.h"
 #include "render/CropRender.h"
 #include "render/PercentThumbnail.h"

@@ -5,8 +5,12 @@
 #include <QTemporaryDir>
 #include <string_view>
 
-#include "imaging/Imaging.h"
-#include "imaging/MemoryBudget.h"
+#include "imaging/Save.h"
+#include "imaging/Source.h"
+#include "imaging/Thumbnail.h"
+#include "io/Outcome.h"
+#include "picture/MemoryBudget.h"
+#include "picture/Picture.h"
 #include "render/PercentThumbnail.h"
 #include "render/Redraw.h"
 #include "render/RenderSkeleton.h"

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "imaging/Source.h"
 #include "render/WatermarkRender.h"
 #include "support/Regions.h"
 #include "support/TestPictures.h"

@@ -1,0 +1,143 @@
+// The picture types the program knows, in one table: the names that select them, the reader and
+// the writer of each, and what its files can carry. Every list of types (the type filter, the
+// conversion list, the encoder choice, the command line) is read from this table.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <initializer_list>
+#include <vector>
+
+#include "picture/Photo.h"
+
+class QIODevice;
+
+namespace vorlanta::imaging {
+
+// In the order of the type filter.
+enum class Format { Unknown, Jpeg, Png, Bmp, Gif, Tiff, Webp, Avif, Heic };
+
+class RowReader;
+
+struct Decoder {
+  bool (*sniff)(const QByteArray& bytes);     // the file's first bytes are of this type
+  QSize (*size)(const QByteArray& bytes);     // stored size from the header; invalid when unreadable
+  QImage (*decode)(const QByteArray& bytes);  // the first frame or page; null on failure
+  // For a reader that can reduce while it decodes (JPEG's DCT scaling), nullptr for the others:
+  // each side at eighths / 8 (1 to 8), rounded up. A file cut short fails, unless acceptTruncated,
+  // which decodes what is there and leaves the rest grey.
+  QImage (*decodeScaled)(const QByteArray& bytes, int eighths, bool acceptTruncated);
+  // A part at full scale, for a reader that can decode only that (JPEG); nullptr for the others.
+  QImage (*decodeRegion)(const QByteArray& bytes, const QRect& region);
+  // The EXIF orientation (1 to 8) from the file, read at opening, before the file is read whole:
+  // it reads what it needs through the device, which holds the whole file (a TIFF's directory
+  // and a WebP's EXIF chunk may lie at its end); see imaging/Orientation.h. nullptr: always 1.
+  int (*orientation)(QIODevice& file) = nullptr;
+  // What the file carries besides its pixels; nullptr for a reader that finds nothing.
+  PhotoMeta (*meta)(const QByteArray& bytes) = nullptr;
+  // The embedded ICC profile (see ColourProfile.h); nullptr for a reader that finds none. Kept apart
+  // from meta, which leaves PhotoMeta::icc empty.
+  QByteArray (*icc)(const QByteArray& bytes) = nullptr;
+  // For a reader of our own that measures from the first bytes (nullptr: Qt's reader, or the
+  // header code of Source): the bits a pixel that its decode holds besides the picture it returns.
+  int (*decodeBits)(const QByteArray& bytes) = nullptr;
+  // For such a reader, the bytes its decode holds besides those a pixel, whatever the picture's
+  // size (a decoder for each tile of a grid); nullptr: none.
+  qint64 (*decodeHeld)(const QByteArray& bytes) = nullptr;
+};
+
+struct PictureType {
+  Format format;
+  const char* name;  // "jpeg": the command line's --types
+  // The type filter's item. Its text is the admission test (a name's last four characters must
+  // occur in it), so it is data, read exactly.
+  const char* filterCaption;
+  // The extensions that name this type, ASCII case ignored: they choose the encoder of an output
+  // and make a source of a conversion's target type a plain copy. The first is the one a
+  // conversion gives its outputs.
+  std::initializer_list<const char*> extensions;
+  Decoder decoder;
+  const char* mime;  // the encoder's MIME type; nullptr when not written
+  // Writes what carried holds, where the type can; empty on failure; nullptr when not written.
+  QByteArray (*encode)(const QImage&, const PhotoMeta& carried);
+  // The conversion list's item (translated in the context "ConvertTab"); nullptr when no target.
+  const char* conversionCaption;
+  int conversionIndex;  // its place in that list (the index the tab hands over)
+  bool previewReader;   // the preview's stretched mode reads it with the direct picture reader
+  bool alpha;           // its files keep transparency
+  bool iccProfile;      // its files can carry an ICC profile
+  bool metadata;        // its files can carry EXIF, XMP and IPTC
+  // The type filter also wants one of the extensions. The caption test alone is the rule of the
+  // first five types; for later ones it would admit other files (".avi" under "*.AVIF").
+  bool filterByExtension = false;
+  // The writer from rows read as they are encoded, for a type that can (the same bytes as
+  // encode); nullptr for the others, and empty for rows it cannot take: they are saved whole.
+  QByteArray (*encodeRows)(RowReader& rows, const PhotoMeta& carried) = nullptr;
+  // For a writer that the system may lack (libheif without an HEVC encoder): whether it is there.
+  // nullptr: always.
+  bool (*encoderPresent)() = nullptr;
+  // What its encoder holds while it writes besides the picture and its working copy (the codec's
+  // own planes and buffers, the file it makes): bytes a pixel of the output, measured with a
+  // margin. The memory budget reserves it for every save of this type (EncoderMemory).
+  int encoderBytes = 0;
+  // Its files turn the picture by a transform of their own (HEIF's irot and imir), which viewers
+  // follow instead of the EXIF tag: its encoder writes PhotoMeta::orientation as that transform.
+  bool turnsByTransform = false;
+};
+
+struct PictureTypeList {
+  const PictureType* first;
+  const PictureType* last;
+  const PictureType* begin() const { return first; }
+  const PictureType* end() const { return last; }
+  size_t size() const { return size_t(last - first); }
+  const PictureType& operator[](size_t i) const { return first[i]; }
+};
+
+// Every type, in the order of the type filter.
+PictureTypeList PictureTypes();
+constexpr int kPictureTypeCount = 8;
+
+// The row of a known format; nullptr for Format::Unknown.
+const PictureType* TypeOf(Format format);
+
+// The row whose extensions hold the path's extension (ASCII case ignored), or nullptr; and its
+// format, Unknown for none.
+const PictureType* TypeOfName(const QString& path);
+Format FormatOfName(const QString& path);
+
+// The row a word of the command line names: the type's name or one of its extensions without the
+// dot ("jpeg", "jpg", "TIF"), ASCII case ignored; nullptr for none.
+const PictureType* TypeCalled(const QString& word);
+
+// Whether the type is written here: it has an encoder, and the system has what it needs.
+bool Writes(const PictureType& type);
+
+// The MIME type of a format's encoder; empty when it is not written.
+QString EncoderMime(Format format);
+
+// The types a conversion can write, in the order of the conversion list.
+const std::vector<const PictureType*>& ConversionTargets();
+
+// The conversion list's index of a target, -1 for none; and the target at an index (Unknown when
+// the index names none).
+int ConversionIndex(Format format);
+Format ConversionTarget(int index);
+
+// The first of a type's extensions: ".jpg".
+QLatin1String OutputExtension(const PictureType& type);
+
+// The type a file's first bytes name, Unknown when none.
+Format SniffFormat(const QByteArray& bytes);
+
+// The text from the last "." of the file name to its end, dot included; empty when the file name
+// has no "." (a dot in a folder name does not count).
+QString FileExtension(const QString& path);
+
+// True when the path's extension equals one of the given ones, ignoring the case of ASCII letters.
+bool HasExtension(const QString& path, std::initializer_list<const char*> extensions);
+
+}  // namespace vorlanta::imaging

@@ -1,0 +1,306 @@
+#include "formats/tiff/TiffReader.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "formats/tiff/TiffStream.h"
+#include "picture/ColourProfile.h"
+#include "picture/Picture.h"
+#include "picture/PixelFormat.h"
+
+namespace vorlanta::imaging {
+namespace {
+
+struct Layout {
+  quint32 width = 0, height = 0;
+  quint16 bits = 0, samples = 1, photometric = 0, planar = PLANARCONFIG_CONTIG;
+  int colours = 0;  // colour samples per pixel
+  int alpha = -1;   // index of the alpha sample, or -1
+  bool associated = false;
+  bool tiled = false;
+  quint32 bandHeight = 0, tileWidth = 0;  // rows read at once; a tile's width
+  std::vector<quint16> red, green, blue;  // the palette, 16-bit
+  // CMYK through the file's profile, or CIELab: colours that take a transform to sRGB.
+  std::shared_ptr<const SrgbTransform> transform;
+};
+
+// libtiff's own rules for what an extra sample means, so both readers agree on the same file.
+void FindAlpha(TIFF* tiff, Layout& l) {
+  if (l.samples <= l.colours) return;  // an alpha announced without its sample
+  quint16 count = 0;
+  quint16* info = nullptr;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &count, &info);
+  if (count >= 1 && info) {
+    if (info[0] == EXTRASAMPLE_ASSOCALPHA || (info[0] == EXTRASAMPLE_UNSPECIFIED && l.samples > 3)) {
+      l.alpha = l.colours;
+      l.associated = true;
+    } else if (info[0] == EXTRASAMPLE_UNASSALPHA) {
+      l.alpha = l.colours;
+    }
+  } else if (l.photometric == PHOTOMETRIC_RGB && l.samples == 4) {
+    l.alpha = 3;
+    l.associated = true;
+  }
+}
+
+bool ReadLayout(TIFF* tiff, Layout& l) {
+  quint16 format = SAMPLEFORMAT_UINT, compression = COMPRESSION_NONE, inkSet = INKSET_CMYK, extraCount = 0;
+  quint16* extra = nullptr;
+  if (!TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &l.width) ||
+      !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &l.height) ||
+      !TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &l.photometric))
+    return false;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &l.bits);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &l.samples);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &l.planar);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &format);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_INKSET, &inkSet);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extraCount, &extra);
+  if ((l.bits != 8 && l.bits != 16) || format != SAMPLEFORMAT_UINT) return false;
+  // JPEG coding brings its own colour conversion, which Qt's reader sets up.
+  if (compression == COMPRESSION_JPEG || compression == COMPRESSION_OJPEG) return false;
+  switch (l.photometric) {
+    case PHOTOMETRIC_MINISBLACK:
+    case PHOTOMETRIC_MINISWHITE:
+    case PHOTOMETRIC_PALETTE:
+      l.colours = 1;
+      break;
+    case PHOTOMETRIC_RGB:
+      l.colours = 3;
+      break;
+    case PHOTOMETRIC_SEPARATED:
+      if (inkSet != INKSET_CMYK) return false;
+      l.colours = 4;
+      break;
+    case PHOTOMETRIC_CIELAB: {
+      // libtiff's default white point is D50, which is what Lab files are written against.
+      float* white = nullptr;
+      TIFFGetFieldDefaulted(tiff, TIFFTAG_WHITEPOINT, &white);
+      l.transform = white ? SrgbTransform::ForLab(white[0], white[1]) : nullptr;
+      if (!l.transform) return false;
+      l.colours = 3;
+      break;
+    }
+    default:
+      return false;
+  }
+  if (l.samples < l.colours || l.samples > l.colours + extraCount + (extraCount == 0 && l.samples == 4))
+    return false;
+  if (l.photometric == PHOTOMETRIC_PALETTE) {
+    quint16 *r = nullptr, *g = nullptr, *b = nullptr;
+    if (!TIFFGetField(tiff, TIFFTAG_COLORMAP, &r, &g, &b) || !r || !g || !b) return false;
+    const size_t n = size_t(1) << l.bits;
+    l.red.assign(r, r + n);
+    l.green.assign(g, g + n);
+    l.blue.assign(b, b + n);
+    // Some old writers stored 8-bit values in the colour map: read those as 8-bit, as libtiff does.
+    const auto below256 = [](const std::vector<quint16>& v) {
+      return std::all_of(v.begin(), v.end(), [](quint16 x) { return x < 256; });
+    };
+    if (below256(l.red) && below256(l.green) && below256(l.blue))
+      for (auto* map : {&l.red, &l.green, &l.blue})
+        for (quint16& x : *map) x = quint16(x * 257);
+  }
+  FindAlpha(tiff, l);
+  if (l.photometric == PHOTOMETRIC_SEPARATED) {
+    quint32 length = 0;
+    void* data = nullptr;
+    if (TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &length, &data) && data && length > 0 &&
+        qsizetype(length) <= kMaxProfileBytes) {
+      const QByteArray icc(static_cast<const char*>(data), qsizetype(length));
+      if (ProfileUseFor(icc, false) == ProfileUse::Applied)
+        l.transform = SrgbTransform::ForProfile(icc, SrgbTransform::Input::Cmyk16);
+    }
+  }
+  l.tiled = TIFFIsTiled(tiff);
+  if (l.tiled) {
+    quint32 tileHeight = 0;
+    if (!TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &l.tileWidth) ||
+        !TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight) || l.tileWidth == 0 || tileHeight == 0)
+      return false;
+    l.bandHeight = tileHeight;
+  } else {
+    quint32 rows = l.height;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rows);
+    l.bandHeight = std::clamp<quint32>(rows, 1, l.height);
+  }
+  return true;
+}
+
+// Reads rows [y, y + rows) of one plane into band (rows x width x samplesInPlane samples).
+bool ReadBand(TIFF* tiff, const Layout& l, quint32 y, quint32 rows, quint16 plane, std::vector<uchar>& band,
+              std::vector<uchar>& tile) {
+  const size_t perPixel = size_t(l.planar == PLANARCONFIG_SEPARATE ? 1 : l.samples) * (l.bits / 8);
+  const size_t rowBytes = perPixel * l.width;
+  band.resize(rowBytes * l.bandHeight);
+  if (!l.tiled) {
+    const tmsize_t want = tmsize_t(rowBytes * rows);
+    return TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, y, plane), band.data(), want) == want;
+  }
+  tile.resize(size_t(TIFFTileSize(tiff)));
+  const size_t tileRow = perPixel * l.tileWidth;
+  if (tile.size() < tileRow * l.bandHeight) return false;
+  for (quint32 x = 0; x < l.width; x += l.tileWidth) {
+    if (TIFFReadTile(tiff, tile.data(), x, y, 0, plane) < 0) return false;
+    const size_t n = perPixel * std::min(l.tileWidth, l.width - x);
+    for (quint32 r = 0; r < rows; ++r)
+      std::copy_n(tile.data() + r * tileRow, n, band.data() + r * rowBytes + x * perPixel);
+  }
+  return true;
+}
+
+// One sample scaled to 16 bits.
+inline quint32 Sample16(const uchar* p, int bits) {
+  return bits == 8 ? quint32(p[0]) * 257 : *reinterpret_cast<const quint16*>(p);
+}
+
+inline int To8(quint32 v16) { return int((v16 + 128) / 257); }
+
+// A pixel's samples scaled to 16 bits: the colours in s[0..colours), alpha in s[4] (65535 without).
+void Gather(const Layout& l, const std::vector<std::vector<uchar>>& planes, quint32 r, quint32 x,
+            quint32* s) {
+  const bool separate = l.planar == PLANARCONFIG_SEPARATE;
+  const size_t bytes = l.bits / 8;
+  const size_t stride = separate ? bytes : bytes * l.samples;
+  const size_t rowBytes = stride * l.width;
+  s[4] = 65535;
+  const int used = l.colours + (l.alpha >= 0);
+  for (int i = 0; i < used; ++i) {
+    const int index = i < l.colours ? i : l.alpha;
+    const uchar* p = separate ? planes[size_t(index)].data() + r * rowBytes + x * bytes
+                              : planes[0].data() + r * rowBytes + x * stride + size_t(index) * bytes;
+    s[i < l.colours ? i : 4] = Sample16(p, l.bits);
+  }
+}
+
+// One pixel of 8-bit colours and its alpha (16-bit), as the working format keeps it: straight.
+QRgb Pixel(const Layout& l, int red, int green, int blue, quint32 alpha16) {
+  const int a = To8(alpha16);
+  if (l.alpha < 0) return qRgb(red, green, blue);
+  // Premultiplied in the file (a damaged one may hold colour above its alpha): the working format
+  // is straight.
+  if (l.associated) return qUnpremultiply(qRgba(std::min(red, a), std::min(green, a), std::min(blue, a), a));
+  return qRgba(red, green, blue, a);
+}
+
+// CIELab (L unsigned, a and b signed) in the ICC's 16-bit encoding.
+void ToIccLab(const Layout& l, const quint32* s, quint16* lab) {
+  lab[0] = quint16(s[0]);
+  for (int i = 1; i < 3; ++i) {
+    const double value = l.bits == 8 ? double(qint8(quint8(s[i] / 257))) : qint16(quint16(s[i])) / 256.0;
+    lab[i] = quint16(std::clamp((value + 128.0) * 257.0 + 0.5, 0.0, 65535.0));
+  }
+}
+
+// Through the layout's transform: the colours of the row gathered at 16 bits, converted at once.
+void ConvertRowThroughProfile(const Layout& l, const std::vector<std::vector<uchar>>& planes, quint32 r,
+                              QRgb* out, std::vector<quint16>& colours, std::vector<quint32>& alpha) {
+  colours.resize(size_t(l.width) * size_t(l.colours));
+  alpha.resize(l.width);
+  quint32 s[5] = {0, 0, 0, 0, 65535};
+  for (quint32 x = 0; x < l.width; ++x) {
+    Gather(l, planes, r, x, s);
+    quint16* c = colours.data() + size_t(x) * size_t(l.colours);
+    if (l.photometric == PHOTOMETRIC_CIELAB) {
+      ToIccLab(l, s, c);
+    } else {
+      for (int i = 0; i < l.colours; ++i) c[i] = quint16(s[i]);
+    }
+    alpha[x] = s[4];
+  }
+  std::fill(out, out + l.width, QRgb(0xff000000));
+  l.transform->Convert(colours.data(), out, int(l.width));
+  if (l.alpha < 0) return;
+  for (quint32 x = 0; x < l.width; ++x)
+    out[x] = Pixel(l, qRed(out[x]), qGreen(out[x]), qBlue(out[x]), alpha[x]);
+}
+
+void ConvertRow(const Layout& l, const std::vector<std::vector<uchar>>& planes, quint32 r, QRgb* out) {
+  quint32 s[5] = {0, 0, 0, 0, 65535};
+  for (quint32 x = 0; x < l.width; ++x) {
+    Gather(l, planes, r, x, s);
+    quint32 red, green, blue;
+    switch (l.photometric) {
+      case PHOTOMETRIC_MINISWHITE:
+        red = green = blue = 65535 - s[0];
+        break;
+      case PHOTOMETRIC_PALETTE: {
+        const size_t index = l.bits == 8 ? s[0] / 257 : s[0];
+        red = l.red[index];
+        green = l.green[index];
+        blue = l.blue[index];
+        break;
+      }
+      case PHOTOMETRIC_RGB:
+        red = s[0];
+        green = s[1];
+        blue = s[2];
+        break;
+      case PHOTOMETRIC_SEPARATED: {
+        const quint32 k = 65535 - s[3];
+        red = (65535 - s[0]) * k / 65535;
+        green = (65535 - s[1]) * k / 65535;
+        blue = (65535 - s[2]) * k / 65535;
+        break;
+      }
+      default:  // min-is-black
+        red = green = blue = s[0];
+    }
+    out[x] = Pixel(l, To8(red), To8(green), To8(blue), s[4]);
+  }
+}
+
+void CopyResolution(TIFF* tiff, QImage& image) {
+  float x = 0, y = 0;
+  quint16 unit = RESUNIT_INCH;
+  if (!TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &x) || !TIFFGetField(tiff, TIFFTAG_YRESOLUTION, &y)) return;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
+  const double perMetre = unit == RESUNIT_CENTIMETER ? 100.0 : unit == RESUNIT_INCH ? 100.0 / 2.54 : 0.0;
+  if (perMetre > 0 && x > 0 && y > 0 && x * perMetre < 1e9 && y * perMetre < 1e9) {
+    image.setDotsPerMeterX(qRound(x * perMetre));
+    image.setDotsPerMeterY(qRound(y * perMetre));
+  }
+}
+
+QImage Decode(TIFF* tiff, const Layout& l) {
+  if (qint64(l.width) * l.height > kMaxPixels) return {};
+  QImage image = NewImage(QSize(int(l.width), int(l.height)),
+                          l.alpha >= 0 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  if (image.isNull()) return {};
+  const int planeCount = l.planar == PLANARCONFIG_SEPARATE ? l.samples : 1;
+  std::vector<std::vector<uchar>> planes(static_cast<size_t>(planeCount));
+  std::vector<uchar> tile;
+  std::vector<quint16> colours;
+  std::vector<quint32> alpha;
+  for (quint32 y = 0; y < l.height; y += l.bandHeight) {
+    const quint32 rows = std::min(l.bandHeight, l.height - y);
+    for (int p = 0; p < planeCount; ++p)
+      if (!ReadBand(tiff, l, y, rows, quint16(p), planes[size_t(p)], tile)) return {};
+    for (quint32 r = 0; r < rows; ++r) {
+      QRgb* out = reinterpret_cast<QRgb*>(image.scanLine(int(y + r)));
+      if (l.transform)
+        ConvertRowThroughProfile(l, planes, r, out, colours, alpha);
+      else
+        ConvertRow(l, planes, r, out);
+    }
+  }
+  CopyResolution(tiff, image);
+  return image;
+}
+
+}  // namespace
+
+std::optional<QImage> DecodeSampleTiff(const QByteArray& bytes) {
+  TiffStream stream{bytes};
+  TIFF* tiff = OpenTiff(&stream, "rm");
+  if (!tiff) return std::nullopt;
+  Layout layout;
+  std::optional<QImage> image;
+  if (ReadLayout(tiff, layout)) image = Decode(tiff, layout);
+  TIFFClose(tiff);
+  return image;
+}
+
+}  // namespace vorlanta::imaging

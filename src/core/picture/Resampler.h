@@ -1,0 +1,30 @@
+// Scaling of pictures with antialiasing: a separable convolution in two one-dimensional passes
+// whose kernel widens with the reduction (area average, triangle or Catmull-Rom cubic).
+#pragma once
+
+#include <QImage>
+#include <QRectF>
+#include <QSize>
+
+#include "picture/Canvas.h"
+#include "picture/Rows.h"
+
+namespace vorlanta::imaging {
+
+// The part source (pixel coordinates of image, may be fractional) scaled to exactly size, in the
+// working format (RGB32, or straight ARGB32 for a picture with alpha, which is resampled
+// premultiplied in float). A part of whole pixels at its own size is copied as it is. Null when
+// nothing sensible can be produced.
+QImage Resample(const QImage& image, const QRectF& source, QSize size, Interpolation mode);
+
+class RowReader;
+// The same from rows as they are read: only the rows that the part and its kernel reach are
+// asked for, each once, and held no longer than the kernel needs them. The reader is finished
+// (Finish) at the end; null when it fails.
+QImage Resample(RowReader& rows, const QRectF& source, QSize size, Interpolation mode);
+
+// What scaling a picture of one size to another holds at most besides the source: the resampler's
+// intermediate pictures and the result.
+qint64 ResampleMemory(QSize from, QSize to);
+
+}  // namespace vorlanta::imaging
