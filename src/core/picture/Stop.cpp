@@ -7,6 +7,18 @@ thread_local StopScope* current = nullptr;
 
 }  // namespace
 
+Stop::Stop(std::function<bool()> check) : state_(std::make_shared<State>()) {
+  state_->check = std::move(check);
+}
+
+bool Stop::Asked() const {
+  if (!state_) return false;
+  if (state_->gaveUp.load(std::memory_order_relaxed)) return true;
+  if (!state_->check || !state_->check()) return false;
+  state_->gaveUp.store(true, std::memory_order_relaxed);
+  return true;
+}
+
 StopScope::StopScope(std::function<bool()> check) : check_(std::move(check)), previous_(current) {
   current = this;
 }
