@@ -25,8 +25,6 @@ QImage Thumbnail(const Picture& picture, QSize size) {
   return Resample(pixels, picture.Extent(), size, Interpolation::Default);
 }
 
-qint64 PixelMemory(QSize size) { return qint64(qMax(size.width(), 0)) * qMax(size.height(), 0) * 4; }
-
 qint64 ThumbnailMemory(const Source& source, QSize size) {
   return source.RowsMemory(size) + ResampleMemory(source.DecodedSize(size), size);
 }

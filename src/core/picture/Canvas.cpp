@@ -8,7 +8,6 @@
 #include <cmath>
 #include <optional>
 
-#include "formats/PictureTypes.h"
 #include "picture/ColorMatrixFilter.h"
 #include "picture/Picture.h"
 #include "picture/PixelFormat.h"

@@ -14,6 +14,8 @@ Picture::Picture(QImage pixels, QSize storedSize, QRectF extent) : Picture(std::
   if (extent.width() > 0 && extent.height() > 0) extent_ = extent;
 }
 
+qint64 PixelMemory(QSize size) { return qint64(qMax(size.width(), 0)) * qMax(size.height(), 0) * 4; }
+
 QImage NewBitmap(QSize size) {
   if (size.width() <= 0 || size.height() <= 0 || qint64(size.width()) * size.height() > kMaxPixels) return {};
   QImage image = NewImage(size, QImage::Format_ARGB32);
