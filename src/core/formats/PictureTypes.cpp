@@ -44,12 +44,17 @@ const PictureType kTypes[] = {
      "JPEG (*.JPG;*.JPEG)",
      {".jpg", ".jpeg"},
      {[](const QByteArray& b) { return StartsWith(b, "\xFF\xD8\xFF", 3); }, JpegSize,
-      [](const QByteArray& b) { return DecodeJpeg(b); }, DecodeJpeg, DecodeJpegRegion, JpegOrientation,
-      ReadJpegMetadata, JpegIccProfile},
+      [](const QByteArray& b, const Stop& stop) { return DecodeJpeg(b, 8, false, stop); },
+      [](const QByteArray& b, int eighths, bool acceptTruncated, const Stop& stop) {
+        return DecodeJpeg(b, eighths, acceptTruncated, stop);
+      },
+      [](const QByteArray& b, const QRect& region, const Stop& stop) {
+        return DecodeJpegRegion(b, region, stop);
+      },
+      JpegOrientation, ReadJpegMetadata, JpegIccProfile},
      "image/jpeg",
-     [](const QImage& image, const PhotoMeta& carried) {
-       return EncodeJpeg(image, PhotoPolicy::Current().jpegQuality, carried.icc, JpegMetadataMarkers(carried),
-                         carried.dpi);
+     [](const QImage& image, const PhotoMeta& carried, const EncoderOptions& o, const Stop& stop) {
+       return EncodeJpeg(image, o.jpegQuality, carried.icc, JpegMetadataMarkers(carried), carried.dpi, stop);
      },
      QT_TRANSLATE_NOOP("ConvertTab", "JPG格式文件(*.jpg)"),
      0,
@@ -58,19 +63,25 @@ const PictureType kTypes[] = {
      true,
      true,
      false,
-     [](RowReader& rows, const PhotoMeta& carried) {
-       return EncodeJpeg(rows, PhotoPolicy::Current().jpegQuality, carried.icc, JpegMetadataMarkers(carried),
-                         carried.dpi);
-     }},
+     [](RowReader& rows, const PhotoMeta& carried, const EncoderOptions& o, const Stop& stop) {
+       return EncodeJpeg(rows, o.jpegQuality, carried.icc, JpegMetadataMarkers(carried), carried.dpi, stop);
+     },
+     nullptr,
+     0,
+     false,
+     1},
     {Format::Png,
      "png",
      "PNG (*.PNG)",
      {".png"},
      {[](const QByteArray& b) { return StartsWith(b, "\x89PNG\r\n\x1A\n", 8); },
-      [](const QByteArray& b) { return QtHeaderSize(b, "png"); }, DecodePng, nullptr, nullptr, PngOrientation,
+      [](const QByteArray& b) { return QtHeaderSize(b, "png"); },
+      [](const QByteArray& b, const Stop&) { return DecodePng(b); }, nullptr, nullptr, PngOrientation,
       ReadMetadata, PngIccProfile},
      "image/png",
-     [](const QImage& image, const PhotoMeta& carried) { return EncodePng(image, carried); },
+     [](const QImage& image, const PhotoMeta& carried, const EncoderOptions&, const Stop& stop) {
+       return EncodePng(image, carried, stop);
+     },
      QT_TRANSLATE_NOOP("ConvertTab", "PNG格式文件(*.png)"),
      3,
      false,
@@ -78,21 +89,25 @@ const PictureType kTypes[] = {
      true,
      true,
      false,
-     [](RowReader& rows, const PhotoMeta& carried) { return EncodePng(rows, carried); }},
+     [](RowReader& rows, const PhotoMeta& carried, const EncoderOptions&, const Stop& stop) {
+       return EncodePng(rows, carried, stop);
+     }},
     {Format::Bmp,
      "bmp",
      "BMP (*.BMP)",
      {".bmp"},
      {[](const QByteArray& b) { return StartsWith(b, "BM", 2); }, BmpSize,
       // Qt's reader shifts bit-field channels into 8 bits instead of scaling them.
-      [](const QByteArray& b) {
+      [](const QByteArray& b, const Stop&) {
         if (!HoldsWholePicture(b, Format::Bmp)) return QImage();
         if (std::optional<QImage> own = DecodeBitFieldBmp(b)) return *std::move(own);
         return QtDecode(b, "bmp");
       },
       nullptr, nullptr},
      "image/bmp",
-     [](const QImage& image, const PhotoMeta& carried) { return EncodeBmp(image, carried.dpi); },
+     [](const QImage& image, const PhotoMeta& carried, const EncoderOptions&, const Stop& stop) {
+       return EncodeBmp(image, carried.dpi, stop);
+     },
      QT_TRANSLATE_NOOP("ConvertTab", "Bmp位图文件(*.bmp)"),
      1,
      true,
@@ -100,7 +115,9 @@ const PictureType kTypes[] = {
      false,
      false,
      false,
-     [](RowReader& rows, const PhotoMeta& carried) { return EncodeBmp(rows, carried.dpi); }},
+     [](RowReader& rows, const PhotoMeta& carried, const EncoderOptions&, const Stop& stop) {
+       return EncodeBmp(rows, carried.dpi, stop);
+     }},
     {Format::Gif,
      "gif",
      "GIF (*.GIF)",
@@ -108,9 +125,12 @@ const PictureType kTypes[] = {
      {[](const QByteArray& b) { return StartsWith(b, "GIF87a", 6) || StartsWith(b, "GIF89a", 6); },
       // Qt measures a GIF by other rules than it decodes by (it takes a frame's extent for a
       // screen ten times larger than the frame): the size is read by the decoder's rules.
-      GifSize, [](const QByteArray& b) { return DecodeWhole(b, Format::Gif, "gif"); }, nullptr, nullptr},
+      GifSize, [](const QByteArray& b, const Stop&) { return DecodeWhole(b, Format::Gif, "gif"); }, nullptr,
+      nullptr},
      "image/gif",
-     [](const QImage& image, const PhotoMeta&) { return EncodeGif(image); },
+     [](const QImage& image, const PhotoMeta&, const EncoderOptions&, const Stop& stop) {
+       return EncodeGif(image, stop);
+     },
      QT_TRANSLATE_NOOP("ConvertTab", "GIF格式文件(*.gif)"),
      2,
      false,
@@ -127,7 +147,7 @@ const PictureType kTypes[] = {
       },
       [](const QByteArray& b) { return QtHeaderSize(b, "tiff"); },
       // Samples that Qt's reader gets wrong (16-bit planes, CMYK, grey with alpha) take our own.
-      [](const QByteArray& b) {
+      [](const QByteArray& b, const Stop&) {
         if (std::optional<QImage> own = DecodeSampleTiff(b)) return *std::move(own);
         return QtDecode(b, "tiff");
       },
@@ -135,8 +155,8 @@ const PictureType kTypes[] = {
      "image/tiff",
      // A written TIFF that libtiff does not read back is no output: metadata that makes it so is
      // left out, and a picture that does is not written.
-     [](const QImage& image, const PhotoMeta& carried) {
-       const QByteArray plain = EncodeTiff(image, carried.icc, carried.dpi);
+     [](const QImage& image, const PhotoMeta& carried, const EncoderOptions&, const Stop& stop) {
+       const QByteArray plain = EncodeTiff(image, carried.icc, carried.dpi, stop);
        const QByteArray tagged = WithTiffMetadata(plain, carried);
        if (TiffReadsBack(tagged)) return tagged;
        return tagged.constData() != plain.constData() && TiffReadsBack(plain) ? plain : QByteArray();
@@ -152,10 +172,12 @@ const PictureType kTypes[] = {
      "webp",
      "WEBP (*.WEBP)",
      {".webp"},
-     {IsWebpFile, WebpSize, DecodeWebp, nullptr, nullptr, WebpOrientation, ReadMetadata, WebpIccProfile,
-      WebpDecodeBits},
+     {IsWebpFile, WebpSize, [](const QByteArray& b, const Stop&) { return DecodeWebp(b); }, nullptr, nullptr,
+      WebpOrientation, ReadMetadata, WebpIccProfile, WebpDecodeBits},
      "image/webp",
-     EncodeWebp,
+     [](const QImage& image, const PhotoMeta& carried, const EncoderOptions&, const Stop& stop) {
+       return EncodeWebp(image, carried, stop);
+     },
      QT_TRANSLATE_NOOP("ConvertTab", "WebP格式文件(*.webp)"),
      5,
      false,
@@ -170,10 +192,12 @@ const PictureType kTypes[] = {
      "avif",
      "AVIF (*.AVIF)",
      {".avif"},
-     {IsAvifFile, AvifSize, DecodeAvif, nullptr, nullptr, AvifOrientation, AvifMeta, AvifIccProfile,
-      AvifDecodeBits, AvifDecodeHeld},
+     {IsAvifFile, AvifSize, [](const QByteArray& b, const Stop&) { return DecodeAvif(b); }, nullptr, nullptr,
+      AvifOrientation, AvifMeta, AvifIccProfile, AvifDecodeBits, AvifDecodeHeld},
      "image/avif",
-     EncodeAvif,
+     [](const QImage& image, const PhotoMeta& carried, const EncoderOptions&, const Stop& stop) {
+       return EncodeAvif(image, carried, stop);
+     },
      QT_TRANSLATE_NOOP("ConvertTab", "AVIF格式文件(*.avif)"),
      6,
      false,
@@ -191,10 +215,12 @@ const PictureType kTypes[] = {
      "heic",
      "HEIC (*.HEIC;*.HEIF)",
      {".heic", ".heif"},
-     {IsHeicFile, HeicSize, DecodeHeic, nullptr, nullptr, HeicOrientation, HeicMeta, HeicIccProfile,
-      HeicDecodeBits},
+     {IsHeicFile, HeicSize, [](const QByteArray& b, const Stop&) { return DecodeHeic(b); }, nullptr, nullptr,
+      HeicOrientation, HeicMeta, HeicIccProfile, HeicDecodeBits},
      "image/heic",
-     EncodeHeic,
+     [](const QImage& image, const PhotoMeta& carried, const EncoderOptions&, const Stop& stop) {
+       return EncodeHeic(image, carried, stop);
+     },
      nullptr,
      -1,
      false,

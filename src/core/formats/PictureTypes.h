@@ -11,7 +11,9 @@
 #include <initializer_list>
 #include <vector>
 
+#include "picture/EncoderOptions.h"
 #include "picture/Photo.h"
+#include "picture/Stop.h"
 
 class QIODevice;
 
@@ -23,15 +25,16 @@ enum class Format { Unknown, Jpeg, Png, Bmp, Gif, Tiff, Webp, Avif, Heic };
 class RowReader;
 
 struct Decoder {
-  bool (*sniff)(const QByteArray& bytes);     // the file's first bytes are of this type
-  QSize (*size)(const QByteArray& bytes);     // stored size from the header; invalid when unreadable
-  QImage (*decode)(const QByteArray& bytes);  // the first frame or page; null on failure
+  bool (*sniff)(const QByteArray& bytes);  // the file's first bytes are of this type
+  QSize (*size)(const QByteArray& bytes);  // stored size from the header; invalid when unreadable
+  // The first frame or page; null on failure.
+  QImage (*decode)(const QByteArray& bytes, const Stop& stop);
   // For a reader that can reduce while it decodes (JPEG's DCT scaling), nullptr for the others:
   // each side at eighths / 8 (1 to 8), rounded up. A file cut short fails, unless acceptTruncated,
   // which decodes what is there and leaves the rest grey.
-  QImage (*decodeScaled)(const QByteArray& bytes, int eighths, bool acceptTruncated);
+  QImage (*decodeScaled)(const QByteArray& bytes, int eighths, bool acceptTruncated, const Stop& stop);
   // A part at full scale, for a reader that can decode only that (JPEG); nullptr for the others.
-  QImage (*decodeRegion)(const QByteArray& bytes, const QRect& region);
+  QImage (*decodeRegion)(const QByteArray& bytes, const QRect& region, const Stop& stop);
   // The EXIF orientation (1 to 8) from the file, read at opening, before the file is read whole:
   // it reads what it needs through the device, which holds the whole file (a TIFF's directory
   // and a WebP's EXIF chunk may lie at its end); see imaging/Orientation.h. nullptr: always 1.
@@ -62,7 +65,8 @@ struct PictureType {
   Decoder decoder;
   const char* mime;  // the encoder's MIME type; nullptr when not written
   // Writes what carried holds, where the type can; empty on failure; nullptr when not written.
-  QByteArray (*encode)(const QImage&, const PhotoMeta& carried);
+  QByteArray (*encode)(const QImage&, const PhotoMeta& carried, const EncoderOptions& options,
+                       const Stop& stop);
   // The conversion list's item (translated in the context "ConvertTab"); nullptr when no target.
   const char* conversionCaption;
   int conversionIndex;  // its place in that list (the index the tab hands over)
@@ -75,7 +79,8 @@ struct PictureType {
   bool filterByExtension = false;
   // The writer from rows read as they are encoded, for a type that can (the same bytes as
   // encode); nullptr for the others, and empty for rows it cannot take: they are saved whole.
-  QByteArray (*encodeRows)(RowReader& rows, const PhotoMeta& carried) = nullptr;
+  QByteArray (*encodeRows)(RowReader& rows, const PhotoMeta& carried, const EncoderOptions& options,
+                           const Stop& stop) = nullptr;
   // For a writer that the system may lack (libheif without an HEVC encoder): whether it is there.
   // nullptr: always.
   bool (*encoderPresent)() = nullptr;
@@ -86,6 +91,10 @@ struct PictureType {
   // Its files turn the picture by a transform of their own (HEIF's irot and imir), which viewers
   // follow instead of the EXIF tag: its encoder writes PhotoMeta::orientation as that transform.
   bool turnsByTransform = false;
+  // The bytes a pixel its file may take at most, reserved for an output encoded from rows as they
+  // come (a JPEG of a photograph takes well under a byte a pixel even at the highest quality; the
+  // others may approach the three bytes of the colours themselves).
+  int encodedBytes = 3;
 };
 
 struct PictureTypeList {

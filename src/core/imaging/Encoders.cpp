@@ -8,6 +8,8 @@
 namespace vorlanta::imaging {
 namespace {
 
+const PictureType* Written(const PictureType* type) { return type && Writes(*type) ? type : nullptr; }
+
 // The MIME type must match exactly, case included.
 const PictureType* FindEncoder(const QString& mime) {
   for (const PictureType& type : PictureTypes()) {
@@ -18,48 +20,73 @@ const PictureType* FindEncoder(const QString& mime) {
 
 }  // namespace
 
-bool HasEncoder(const QString& mime) { return FindEncoder(mime) != nullptr; }
-
-QByteArray Encode(const QImage& image, const QString& mime, const PhotoMeta& carried) {
-  const PictureType* encoder = FindEncoder(mime);
-  return encoder && !image.isNull() ? encoder->encode(image, carried) : QByteArray();
+EncoderOptions ThreadEncoderOptions() {
+  EncoderOptions options;
+  options.jpegQuality = PhotoPolicy::Current().jpegQuality;
+  return options;
 }
 
-SaveStatus Save(const QImage& image, const QString& path, const QString& mime, int* error,
-                const PhotoMeta& carried) {
+QByteArray Encode(const QImage& image, const PictureType* type, const PhotoMeta& carried,
+                  const EncoderOptions& options, const Stop& stop) {
+  const PictureType* encoder = Written(type);
+  return encoder && !image.isNull() ? encoder->encode(image, carried, options, stop) : QByteArray();
+}
+
+SaveStatus Save(const QImage& image, const QString& path, const PictureType* type, int* error,
+                const PhotoMeta& carried, const EncoderOptions& options, const Stop& stop) {
   if (error) *error = 0;
-  if (!FindEncoder(mime)) return SaveStatus::NoEncoder;
+  if (!Written(type)) return SaveStatus::NoEncoder;
   if (image.isNull()) return SaveStatus::InvalidImage;
-  const QByteArray bytes = Encode(image, mime, carried);
+  const QByteArray bytes = Encode(image, type, carried, options, stop);
   if (bytes.isEmpty()) return SaveStatus::WriteFailed;
   if (WriteFileAtomically(path, bytes)) return SaveStatus::Ok;
   if (error) *error = errno;
   return SaveStatus::WriteFailed;
 }
 
-qint64 EncoderMemory(const QString& mime, QSize size) {
-  const PictureType* encoder = FindEncoder(mime);
+qint64 EncoderMemory(const PictureType* type, QSize size) {
+  const PictureType* encoder = Written(type);
   return encoder ? qint64(qMax(size.width(), 0)) * qMax(size.height(), 0) * encoder->encoderBytes : 0;
 }
 
-bool EncodesRows(const QString& mime, QImage::Format rows) {
-  const PictureType* encoder = FindEncoder(mime);
+int EncodedBytes(const PictureType* type) { return type ? type->encodedBytes : 3; }
+
+bool EncodesRows(const PictureType* type, QImage::Format rows) {
+  const PictureType* encoder = Written(type);
   // Rows with an alpha channel need a look at every pixel before the first is written.
   return encoder && encoder->encodeRows && rows == QImage::Format_RGB32;
 }
 
-SaveStatus SaveRows(RowReader& rows, const QString& path, const QString& mime, int* error,
-                    const PhotoMeta& carried) {
+SaveStatus SaveRows(RowReader& rows, const QString& path, const PictureType* type, int* error,
+                    const PhotoMeta& carried, const EncoderOptions& options, const Stop& stop) {
   if (error) *error = 0;
-  const PictureType* encoder = FindEncoder(mime);
+  const PictureType* encoder = Written(type);
   if (!encoder) return SaveStatus::NoEncoder;
-  if (!EncodesRows(mime, rows.Format())) return SaveStatus::InvalidImage;
-  const QByteArray bytes = encoder->encodeRows(rows, carried);
+  if (!EncodesRows(encoder, rows.Format())) return SaveStatus::InvalidImage;
+  const QByteArray bytes = encoder->encodeRows(rows, carried, options, stop);
   // Rows fail when the source turns out damaged: that is the picture's fault, not the write's.
   if (bytes.isEmpty()) return SaveStatus::InvalidImage;
   if (WriteFileAtomically(path, bytes)) return SaveStatus::Ok;
   if (error) *error = errno;
   return SaveStatus::WriteFailed;
+}
+
+bool HasEncoder(const QString& mime) { return FindEncoder(mime) != nullptr; }
+
+QByteArray Encode(const QImage& image, const QString& mime, const PhotoMeta& carried) {
+  return Encode(image, FindEncoder(mime), carried);
+}
+
+SaveStatus Save(const QImage& image, const QString& path, const QString& mime, int* error,
+                const PhotoMeta& carried) {
+  return Save(image, path, FindEncoder(mime), error, carried);
+}
+
+bool EncodesRows(const QString& mime, QImage::Format rows) { return EncodesRows(FindEncoder(mime), rows); }
+
+SaveStatus SaveRows(RowReader& rows, const QString& path, const QString& mime, int* error,
+                    const PhotoMeta& carried) {
+  return SaveRows(rows, path, FindEncoder(mime), error, carried);
 }
 
 }  // namespace vorlanta::imaging

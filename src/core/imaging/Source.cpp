@@ -27,6 +27,7 @@
 #include "picture/PixelFormat.h"
 #include "picture/Resolution.h"
 #include "picture/Rows.h"
+#include "picture/Stop.h"
 
 namespace vorlanta::imaging {
 namespace {
@@ -293,7 +294,7 @@ Picture Source::DecodeRegion(const QRect& region) const {
   if (RegionMemory(region) <= 0 || bytes_.isNull()) return {};
   if (RegionMemory(region) > MemoryBudget::Current().Capacity()) return {};
   const QRect stored = StoredRect(region, header_.size, turn_);
-  QImage pixels = TypeOf(header_.kind)->decoder.decodeRegion(bytes_, stored);
+  QImage pixels = TypeOf(header_.kind)->decoder.decodeRegion(bytes_, stored, ThreadStop());
   if (pixels.isNull()) return {};
   return Seen(InOutputColours(Picture(std::move(pixels), stored.size())));
 }
@@ -302,13 +303,13 @@ Picture Source::DecodeRegion(const QRect& region) const {
 Picture Source::StoredAt(int eighths, bool acceptTruncated) const {
   if (!IsReadable() || bytes_.isNull() || !FitsBudget(eighths)) return {};
   if (header_.kind != Format::Jpeg) {
-    QImage pixels = TypeOf(header_.kind)->decoder.decode(bytes_);
+    QImage pixels = TypeOf(header_.kind)->decoder.decode(bytes_, ThreadStop());
     // The measured size is the picture's one size, which every job computes with: a full decode
     // that comes out at another size is refused rather than passed on.
     if (pixels.isNull() || pixels.size() != header_.size) return {};
     return InOutputColours(Picture(std::move(pixels), header_.size));
   }
-  QImage pixels = TypeOf(header_.kind)->decoder.decodeScaled(bytes_, eighths, acceptTruncated);
+  QImage pixels = TypeOf(header_.kind)->decoder.decodeScaled(bytes_, eighths, acceptTruncated, ThreadStop());
   if (pixels.isNull()) return {};
   const QSize size = header_.size;
   if (eighths == 8 && pixels.size() != size) return {};
@@ -373,7 +374,7 @@ PictureRows Source::RowsAt(int eighths, const QRect& region, bool stored) const 
     if (!toSrgb) return {};
   }
   PictureRows rows;
-  rows.rows = JpegRowReader(bytes_, eighths, region);
+  rows.rows = JpegRowReader(bytes_, eighths, region, ThreadStop());
   if (!rows.rows) return {};
   if (toSrgb) rows.rows = std::make_unique<SrgbRows>(std::move(rows.rows), std::move(toSrgb));
   rows.size = region.isEmpty() ? header_.size : region.size();

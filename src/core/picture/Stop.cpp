@@ -33,4 +33,8 @@ bool StopAsked() {
   return scope->gaveUp_;
 }
 
+Stop ThreadStop() {
+  return Stop([] { return StopAsked(); });
+}
+
 }  // namespace vorlanta::imaging

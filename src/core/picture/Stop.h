@@ -30,6 +30,9 @@ class Stop {
   std::shared_ptr<State> state_;
 };
 
+// The stop that StopAsked answers on the thread that asks it.
+Stop ThreadStop();
+
 // Whether the work on this thread is to stop (never, outside a StopScope). Cheap enough to ask for
 // every row.
 bool StopAsked();

@@ -28,12 +28,13 @@ imaging::Outcome ConvertPicture(const QString& source, const QString& output, im
   if (!PrepareOutput(output, allowOverwrite)) return imaging::Outcome::Failed(imaging::Failure::OutputExists);
   if (SameFile(source, output)) return imaging::Outcome::Written();
 
+  const imaging::PictureType* type = imaging::TypeOf(target);
   imaging::Picture picture;
   imaging::Outcome unreadable = imaging::Outcome::Failed(imaging::Failure::NotAPicture);
   imaging::Outcome saved = unreadable;
   imaging::PhotoMeta meta;
   {
-    imaging::Source file = OpenFor(source, output);
+    imaging::Source file = OpenFor(source, type);
     if (!file.IsReadable()) return Unreadable(file);
     imaging::MemoryReservation held;
     if (target != imaging::Format::Unknown && imaging::FormatOfName(source) == target) {
@@ -45,21 +46,20 @@ imaging::Outcome ConvertPicture(const QString& source, const QString& output, im
       if (!bytes.isNull()) return CopyPicture(file, target, bytes, output);
       held = imaging::MemoryReservation();
     }
-    const QString mime = imaging::EncoderMime(target);
-    if (SavesRowsOf(file, mime)) {
+    if (SavesRowsOf(file, type)) {
       // The decoder's rows go to the encoder as they come: the picture is never held whole.
-      if (!AdmitSource(file, file.RowsMemory(QSize()) + EncodedMemory(file.Size(), mime), held))
+      if (!AdmitSource(file, file.RowsMemory(QSize()) + EncodedMemory(file.Size(), type), held))
         return Unreadable(file);
       imaging::PictureRows rows = file.Rows(QSize());
-      if (!rows.IsNull()) return SaveMadeRows(*rows.rows, output, mime, file, file.Meta());
+      if (!rows.IsNull()) return SaveMadeRows(*rows.rows, output, type, file, file.Meta());
       picture = file.Decode();
-    } else if (AdmitSource(file, qMax(file.DecodeMemory(), SavedMemory(file.Size(), mime)), held)) {
+    } else if (AdmitSource(file, qMax(file.DecodeMemory(), SavedMemory(file.Size(), type)), held)) {
       // The decoder's own buffers are gone before the picture is saved.
       picture = file.Decode();
     }
     unreadable = Unreadable(file);
     meta = file.Meta();
-    saved = save(picture.Pixels(), output, imaging::EncoderMime(target), meta);
+    saved = save(picture.Pixels(), output, type, meta);
   }
   if (saved) return saved;
   if (picture.IsNull()) return unreadable;
@@ -67,10 +67,9 @@ imaging::Outcome ConvertPicture(const QString& source, const QString& output, im
 
   // Some TIFF pictures only reach JPEG by way of a plain bitmap. It is kept in memory: a temporary
   // file would be left behind by a kill, where no later job looks.
-  const QByteArray bitmap = imaging::Encode(picture.Pixels(), imaging::EncoderMime(imaging::Format::Bmp));
+  const QByteArray bitmap = imaging::Encode(picture.Pixels(), imaging::TypeOf(imaging::Format::Bmp));
   if (bitmap.isEmpty()) return saved;
-  return save(imaging::Source::FromMemory(bitmap).Decode().Pixels(), output,
-              imaging::EncoderMime(imaging::Format::Jpeg), meta);
+  return save(imaging::Source::FromMemory(bitmap).Decode().Pixels(), output, type, meta);
 }
 
 }  // namespace vorlanta::render

@@ -11,8 +11,8 @@
 
 namespace vorlanta::render {
 
-using Saver =
-    std::function<imaging::Outcome(const QImage&, const QString&, const QString&, const imaging::PhotoMeta&)>;
+using Saver = std::function<imaging::Outcome(const QImage&, const QString&, const imaging::PictureType*,
+                                             const imaging::PhotoMeta&)>;
 
 // Written when the output was written or copied. A source whose extension names the target type
 // is copied byte for byte; any other is decoded and written with the target's encoder (save, which

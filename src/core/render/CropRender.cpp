@@ -25,15 +25,15 @@ imaging::Outcome CropPicture(const QString& source, const QString& output, const
     return imaging::Outcome::Failed(imaging::Failure::Skipped);
   }
   // The skeleton reads the whole file before anything is saved, so the output may be the source.
-  const QString mime = SelectEncoder(source);
+  const imaging::PictureType* type = SelectEncoder(source);
   const MakeOutput make = [&](const imaging::Source& loaded, const Admit& admit) -> Made {
     // Margins that cover the whole picture leave less than a pixel.
     const std::optional<QRect> part = CropRect(loaded.Size(), m);
     if (!admit.Sized(part ? part->size() : QSize(0, 0))) return {};
     // A JPEG decodes just the part that is kept; saved as JPEG or PNG, its rows go to the encoder
     // as they are decoded, and are never held whole.
-    if (SavesRowsOf(loaded, mime) && loaded.RegionMemory(*part) > 0) {
-      if (!admit(loaded.RowsOfRegionMemory(*part) + EncodedMemory(part->size(), mime))) return {};
+    if (SavesRowsOf(loaded, type) && loaded.RegionMemory(*part) > 0) {
+      if (!admit(loaded.RowsOfRegionMemory(*part) + EncodedMemory(part->size(), type))) return {};
       imaging::PictureRows rows = loaded.RowsOfRegion(*part);
       if (!rows.IsNull()) return {QImage(), std::move(rows.rows)};
       return {loaded.DecodeRegion(*part).Pixels(), nullptr};
@@ -43,13 +43,13 @@ imaging::Outcome CropPicture(const QString& source, const QString& output, const
     const qint64 region = loaded.RegionMemory(*part);
     const QRectF dest(QPointF(0, 0), QSizeF(part->size()));
     if (region > 0) {
-      if (!admit(region + SavedMemory(part->size(), mime))) return {};
+      if (!admit(region + SavedMemory(part->size(), type))) return {};
       return {loaded.DecodeRegion(*part).Pixels(), nullptr};
     }
-    if (!admit(RedrawMemory(loaded, QRectF(*part), part->size(), dest, mime))) return {};
+    if (!admit(RedrawMemory(loaded, QRectF(*part), part->size(), dest, type))) return {};
     return {Redraw(loaded, QRectF(*part), part->size(), dest), nullptr};
   };
-  return RenderSkeleton(source, output, allowOverwrite, make, mime);
+  return RenderSkeleton(source, output, allowOverwrite, make, type);
 }
 
 }  // namespace vorlanta::render

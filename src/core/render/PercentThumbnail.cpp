@@ -22,25 +22,30 @@ QSize PercentSize(QSize stored, int widthPercent, int heightPercent) {
 
 imaging::Outcome ThumbPercentFast(const QString& source, const QString& output, int widthPercent,
                                   int heightPercent, bool allowOverwrite) {
+  const imaging::PictureType* type = SelectEncoder(output);
   return RenderSkeleton(
-      source, output, allowOverwrite, [&](const imaging::Source& loaded, const Admit& admit) {
+      source, output, allowOverwrite,
+      [&](const imaging::Source& loaded, const Admit& admit) {
         const QSize size = PercentSize(loaded.Size(), widthPercent, heightPercent);
         if (!admit.Sized(size)) return QImage();
-        if (!admit(imaging::ThumbnailMemory(loaded, size) + SavedMemory(size, SelectEncoder(output))))
-          return QImage();
+        if (!admit(imaging::ThumbnailMemory(loaded, size) + SavedMemory(size, type))) return QImage();
         return imaging::Thumbnail(loaded, size);
-      });
+      },
+      type);
 }
 
 imaging::Outcome ThumbPercentQuality(const QString& source, const QString& output, int widthPercent,
                                      int heightPercent, bool allowOverwrite) {
-  return RenderSkeleton(source, output, allowOverwrite,
-                        [&](const imaging::Source& loaded, const Admit& admit) {
-                          const QSize size = PercentSize(loaded.Size(), widthPercent, heightPercent);
-                          if (!admit.Sized(size)) return QImage();
-                          if (!admit(RedrawWholeMemory(loaded, size, SelectEncoder(output)))) return QImage();
-                          return RedrawWhole(loaded, size);
-                        });
+  const imaging::PictureType* type = SelectEncoder(output);
+  return RenderSkeleton(
+      source, output, allowOverwrite,
+      [&](const imaging::Source& loaded, const Admit& admit) {
+        const QSize size = PercentSize(loaded.Size(), widthPercent, heightPercent);
+        if (!admit.Sized(size)) return QImage();
+        if (!admit(RedrawWholeMemory(loaded, size, type))) return QImage();
+        return RedrawWhole(loaded, size);
+      },
+      type);
 }
 
 PercentRoutine ChoosePercentRoutine(bool fastSelected, const QString& source) {

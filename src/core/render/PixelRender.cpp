@@ -71,69 +71,79 @@ std::optional<QRect> CropSourceRect(QSize source, QSize target) {
 
 imaging::Outcome ThumbNoScaleFast(const QString& source, const QString& output, int width, int height,
                                   bool allowOverwrite) {
+  const imaging::PictureType* type = SelectEncoder(output);
   return RenderSkeleton(
-      source, output, allowOverwrite, [&](const imaging::Source& loaded, const Admit& admit) {
+      source, output, allowOverwrite,
+      [&](const imaging::Source& loaded, const Admit& admit) {
         const QSize size(width, height);
-        if (!admit(imaging::ThumbnailMemory(loaded, size) + SavedMemory(size, SelectEncoder(output))))
-          return QImage();
+        if (!admit(imaging::ThumbnailMemory(loaded, size) + SavedMemory(size, type))) return QImage();
         return imaging::Thumbnail(loaded, size);
-      });
+      },
+      type);
 }
 
 imaging::Outcome ThumbNoScaleQuality(const QString& source, const QString& output, int width, int height,
                                      bool allowOverwrite) {
-  return RenderSkeleton(source, output, allowOverwrite,
-                        [&](const imaging::Source& loaded, const Admit& admit) {
-                          const QSize size(width, height);
-                          if (!admit(RedrawWholeMemory(loaded, size, SelectEncoder(output)))) return QImage();
-                          return RedrawWhole(loaded, size);
-                        });
+  const imaging::PictureType* type = SelectEncoder(output);
+  return RenderSkeleton(
+      source, output, allowOverwrite,
+      [&](const imaging::Source& loaded, const Admit& admit) {
+        const QSize size(width, height);
+        if (!admit(RedrawWholeMemory(loaded, size, type))) return QImage();
+        return RedrawWhole(loaded, size);
+      },
+      type);
 }
 
 imaging::Outcome ThumbScaleFast(const QString& source, const QString& output, int width, int height,
                                 QRgb fill, bool allowOverwrite) {
-  return RenderSkeleton(source, output, allowOverwrite,
-                        [&](const imaging::Source& loaded, const Admit& admit) {
-                          const QSize target(width, height);
-                          const std::optional<QRect> placed = FitRect(loaded.Size(), target);
-                          if (!placed) return QImage();
-                          if (!admit(imaging::ThumbnailMemory(loaded, placed->size()) +
-                                     SavedMemory(target, SelectEncoder(output))))
-                            return QImage();
-                          QImage canvas = imaging::NewBitmap(target);
-                          if (canvas.isNull()) return QImage();
-                          {
-                            imaging::Canvas painter(canvas);
-                            painter.FillRect(QRect(QPoint(0, 0), target), fill);
-                            painter.DrawImage(imaging::Thumbnail(loaded, placed->size()), *placed);
-                          }
-                          return canvas;
-                        });
+  const imaging::PictureType* type = SelectEncoder(output);
+  return RenderSkeleton(
+      source, output, allowOverwrite,
+      [&](const imaging::Source& loaded, const Admit& admit) {
+        const QSize target(width, height);
+        const std::optional<QRect> placed = FitRect(loaded.Size(), target);
+        if (!placed) return QImage();
+        if (!admit(imaging::ThumbnailMemory(loaded, placed->size()) + SavedMemory(target, type)))
+          return QImage();
+        QImage canvas = imaging::NewBitmap(target);
+        if (canvas.isNull()) return QImage();
+        {
+          imaging::Canvas painter(canvas);
+          painter.FillRect(QRect(QPoint(0, 0), target), fill);
+          painter.DrawImage(imaging::Thumbnail(loaded, placed->size()), *placed);
+        }
+        return canvas;
+      },
+      type);
 }
 
 imaging::Outcome ThumbScaleQuality(const QString& source, const QString& output, int width, int height,
                                    QRgb fill, bool allowOverwrite) {
+  const imaging::PictureType* type = SelectEncoder(output);
   return RenderSkeleton(
-      source, output, allowOverwrite, [&](const imaging::Source& loaded, const Admit& admit) {
+      source, output, allowOverwrite,
+      [&](const imaging::Source& loaded, const Admit& admit) {
         const QSize target(width, height);
         const std::optional<QRect> placed = FitRect(loaded.Size(), target);
         if (!placed) return QImage();
         const QRectF whole(QPointF(0, 0), QSizeF(loaded.Size()));
-        if (!admit(RedrawMemory(loaded, whole, target, QRectF(*placed), SelectEncoder(output))))
-          return QImage();
+        if (!admit(RedrawMemory(loaded, whole, target, QRectF(*placed), type))) return QImage();
         return Redraw(loaded, whole, target, QRectF(*placed), fill);
-      });
+      },
+      type);
 }
 
 imaging::Outcome ThumbScaleCutFast(const QString& source, const QString& output, int width, int height,
                                    bool allowOverwrite) {
+  const imaging::PictureType* type = SelectEncoder(output);
   return RenderSkeleton(
-      source, output, allowOverwrite, [&](const imaging::Source& loaded, const Admit& admit) {
+      source, output, allowOverwrite,
+      [&](const imaging::Source& loaded, const Admit& admit) {
         const QSize target(width, height);
         const std::optional<QRect> window = CoverRect(loaded.Size(), target);
         if (!window) return QImage();
-        if (!admit(imaging::ThumbnailMemory(loaded, window->size()) +
-                   SavedMemory(target, SelectEncoder(output))))
+        if (!admit(imaging::ThumbnailMemory(loaded, window->size()) + SavedMemory(target, type)))
           return QImage();
         const QImage covering = imaging::Thumbnail(loaded, window->size());
         QImage canvas = imaging::NewBitmap(target);
@@ -145,20 +155,24 @@ imaging::Outcome ThumbScaleCutFast(const QString& source, const QString& output,
                             QRectF(window->topLeft(), QSizeF(target)), QRectF(QPointF(0, 0), QSizeF(target)));
         }
         return canvas;
-      });
+      },
+      type);
 }
 
 imaging::Outcome ThumbScaleCutQuality(const QString& source, const QString& output, int width, int height,
                                       bool allowOverwrite) {
+  const imaging::PictureType* type = SelectEncoder(output);
   return RenderSkeleton(
-      source, output, allowOverwrite, [&](const imaging::Source& loaded, const Admit& admit) {
+      source, output, allowOverwrite,
+      [&](const imaging::Source& loaded, const Admit& admit) {
         const QSize target(width, height);
         const std::optional<QRect> part = CropSourceRect(loaded.Size(), target);
         if (!part) return QImage();
         const QRectF dest(QPointF(0, 0), QSizeF(target));
-        if (!admit(RedrawMemory(loaded, QRectF(*part), target, dest, SelectEncoder(output)))) return QImage();
+        if (!admit(RedrawMemory(loaded, QRectF(*part), target, dest, type))) return QImage();
         return Redraw(loaded, QRectF(*part), target, dest);
-      });
+      },
+      type);
 }
 
 imaging::Outcome ThumbPixel(PixelMode mode, bool fast, const QString& source, const QString& output,

@@ -88,7 +88,7 @@ QImage Redraw(const imaging::Source& loaded, const QRectF& part, QSize canvas, c
 }
 
 qint64 RedrawMemory(const imaging::Source& loaded, const QRectF& part, QSize canvas, const QRectF& dest,
-                    const QString& mime) {
+                    const imaging::PictureType* type) {
   if (!loaded.IsReadable() || part.isEmpty()) return 0;
   const QSizeF drawn = DrawnSize(loaded, part, dest);
   const QSize decoded = loaded.DecodedSizeForQuality(drawn);
@@ -101,12 +101,12 @@ qint64 RedrawMemory(const imaging::Source& loaded, const QRectF& part, QSize can
   // decode and the resampler's are gone before the canvas is saved.
   const qint64 drawing =
       reading + imaging::ResampleMemory(decodedPart, dest.size().toSize()) + 2 * imaging::PixelMemory(canvas);
-  return qMax(drawing, SavedMemory(canvas, mime));
+  return qMax(drawing, SavedMemory(canvas, type));
 }
 
-qint64 RedrawWholeMemory(const imaging::Source& loaded, QSize size, const QString& mime) {
+qint64 RedrawWholeMemory(const imaging::Source& loaded, QSize size, const imaging::PictureType* type) {
   return RedrawMemory(loaded, QRectF(QPointF(0, 0), QSizeF(loaded.Size())), size,
-                      QRectF(QPointF(0, 0), QSizeF(size)), mime);
+                      QRectF(QPointF(0, 0), QSizeF(size)), type);
 }
 
 QImage RedrawWhole(const imaging::Source& loaded, QSize size) {

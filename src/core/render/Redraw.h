@@ -21,9 +21,9 @@ QImage Redraw(const imaging::Source& loaded, const QRectF& part, QSize canvas, c
 QImage RedrawWhole(const imaging::Source& loaded, QSize size);
 
 // What Redraw and RedrawWhole with the same values hold besides the file's bytes, and the saved
-// result saved with the encoder for mime (SavedMemory).
+// result saved with the encoder of its type (SavedMemory).
 qint64 RedrawMemory(const imaging::Source& loaded, const QRectF& part, QSize canvas, const QRectF& dest,
-                    const QString& mime);
-qint64 RedrawWholeMemory(const imaging::Source& loaded, QSize size, const QString& mime);
+                    const imaging::PictureType* type);
+qint64 RedrawWholeMemory(const imaging::Source& loaded, QSize size, const imaging::PictureType* type);
 
 }  // namespace vorlanta::render

@@ -33,8 +33,12 @@ bool PrepareOutput(const QString& output, bool allowOverwrite) {
 }
 
 imaging::Source OpenFor(const QString& source, const QString& output) {
+  return OpenFor(source, SelectEncoder(output));
+}
+
+imaging::Source OpenFor(const QString& source, const imaging::PictureType* type) {
   imaging::Source opened = imaging::Source::Open(source);
-  opened.DecodeFor(imaging::TypeOfName(output));
+  opened.DecodeFor(type);
   return opened;
 }
 
@@ -47,19 +51,16 @@ bool AdmitSource(imaging::Source& source, qint64 working, imaging::MemoryReserva
   return source.ReadBytes();
 }
 
-qint64 SavedMemory(QSize made, const QString& mime) {
-  return 2 * imaging::PixelMemory(made) + imaging::EncoderMemory(mime, made);
+qint64 SavedMemory(QSize made, const imaging::PictureType* type) {
+  return 2 * imaging::PixelMemory(made) + imaging::EncoderMemory(type, made);
 }
 
-qint64 EncodedMemory(QSize made, const QString& mime) {
-  // A JPEG of a photograph takes well under a byte a pixel even at the highest quality; the other
-  // encoders' output may approach the three bytes of the colours themselves.
-  const bool jpeg = mime == imaging::EncoderMime(imaging::Format::Jpeg);
-  return imaging::PixelMemory(made) / 4 * (jpeg ? 1 : 3) + imaging::EncoderMemory(mime, made);
+qint64 EncodedMemory(QSize made, const imaging::PictureType* type) {
+  return imaging::PixelMemory(made) / 4 * imaging::EncodedBytes(type) + imaging::EncoderMemory(type, made);
 }
 
-bool SavesRowsOf(const imaging::Source& source, const QString& mime) {
-  return source.ReadsInRows() && imaging::EncodesRows(mime, QImage::Format_RGB32);
+bool SavesRowsOf(const imaging::Source& source, const imaging::PictureType* type) {
+  return source.ReadsInRows() && imaging::EncodesRows(type, QImage::Format_RGB32);
 }
 
 imaging::Outcome Unreadable(const imaging::Source& from) {
@@ -71,12 +72,11 @@ namespace {
 
 // save writes with what the output is to carry, and says how it went.
 using Write = std::function<imaging::SaveStatus(int* error, const imaging::PhotoMeta& carried)>;
-imaging::Outcome Saved(QSize made, const Write& save, const QString& output, const imaging::Source* from,
-                       const imaging::PhotoMeta& sourceMeta) {
+imaging::Outcome Saved(QSize made, const Write& save, const imaging::PictureType* type,
+                       const imaging::Source* from, const imaging::PhotoMeta& sourceMeta) {
   int error = 0;
-  const imaging::PictureType* target = imaging::TypeOfName(output);
   const imaging::PhotoMeta carried =
-      target ? imaging::CarriedInto(sourceMeta, made, *target) : imaging::PhotoMeta();
+      type ? imaging::CarriedInto(sourceMeta, made, *type) : imaging::PhotoMeta();
   switch (save(&error, carried)) {
     case imaging::SaveStatus::Ok:
       return imaging::Outcome::Written(made);
@@ -90,36 +90,37 @@ imaging::Outcome Saved(QSize made, const Write& save, const QString& output, con
   return imaging::Outcome::Failed(imaging::Failure::CannotWrite, error);
 }
 
-imaging::Outcome Saved(const QImage& picture, const QString& output, const QString& mime,
+imaging::Outcome Saved(const QImage& picture, const QString& output, const imaging::PictureType* type,
                        const imaging::Source* from, const imaging::PhotoMeta& sourceMeta) {
   const Write save = [&](int* error, const imaging::PhotoMeta& carried) {
-    return imaging::Save(picture, output, mime, error, carried);
+    return imaging::Save(picture, output, type, error, carried);
   };
-  return Saved(picture.size(), save, output, from, sourceMeta);
+  return Saved(picture.size(), save, type, from, sourceMeta);
 }
 
 }  // namespace
 
-imaging::Outcome SaveMade(const QImage& picture, const QString& output, const QString& mime,
+imaging::Outcome SaveMade(const QImage& picture, const QString& output, const imaging::PictureType* type,
                           const imaging::Source& from, const imaging::PhotoMeta& sourceMeta) {
-  return Saved(picture, output, mime, &from, sourceMeta);
+  return Saved(picture, output, type, &from, sourceMeta);
 }
 
-imaging::Outcome SaveMadeRows(imaging::RowReader& rows, const QString& output, const QString& mime,
-                              const imaging::Source& from, const imaging::PhotoMeta& sourceMeta) {
+imaging::Outcome SaveMadeRows(imaging::RowReader& rows, const QString& output,
+                              const imaging::PictureType* type, const imaging::Source& from,
+                              const imaging::PhotoMeta& sourceMeta) {
   const Write save = [&](int* error, const imaging::PhotoMeta& carried) {
-    return imaging::SaveRows(rows, output, mime, error, carried);
+    return imaging::SaveRows(rows, output, type, error, carried);
   };
-  return Saved(rows.Size(), save, output, &from, sourceMeta);
+  return Saved(rows.Size(), save, type, &from, sourceMeta);
 }
 
-imaging::Outcome SavePicture(const QImage& picture, const QString& output, const QString& mime,
+imaging::Outcome SavePicture(const QImage& picture, const QString& output, const imaging::PictureType* type,
                              const imaging::PhotoMeta& sourceMeta) {
-  return Saved(picture, output, mime, nullptr, sourceMeta);
+  return Saved(picture, output, type, nullptr, sourceMeta);
 }
 
 imaging::Outcome RenderSkeleton(const QString& source, const QString& output, bool allowOverwrite,
-                                const MakeOutput& make, const QString& mime) {
+                                const MakeOutput& make, const imaging::PictureType* type) {
   if (!PrepareOutput(output, allowOverwrite)) return imaging::Outcome::Failed(imaging::Failure::OutputExists);
   Made made;
   // The cause should the picture not be made: an unreadable source holds no bytes, and a readable
@@ -128,30 +129,25 @@ imaging::Outcome RenderSkeleton(const QString& source, const QString& output, bo
   imaging::MemoryReservation held;  // until the picture is saved
   imaging::PhotoMeta meta;
   {
-    imaging::Source loaded = OpenFor(source, output);
+    imaging::Source loaded = OpenFor(source, type);
     const Admit admit([&](qint64 working) { return AdmitSource(loaded, working, held); },
                       [&](imaging::Failure cause) { loaded.Refuse(cause); });
     if (loaded.IsReadable()) made = make(loaded, admit);
     if (!loaded.IsReadable()) refused = loaded;
     // Rows read the source's bytes, which are in memory (the file is closed once read), so the
     // output may replace the source while they are saved.
-    if (made.rows) return SaveMadeRows(*made.rows, output, mime, loaded, loaded.Meta());
+    if (made.rows) return SaveMadeRows(*made.rows, output, type, loaded, loaded.Meta());
     if (!made.picture.isNull()) meta = loaded.Meta();
   }
-  return SaveMade(made.picture, output, mime, refused, meta);
+  return SaveMade(made.picture, output, type, refused, meta);
 }
 
 imaging::Outcome RenderSkeleton(const QString& source, const QString& output, bool allowOverwrite,
-                                const MakePicture& make, const QString& mime) {
+                                const MakePicture& make, const imaging::PictureType* type) {
   const MakeOutput whole = [&](const imaging::Source& loaded, const Admit& admit) {
     return Made{make(loaded, admit), nullptr};
   };
-  return RenderSkeleton(source, output, allowOverwrite, whole, mime);
-}
-
-imaging::Outcome RenderSkeleton(const QString& source, const QString& output, bool allowOverwrite,
-                                const MakePicture& make) {
-  return RenderSkeleton(source, output, allowOverwrite, make, SelectEncoder(output));
+  return RenderSkeleton(source, output, allowOverwrite, whole, type);
 }
 
 imaging::Outcome WriteCopy(const QByteArray& bytes, const QString& output, QSize size) {

@@ -43,6 +43,8 @@ using MakePicture = std::function<QImage(const imaging::Source& source, const Ad
 // Opens the source (imaging::Source::Open) to make the output: its decodes give the colours that
 // the output's type holds.
 imaging::Source OpenFor(const QString& source, const QString& output);
+// The same for an output of the type given (SelectEncoder).
+imaging::Source OpenFor(const QString& source, const imaging::PictureType* type);
 
 // What a route made: a picture, or rows that the encoder reads as they are made (a JPEG decoded
 // while the output is encoded), which are never held whole.
@@ -56,28 +58,24 @@ using MakeOutput = std::function<Made(const imaging::Source& source, const Admit
 // so that no two calls can wait for each other), then the file is read.
 bool AdmitSource(imaging::Source& source, qint64 working, imaging::MemoryReservation& held);
 
-// The picture a route made, and what the encoder for mime holds to write it: its working copy and
+// The picture a route made, and what the encoder of the output's type holds to write it: its working copy and
 // its own memory, which differs by type (imaging::EncoderMemory).
-qint64 SavedMemory(QSize made, const QString& mime);
-// The encoded output of rows made at that size by the encoder for mime, and its own memory.
-qint64 EncodedMemory(QSize made, const QString& mime);
-// Whether the encoder for mime takes the rows of a source as they are decoded (see Made).
-bool SavesRowsOf(const imaging::Source& source, const QString& mime);
+qint64 SavedMemory(QSize made, const imaging::PictureType* type);
+// The encoded output of rows made at that size by the type's encoder, and its own memory.
+qint64 EncodedMemory(QSize made, const imaging::PictureType* type);
+// Whether the type's encoder takes the rows of a source as they are decoded (see Made).
+bool SavesRowsOf(const imaging::Source& source, const imaging::PictureType* type);
 
 // An existing output is left alone unless allowOverwrite (then it is made writable so it can be
 // replaced); the source is opened, handed to make and released before the save, so an output equal
-// to the source replaces it; the picture is saved atomically with the encoder for mime.
+// to the source replaces it; the picture is saved atomically with the type's encoder.
 // Written when the output file was written; otherwise why not.
 imaging::Outcome RenderSkeleton(const QString& source, const QString& output, bool allowOverwrite,
-                                const MakePicture& make, const QString& mime);
+                                const MakePicture& make, const imaging::PictureType* type);
 
 // The same for a route that may make rows; they are saved while the source is still held.
 imaging::Outcome RenderSkeleton(const QString& source, const QString& output, bool allowOverwrite,
-                                const MakeOutput& make, const QString& mime);
-
-// The same with the encoder that SelectEncoder picks from the output path.
-imaging::Outcome RenderSkeleton(const QString& source, const QString& output, bool allowOverwrite,
-                                const MakePicture& make);
+                                const MakeOutput& make, const imaging::PictureType* type);
 
 // The first step alone, for routines that write without decoding: false when the output exists and
 // may not be replaced; otherwise true, with an existing output made writable.
@@ -94,15 +92,16 @@ imaging::Outcome Unreadable(const imaging::Source& from);
 // (so x.jpe reads as unsupported whatever its content), then what kept the picture from being
 // made, then the write.
 // The output carries what sourceMeta allows (imaging::CarriedInto).
-imaging::Outcome SaveMade(const QImage& picture, const QString& output, const QString& mime,
+imaging::Outcome SaveMade(const QImage& picture, const QString& output, const imaging::PictureType* type,
                           const imaging::Source& from, const imaging::PhotoMeta& sourceMeta);
 // The same for rows: a failure of theirs is the source's (a damaged picture).
-imaging::Outcome SaveMadeRows(imaging::RowReader& rows, const QString& output, const QString& mime,
-                              const imaging::Source& from, const imaging::PhotoMeta& sourceMeta);
+imaging::Outcome SaveMadeRows(imaging::RowReader& rows, const QString& output,
+                              const imaging::PictureType* type, const imaging::Source& from,
+                              const imaging::PhotoMeta& sourceMeta);
 // Writes a copy's bytes (imaging::Source::CopyBytes) atomically: Written with the source's size.
 imaging::Outcome WriteCopy(const QByteArray& bytes, const QString& output, QSize size);
 // The same for a picture that has no source to blame for a failure.
-imaging::Outcome SavePicture(const QImage& picture, const QString& output, const QString& mime,
+imaging::Outcome SavePicture(const QImage& picture, const QString& output, const imaging::PictureType* type,
                              const imaging::PhotoMeta& sourceMeta = {});
 
 }  // namespace vorlanta::render

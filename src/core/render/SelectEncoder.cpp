@@ -2,8 +2,8 @@
 
 namespace vorlanta::render {
 
-QString SelectEncoder(const QString& outputPath) {
-  return imaging::EncoderMime(imaging::FormatOfName(outputPath));
+const imaging::PictureType* SelectEncoder(const QString& outputPath) {
+  return imaging::TypeOfName(outputPath);
 }
 
 bool IsTiffName(const QString& path) { return imaging::FormatOfName(path) == imaging::Format::Tiff; }

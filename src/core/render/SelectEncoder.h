@@ -1,4 +1,4 @@
-// Output file names to encoders, as the picture-type table names them.
+// Output file names to their types, as the picture-type table names them.
 #pragma once
 
 #include <QString>
@@ -7,8 +7,9 @@
 
 namespace vorlanta::render {
 
-// The MIME type of the encoder for the output path's extension, or an empty string for none.
-QString SelectEncoder(const QString& outputPath);
+// The type of the output path's extension, resolved once for a picture; nullptr for none. The
+// encoders refuse a type that is not written here.
+const imaging::PictureType* SelectEncoder(const QString& outputPath);
 
 // A ".tif" or ".tiff" name (ASCII case ignored): such sources skip some fast routines.
 bool IsTiffName(const QString& path);

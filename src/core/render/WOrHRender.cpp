@@ -18,14 +18,14 @@ namespace vorlanta::render {
 namespace {
 
 // The shared steps of both routines; scale makes the thumbnail of the new size, and memory says
-// what it holds besides the file's bytes, saved with the encoder for mime.
+// what it holds besides the file's bytes, saved with the encoder of its type.
 imaging::Outcome ThumbWOrH(
     const QString& source, const QString& output, Side side, int size, bool allowOverwrite, bool skipSmaller,
     const std::function<QImage(const imaging::Source&, QSize)>& scale,
-    const std::function<qint64(const imaging::Source&, QSize, const QString&)>& memory) {
+    const std::function<qint64(const imaging::Source&, QSize, const imaging::PictureType*)>& memory) {
   if (!PrepareOutput(output, allowOverwrite)) return imaging::Outcome::Failed(imaging::Failure::OutputExists);
-  imaging::Source file = OpenFor(source, output);
-  const QString mime = SelectEncoder(output);
+  const imaging::PictureType* type = SelectEncoder(output);
+  imaging::Source file = OpenFor(source, type);
   const QSize stored = file.Size();
   const int current = side == Side::Width ? stored.width() : stored.height();
   imaging::MemoryReservation held;
@@ -40,8 +40,8 @@ imaging::Outcome ThumbWOrH(
     if (bytes.isNull()) {
       if (current == 0) return Unreadable(file);
       held = imaging::MemoryReservation();
-      if (!AdmitSource(file, memory(file, stored, mime), held)) return Unreadable(file);
-      return SaveMade(scale(file, stored), output, mime, file, file.Meta());
+      if (!AdmitSource(file, memory(file, stored, type), held)) return Unreadable(file);
+      return SaveMade(scale(file, stored), output, type, file, file.Meta());
     }
     return WriteCopy(bytes, output, stored);
   };
@@ -53,9 +53,9 @@ imaging::Outcome ThumbWOrH(
   }
   const QSize target = WOrHSize(stored, side, size);
   if (target.isEmpty()) return imaging::Outcome::Failed(imaging::Failure::TooSmall);  // 300x1 to width 100
-  if (!AdmitSource(file, memory(file, target, mime), held)) return Unreadable(file);
+  if (!AdmitSource(file, memory(file, target, type), held)) return Unreadable(file);
   const QImage thumb = scale(file, target);
-  return SaveMade(thumb, output, mime, file, file.Meta());
+  return SaveMade(thumb, output, type, file, file.Meta());
 }
 
 }  // namespace
@@ -76,8 +76,8 @@ imaging::Outcome ThumbWOrHFast(const QString& source, const QString& output, Sid
   return ThumbWOrH(
       source, output, side, size, allowOverwrite, skipSmaller,
       [](const imaging::Source& file, QSize target) { return imaging::Thumbnail(file, target); },
-      [](const imaging::Source& file, QSize target, const QString& mime) {
-        return imaging::ThumbnailMemory(file, target) + SavedMemory(target, mime);
+      [](const imaging::Source& file, QSize target, const imaging::PictureType* type) {
+        return imaging::ThumbnailMemory(file, target) + SavedMemory(target, type);
       });
 }
 

@@ -35,17 +35,17 @@ imaging::Outcome Save(const imaging::Picture& marked, const imaging::Source& fil
 }
 
 // The marked picture and the mark decoded whole, once the memory for both (the picture decoded,
-// marked in place and saved with the encoder for mime; the mark decoded) is held and both files are read. Or
-// why not.
+// marked in place and saved with the encoder of its type; the mark decoded) is held and both files are read.
+// Or why not.
 struct Decoded {
   imaging::Picture picture;
   imaging::Picture mark;
   imaging::MemoryReservation held;
 };
-imaging::Outcome DecodeBoth(imaging::Source& picture, imaging::Source* mark, const QString& mime,
+imaging::Outcome DecodeBoth(imaging::Source& picture, imaging::Source* mark, const imaging::PictureType* type,
                             Decoded& decoded) {
   // The decoder's own buffers are gone before the marked picture is saved.
-  qint64 bytes = picture.FileBytes() + qMax(picture.DecodeMemory(), SavedMemory(picture.Size(), mime));
+  qint64 bytes = picture.FileBytes() + qMax(picture.DecodeMemory(), SavedMemory(picture.Size(), type));
   if (mark != nullptr) bytes += mark->FileBytes() + mark->DecodeMemory();
   decoded.held = imaging::MemoryReservation(bytes);
   if (!decoded.held.Held()) return imaging::Outcome::Failed(imaging::Failure::TooLarge);
@@ -77,10 +77,10 @@ std::optional<imaging::Outcome> MarkInRows(
     imaging::Source& file, imaging::Source* mark, const QString& source, const QString& output, int minWidth,
     const std::function<QRectF(QSize)>& covers,
     const std::function<void(imaging::Canvas&, QPointF shift, const imaging::Picture& mark)>& draw) {
-  const QString mime = SelectEncoder(source);
+  const imaging::PictureType* type = SelectEncoder(source);
   const QSize size = file.Size();
   // A picture too narrow for the mark is decoded whole, so that a damaged one still reads so.
-  if (!SavesRowsOf(file, mime) || TooNarrow(size, minWidth)) return std::nullopt;
+  if (!SavesRowsOf(file, type) || TooNarrow(size, minWidth)) return std::nullopt;
   const QRectF box = covers(size);
   // Glyphs may reach beyond the font's box, and antialiasing beyond the glyphs: a box's height of
   // rows above and below is kept with the band.
@@ -89,7 +89,7 @@ std::optional<imaging::Outcome> MarkInRows(
   const int bottom = std::min(size.height(), int(std::ceil(box.bottom())) + pad);
   const QSize band(size.width(), std::max(bottom - top, 0));
   qint64 bytes =
-      file.FileBytes() + file.RowsMemory(QSize()) + imaging::PixelMemory(band) + EncodedMemory(size, mime);
+      file.FileBytes() + file.RowsMemory(QSize()) + imaging::PixelMemory(band) + EncodedMemory(size, type);
   if (mark != nullptr) bytes += mark->FileBytes() + mark->DecodeMemory();
   imaging::MemoryReservation held(bytes);
   if (!held.Held()) return imaging::Outcome::Failed(imaging::Failure::TooLarge);
@@ -104,7 +104,7 @@ std::optional<imaging::Outcome> MarkInRows(
   imaging::BandRows marked(*rows.rows, top, bottom, [&](QImage& pixels, int first) {
     Mark(pixels, [&](imaging::Canvas& painter) { draw(painter, QPointF(0, -first), markPicture); });
   });
-  return SaveMadeRows(marked, output, mime, file, file.Meta());
+  return SaveMadeRows(marked, output, type, file, file.Meta());
 }
 
 }  // namespace

@@ -244,8 +244,12 @@ TEST(CodecDetails, EncodersAndTheJpegDecoderGiveUpForAStop) {
     const StopScope never([] { return false; });
     EXPECT_FALSE(Encode(picture, QLatin1String(mime)).isEmpty()) << mime;
   }
+  // The decoder asks the stop it is handed; a source hands it the stop of its thread's scope.
+  EXPECT_TRUE(DecodeJpeg(jpeg, 8, false, Stop([] { return true; })).isNull());
+  EXPECT_FALSE(DecodeJpeg(jpeg, 8, false, Stop([] { return false; })).isNull());
   const StopScope stop([] { return true; });
-  EXPECT_TRUE(DecodeJpeg(jpeg).isNull());
+  EXPECT_TRUE(Source::FromMemory(jpeg).Decode().IsNull());
+  EXPECT_TRUE(stop.GaveUp());
 }
 
 TEST(CodecDetails, EncoderLookupIsExact) {

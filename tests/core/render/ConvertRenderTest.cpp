@@ -123,11 +123,11 @@ TEST_F(ConvertRenderTest, TiffThatFailsAsJpegGoesThroughABitmapInMemory) {
   qputenv("TMPDIR", tmp.path().toLocal8Bit());
   QStringList saved;
   // The direct JPEG save of the TIFF fails; every other save is real.
-  const Saver save = [&](const QImage& image, const QString& path, const QString& mime,
+  const Saver save = [&](const QImage& image, const QString& path, const imaging::PictureType* type,
                          const imaging::PhotoMeta&) {
-    saved << QFileInfo(path).fileName() + " " + mime;
+    saved << QFileInfo(path).fileName() + " " + QLatin1String(type->mime);
     if (saved.size() == 1) return imaging::Outcome::Failed(imaging::Failure::CannotWrite);
-    return render::SavePicture(image, path, mime);
+    return render::SavePicture(image, path, type);
   };
   const bool ok = ConvertPicture(src, Path("c.jpg"), TargetType::Jpeg, true, save).Succeeded();
   qputenv("TMPDIR", oldTmp);
@@ -150,7 +150,8 @@ TEST_F(ConvertRenderTest, FailuresWriteNothing) {
   ASSERT_TRUE(WriteBytes(Path("bad.png"), "xx"));
   EXPECT_FALSE(ConvertPicture(Path("bad.png"), Path("bad.jpg"), TargetType::Jpeg, true));
   int calls = 0;
-  const Saver failing = [&](const QImage&, const QString&, const QString&, const imaging::PhotoMeta&) {
+  const Saver failing = [&](const QImage&, const QString&, const imaging::PictureType*,
+                            const imaging::PhotoMeta&) {
     ++calls;
     return imaging::Outcome::Failed(imaging::Failure::CannotWrite);
   };

@@ -36,15 +36,15 @@ TEST(EncoderMemory, SavesReserveWhatTheOutputsEncoderTakes) {
   const qint64 pixels = qint64(size.width()) * size.height();
   const qint64 picture = imaging::PixelMemory(size);
   for (const Measured& m : kHeavy) {
-    const QString mime = SelectEncoder(QString::fromLatin1(m.output));
-    ASSERT_FALSE(mime.isEmpty()) << m.output;
-    EXPECT_GE(SavedMemory(size, mime) - 2 * picture, qint64(m.bytesPerPixel * pixels)) << m.output;
+    const imaging::PictureType* type = SelectEncoder(QString::fromLatin1(m.output));
+    ASSERT_TRUE(type && imaging::Writes(*type)) << m.output;
+    EXPECT_GE(SavedMemory(size, type) - 2 * picture, qint64(m.bytesPerPixel * pixels)) << m.output;
   }
   for (const char* output : kUnchanged) {
-    const QString mime = SelectEncoder(QString::fromLatin1(output));
-    ASSERT_FALSE(mime.isEmpty()) << output;
-    EXPECT_EQ(SavedMemory(size, mime), 2 * picture) << output;
-    EXPECT_EQ(EncodedMemory(size, mime), picture / 4 * (std::string_view(output) == "x.jpg" ? 1 : 3))
+    const imaging::PictureType* type = SelectEncoder(QString::fromLatin1(output));
+    ASSERT_TRUE(type && imaging::Writes(*type)) << output;
+    EXPECT_EQ(SavedMemory(size, type), 2 * picture) << output;
+    EXPECT_EQ(EncodedMemory(size, type), picture / 4 * (std::string_view(output) == "x.jpg" ? 1 : 3))
         << output;
   }
 }

@@ -17,7 +17,8 @@ TEST(SelectEncoder, Table) {
       {"/o/a.\u212Apg", ""},  // the Kelvin sign is no ASCII letter
   };
   for (const auto& [path, mime] : cases) {
-    EXPECT_EQ(SelectEncoder(QString::fromUtf8(path)).toStdString(), mime) << path;
+    const imaging::PictureType* type = SelectEncoder(QString::fromUtf8(path));
+    EXPECT_EQ(std::string(type && imaging::Writes(*type) ? type->mime : ""), mime) << path;
   }
 }
 

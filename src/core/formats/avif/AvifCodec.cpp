@@ -180,7 +180,7 @@ PhotoMeta AvifMeta(const QByteArray& bytes) {
   return meta;
 }
 
-QByteArray EncodeAvif(const QImage& source, const PhotoMeta& carried) {
+QByteArray EncodeAvif(const QImage& source, const PhotoMeta& carried, const Stop& stop) {
   if (source.isNull()) return {};
   const bool alpha = HasTransparency(source);
   const QImage pixels = source.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
@@ -235,7 +235,7 @@ QByteArray EncodeAvif(const QImage& source, const PhotoMeta& carried) {
   encoder->minQuantizer = encoder->maxQuantizer = kAvifQuantizer;
   encoder->minQuantizerAlpha = encoder->maxQuantizerAlpha = AVIF_QUANTIZER_LOSSLESS;
   // The encoder cannot be interrupted: a stop that came meanwhile abandons the picture before it.
-  if (StopAsked()) return {};
+  if (stop.Asked()) return {};
   avifRWData output = AVIF_DATA_EMPTY;
   const avifResult result = avifEncoderWrite(encoder.get(), image.get(), &output);
   QByteArray bytes = result == AVIF_RESULT_OK ? Bytes(output) : QByteArray();

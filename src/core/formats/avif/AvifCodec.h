@@ -7,6 +7,7 @@
 #include <QSize>
 
 #include "picture/Photo.h"
+#include "picture/Stop.h"
 
 class QIODevice;
 
@@ -36,7 +37,7 @@ PhotoMeta AvifMeta(const QByteArray& bytes);
 // 8-bit 4:2:0 at quantizer kAvifQuantizer, encoder speed kAvifSpeed on one thread, alpha
 // lossless; carried's orientation as irot and imir, its profile and metadata written with it.
 // Empty on failure.
-QByteArray EncodeAvif(const QImage& image, const PhotoMeta& carried);
+QByteArray EncodeAvif(const QImage& image, const PhotoMeta& carried, const Stop& stop = Stop());
 // 0 (lossless) to 63. 25 is libavif's later "quality 60" default, close to JPEG 75 in size and look.
 constexpr int kAvifQuantizer = 25;
 // 0 (slowest) to 10: 8 keeps a 12-megapixel photograph under about two seconds on one core.

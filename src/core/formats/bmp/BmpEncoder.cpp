@@ -77,7 +77,7 @@ void PutRow(const QRgb* in, quint32 w, bool alpha, uchar* out) {
 
 }  // namespace
 
-QByteArray EncodeBmp(const QImage& input, QSizeF dpi) {
+QByteArray EncodeBmp(const QImage& input, QSizeF dpi, const Stop& stop) {
   const bool alpha = HasTransparency(input);
   const QImage image = alpha ? input.convertToFormat(QImage::Format_ARGB32) : FlattenOntoWhite(input);
   if (image.isNull()) return {};
@@ -88,10 +88,10 @@ QByteArray EncodeBmp(const QImage& input, QSizeF dpi) {
   for (quint32 y = 0; y < h; ++y)
     PutRow(reinterpret_cast<const QRgb*>(image.constScanLine(int(h - 1 - y))), w, alpha,
            reinterpret_cast<uchar*>(bytes.data()) + offset + stride * y);
-  return StopAsked() ? QByteArray() : bytes;
+  return stop.Asked() ? QByteArray() : bytes;
 }
 
-QByteArray EncodeBmp(RowReader& rows, QSizeF dpi) {
+QByteArray EncodeBmp(RowReader& rows, QSizeF dpi, const Stop& stop) {
   // Rows with an alpha channel may be opaque, which only all of them tell.
   if (rows.Format() != QImage::Format_RGB32 || rows.Size().isEmpty()) return {};
   const quint32 w = quint32(rows.Size().width()), h = quint32(rows.Size().height());
@@ -101,7 +101,7 @@ QByteArray EncodeBmp(RowReader& rows, QSizeF dpi) {
   // The file is laid out in full, so the rows, read from the top, go to their places from its end.
   for (quint32 y = 0; y < h; ++y) {
     const uchar* line = rows.Row(int(y));
-    if (!line || StopAsked()) return {};
+    if (!line || stop.Asked()) return {};
     PutRow(reinterpret_cast<const QRgb*>(line), w, false,
            reinterpret_cast<uchar*>(bytes.data()) + offset + stride * (h - 1 - y));
   }

@@ -37,7 +37,7 @@ using LiqPtr = std::unique_ptr<T, LiqDeleter>;
 
 // A picture of at most 256 colours (the transparent one included) keeps them exactly: quantizing
 // and dithering it would only change pixels. False, with out untouched, when there are more.
-bool ExactPalette(const QImage& rgba, bool anyTransparent, Quantized* out) {
+bool ExactPalette(const QImage& rgba, bool anyTransparent, const Stop& stop, Quantized* out) {
   constexpr size_t kMaxColours = 256;
   std::unordered_map<quint32, GifByteType> index;
   Quantized q;
@@ -49,7 +49,7 @@ bool ExactPalette(const QImage& rgba, bool anyTransparent, Quantized* out) {
   q.indices.resize(size_t(w) * size_t(h));
   GifByteType* next = q.indices.data();
   for (int y = 0; y < h; ++y) {
-    if (StopAsked()) return false;  // the quantizer then gives up at once as well
+    if (stop.Asked()) return false;  // the quantizer then gives up at once as well
     const uchar* p = rgba.constScanLine(y);
     for (int x = 0; x < w; ++x, p += 4) {
       if (p[3] == 0) {
@@ -71,9 +71,9 @@ bool ExactPalette(const QImage& rgba, bool anyTransparent, Quantized* out) {
 }
 
 // The quantizer's progress callback: 0 abandons the quantizing or the remapping.
-int GoOn(float, void*) { return StopAsked() ? 0 : 1; }
+int GoOn(float, void* stop) { return static_cast<const Stop*>(stop)->Asked() ? 0 : 1; }
 
-bool Quantize(const QImage& image, Quantized* out) {
+bool Quantize(const QImage& image, const Stop& stop, Quantized* out) {
   // libimagequant reads R, G, B, A bytes; GIF transparency is all or nothing, so decide it first.
   QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
   if (rgba.isNull()) return false;
@@ -92,17 +92,18 @@ bool Quantize(const QImage& image, Quantized* out) {
       }
     }
   }
-  if (ExactPalette(rgba, anyTransparent, out)) return true;
+  if (ExactPalette(rgba, anyTransparent, stop, out)) return true;
   LiqPtr<liq_attr> attr(liq_attr_create());
   if (!attr || liq_set_speed(attr.get(), kQuantizerSpeed) != LIQ_OK) return false;
-  liq_attr_set_progress_callback(attr.get(), GoOn, nullptr);
+  void* asked = const_cast<Stop*>(&stop);
+  liq_attr_set_progress_callback(attr.get(), GoOn, asked);
   LiqPtr<liq_image> input(liq_image_create_rgba_rows(attr.get(), rows.data(), w, h, 0));
   if (!input) return false;
   liq_result* raw = nullptr;
   if (liq_image_quantize(input.get(), attr.get(), &raw) != LIQ_OK) return false;
   LiqPtr<liq_result> result(raw);
   liq_set_dithering_level(result.get(), 1.0f);
-  liq_result_set_progress_callback(result.get(), GoOn, nullptr);
+  liq_result_set_progress_callback(result.get(), GoOn, asked);
   out->indices.resize(size_t(w) * size_t(h));
   if (liq_write_remapped_image(result.get(), input.get(), out->indices.data(), out->indices.size()) != LIQ_OK)
     return false;
@@ -127,10 +128,10 @@ bool Quantize(const QImage& image, Quantized* out) {
 
 }  // namespace
 
-QByteArray EncodeGif(const QImage& image) {
+QByteArray EncodeGif(const QImage& image, const Stop& stop) {
   if (image.isNull() || image.width() > kMaxGifSide || image.height() > kMaxGifSide) return {};
   Quantized q;
-  if (!Quantize(image, &q)) return {};
+  if (!Quantize(image, stop, &q)) return {};
   int bits = 1;
   while ((1 << bits) < int(q.colors.size())) ++bits;  // GIF palettes have 2^n entries
   q.colors.resize(size_t(1) << bits, GifColorType{0, 0, 0});
@@ -153,7 +154,7 @@ QByteArray EncodeGif(const QImage& image) {
   }
   ok = ok && EGifPutImageDesc(gif, 0, 0, image.width(), image.height(), false, nullptr) == GIF_OK;
   for (int y = 0; ok && y < image.height(); ++y)
-    ok = !StopAsked() &&
+    ok = !stop.Asked() &&
          EGifPutLine(gif, q.indices.data() + size_t(y) * size_t(image.width()), image.width()) == GIF_OK;
   if (EGifCloseFile(gif, &error) != GIF_OK) ok = false;
   GifFreeMapObject(map);

@@ -217,7 +217,7 @@ PhotoMeta HeicMeta(const QByteArray& bytes) {
 
 bool HeicEncoderPresent() { return heif_have_encoder_for_format(heif_compression_HEVC); }
 
-QByteArray EncodeHeic(const QImage& source, const PhotoMeta& carried) {
+QByteArray EncodeHeic(const QImage& source, const PhotoMeta& carried, const Stop& stop) {
   if (source.isNull() || !HeicEncoderPresent()) return {};
   const bool alpha = HasTransparency(source);
   const QImage pixels = source.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
@@ -258,7 +258,7 @@ QByteArray EncodeHeic(const QImage& source, const PhotoMeta& carried) {
     return {};
 
   // The encoder cannot be interrupted: a stop that came meanwhile abandons the picture before it.
-  if (StopAsked()) return {};
+  if (stop.Asked()) return {};
   std::unique_ptr<heif_encoding_options, EncodingOptionsFree> options(heif_encoding_options_alloc());
   if (!options) return {};
   options->image_orientation =

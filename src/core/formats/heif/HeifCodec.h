@@ -14,6 +14,7 @@
 class QIODevice;
 
 #include "picture/Photo.h"
+#include "picture/Stop.h"
 
 namespace vorlanta::imaging {
 
@@ -46,7 +47,7 @@ bool HeicEncoderPresent();
 // HEVC 4:2:0 at libheif's quality kHeicQuality, x265's fastest preset on the calling thread;
 // transparency kept as an alpha plane; carried's orientation as irot and imir, its profile,
 // EXIF and XMP (with its IPTC) written with it. Empty on failure, also without an encoder.
-QByteArray EncodeHeic(const QImage& image, const PhotoMeta& carried);
+QByteArray EncodeHeic(const QImage& image, const PhotoMeta& carried, const Stop& stop = Stop());
 // 0 to 100; 50 is libheif's default (x265's rate factor 25).
 constexpr int kHeicQuality = 50;
 

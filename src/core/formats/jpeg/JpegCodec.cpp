@@ -27,6 +27,7 @@ struct ErrorManager {
   jpeg_error_mgr base;
   std::jmp_buf jump;
   bool acceptTruncated = false;
+  const Stop* stop = nullptr;  // asked while decoding; none for a header
 };
 
 void ErrorExit(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1); }
@@ -49,7 +50,8 @@ constexpr int kMaxScans = 500;
 void Monitor(j_common_ptr info) {
   if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxScans)
     ErrorExit(info);
-  if (StopAsked()) ErrorExit(info);
+  const Stop* stop = reinterpret_cast<ErrorManager*>(info->err)->stop;
+  if (stop && stop->Asked()) ErrorExit(info);
 }
 
 void InstallErrors(jpeg_common_struct* info, ErrorManager* errors) {
@@ -133,8 +135,10 @@ class JpegRows : public RowReader {
 
   // region: the part wanted, in the coordinates of the scaled picture; empty for all of it.
   // Columns outside its iMCU columns are not transformed, rows above it are skipped.
-  bool Open(const QByteArray& bytes, int eighths, bool acceptTruncated, const QRect& region) {
+  bool Open(const QByteArray& bytes, int eighths, bool acceptTruncated, const QRect& region, Stop stop) {
+    stop_ = std::move(stop);
     d_.errors.acceptTruncated = acceptTruncated;
+    d_.errors.stop = &stop_;
     created_ = true;  // ReadHeader creates the decompressor first
     if (!ReadHeader(&d_, bytes, true) || !Prepare(&d_, eighths)) return false;
     const QRect all(0, 0, int(d_.info.output_width), int(d_.info.output_height));
@@ -238,6 +242,7 @@ class JpegRows : public RowReader {
   }
 
   Decoder d_;
+  Stop stop_;
   bool created_ = false;
   QRect region_;
   size_t shift_ = 0;
@@ -316,7 +321,7 @@ bool SavedMarkers(Decoder* d, const QByteArray& bytes, std::initializer_list<int
 
 // rows are in a layout FlattenRowOntoWhite takes; row holds one row of them.
 bool Compress(Encoder* e, RowReader& rows, int quality, const QByteArray* icc,
-              const std::vector<JpegMarker>* markers, QSizeF dpi, QRgb* row) {
+              const std::vector<JpegMarker>* markers, QSizeF dpi, const Stop* stop, QRgb* row) {
   InstallErrors(reinterpret_cast<jpeg_common_struct*>(&e->info), &e->errors);
   jpeg_create_compress(&e->info);
   if (setjmp(e->errors.jump)) return false;
@@ -351,7 +356,7 @@ bool Compress(Encoder* e, RowReader& rows, int quality, const QByteArray* icc,
   }
   while (info.next_scanline < info.image_height) {
     const uchar* line = rows.Row(int(info.next_scanline));
-    if (!line || StopAsked()) return false;
+    if (!line || stop->Asked()) return false;
     // Rows are flattened one at a time: a flattened copy of a whole photograph costs as much as
     // the encoding.
     const QRgb* flat =
@@ -396,9 +401,9 @@ std::optional<JpegLayout> ReadJpegLayout(const QByteArray& bytes) {
   return layout;
 }
 
-QImage DecodeJpeg(const QByteArray& bytes, int eighths, bool acceptTruncated) {
+QImage DecodeJpeg(const QByteArray& bytes, int eighths, bool acceptTruncated, const Stop& stop) {
   JpegRows rows;
-  return rows.Open(bytes, eighths, acceptTruncated, QRect()) ? DecodeAll(rows) : QImage();
+  return rows.Open(bytes, eighths, acceptTruncated, QRect(), stop) ? DecodeAll(rows) : QImage();
 }
 
 QByteArray JpegIccProfile(const QByteArray& bytes) {
@@ -409,15 +414,16 @@ QByteArray JpegIccProfile(const QByteArray& bytes) {
   return icc;
 }
 
-QImage DecodeJpegRegion(const QByteArray& bytes, const QRect& region) {
+QImage DecodeJpegRegion(const QByteArray& bytes, const QRect& region, const Stop& stop) {
   if (region.isEmpty()) return {};
   JpegRows rows;
-  return rows.Open(bytes, 8, false, region) ? DecodeAll(rows) : QImage();
+  return rows.Open(bytes, 8, false, region, stop) ? DecodeAll(rows) : QImage();
 }
 
-std::unique_ptr<RowReader> JpegRowReader(const QByteArray& bytes, int eighths, const QRect& region) {
+std::unique_ptr<RowReader> JpegRowReader(const QByteArray& bytes, int eighths, const QRect& region,
+                                         const Stop& stop) {
   auto rows = std::make_unique<JpegRows>();
-  if (!rows->Open(bytes, eighths, false, region)) return nullptr;
+  if (!rows->Open(bytes, eighths, false, region, stop)) return nullptr;
   return rows;
 }
 
@@ -430,15 +436,15 @@ std::vector<JpegMarker> ReadJpegMarkers(const QByteArray& bytes, std::initialize
 }
 
 QByteArray EncodeJpeg(const QImage& image, int quality, const QByteArray& icc,
-                      const std::vector<JpegMarker>& markers, QSizeF dpi) {
+                      const std::vector<JpegMarker>& markers, QSizeF dpi, const Stop& stop) {
   const QImage source = IsFlattenable(image.format()) ? image : ToWorkingFormat(image);
   if (source.isNull()) return {};
   ImageRows rows(source);
-  return EncodeJpeg(rows, quality, icc, markers, dpi);
+  return EncodeJpeg(rows, quality, icc, markers, dpi, stop);
 }
 
 QByteArray EncodeJpeg(RowReader& rows, int quality, const QByteArray& icc,
-                      const std::vector<JpegMarker>& markers, QSizeF dpi) {
+                      const std::vector<JpegMarker>& markers, QSizeF dpi, const Stop& stop) {
   if (rows.Size().isEmpty() || !IsFlattenable(rows.Format())) return {};
   std::vector<QRgb> row(size_t(rows.Size().width()));
   QByteArray bytes;
@@ -448,7 +454,7 @@ QByteArray EncodeJpeg(RowReader& rows, int quality, const QByteArray& icc,
   Encoder e;
   e.destination.out = &bytes;
   e.destination.chunk.resize(kChunk);
-  const bool written = Compress(&e, rows, quality, &icc, &markers, dpi, row.data());
+  const bool written = Compress(&e, rows, quality, &icc, &markers, dpi, &stop, row.data());
   jpeg_destroy_compress(&e.info);
   return written ? bytes : QByteArray();
 }

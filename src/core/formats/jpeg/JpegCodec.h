@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include "picture/Stop.h"
+
 namespace vorlanta::imaging {
 
 // The stored size from the header, or an invalid size when the header cannot be read.
@@ -30,11 +32,13 @@ std::optional<JpegLayout> ReadJpegLayout(const QByteArray& bytes);
 // times the scale, rounded up. CMYK goes to sRGB through the file's profile where the run applies
 // profiles (see ProfileUseFor), otherwise by the plain formula. Null on failure; a file cut short fails too
 // unless acceptTruncated, which decodes what is there and leaves the rest grey.
-QImage DecodeJpeg(const QByteArray& bytes, int eighths = 8, bool acceptTruncated = false);
+// stop is asked for every row.
+QImage DecodeJpeg(const QByteArray& bytes, int eighths = 8, bool acceptTruncated = false,
+                  const Stop& stop = Stop());
 
 // The region (within the picture) decoded at full scale to RGB32, transforming only the blocks
 // it covers. Null on failure, for CMYK pictures and for a region outside the picture.
-QImage DecodeJpegRegion(const QByteArray& bytes, const QRect& region);
+QImage DecodeJpegRegion(const QByteArray& bytes, const QRect& region, const Stop& stop = Stop());
 
 class RowReader;
 
@@ -42,7 +46,9 @@ class RowReader;
 // DecodeJpeg; region (in the scaled picture's coordinates, empty for all of it) limits them to a
 // part. Null when the header cannot be read, or the region lies outside the picture or is a part
 // of a CMYK one.
-std::unique_ptr<RowReader> JpegRowReader(const QByteArray& bytes, int eighths, const QRect& region = QRect());
+// The reader keeps a copy of stop.
+std::unique_ptr<RowReader> JpegRowReader(const QByteArray& bytes, int eighths, const QRect& region = QRect(),
+                                         const Stop& stop = Stop());
 
 // The ICC profile of the header's APP2 markers; empty when there is none.
 QByteArray JpegIccProfile(const QByteArray& bytes);
@@ -63,9 +69,11 @@ std::vector<JpegMarker> ReadJpegMarkers(const QByteArray& bytes, std::initialize
 // before the profile's APP2, the others after it; the JFIF density is dpi (see OutputDpi).
 // Transparency is flattened onto white. Empty on failure.
 QByteArray EncodeJpeg(const QImage& image, int quality = 75, const QByteArray& icc = QByteArray(),
-                      const std::vector<JpegMarker>& markers = {}, QSizeF dpi = QSizeF());
+                      const std::vector<JpegMarker>& markers = {}, QSizeF dpi = QSizeF(),
+                      const Stop& stop = Stop());
 // The same from rows, read as they are encoded.
 QByteArray EncodeJpeg(RowReader& rows, int quality, const QByteArray& icc = QByteArray(),
-                      const std::vector<JpegMarker>& markers = {}, QSizeF dpi = QSizeF());
+                      const std::vector<JpegMarker>& markers = {}, QSizeF dpi = QSizeF(),
+                      const Stop& stop = Stop());
 
 }  // namespace vorlanta::imaging

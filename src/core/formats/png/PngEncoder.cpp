@@ -62,7 +62,7 @@ void SetChunks(png_structp png, png_infop info, const Chunks& chunks) {
 // rows are RGB32 or ARGB32 (not premultiplied) when alpha is written, else any 32-bit layout whose
 // alpha byte is dropped. dpm: the resolution in dots per metre, 0 when none.
 bool Write(png_structp png, png_infop info, RowReader& rows, bool alpha, QSize dpm, const Chunks& chunks,
-           QByteArray* out) {
+           const Stop& stop, QByteArray* out) {
   if (setjmp(png_jmpbuf(png))) return false;
   const QSize size = rows.Size();
   png_set_write_fn(png, out, Append, Flush);
@@ -84,7 +84,7 @@ bool Write(png_structp png, png_infop info, RowReader& rows, bool alpha, QSize d
   if (!alpha) png_set_filler(png, 0, PNG_FILLER_AFTER);
   for (int y = 0; y < size.height(); ++y) {
     const uchar* line = rows.Row(y);
-    if (!line || StopAsked()) return false;
+    if (!line || stop.Asked()) return false;
     png_write_row(png, const_cast<png_bytep>(line));
   }
   // Every chunk went before the pixels; given info, libpng 1.6.39 writes eXIf a second time.
@@ -92,7 +92,7 @@ bool Write(png_structp png, png_infop info, RowReader& rows, bool alpha, QSize d
   return rows.Finish();
 }
 
-QByteArray Encode(RowReader& rows, bool alpha, QSize dpm, const PhotoMeta& carried) {
+QByteArray Encode(RowReader& rows, bool alpha, QSize dpm, const PhotoMeta& carried, const Stop& stop) {
   const Chunks chunks{&carried.icc, &carried.exif, &carried.xmp,
                       carried.iptc.isEmpty() ? QByteArray() : PngIptcProfile(carried.iptc)};
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Fail, Quiet);
@@ -102,14 +102,14 @@ QByteArray Encode(RowReader& rows, bool alpha, QSize dpm, const PhotoMeta& carri
   // by doubling would copy the file over and over and hold up to twice its size.
   bytes.reserve(qsizetype(qint64(rows.Size().width()) * rows.Size().height() * (alpha ? 4 : 3) * 101 / 100 +
                           (64 << 10)));
-  const bool written = info && Write(png, info, rows, alpha, dpm, chunks, &bytes);
+  const bool written = info && Write(png, info, rows, alpha, dpm, chunks, stop, &bytes);
   png_destroy_write_struct(&png, info ? &info : nullptr);
   return written ? bytes : QByteArray();
 }
 
 }  // namespace
 
-QByteArray EncodePng(const QImage& input, const PhotoMeta& carried) {
+QByteArray EncodePng(const QImage& input, const PhotoMeta& carried, const Stop& stop) {
   static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "rows are handed to libpng as B, G, R, A");
   // The working layouts go as they are (an opaque picture's alpha byte is dropped); others take a
   // straight-alpha copy.
@@ -118,13 +118,13 @@ QByteArray EncodePng(const QImage& input, const PhotoMeta& carried) {
   if (image.isNull()) return {};
   const bool alpha = HasTransparency(image);
   ImageRows rows(image);
-  return Encode(rows, alpha, OutputDotsPerMetre(carried.dpi), carried);
+  return Encode(rows, alpha, OutputDotsPerMetre(carried.dpi), carried, stop);
 }
 
-QByteArray EncodePng(RowReader& rows, const PhotoMeta& carried) {
+QByteArray EncodePng(RowReader& rows, const PhotoMeta& carried, const Stop& stop) {
   // Whether rows with an alpha channel hold transparency is known only once all are read.
   if (rows.Format() != QImage::Format_RGB32) return {};
-  return Encode(rows, false, OutputDotsPerMetre(carried.dpi), carried);
+  return Encode(rows, false, OutputDotsPerMetre(carried.dpi), carried, stop);
 }
 
 }  // namespace vorlanta::imaging

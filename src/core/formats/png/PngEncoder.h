@@ -5,15 +5,16 @@
 #include <QImage>
 
 #include "picture/Photo.h"
+#include "picture/Stop.h"
 
 namespace vorlanta::imaging {
 
 // RGB for opaque pictures, RGBA otherwise, with what carried holds: the ICC profile, EXIF in an
 // eXIf chunk, XMP in an iTXt chunk "XML:com.adobe.xmp", IPTC in a zTXt chunk "Raw profile type
 // iptc" (which exiv2 and ImageMagick read). Empty on failure.
-QByteArray EncodePng(const QImage& image, const PhotoMeta& carried = {});
+QByteArray EncodePng(const QImage& image, const PhotoMeta& carried = {}, const Stop& stop = Stop());
 // The same from opaque rows (RGB32), read as they are encoded; empty for other rows.
 class RowReader;
-QByteArray EncodePng(RowReader& rows, const PhotoMeta& carried = {});
+QByteArray EncodePng(RowReader& rows, const PhotoMeta& carried = {}, const Stop& stop = Stop());
 
 }  // namespace vorlanta::imaging

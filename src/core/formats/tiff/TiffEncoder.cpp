@@ -9,7 +9,7 @@
 
 namespace vorlanta::imaging {
 
-QByteArray EncodeTiff(const QImage& input, const QByteArray& icc, QSizeF dpi) {
+QByteArray EncodeTiff(const QImage& input, const QByteArray& icc, QSizeF dpi, const Stop& stop) {
   const bool alpha = HasTransparency(input);
   const QImage image = alpha ? input.convertToFormat(QImage::Format_ARGB32) : FlattenOntoWhite(input);
   if (image.isNull()) return {};
@@ -49,7 +49,7 @@ QByteArray EncodeTiff(const QImage& input, const QByteArray& icc, QSizeF dpi) {
       *out++ = uchar(qBlue(in[x]));
       if (alpha) *out++ = uchar(qAlpha(in[x]));
     }
-    ok = !StopAsked() && TIFFWriteScanline(tiff, row.data(), quint32(y), 0) == 1;
+    ok = !stop.Asked() && TIFFWriteScanline(tiff, row.data(), quint32(y), 0) == 1;
   }
   // The directory is written last; a failure there is as fatal as one in the pixels.
   ok = ok && TIFFFlush(tiff) == 1;

@@ -5,10 +5,13 @@
 #include <QImage>
 #include <QSizeF>
 
+#include "picture/Stop.h"
+
 namespace vorlanta::imaging {
 
 // One page, 8 bits a sample; alpha (unassociated) only when some pixel is transparent; the ICC
 // profile when one is given. Empty on failure.
-QByteArray EncodeTiff(const QImage& image, const QByteArray& icc = QByteArray(), QSizeF dpi = QSizeF());
+QByteArray EncodeTiff(const QImage& image, const QByteArray& icc = QByteArray(), QSizeF dpi = QSizeF(),
+                      const Stop& stop = Stop());
 
 }  // namespace vorlanta::imaging

@@ -135,7 +135,7 @@ int WebpOrientation(QIODevice& file) {
   return 1;
 }
 
-QByteArray EncodeWebp(const QImage& source, const PhotoMeta& carried) {
+QByteArray EncodeWebp(const QImage& source, const PhotoMeta& carried, const Stop& stop) {
   if (source.isNull() || source.width() > WEBP_MAX_DIMENSION || source.height() > WEBP_MAX_DIMENSION)
     return {};
   WebPConfig config;
@@ -160,7 +160,10 @@ QByteArray EncodeWebp(const QImage& source, const PhotoMeta& carried) {
   picture.writer = WebPMemoryWrite;
   picture.custom_ptr = &writer;
   // Asked between the encoder's passes; 0 abandons the encode.
-  picture.progress_hook = [](int, const WebPPicture*) { return StopAsked() ? 0 : 1; };
+  picture.user_data = const_cast<Stop*>(&stop);
+  picture.progress_hook = [](int, const WebPPicture* p) {
+    return static_cast<const Stop*>(p->user_data)->Asked() ? 0 : 1;
+  };
   const bool encoded = WebPEncode(&config, &picture);
   WebPPictureFree(&picture);
   QByteArray bytes;

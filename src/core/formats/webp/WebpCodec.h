@@ -7,6 +7,7 @@
 #include <QSize>
 
 #include "picture/Photo.h"
+#include "picture/Stop.h"
 
 class QIODevice;
 
@@ -27,7 +28,7 @@ int WebpOrientation(QIODevice& file);
 // Lossy at quality 75 (transparency kept, losslessly); carried's profile, EXIF and XMP (with its
 // IPTC) written as chunks.
 // Empty on failure, also for sides beyond the format's 16383.
-QByteArray EncodeWebp(const QImage& image, const PhotoMeta& carried);
+QByteArray EncodeWebp(const QImage& image, const PhotoMeta& carried, const Stop& stop = Stop());
 constexpr int kWebpQuality = 75;
 
 }  // namespace vorlanta::imaging
