@@ -11,9 +11,9 @@
 #include <cstdio>
 
 #include "BestTime.h"
-#include "picture/Picture.h"
-#include "imaging/Source.h"
 #include "imaging/Save.h"
+#include "imaging/Source.h"
+#include "picture/Picture.h"
 
 namespace {
 
@@ -23,9 +23,12 @@ bool HeifDecode(const QByteArray& bytes) {
   heif_context* context = heif_context_alloc();
   heif_image_handle* handle = nullptr;
   heif_image* image = nullptr;
-  const bool ok = heif_context_read_from_memory_without_copy(context, bytes.constData(), size_t(bytes.size()), nullptr).code == heif_error_Ok &&
-                  heif_context_get_primary_image_handle(context, &handle).code == heif_error_Ok &&
-                  heif_decode_image(handle, &image, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code == heif_error_Ok;
+  const bool ok =
+      heif_context_read_from_memory_without_copy(context, bytes.constData(), size_t(bytes.size()), nullptr)
+              .code == heif_error_Ok &&
+      heif_context_get_primary_image_handle(context, &handle).code == heif_error_Ok &&
+      heif_decode_image(handle, &image, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code ==
+          heif_error_Ok;
   if (image) heif_image_release(image);
   if (handle) heif_image_handle_release(handle);
   heif_context_free(context);
@@ -50,7 +53,8 @@ int main(int argc, char** argv) {
     QByteArray bytes;
     const double encode = BestMs([&] { bytes = Encode(picture.Pixels(), QLatin1String(mime)); });
     const double decode = BestMs([&] { Source::FromMemory(bytes).Decode(); });
-    std::printf("%-10s encode %8.1f ms %10lld bytes, decode %8.1f ms\n", mime, encode, qint64(bytes.size()), decode);
+    std::printf("%-10s encode %8.1f ms %10lld bytes, decode %8.1f ms\n", mime, encode, qint64(bytes.size()),
+                decode);
     if (QLatin1String(mime) == QLatin1String("image/avif"))
       std::printf("%-10s decode by libheif instead  %8.1f ms\n", mime, BestMs([&] { HeifDecode(bytes); }));
   }

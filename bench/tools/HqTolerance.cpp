@@ -9,9 +9,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "picture/Picture.h"
-#include "picture/Canvas.h"
 #include "imaging/Source.h"
+#include "picture/Canvas.h"
+#include "picture/Picture.h"
 
 namespace {
 
@@ -21,7 +21,8 @@ QImage Draw(const Picture& picture, QSize size) {
   QImage out = NewBitmap(size);
   Canvas canvas(out);
   canvas.SetInterpolation(Interpolation::HighQualityBicubic);
-  canvas.DrawImage(picture, QRectF(QPointF(0, 0), QSizeF(picture.Size())), QRectF(QPointF(0, 0), QSizeF(size)));
+  canvas.DrawImage(picture, QRectF(QPointF(0, 0), QSizeF(picture.Size())),
+                   QRectF(QPointF(0, 0), QSizeF(size)));
   return out;
 }
 
@@ -32,7 +33,8 @@ void Compare(const QImage& a, const QImage& b, double& psnr, int& maxDiff) {
     const QRgb* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
     const QRgb* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
     for (int x = 0; x < a.width(); ++x) {
-      const int d[3] = {qRed(pa[x]) - qRed(pb[x]), qGreen(pa[x]) - qGreen(pb[x]), qBlue(pa[x]) - qBlue(pb[x])};
+      const int d[3] = {qRed(pa[x]) - qRed(pb[x]), qGreen(pa[x]) - qGreen(pb[x]),
+                        qBlue(pa[x]) - qBlue(pb[x])};
       for (int c : d) {
         sum += double(c) * c;
         maxDiff = std::max(maxDiff, std::abs(c));
@@ -56,7 +58,8 @@ int main(int argc, char** argv) {
     const QSize stored = source.Size();
     const Picture full = source.Decode();
     for (int percent : percents) {
-      const QSize target(int(qint64(stored.width()) * percent / 100), int(qint64(stored.height()) * percent / 100));
+      const QSize target(int(qint64(stored.width()) * percent / 100),
+                         int(qint64(stored.height()) * percent / 100));
       if (target.isEmpty()) continue;
       const QImage reference = Draw(full, target);
       for (int d : {2, 4, 8}) {
@@ -67,7 +70,8 @@ int main(int argc, char** argv) {
         double psnr;
         int maxDiff;
         Compare(reference, Draw(reduced, target), psnr, maxDiff);
-        std::printf("%s\t%d\t%d\t%.2f\t%.2f\t%d\n", argv[i], percent, d, double(atLeast.width()) / target.width(), psnr, maxDiff);
+        std::printf("%s\t%d\t%d\t%.2f\t%.2f\t%d\n", argv[i], percent, d,
+                    double(atLeast.width()) / target.width(), psnr, maxDiff);
       }
     }
     std::fflush(stdout);

@@ -12,12 +12,12 @@
 #include <cstdio>
 
 #include "BestTime.h"
-#include "picture/Picture.h"
-#include "picture/Canvas.h"
+#include "imaging/Save.h"
 #include "imaging/Source.h"
 #include "imaging/Thumbnail.h"
-#include "imaging/Save.h"
+#include "picture/Canvas.h"
 #include "picture/Orientation.h"
+#include "picture/Picture.h"
 
 namespace {
 
