@@ -63,9 +63,8 @@ QString CheckLoad(const QByteArray& bytes) {
   // render routines do; damaged metadata must not fail that output.
   imaging::PhotoPolicy stripGps;
   stripGps.stripGps = true;
-  const imaging::PhotoPolicy::Scope scope(stripGps);
   const imaging::PictureType* type = imaging::TypeOf(source.Kind());
-  const imaging::PhotoMeta carried = imaging::CarriedInto(source.Meta(), QSize(37, 23), *type);
+  const imaging::PhotoMeta carried = imaging::CarriedInto(source.Meta(), QSize(37, 23), *type, stripGps);
   if (!thumb.isNull() && imaging::Writes(*type) &&
       imaging::Encode(thumb, QLatin1String(type->mime), carried).isEmpty())
     return QStringLiteral("an output that its metadata failed");

@@ -9,9 +9,10 @@
 namespace vorlanta::imaging {
 
 // What an output of the target's type, made at the given size from a source that carries
-// source, is to carry, as the calling thread's PhotoPolicy asks.
-PhotoMeta CarriedInto(const PhotoMeta& source, QSize made, const PictureType& target);
-// Whether such an output holds the source's EXIF, XMP and IPTC under the calling thread's policy.
-bool CarriesMetadata(const PictureType& target);
+// source, is to carry, as the run's policy asks.
+PhotoMeta CarriedInto(const PhotoMeta& source, QSize made, const PictureType& target,
+                      const PhotoPolicy& policy);
+// Whether such an output holds the source's EXIF, XMP and IPTC under the policy.
+bool CarriesMetadata(const PictureType& target, const PhotoPolicy& policy);
 
 }  // namespace vorlanta::imaging

@@ -18,10 +18,10 @@ PhotoPolicy::Scope::Scope(const PhotoPolicy& policy) : outer_(current) { current
 
 PhotoPolicy::Scope::~Scope() { current = outer_; }
 
-PhotoMeta CarriedInto(const PhotoMeta& source, QSize made, const PictureType& target) {
+PhotoMeta CarriedInto(const PhotoMeta& source, QSize made, const PictureType& target,
+                      const PhotoPolicy& policy) {
   PhotoMeta carried;
   if (ProfileUseFor(source.icc, target.iccProfile) == ProfileUse::Carried) carried.icc = source.icc;
-  const PhotoPolicy& policy = PhotoPolicy::Current();
   // The output says the turn that the program showed and left undone: none for turned pixels,
   // else the header's. A tag the header reader did not take (one it found out of range, or a
   // second EXIF block) must not turn the output where the program showed the source upright.
@@ -29,7 +29,7 @@ PhotoMeta CarriedInto(const PhotoMeta& source, QSize made, const PictureType& ta
   carried.orientation = turned ? 1 : source.orientation;
   // Turned a quarter, the pixels' rows become columns.
   carried.dpi = turned && SwapsSides(source.orientation) ? source.dpi.transposed() : source.dpi;
-  if (CarriesMetadata(target)) {
+  if (CarriesMetadata(target, policy)) {
     const PhotoMeta fitted =
         FittedMetadata(source, {made, carried.orientation, policy.stripGps, carried.dpi});
     carried.exif = fitted.exif;
@@ -44,8 +44,8 @@ PhotoMeta CarriedInto(const PhotoMeta& source, QSize made, const PictureType& ta
   return carried;
 }
 
-bool CarriesMetadata(const PictureType& target) {
-  return target.metadata && PhotoPolicy::Current().keepMetadata;
+bool CarriesMetadata(const PictureType& target, const PhotoPolicy& policy) {
+  return target.metadata && policy.keepMetadata;
 }
 
 }  // namespace vorlanta::imaging

@@ -154,12 +154,13 @@ void Source::Refuse(Failure cause, int error) {
 void Source::Measured(SourceHeader header) {
   const bool large = header.kind == Format::Unknown && header.size.width() > 0 && header.size.height() > 0;
   header_ = header;
-  turn_ = PhotoPolicy::Current().applyOrientation ? header.orientation : 1;
+  turn_ = run_.photo.applyOrientation ? header.orientation : 1;
   cause_ = header.kind != Format::Unknown ? Failure::None : large ? Failure::TooLarge : Failure::NotAPicture;
 }
 
-Source Source::Open(const QString& path) {
+Source Source::Open(const QString& path, const RunContext& run) {
   Source source;
+  source.run_ = run;
   int error = 0;
   std::shared_ptr<const SourceFile> file = SourceFile::Open(path, &error);
   if (!file) {
@@ -177,14 +178,15 @@ Source Source::Open(const QString& path) {
   return source;
 }
 
-Source Source::FromFile(const QString& path) {
-  Source source = Open(path);
+Source Source::FromFile(const QString& path, const RunContext& run) {
+  Source source = Open(path, run);
   source.ReadBytes();
   return source;
 }
 
-Source Source::FromMemory(QByteArray bytes) {
+Source Source::FromMemory(QByteArray bytes, const RunContext& run) {
   Source source;
+  source.run_ = run;
   source.Measured(Measure(bytes));
   if (source.IsReadable()) source.bytes_ = std::move(bytes);
   return source;
@@ -244,7 +246,7 @@ QSize Source::DecodedSize(QSize atLeast) const { return SizeAt(ReductionFor(atLe
 QSize Source::DecodedSizeForQuality(QSizeF drawnSize) const { return SizeAt(ReductionForQuality(drawnSize)); }
 
 QByteArray Source::CopyBytes() const {
-  const PhotoPolicy& policy = PhotoPolicy::Current();
+  const PhotoPolicy& policy = run_.photo;
   if (bytes_.isNull() || policy.CopiesWhole()) return bytes_;
   CopyEdit edit;
   edit.all = !policy.keepMetadata;
@@ -256,13 +258,13 @@ QByteArray Source::CopyBytes() const {
   const QByteArray edited = EditedCopy(bytes_, header_.kind, edit);
   if (edited.isNull() || edited == bytes_) return edited.isNull() ? QByteArray() : bytes_;
   // The edit must leave the picture that was measured.
-  const Source check = FromMemory(edited);
+  const Source check = FromMemory(edited, run_);
   const bool same =
       check.IsReadable() && check.header_.kind == header_.kind && check.header_.size == header_.size;
   return same ? edited : QByteArray();
 }
 
-qint64 Source::CopyMemory() const { return PhotoPolicy::Current().CopiesWhole() ? 0 : 2 * FileBytes(); }
+qint64 Source::CopyMemory() const { return run_.photo.CopiesWhole() ? 0 : 2 * FileBytes(); }
 
 // A decode that alone exceeds the memory budget is refused before anything is allocated.
 bool Source::FitsBudget(int eighths) const { return MemoryAt(eighths) <= MemoryBudget::Current().Capacity(); }
@@ -408,7 +410,7 @@ qint64 Source::RowsOfRegionMemory(const QRect& region) const {
   return RowsMemoryAt(8, region.width());
 }
 
-Picture Load(const QString& path) { return Source::FromFile(path).Decode(); }
+Picture Load(const QString& path, const RunContext& run) { return Source::FromFile(path, run).Decode(); }
 
 PhotoMeta Source::Meta() const {
   const PictureType* type = TypeOf(header_.kind);
@@ -428,7 +430,7 @@ PhotoMeta Source::Meta() const {
 void Source::DecodeFor(const PictureType* target) {
   outputCarriesProfile_ = target && target->iccProfile;
   // The metadata reader of some types takes a lock that all calls share: read only what is carried.
-  outputCarriesMetadata_ = target && CarriesMetadata(*target);
+  outputCarriesMetadata_ = target && CarriesMetadata(*target, run_.photo);
 }
 
 QByteArray Source::IccProfile() const {

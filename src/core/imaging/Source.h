@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "formats/PictureTypes.h"
+#include "imaging/RunContext.h"
 #include "io/Outcome.h"
 #include "picture/Picture.h"
 
@@ -33,18 +34,21 @@ struct SourceHeader {
 
 // A picture file, opened once and read only through that one descriptor; decoding may then be
 // asked for a reduced size.
-// When the calling thread's PhotoPolicy applies the orientation at opening, the source is the
-// picture as seen: every size, region and decode refers to it, and decodes are turned after
-// decoding. Otherwise everything refers to the stored picture.
+// The source keeps the run's context it was opened in. When its PhotoPolicy applies the
+// orientation, the source is the picture as seen: every size, region and decode refers to it, and decodes are
+// turned after decoding. Otherwise everything refers to the stored picture.
 class Source {
  public:
   Source() = default;
   // Opens the file without blocking (a named pipe or a device is refused, not waited for) and
   // reads its header alone; ReadBytes then reads the file into memory.
-  static Source Open(const QString& path);
+  // Without a run's context, as a viewer shows it: the default choices.
+  static Source Open(const QString& path, const RunContext& run = RunContext());
   // Open and ReadBytes.
-  static Source FromFile(const QString& path);
-  static Source FromMemory(QByteArray bytes);
+  static Source FromFile(const QString& path, const RunContext& run = RunContext());
+  static Source FromMemory(QByteArray bytes, const RunContext& run = RunContext());
+  // The run's context it was opened in.
+  const RunContext& Run() const { return run_; }
   // Reads the whole file through the descriptor Open opened. False, and unreadable from then on,
   // when reading fails or the file no longer has the header that was measured.
   bool ReadBytes();
@@ -114,7 +118,7 @@ class Source {
   // What the file carries besides its pixels (after ReadBytes; empty before). Once DecodeFor has
   // named an output that will not hold EXIF, XMP and IPTC (see CarriesMetadata), those are not read.
   PhotoMeta Meta() const;
-  // The bytes of a copy of the file under the calling thread's PhotoPolicy: the file's own, or,
+  // The bytes of a copy of the file under the run's PhotoPolicy: the file's own, or,
   // where the run strips metadata or the position, the file with those taken out and its picture
   // data untouched (see StrippedCopy.h). Null when that edit cannot be made (a type or a layout
   // that is not edited, a file that holds no picture): the picture is then written instead, or
@@ -137,6 +141,7 @@ class Source {
   Picture InOutputColours(Picture picture) const;
   void Measured(SourceHeader header);
 
+  RunContext run_;
   std::shared_ptr<const SourceFile> file_;  // until ReadBytes
   QByteArray bytes_;
   SourceHeader header_;
@@ -148,6 +153,6 @@ class Source {
 };
 
 // Source::FromFile(path).Decode(): the full picture, or a null one when it cannot be read.
-Picture Load(const QString& path);
+Picture Load(const QString& path, const RunContext& run = RunContext());
 
 }  // namespace vorlanta::imaging

@@ -37,22 +37,22 @@ class ConvertJob : public JobDefinition {
     return frame.CheckOutputFolder();
   }
 
-  FilePlan PlanFile(const FileTask& task) override {
+  FilePlan PlanFile(const FileTask& task, const imaging::RunContext& run) override {
     const imaging::Format target = values_.target;
     const std::optional<QString> output =
         ConvertOutputPath(task.outputFolder, task.fileName, values_.output, target);
     if (!output) return FilePlan::Decided(imaging::Outcome::Failed(imaging::Failure::BadName));
     // A source that would be its own output is already what was asked for.
     if (render::SameFile(task.source, *output)) {
-      const QSize seen = imaging::Source::Open(task.source).Size();
+      const QSize seen = imaging::Source::Open(task.source, run).Size();
       FilePlan plan = FilePlan::Decided(imaging::Outcome::Written(seen.isEmpty() ? QSize() : seen));
       plan.output = *output;
       return plan;
     }
     const QString source = task.source;
     const QString path = *output;
-    return FilePlan::Render(source, path, [=](bool allowOverwrite) {
-      return render::ConvertPicture(source, path, target, allowOverwrite);
+    return FilePlan::Render(source, path, [=](const imaging::RunContext& run, bool allowOverwrite) {
+      return render::ConvertPicture(run, source, path, target, allowOverwrite);
     });
   }
 

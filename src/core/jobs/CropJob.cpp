@@ -46,12 +46,13 @@ class CropJob : public JobDefinition {
     return Check::Passed;
   }
 
-  FilePlan PlanFile(const FileTask& task) override {
+  FilePlan PlanFile(const FileTask& task, const imaging::RunContext&) override {
     const render::Margins margins = margins_;
-    return FilePlan::RenderNamed(task, values_.output,
-                                 [=](const QString& source, const QString& target, bool allow) {
-                                   return render::CropPicture(source, target, margins, allow);
-                                 });
+    return FilePlan::RenderNamed(
+        task, values_.output,
+        [=](const imaging::RunContext& run, const QString& source, const QString& target, bool allow) {
+          return render::CropPicture(run, source, target, margins, allow);
+        });
   }
 
  private:

@@ -53,8 +53,9 @@ FilePlan FilePlan::RenderNamed(const FileTask& task, const OutputValues& output,
   if (!path) return Decided(imaging::Outcome::Failed(imaging::Failure::BadName));
   const QString source = task.source;
   const QString target = *path;
-  return Render(source, target,
-                [source, target, render](bool allow) { return render(source, target, allow); });
+  return Render(source, target, [source, target, render](const imaging::RunContext& run, bool allow) {
+    return render(run, source, target, allow);
+  });
 }
 
 FilePlan FilePlan::InPlace(const QString& target, const imaging::Outcome& expected,
@@ -100,7 +101,9 @@ class JobFrame::Walker : public WalkVisitor {
 };
 
 JobFrame::JobFrame(const SourceList& list, JobUi& ui, const RunOptions& options)
-    : list_(list), ui_(ui), options_(options) {}
+    : list_(list), ui_(ui), options_(options), run_(options.photo) {
+  run_.budget = std::make_shared<imaging::MemoryBudget>(options.memoryBudget);
+}
 
 JobFrame::~JobFrame() = default;
 
@@ -128,7 +131,7 @@ JobOutcome JobFrame::Run(JobDefinition& job) {
   ui_.JobRunning(true);
   // Render workers ask too, so that no picture starts once the stop is asked for.
   executor_ = MakeExecutor(
-      options_.threads, [&ui = ui_] { return ui.StopRequested(); }, options_.memoryBudget);
+      options_.threads, [&ui = ui_] { return ui.StopRequested(); }, run_.budget);
   walk_ = std::make_unique<FolderWalk>(list_.currentFolder, outputFolder, list_.types);
   FolderWalk& walk = *walk_;
   // The pictures are counted before the first one, so that progress never counts against a
@@ -202,7 +205,9 @@ JobOutcome JobFrame::RunPreview(JobDefinition& job) {
   QString folder;
   if (output != nullptr)
     folder = WithSeparator(TrimText(output->folder).isEmpty() ? file.absolutePath() : output->folder);
-  const imaging::MemoryOutput memory;
+  imaging::MemoryOutput memory;
+  imaging::RunContext run = run_;
+  run.memory = &memory;
   FilePlan plan = Plan(FileTask{item.path, file.fileName(), folder, preview.number});
   preview.inPlace = output == nullptr;
   preview.output = preview.inPlace ? plan.target : plan.output;
@@ -220,8 +225,8 @@ JobOutcome JobFrame::RunPreview(JobDefinition& job) {
     preview.outcome = imaging::Outcome::Failed(refusal);
   } else {
     preview.asks = render::OutputExists(plan.output);
-    const imaging::PhotoPolicy::Scope photo(options_.photo);
-    preview.outcome = plan.render(true);
+    const imaging::PhotoPolicy::Scope photo(run.photo);
+    preview.outcome = plan.render(run, true);
   }
   preview.bytes = memory.Bytes();
   preview.result = preview.outcome ? texts_.success : texts_.failure;
@@ -261,8 +266,8 @@ void JobFrame::KnowRunFiles(JobDefinition& job) {
 
 FilePlan JobFrame::Plan(const FileTask& task) {
   // A plan that decides the outcome measures the source as the run sees it.
-  const imaging::PhotoPolicy::Scope photo(options_.photo);
-  return job_->PlanFile(task);
+  const imaging::PhotoPolicy::Scope photo(run_.photo);
+  return job_->PlanFile(task, run_);
 }
 
 void JobFrame::ProcessFile(const FileTask& task, const QString& linePrefix) {
@@ -318,24 +323,31 @@ void JobFrame::ProcessFile(const FileTask& task, const QString& linePrefix) {
   const RunFiles::Id before = RunFiles::At(plan.output);
   executor_->Submit(
       {plan.source, plan.output}, RenderCost(plan.source),
-      [render, allow, outcome, folder, policy = options_.photo, &ui = ui_] {
+      [render, allow, outcome, run = CallContext(folder)] {
         // A stop abandons the picture wherever its decoder, scaling or encoder next asks; one
         // that comes before it starts leaves it unstarted.
-        const imaging::StopScope stop([&ui] { return ui.StopRequested(); });
+        const imaging::StopScope stop([&run] { return run.stop.Asked(); });
         if (imaging::StopAsked()) {
           *outcome = imaging::Outcome::Failed(imaging::Failure::Stopped);
           return false;
         }
-        const imaging::PinnedFolder pinned(folder);
-        const imaging::PhotoPolicy::Scope photo(policy);
-        *outcome = render(allow);
-        if (stop.GaveUp() && !**outcome) *outcome = imaging::Outcome::Failed(imaging::Failure::Stopped);
+        const imaging::PinnedFolder pinned(run.heldFolder);
+        const imaging::PhotoPolicy::Scope photo(run.photo);
+        *outcome = render(run, allow);
+        if (run.stop.GaveUp() && !**outcome) *outcome = imaging::Outcome::Failed(imaging::Failure::Stopped);
         return (*outcome)->Succeeded();
       },
       [this, report, output = plan.output, before](bool succeeded) {
         files_.Wrote(output, before);
         report(succeeded);
       });
+}
+
+imaging::RunContext JobFrame::CallContext(const imaging::Folder& folder) const {
+  imaging::RunContext run = run_;
+  run.heldFolder = folder;
+  run.stop = imaging::Stop([&ui = ui_] { return ui.StopRequested(); });
+  return run;
 }
 
 void JobFrame::Report(const QString& linePrefix, const QString& source, const QString& output,

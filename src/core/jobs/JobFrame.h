@@ -17,6 +17,7 @@
 #include "RenderExecutor.h"
 #include "RunFiles.h"
 #include "SourceList.h"
+#include "imaging/RunContext.h"
 
 namespace vorlanta::jobs {
 
@@ -44,15 +45,16 @@ struct FileTask {
 
 // What a job makes of one file: a result known at once, or a render call writing output.
 struct FilePlan {
-  using RenderCall = std::function<imaging::Outcome(bool allowOverwrite)>;
+  // run is the context of the call: the frame makes one for each call.
+  using RenderCall = std::function<imaging::Outcome(const imaging::RunContext& run, bool allowOverwrite)>;
   static FilePlan Decided(const imaging::Outcome& outcome);
   // The frame makes the overwrite decision for output, then runs render with AllowOverwrite.
   // The call may run on another thread: it must capture values, not references to the job.
   static FilePlan Render(const QString& source, const QString& output, RenderCall render);
   // The usual plan: render from the task's source to the output named from the task's folder, its
   // file name and the tab's affix. A name that would leave its folder fails the file.
-  using RenderTo =
-      std::function<imaging::Outcome(const QString& source, const QString& output, bool allowOverwrite)>;
+  using RenderTo = std::function<imaging::Outcome(const imaging::RunContext& run, const QString& source,
+                                                  const QString& output, bool allowOverwrite)>;
   static FilePlan RenderNamed(const FileTask& task, const OutputValues& output, RenderTo render);
   // A plan that acts on the source in place (renaming): target is the path the act gives the
   // source, expected what the act gives as far as can be told without acting (a name taken). The
@@ -96,8 +98,9 @@ class JobDefinition {
     return Check::Passed;
   }
   // What the job does with one file; the run carries it out and the result preview shows it, so
-  // both say the same (copies and failures included).
-  virtual FilePlan PlanFile(const FileTask& task) = 0;
+  // both say the same (copies and failures included). A plan that decides the outcome measures the
+  // source in run, as the run sees it.
+  virtual FilePlan PlanFile(const FileTask& task, const imaging::RunContext& run) = 0;
   // Files that every picture of the job reads besides its own (the watermark picture): no output
   // of the run replaces them, not even as an in-place result.
   virtual QStringList Inputs() const { return {}; }
@@ -131,6 +134,8 @@ class JobFrame {
   // What no output may replace: the job's inputs and the list's own pictures (the walks add theirs).
   void KnowRunFiles(JobDefinition& job);
   void ProcessFile(const FileTask& task, const QString& linePrefix);
+  // The context of one render call: the run's, saving only into folder, with a stop of its own.
+  imaging::RunContext CallContext(const imaging::Folder& folder) const;
   void Report(const QString& linePrefix, const QString& source, const QString& output,
               const imaging::Outcome& outcome);
   void Message(const QString& text, MessageIcon icon, const FieldRef& focus);
@@ -141,6 +146,8 @@ class JobFrame {
   const SourceList& list_;
   JobUi& ui_;
   RunOptions options_;
+  // The run's context, of which each render call gets its own copy (its folder, its stop).
+  imaging::RunContext run_;
   JobDefinition* job_ = nullptr;
   JobTexts texts_;
   std::unique_ptr<RenderExecutor> executor_;

@@ -24,14 +24,15 @@ class PercentJob : public JobDefinition {
     return Check::Passed;
   }
 
-  FilePlan PlanFile(const FileTask& task) override {
+  FilePlan PlanFile(const FileTask& task, const imaging::RunContext&) override {
     const render::PercentRoutine routine = render::ChoosePercentRoutine(values_.fast, task.source);
     const int width = width_;
     const int height = height_;
-    return FilePlan::RenderNamed(task, values_.output,
-                                 [=](const QString& source, const QString& target, bool allow) {
-                                   return routine(source, target, width, height, allow);
-                                 });
+    return FilePlan::RenderNamed(
+        task, values_.output,
+        [=](const imaging::RunContext& run, const QString& source, const QString& target, bool allow) {
+          return routine(run, source, target, width, height, allow);
+        });
   }
 
  private:

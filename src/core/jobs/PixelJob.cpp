@@ -27,16 +27,17 @@ class PixelJob : public JobDefinition {
     return Check::Passed;
   }
 
-  FilePlan PlanFile(const FileTask& task) override {
+  FilePlan PlanFile(const FileTask& task, const imaging::RunContext&) override {
     const int w = width_;
     const int h = height_;
     const QRgb fill = values_.fill | 0xFF000000u;  // the fill is always opaque
     const PixelMode mode = values_.mode;
     const bool fast = PixelUsesFastRoutine(mode, values_.fast, task.source);
-    return FilePlan::RenderNamed(task, values_.output,
-                                 [=](const QString& source, const QString& target, bool allow) {
-                                   return render::ThumbPixel(mode, fast, source, target, w, h, fill, allow);
-                                 });
+    return FilePlan::RenderNamed(
+        task, values_.output,
+        [=](const imaging::RunContext& run, const QString& source, const QString& target, bool allow) {
+          return render::ThumbPixel(run, mode, fast, source, target, w, h, fill, allow);
+        });
   }
 
  private:

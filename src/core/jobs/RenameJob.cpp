@@ -31,7 +31,7 @@ class RenameJob : public JobDefinition {
   JobTexts Texts() const override { return RenameTexts(); }
   OutputValues* Output() override { return nullptr; }
 
-  FilePlan PlanFile(const FileTask& task) override {
+  FilePlan PlanFile(const FileTask& task, const imaging::RunContext&) override {
     const QString tag = values_.numberMode ? QString::number(task.number) : RandomChars();
     const std::optional<QString> target = RenamedPath(task.source, values_.prefix, tag);
     if (!target) return FilePlan::Decided(imaging::Outcome::Failed(imaging::Failure::BadName));

@@ -38,10 +38,12 @@ class RenderExecutor {
 using StopCheck = std::function<bool()>;
 
 // One call after the other on the calling thread (the caller asks for the stop between calls).
-std::unique_ptr<RenderExecutor> MakeSequentialExecutor(qint64 memoryBudget = imaging::kDefaultMemoryBudget);
-// threads workers (0: DefaultThreadCount; 1: the sequential executor) whose calls share memoryBudget.
+// Without a budget, one of the default capacity.
+std::unique_ptr<RenderExecutor> MakeSequentialExecutor(
+    std::shared_ptr<imaging::MemoryBudget> budget = nullptr);
+// threads workers (0: DefaultThreadCount; 1: the sequential executor) whose calls share budget.
 std::unique_ptr<RenderExecutor> MakeExecutor(int threads, StopCheck stopped = {},
-                                             qint64 memoryBudget = imaging::kDefaultMemoryBudget);
+                                             std::shared_ptr<imaging::MemoryBudget> budget = nullptr);
 
 // The cost of rendering from the picture file, for the order of the calls: its size. Looked up
 // without opening the file (only the call opens it, once).

@@ -44,17 +44,18 @@ class WOrHJob : public JobDefinition {
     return Check::Passed;
   }
 
-  FilePlan PlanFile(const FileTask& task) override {
+  FilePlan PlanFile(const FileTask& task, const imaging::RunContext&) override {
     const bool width = values_.direction == Direction::Width;
     const bool fast = WOrHUsesFastRoutine(values_.direction, values_.fast, task.source);
     const auto routine = fast ? render::ThumbWOrHFast : render::ThumbWOrHQuality;
     const render::Side side = width ? render::Side::Width : render::Side::Height;
     const int size = size_;
     const bool skip = values_.skipSmaller;
-    return FilePlan::RenderNamed(task, values_.output,
-                                 [=](const QString& source, const QString& target, bool allow) {
-                                   return routine(source, target, side, size, allow, skip);
-                                 });
+    return FilePlan::RenderNamed(
+        task, values_.output,
+        [=](const imaging::RunContext& run, const QString& source, const QString& target, bool allow) {
+          return routine(run, source, target, side, size, allow, skip);
+        });
   }
 
  private:

@@ -89,7 +89,7 @@ class WatermarkJob : public JobDefinition {
     return values_.textMode ? QStringList() : QStringList{values_.picture};
   }
 
-  FilePlan PlanFile(const FileTask& task) override {
+  FilePlan PlanFile(const FileTask& task, const imaging::RunContext&) override {
     const QPointF offset(values_.x.toDouble(), values_.y.toDouble());
     const int minWidth = minWidth_;
     const bool bottomRight = bottomRight_;
@@ -97,20 +97,22 @@ class WatermarkJob : public JobDefinition {
       const QString text = values_.text;
       const QRgb color = TextColor(values_.font.color, opacity_);
       const QFont font = font_;
-      return FilePlan::RenderNamed(task, values_.output,
-                                   [=](const QString& source, const QString& target, bool allow) {
-                                     return render::TextWatermark(source, target, text, minWidth, bottomRight,
-                                                                  allow, offset, color, font);
-                                   });
+      return FilePlan::RenderNamed(
+          task, values_.output,
+          [=](const imaging::RunContext& run, const QString& source, const QString& target, bool allow) {
+            return render::TextWatermark(run, source, target, text, minWidth, bottomRight, allow, offset,
+                                         color, font);
+          });
     }
     const QString picture = values_.picture;
     imaging::ColorMatrix matrix = imaging::ColorMatrix::Identity();
     matrix.m[3][3] = float(opacity_) / 100.0f;
-    return FilePlan::RenderNamed(task, values_.output,
-                                 [=](const QString& source, const QString& target, bool allow) {
-                                   return render::PictureWatermark(source, target, picture, minWidth,
-                                                                   bottomRight, allow, offset, matrix);
-                                 });
+    return FilePlan::RenderNamed(
+        task, values_.output,
+        [=](const imaging::RunContext& run, const QString& source, const QString& target, bool allow) {
+          return render::PictureWatermark(run, source, target, picture, minWidth, bottomRight, allow, offset,
+                                          matrix);
+        });
   }
 
  private:

@@ -23,8 +23,8 @@ imaging::Outcome CopyPicture(imaging::Source& file, imaging::Format kind, const 
 
 }  // namespace
 
-imaging::Outcome ConvertPicture(const QString& source, const QString& output, imaging::Format target,
-                                bool allowOverwrite, const Saver& save) {
+imaging::Outcome ConvertPicture(const imaging::RunContext& run, const QString& source, const QString& output,
+                                imaging::Format target, bool allowOverwrite, const Saver& save) {
   if (!PrepareOutput(output, allowOverwrite)) return imaging::Outcome::Failed(imaging::Failure::OutputExists);
   if (SameFile(source, output)) return imaging::Outcome::Written();
 
@@ -34,7 +34,7 @@ imaging::Outcome ConvertPicture(const QString& source, const QString& output, im
   imaging::Outcome saved = unreadable;
   imaging::PhotoMeta meta;
   {
-    imaging::Source file = OpenFor(source, type);
+    imaging::Source file = OpenFor(run, source, type);
     if (!file.IsReadable()) return Unreadable(file);
     imaging::MemoryReservation held;
     if (target != imaging::Format::Unknown && imaging::FormatOfName(source) == target) {
@@ -51,7 +51,7 @@ imaging::Outcome ConvertPicture(const QString& source, const QString& output, im
       if (!AdmitSource(file, file.RowsMemory(QSize()) + EncodedMemory(file.Size(), type), held))
         return Unreadable(file);
       imaging::PictureRows rows = file.Rows(QSize());
-      if (!rows.IsNull()) return SaveMadeRows(*rows.rows, output, type, file, file.Meta());
+      if (!rows.IsNull()) return SaveMadeRows(run, *rows.rows, output, type, file, file.Meta());
       picture = file.Decode();
     } else if (AdmitSource(file, qMax(file.DecodeMemory(), SavedMemory(file.Size(), type)), held)) {
       // The decoder's own buffers are gone before the picture is saved.
@@ -59,7 +59,7 @@ imaging::Outcome ConvertPicture(const QString& source, const QString& output, im
     }
     unreadable = Unreadable(file);
     meta = file.Meta();
-    saved = save(picture.Pixels(), output, type, meta);
+    saved = save(run, picture.Pixels(), output, type, meta);
   }
   if (saved) return saved;
   if (picture.IsNull()) return unreadable;
@@ -69,7 +69,7 @@ imaging::Outcome ConvertPicture(const QString& source, const QString& output, im
   // file would be left behind by a kill, where no later job looks.
   const QByteArray bitmap = imaging::Encode(picture.Pixels(), imaging::TypeOf(imaging::Format::Bmp));
   if (bitmap.isEmpty()) return saved;
-  return save(imaging::Source::FromMemory(bitmap).Decode().Pixels(), output, type, meta);
+  return save(run, imaging::Source::FromMemory(bitmap, run).Decode().Pixels(), output, type, meta);
 }
 
 }  // namespace vorlanta::render

@@ -15,8 +15,8 @@ std::optional<QRect> CropRect(QSize picture, const Margins& m) {
   return QRect(m.left, m.top, int(w), int(h));
 }
 
-imaging::Outcome CropPicture(const QString& source, const QString& output, const Margins& m,
-                             bool allowOverwrite) {
+imaging::Outcome CropPicture(const imaging::RunContext& run, const QString& source, const QString& output,
+                             const Margins& m, bool allowOverwrite) {
   if (qint64(m.left) + m.right + m.top + m.bottom == 0) {
     // Nothing to cut: nothing is written, but an output that may be replaced is made writable
     // first, as every routine does before it looks at the picture.
@@ -49,7 +49,7 @@ imaging::Outcome CropPicture(const QString& source, const QString& output, const
     if (!admit(RedrawMemory(loaded, QRectF(*part), part->size(), dest, type))) return {};
     return {Redraw(loaded, QRectF(*part), part->size(), dest), nullptr};
   };
-  return RenderSkeleton(source, output, allowOverwrite, make, type);
+  return RenderSkeleton(run, source, output, allowOverwrite, make, type);
 }
 
 }  // namespace vorlanta::render

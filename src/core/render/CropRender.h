@@ -6,6 +6,7 @@
 #include <QString>
 #include <optional>
 
+#include "imaging/RunContext.h"
 #include "io/Outcome.h"
 
 namespace vorlanta::render {
@@ -22,7 +23,7 @@ std::optional<QRect> CropRect(QSize picture, const Margins& margins);
 
 // Written when the output was written. All-zero margins, or margins that leave nothing, write
 // nothing and fail as Skipped.
-imaging::Outcome CropPicture(const QString& source, const QString& output, const Margins& margins,
-                             bool allowOverwrite);
+imaging::Outcome CropPicture(const imaging::RunContext& run, const QString& source, const QString& output,
+                             const Margins& margins, bool allowOverwrite);
 
 }  // namespace vorlanta::render

@@ -20,11 +20,12 @@ QSize PercentSize(QSize stored, int widthPercent, int heightPercent) {
   return QSize(int(w), int(h));
 }
 
-imaging::Outcome ThumbPercentFast(const QString& source, const QString& output, int widthPercent,
-                                  int heightPercent, bool allowOverwrite) {
+imaging::Outcome ThumbPercentFast(const imaging::RunContext& run, const QString& source,
+                                  const QString& output, int widthPercent, int heightPercent,
+                                  bool allowOverwrite) {
   const imaging::PictureType* type = SelectEncoder(output);
   return RenderSkeleton(
-      source, output, allowOverwrite,
+      run, source, output, allowOverwrite,
       [&](const imaging::Source& loaded, const Admit& admit) {
         const QSize size = PercentSize(loaded.Size(), widthPercent, heightPercent);
         if (!admit.Sized(size)) return QImage();
@@ -34,11 +35,12 @@ imaging::Outcome ThumbPercentFast(const QString& source, const QString& output, 
       type);
 }
 
-imaging::Outcome ThumbPercentQuality(const QString& source, const QString& output, int widthPercent,
-                                     int heightPercent, bool allowOverwrite) {
+imaging::Outcome ThumbPercentQuality(const imaging::RunContext& run, const QString& source,
+                                     const QString& output, int widthPercent, int heightPercent,
+                                     bool allowOverwrite) {
   const imaging::PictureType* type = SelectEncoder(output);
   return RenderSkeleton(
-      source, output, allowOverwrite,
+      run, source, output, allowOverwrite,
       [&](const imaging::Source& loaded, const Admit& admit) {
         const QSize size = PercentSize(loaded.Size(), widthPercent, heightPercent);
         if (!admit.Sized(size)) return QImage();

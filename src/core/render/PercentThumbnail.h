@@ -4,6 +4,7 @@
 #include <QSize>
 #include <QString>
 
+#include "imaging/RunContext.h"
 #include "io/Outcome.h"
 
 namespace vorlanta::render {
@@ -13,14 +14,17 @@ namespace vorlanta::render {
 QSize PercentSize(QSize stored, int widthPercent, int heightPercent);
 
 // The fastest sound route to the computed size (a reduced JPEG decode, then scaling).
-imaging::Outcome ThumbPercentFast(const QString& source, const QString& output, int widthPercent,
-                                  int heightPercent, bool allowOverwrite);
+imaging::Outcome ThumbPercentFast(const imaging::RunContext& run, const QString& source,
+                                  const QString& output, int widthPercent, int heightPercent,
+                                  bool allowOverwrite);
 // The whole picture redrawn into a new 32-bit bitmap with bicubic interpolation.
-imaging::Outcome ThumbPercentQuality(const QString& source, const QString& output, int widthPercent,
-                                     int heightPercent, bool allowOverwrite);
+imaging::Outcome ThumbPercentQuality(const imaging::RunContext& run, const QString& source,
+                                     const QString& output, int widthPercent, int heightPercent,
+                                     bool allowOverwrite);
 
-using PercentRoutine = imaging::Outcome (*)(const QString& source, const QString& output, int widthPercent,
-                                            int heightPercent, bool allowOverwrite);
+using PercentRoutine = imaging::Outcome (*)(const imaging::RunContext& run, const QString& source,
+                                            const QString& output, int widthPercent, int heightPercent,
+                                            bool allowOverwrite);
 
 // The fast routine when it is selected, except for TIFF sources, which always get high quality.
 PercentRoutine ChoosePercentRoutine(bool fastSelected, const QString& source);

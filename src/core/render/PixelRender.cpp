@@ -69,11 +69,11 @@ std::optional<QRect> CropSourceRect(QSize source, QSize target) {
   return QRect(x, 0, source.width() - 2 * x, source.height());
 }
 
-imaging::Outcome ThumbNoScaleFast(const QString& source, const QString& output, int width, int height,
-                                  bool allowOverwrite) {
+imaging::Outcome ThumbNoScaleFast(const imaging::RunContext& run, const QString& source,
+                                  const QString& output, int width, int height, bool allowOverwrite) {
   const imaging::PictureType* type = SelectEncoder(output);
   return RenderSkeleton(
-      source, output, allowOverwrite,
+      run, source, output, allowOverwrite,
       [&](const imaging::Source& loaded, const Admit& admit) {
         const QSize size(width, height);
         if (!admit(imaging::ThumbnailMemory(loaded, size) + SavedMemory(size, type))) return QImage();
@@ -82,11 +82,11 @@ imaging::Outcome ThumbNoScaleFast(const QString& source, const QString& output, 
       type);
 }
 
-imaging::Outcome ThumbNoScaleQuality(const QString& source, const QString& output, int width, int height,
-                                     bool allowOverwrite) {
+imaging::Outcome ThumbNoScaleQuality(const imaging::RunContext& run, const QString& source,
+                                     const QString& output, int width, int height, bool allowOverwrite) {
   const imaging::PictureType* type = SelectEncoder(output);
   return RenderSkeleton(
-      source, output, allowOverwrite,
+      run, source, output, allowOverwrite,
       [&](const imaging::Source& loaded, const Admit& admit) {
         const QSize size(width, height);
         if (!admit(RedrawWholeMemory(loaded, size, type))) return QImage();
@@ -95,11 +95,11 @@ imaging::Outcome ThumbNoScaleQuality(const QString& source, const QString& outpu
       type);
 }
 
-imaging::Outcome ThumbScaleFast(const QString& source, const QString& output, int width, int height,
-                                QRgb fill, bool allowOverwrite) {
+imaging::Outcome ThumbScaleFast(const imaging::RunContext& run, const QString& source, const QString& output,
+                                int width, int height, QRgb fill, bool allowOverwrite) {
   const imaging::PictureType* type = SelectEncoder(output);
   return RenderSkeleton(
-      source, output, allowOverwrite,
+      run, source, output, allowOverwrite,
       [&](const imaging::Source& loaded, const Admit& admit) {
         const QSize target(width, height);
         const std::optional<QRect> placed = FitRect(loaded.Size(), target);
@@ -118,11 +118,12 @@ imaging::Outcome ThumbScaleFast(const QString& source, const QString& output, in
       type);
 }
 
-imaging::Outcome ThumbScaleQuality(const QString& source, const QString& output, int width, int height,
-                                   QRgb fill, bool allowOverwrite) {
+imaging::Outcome ThumbScaleQuality(const imaging::RunContext& run, const QString& source,
+                                   const QString& output, int width, int height, QRgb fill,
+                                   bool allowOverwrite) {
   const imaging::PictureType* type = SelectEncoder(output);
   return RenderSkeleton(
-      source, output, allowOverwrite,
+      run, source, output, allowOverwrite,
       [&](const imaging::Source& loaded, const Admit& admit) {
         const QSize target(width, height);
         const std::optional<QRect> placed = FitRect(loaded.Size(), target);
@@ -134,11 +135,11 @@ imaging::Outcome ThumbScaleQuality(const QString& source, const QString& output,
       type);
 }
 
-imaging::Outcome ThumbScaleCutFast(const QString& source, const QString& output, int width, int height,
-                                   bool allowOverwrite) {
+imaging::Outcome ThumbScaleCutFast(const imaging::RunContext& run, const QString& source,
+                                   const QString& output, int width, int height, bool allowOverwrite) {
   const imaging::PictureType* type = SelectEncoder(output);
   return RenderSkeleton(
-      source, output, allowOverwrite,
+      run, source, output, allowOverwrite,
       [&](const imaging::Source& loaded, const Admit& admit) {
         const QSize target(width, height);
         const std::optional<QRect> window = CoverRect(loaded.Size(), target);
@@ -159,11 +160,11 @@ imaging::Outcome ThumbScaleCutFast(const QString& source, const QString& output,
       type);
 }
 
-imaging::Outcome ThumbScaleCutQuality(const QString& source, const QString& output, int width, int height,
-                                      bool allowOverwrite) {
+imaging::Outcome ThumbScaleCutQuality(const imaging::RunContext& run, const QString& source,
+                                      const QString& output, int width, int height, bool allowOverwrite) {
   const imaging::PictureType* type = SelectEncoder(output);
   return RenderSkeleton(
-      source, output, allowOverwrite,
+      run, source, output, allowOverwrite,
       [&](const imaging::Source& loaded, const Admit& admit) {
         const QSize target(width, height);
         const std::optional<QRect> part = CropSourceRect(loaded.Size(), target);
@@ -175,15 +176,18 @@ imaging::Outcome ThumbScaleCutQuality(const QString& source, const QString& outp
       type);
 }
 
-imaging::Outcome ThumbPixel(PixelMode mode, bool fast, const QString& source, const QString& output,
-                            int width, int height, QRgb fill, bool allowOverwrite) {
+imaging::Outcome ThumbPixel(const imaging::RunContext& run, PixelMode mode, bool fast, const QString& source,
+                            const QString& output, int width, int height, QRgb fill, bool allowOverwrite) {
   switch (mode) {
     case PixelMode::Strict:
-      return (fast ? ThumbNoScaleFast : ThumbNoScaleQuality)(source, output, width, height, allowOverwrite);
+      return (fast ? ThumbNoScaleFast : ThumbNoScaleQuality)(run, source, output, width, height,
+                                                             allowOverwrite);
     case PixelMode::Fill:
-      return (fast ? ThumbScaleFast : ThumbScaleQuality)(source, output, width, height, fill, allowOverwrite);
+      return (fast ? ThumbScaleFast : ThumbScaleQuality)(run, source, output, width, height, fill,
+                                                         allowOverwrite);
     case PixelMode::Crop:
-      return (fast ? ThumbScaleCutFast : ThumbScaleCutQuality)(source, output, width, height, allowOverwrite);
+      return (fast ? ThumbScaleCutFast : ThumbScaleCutQuality)(run, source, output, width, height,
+                                                               allowOverwrite);
   }
   return imaging::Outcome::Failed(imaging::Failure::Skipped);
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <optional>
 
+#include "imaging/RunContext.h"
 #include "io/Outcome.h"
 
 namespace vorlanta::render {
@@ -24,20 +25,21 @@ std::optional<QRect> CoverRect(QSize source, QSize target);
 std::optional<QRect> CropSourceRect(QSize source, QSize target);
 
 // The routine of mode and speed below; fill counts in the fill mode only.
-imaging::Outcome ThumbPixel(PixelMode mode, bool fast, const QString& source, const QString& output,
-                            int width, int height, QRgb fill, bool allowOverwrite);
+imaging::Outcome ThumbPixel(const imaging::RunContext& run, PixelMode mode, bool fast, const QString& source,
+                            const QString& output, int width, int height, QRgb fill, bool allowOverwrite);
 
-imaging::Outcome ThumbNoScaleFast(const QString& source, const QString& output, int width, int height,
-                                  bool allowOverwrite);
-imaging::Outcome ThumbNoScaleQuality(const QString& source, const QString& output, int width, int height,
-                                     bool allowOverwrite);
-imaging::Outcome ThumbScaleFast(const QString& source, const QString& output, int width, int height,
-                                QRgb fill, bool allowOverwrite);
-imaging::Outcome ThumbScaleQuality(const QString& source, const QString& output, int width, int height,
-                                   QRgb fill, bool allowOverwrite);
-imaging::Outcome ThumbScaleCutFast(const QString& source, const QString& output, int width, int height,
+imaging::Outcome ThumbNoScaleFast(const imaging::RunContext& run, const QString& source,
+                                  const QString& output, int width, int height, bool allowOverwrite);
+imaging::Outcome ThumbNoScaleQuality(const imaging::RunContext& run, const QString& source,
+                                     const QString& output, int width, int height, bool allowOverwrite);
+imaging::Outcome ThumbScaleFast(const imaging::RunContext& run, const QString& source, const QString& output,
+                                int width, int height, QRgb fill, bool allowOverwrite);
+imaging::Outcome ThumbScaleQuality(const imaging::RunContext& run, const QString& source,
+                                   const QString& output, int width, int height, QRgb fill,
                                    bool allowOverwrite);
-imaging::Outcome ThumbScaleCutQuality(const QString& source, const QString& output, int width, int height,
-                                      bool allowOverwrite);
+imaging::Outcome ThumbScaleCutFast(const imaging::RunContext& run, const QString& source,
+                                   const QString& output, int width, int height, bool allowOverwrite);
+imaging::Outcome ThumbScaleCutQuality(const imaging::RunContext& run, const QString& source,
+                                      const QString& output, int width, int height, bool allowOverwrite);
 
 }  // namespace vorlanta::render

@@ -32,12 +32,13 @@ bool PrepareOutput(const QString& output, bool allowOverwrite) {
   return true;
 }
 
-imaging::Source OpenFor(const QString& source, const QString& output) {
-  return OpenFor(source, SelectEncoder(output));
+imaging::Source OpenFor(const imaging::RunContext& run, const QString& source, const QString& output) {
+  return OpenFor(run, source, SelectEncoder(output));
 }
 
-imaging::Source OpenFor(const QString& source, const imaging::PictureType* type) {
-  imaging::Source opened = imaging::Source::Open(source);
+imaging::Source OpenFor(const imaging::RunContext& run, const QString& source,
+                        const imaging::PictureType* type) {
+  imaging::Source opened = imaging::Source::Open(source, run);
   opened.DecodeFor(type);
   return opened;
 }
@@ -72,11 +73,12 @@ namespace {
 
 // save writes with what the output is to carry, and says how it went.
 using Write = std::function<imaging::SaveStatus(int* error, const imaging::PhotoMeta& carried)>;
-imaging::Outcome Saved(QSize made, const Write& save, const imaging::PictureType* type,
-                       const imaging::Source* from, const imaging::PhotoMeta& sourceMeta) {
+imaging::Outcome Saved(const imaging::RunContext& run, QSize made, const Write& save,
+                       const imaging::PictureType* type, const imaging::Source* from,
+                       const imaging::PhotoMeta& sourceMeta) {
   int error = 0;
   const imaging::PhotoMeta carried =
-      type ? imaging::CarriedInto(sourceMeta, made, *type) : imaging::PhotoMeta();
+      type ? imaging::CarriedInto(sourceMeta, made, *type, run.photo) : imaging::PhotoMeta();
   switch (save(&error, carried)) {
     case imaging::SaveStatus::Ok:
       return imaging::Outcome::Written(made);
@@ -90,37 +92,40 @@ imaging::Outcome Saved(QSize made, const Write& save, const imaging::PictureType
   return imaging::Outcome::Failed(imaging::Failure::CannotWrite, error);
 }
 
-imaging::Outcome Saved(const QImage& picture, const QString& output, const imaging::PictureType* type,
-                       const imaging::Source* from, const imaging::PhotoMeta& sourceMeta) {
+imaging::Outcome Saved(const imaging::RunContext& run, const QImage& picture, const QString& output,
+                       const imaging::PictureType* type, const imaging::Source* from,
+                       const imaging::PhotoMeta& sourceMeta) {
   const Write save = [&](int* error, const imaging::PhotoMeta& carried) {
     return imaging::Save(picture, output, type, error, carried);
   };
-  return Saved(picture.size(), save, type, from, sourceMeta);
+  return Saved(run, picture.size(), save, type, from, sourceMeta);
 }
 
 }  // namespace
 
-imaging::Outcome SaveMade(const QImage& picture, const QString& output, const imaging::PictureType* type,
-                          const imaging::Source& from, const imaging::PhotoMeta& sourceMeta) {
-  return Saved(picture, output, type, &from, sourceMeta);
+imaging::Outcome SaveMade(const imaging::RunContext& run, const QImage& picture, const QString& output,
+                          const imaging::PictureType* type, const imaging::Source& from,
+                          const imaging::PhotoMeta& sourceMeta) {
+  return Saved(run, picture, output, type, &from, sourceMeta);
 }
 
-imaging::Outcome SaveMadeRows(imaging::RowReader& rows, const QString& output,
+imaging::Outcome SaveMadeRows(const imaging::RunContext& run, imaging::RowReader& rows, const QString& output,
                               const imaging::PictureType* type, const imaging::Source& from,
                               const imaging::PhotoMeta& sourceMeta) {
   const Write save = [&](int* error, const imaging::PhotoMeta& carried) {
     return imaging::SaveRows(rows, output, type, error, carried);
   };
-  return Saved(rows.Size(), save, type, &from, sourceMeta);
+  return Saved(run, rows.Size(), save, type, &from, sourceMeta);
 }
 
-imaging::Outcome SavePicture(const QImage& picture, const QString& output, const imaging::PictureType* type,
-                             const imaging::PhotoMeta& sourceMeta) {
-  return Saved(picture, output, type, nullptr, sourceMeta);
+imaging::Outcome SavePicture(const imaging::RunContext& run, const QImage& picture, const QString& output,
+                             const imaging::PictureType* type, const imaging::PhotoMeta& sourceMeta) {
+  return Saved(run, picture, output, type, nullptr, sourceMeta);
 }
 
-imaging::Outcome RenderSkeleton(const QString& source, const QString& output, bool allowOverwrite,
-                                const MakeOutput& make, const imaging::PictureType* type) {
+imaging::Outcome RenderSkeleton(const imaging::RunContext& run, const QString& source, const QString& output,
+                                bool allowOverwrite, const MakeOutput& make,
+                                const imaging::PictureType* type) {
   if (!PrepareOutput(output, allowOverwrite)) return imaging::Outcome::Failed(imaging::Failure::OutputExists);
   Made made;
   // The cause should the picture not be made: an unreadable source holds no bytes, and a readable
@@ -129,25 +134,26 @@ imaging::Outcome RenderSkeleton(const QString& source, const QString& output, bo
   imaging::MemoryReservation held;  // until the picture is saved
   imaging::PhotoMeta meta;
   {
-    imaging::Source loaded = OpenFor(source, type);
+    imaging::Source loaded = OpenFor(run, source, type);
     const Admit admit([&](qint64 working) { return AdmitSource(loaded, working, held); },
                       [&](imaging::Failure cause) { loaded.Refuse(cause); });
     if (loaded.IsReadable()) made = make(loaded, admit);
     if (!loaded.IsReadable()) refused = loaded;
     // Rows read the source's bytes, which are in memory (the file is closed once read), so the
     // output may replace the source while they are saved.
-    if (made.rows) return SaveMadeRows(*made.rows, output, type, loaded, loaded.Meta());
+    if (made.rows) return SaveMadeRows(run, *made.rows, output, type, loaded, loaded.Meta());
     if (!made.picture.isNull()) meta = loaded.Meta();
   }
-  return SaveMade(made.picture, output, type, refused, meta);
+  return SaveMade(run, made.picture, output, type, refused, meta);
 }
 
-imaging::Outcome RenderSkeleton(const QString& source, const QString& output, bool allowOverwrite,
-                                const MakePicture& make, const imaging::PictureType* type) {
+imaging::Outcome RenderSkeleton(const imaging::RunContext& run, const QString& source, const QString& output,
+                                bool allowOverwrite, const MakePicture& make,
+                                const imaging::PictureType* type) {
   const MakeOutput whole = [&](const imaging::Source& loaded, const Admit& admit) {
     return Made{make(loaded, admit), nullptr};
   };
-  return RenderSkeleton(source, output, allowOverwrite, whole, type);
+  return RenderSkeleton(run, source, output, allowOverwrite, whole, type);
 }
 
 imaging::Outcome WriteCopy(const QByteArray& bytes, const QString& output, QSize size) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "imaging/Carried.h"
+#include "imaging/RunContext.h"
 #include "imaging/Save.h"
 #include "imaging/Source.h"
 #include "io/Outcome.h"
@@ -42,9 +43,10 @@ using MakePicture = std::function<QImage(const imaging::Source& source, const Ad
 
 // Opens the source (imaging::Source::Open) to make the output: its decodes give the colours that
 // the output's type holds.
-imaging::Source OpenFor(const QString& source, const QString& output);
+imaging::Source OpenFor(const imaging::RunContext& run, const QString& source, const QString& output);
 // The same for an output of the type given (SelectEncoder).
-imaging::Source OpenFor(const QString& source, const imaging::PictureType* type);
+imaging::Source OpenFor(const imaging::RunContext& run, const QString& source,
+                        const imaging::PictureType* type);
 
 // What a route made: a picture, or rows that the encoder reads as they are made (a JPEG decoded
 // while the output is encoded), which are never held whole.
@@ -70,12 +72,14 @@ bool SavesRowsOf(const imaging::Source& source, const imaging::PictureType* type
 // replaced); the source is opened, handed to make and released before the save, so an output equal
 // to the source replaces it; the picture is saved atomically with the type's encoder.
 // Written when the output file was written; otherwise why not.
-imaging::Outcome RenderSkeleton(const QString& source, const QString& output, bool allowOverwrite,
-                                const MakePicture& make, const imaging::PictureType* type);
+imaging::Outcome RenderSkeleton(const imaging::RunContext& run, const QString& source, const QString& output,
+                                bool allowOverwrite, const MakePicture& make,
+                                const imaging::PictureType* type);
 
 // The same for a route that may make rows; they are saved while the source is still held.
-imaging::Outcome RenderSkeleton(const QString& source, const QString& output, bool allowOverwrite,
-                                const MakeOutput& make, const imaging::PictureType* type);
+imaging::Outcome RenderSkeleton(const imaging::RunContext& run, const QString& source, const QString& output,
+                                bool allowOverwrite, const MakeOutput& make,
+                                const imaging::PictureType* type);
 
 // The first step alone, for routines that write without decoding: false when the output exists and
 // may not be replaced; otherwise true, with an existing output made writable.
@@ -92,16 +96,17 @@ imaging::Outcome Unreadable(const imaging::Source& from);
 // (so x.jpe reads as unsupported whatever its content), then what kept the picture from being
 // made, then the write.
 // The output carries what sourceMeta allows (imaging::CarriedInto).
-imaging::Outcome SaveMade(const QImage& picture, const QString& output, const imaging::PictureType* type,
-                          const imaging::Source& from, const imaging::PhotoMeta& sourceMeta);
+imaging::Outcome SaveMade(const imaging::RunContext& run, const QImage& picture, const QString& output,
+                          const imaging::PictureType* type, const imaging::Source& from,
+                          const imaging::PhotoMeta& sourceMeta);
 // The same for rows: a failure of theirs is the source's (a damaged picture).
-imaging::Outcome SaveMadeRows(imaging::RowReader& rows, const QString& output,
+imaging::Outcome SaveMadeRows(const imaging::RunContext& run, imaging::RowReader& rows, const QString& output,
                               const imaging::PictureType* type, const imaging::Source& from,
                               const imaging::PhotoMeta& sourceMeta);
 // Writes a copy's bytes (imaging::Source::CopyBytes) atomically: Written with the source's size.
 imaging::Outcome WriteCopy(const QByteArray& bytes, const QString& output, QSize size);
 // The same for a picture that has no source to blame for a failure.
-imaging::Outcome SavePicture(const QImage& picture, const QString& output, const imaging::PictureType* type,
-                             const imaging::PhotoMeta& sourceMeta = {});
+imaging::Outcome SavePicture(const imaging::RunContext& run, const QImage& picture, const QString& output,
+                             const imaging::PictureType* type, const imaging::PhotoMeta& sourceMeta = {});
 
 }  // namespace vorlanta::render

@@ -20,12 +20,12 @@ namespace {
 // The shared steps of both routines; scale makes the thumbnail of the new size, and memory says
 // what it holds besides the file's bytes, saved with the encoder of its type.
 imaging::Outcome ThumbWOrH(
-    const QString& source, const QString& output, Side side, int size, bool allowOverwrite, bool skipSmaller,
-    const std::function<QImage(const imaging::Source&, QSize)>& scale,
+    const imaging::RunContext& run, const QString& source, const QString& output, Side side, int size,
+    bool allowOverwrite, bool skipSmaller, const std::function<QImage(const imaging::Source&, QSize)>& scale,
     const std::function<qint64(const imaging::Source&, QSize, const imaging::PictureType*)>& memory) {
   if (!PrepareOutput(output, allowOverwrite)) return imaging::Outcome::Failed(imaging::Failure::OutputExists);
   const imaging::PictureType* type = SelectEncoder(output);
-  imaging::Source file = OpenFor(source, type);
+  imaging::Source file = OpenFor(run, source, type);
   const QSize stored = file.Size();
   const int current = side == Side::Width ? stored.width() : stored.height();
   imaging::MemoryReservation held;
@@ -41,7 +41,7 @@ imaging::Outcome ThumbWOrH(
       if (current == 0) return Unreadable(file);
       held = imaging::MemoryReservation();
       if (!AdmitSource(file, memory(file, stored, type), held)) return Unreadable(file);
-      return SaveMade(scale(file, stored), output, type, file, file.Meta());
+      return SaveMade(run, scale(file, stored), output, type, file, file.Meta());
     }
     return WriteCopy(bytes, output, stored);
   };
@@ -55,7 +55,7 @@ imaging::Outcome ThumbWOrH(
   if (target.isEmpty()) return imaging::Outcome::Failed(imaging::Failure::TooSmall);  // 300x1 to width 100
   if (!AdmitSource(file, memory(file, target, type), held)) return Unreadable(file);
   const QImage thumb = scale(file, target);
-  return SaveMade(thumb, output, type, file, file.Meta());
+  return SaveMade(run, thumb, output, type, file, file.Meta());
 }
 
 }  // namespace
@@ -71,19 +71,21 @@ QSize WOrHSize(QSize source, Side side, int size) {
   return QSize(other(source.width(), source.height()), size);
 }
 
-imaging::Outcome ThumbWOrHFast(const QString& source, const QString& output, Side side, int size,
-                               bool allowOverwrite, bool skipSmaller) {
+imaging::Outcome ThumbWOrHFast(const imaging::RunContext& run, const QString& source, const QString& output,
+                               Side side, int size, bool allowOverwrite, bool skipSmaller) {
   return ThumbWOrH(
-      source, output, side, size, allowOverwrite, skipSmaller,
+      run, source, output, side, size, allowOverwrite, skipSmaller,
       [](const imaging::Source& file, QSize target) { return imaging::Thumbnail(file, target); },
       [](const imaging::Source& file, QSize target, const imaging::PictureType* type) {
         return imaging::ThumbnailMemory(file, target) + SavedMemory(target, type);
       });
 }
 
-imaging::Outcome ThumbWOrHQuality(const QString& source, const QString& output, Side side, int size,
-                                  bool allowOverwrite, bool skipSmaller) {
-  return ThumbWOrH(source, output, side, size, allowOverwrite, skipSmaller, RedrawWhole, RedrawWholeMemory);
+imaging::Outcome ThumbWOrHQuality(const imaging::RunContext& run, const QString& source,
+                                  const QString& output, Side side, int size, bool allowOverwrite,
+                                  bool skipSmaller) {
+  return ThumbWOrH(run, source, output, side, size, allowOverwrite, skipSmaller, RedrawWhole,
+                   RedrawWholeMemory);
 }
 
 }  // namespace vorlanta::render

@@ -31,7 +31,7 @@ imaging::Outcome MayMark(const QString& source, const QString& output, bool allo
 
 imaging::Outcome Save(const imaging::Picture& marked, const imaging::Source& file, const QString& source,
                       const QString& output) {
-  return SavePicture(marked.Pixels(), output, SelectEncoder(source), file.Meta());
+  return SavePicture(file.Run(), marked.Pixels(), output, SelectEncoder(source), file.Meta());
 }
 
 // The marked picture and the mark decoded whole, once the memory for both (the picture decoded,
@@ -104,7 +104,7 @@ std::optional<imaging::Outcome> MarkInRows(
   imaging::BandRows marked(*rows.rows, top, bottom, [&](QImage& pixels, int first) {
     Mark(pixels, [&](imaging::Canvas& painter) { draw(painter, QPointF(0, -first), markPicture); });
   });
-  return SaveMadeRows(marked, output, type, file, file.Meta());
+  return SaveMadeRows(file.Run(), marked, output, type, file, file.Meta());
 }
 
 }  // namespace
@@ -114,10 +114,10 @@ QPointF WatermarkPoint(QSize picture, QSizeF mark, bool bottomRight, QPointF off
   return QPointF(picture.width() - offset.x() - mark.width(), picture.height() - offset.y() - mark.height());
 }
 
-imaging::Outcome TextWatermark(const QString& source, const QString& output, const QString& text,
-                               int minWidth, bool bottomRight, bool allowOverwrite, QPointF offset, QRgb argb,
-                               const QFont& font) {
-  imaging::Source file = OpenFor(source, output);
+imaging::Outcome TextWatermark(const imaging::RunContext& run, const QString& source, const QString& output,
+                               const QString& text, int minWidth, bool bottomRight, bool allowOverwrite,
+                               QPointF offset, QRgb argb, const QFont& font) {
+  imaging::Source file = OpenFor(run, source, output);
   if (!file.IsReadable()) return Unreadable(file);
   if (const imaging::Outcome may = MayMark(source, output, allowOverwrite); !may) return may;
   // The text's box, measured on a canvas of the resolution every canvas has.
@@ -146,14 +146,15 @@ imaging::Outcome TextWatermark(const QString& source, const QString& output, con
   return Save(picture, file, source, output);
 }
 
-imaging::Outcome PictureWatermark(const QString& source, const QString& output, const QString& picturePath,
-                                  int minWidth, bool bottomRight, bool allowOverwrite, QPointF offset,
+imaging::Outcome PictureWatermark(const imaging::RunContext& run, const QString& source,
+                                  const QString& output, const QString& picturePath, int minWidth,
+                                  bool bottomRight, bool allowOverwrite, QPointF offset,
                                   const imaging::ColorMatrix& matrix) {
-  imaging::Source markFile = imaging::Source::Open(picturePath);
+  imaging::Source markFile = imaging::Source::Open(picturePath, run);
   if (!markFile.IsReadable()) return Unreadable(markFile);
   // Drawn as a colour of the output's space is: its values in sRGB, like a chosen text colour's.
   markFile.DecodeFor(nullptr);
-  imaging::Source file = OpenFor(source, output);
+  imaging::Source file = OpenFor(run, source, output);
   if (!file.IsReadable()) return Unreadable(file);
   if (const imaging::Outcome may = MayMark(source, output, allowOverwrite); !may) return may;
   const QSizeF markSize(markFile.Size());

@@ -8,6 +8,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include "imaging/RunContext.h"
 #include "io/Outcome.h"
 #include "picture/Canvas.h"
 
@@ -17,12 +18,13 @@ namespace vorlanta::render {
 QPointF WatermarkPoint(QSize picture, QSizeF mark, bool bottomRight, QPointF offset);
 
 // A picture narrower than minWidth (when minWidth >= 0) gets no mark and fails as Skipped.
-imaging::Outcome TextWatermark(const QString& source, const QString& output, const QString& text,
-                               int minWidth, bool bottomRight, bool allowOverwrite, QPointF offset, QRgb argb,
-                               const QFont& font);
+imaging::Outcome TextWatermark(const imaging::RunContext& run, const QString& source, const QString& output,
+                               const QString& text, int minWidth, bool bottomRight, bool allowOverwrite,
+                               QPointF offset, QRgb argb, const QFont& font);
 // An unreadable watermark picture fails rather than giving an unmarked copy.
-imaging::Outcome PictureWatermark(const QString& source, const QString& output, const QString& picturePath,
-                                  int minWidth, bool bottomRight, bool allowOverwrite, QPointF offset,
+imaging::Outcome PictureWatermark(const imaging::RunContext& run, const QString& source,
+                                  const QString& output, const QString& picturePath, int minWidth,
+                                  bool bottomRight, bool allowOverwrite, QPointF offset,
                                   const imaging::ColorMatrix& matrix);
 
 }  // namespace vorlanta::render

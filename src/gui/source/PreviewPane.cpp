@@ -53,13 +53,17 @@ QImage AtMost(const imaging::Picture& picture, QSize bound) {
 }
 
 // The screen is taken for sRGB: a picture's profile is applied for showing it.
+// Pictures are read as the jobs read them: as stored when the orientation is not applied.
 imaging::Source ForScreen(imaging::Source source) {
   source.DecodeFor(nullptr);
   return source;
 }
+imaging::Source ForScreen(const PreviewPane::Request& request) {
+  return ForScreen(imaging::Source::FromFile(request.path, imaging::RunContext(request.photo)));
+}
 
 PreviewPane::Result Stretched(const PreviewPane::Request& request, PreviewPane::Result result) {
-  const imaging::Source source = ForScreen(imaging::Source::FromFile(request.path));
+  const imaging::Source source = ForScreen(request);
   if (IsPreviewReaderName(request.path)) {
     // The JPEG and BMP reader: a file that is no such picture is an error, and the pane keeps
     // its former picture. A JPEG decodes at the DCT scale the pane needs.
@@ -87,7 +91,7 @@ PreviewPane::Result Stretched(const PreviewPane::Request& request, PreviewPane::
 }
 
 PreviewPane::Result ActualSize(const PreviewPane::Request& request, PreviewPane::Result result) {
-  const imaging::Source source = ForScreen(imaging::Source::FromFile(request.path));
+  const imaging::Source source = ForScreen(request);
   const QSize stored = source.Size();
   const qint64 pixels = qint64(stored.width()) * stored.height();
   if (!source.IsReadable()) return result;  // an empty view, as a browser shows what it cannot read
@@ -141,7 +145,9 @@ PreviewPane::Result Made(const PreviewPane::Request& request, PreviewPane::Resul
   const QString name = QFileInfo(preview.output).fileName();
   const QString bytes = QLocale().toString(qint64(preview.bytes.size()));
   if (!preview.bytes.isEmpty()) {
-    result.picture = ForScreen(imaging::Source::FromMemory(preview.bytes)).Decode().Pixels();
+    result.picture = ForScreen(imaging::Source::FromMemory(preview.bytes, imaging::RunContext(request.photo)))
+                         .Decode()
+                         .Pixels();
     const QSize size = result.picture.size();
     result.text = result.picture.isNull() ? kWrittenBytes().arg(name, bytes)
                                           : kMadeSize().arg(name, QString::number(size.width()),
@@ -359,8 +365,6 @@ PreviewPane::Result PreviewPane::Render(const Request& request) {
   Result result;
   result.id = request.id;
   result.actualSize = request.actualSize;
-  // Pictures are read as the jobs read them: as stored when the orientation is not applied.
-  const imaging::PhotoPolicy::Scope photo(request.photo);
   if (request.result) return Made(request, result);
   return request.actualSize ? ActualSize(request, result) : Stretched(request, result);
 }

@@ -174,8 +174,7 @@ void ExpectTurnedAndStored(const QByteArray& bytes, const QImage& seen, const QI
   EXPECT_LT(test::RmsDifference(turned.Pixels(), seen), tolerance);
   PhotoPolicy literal;
   literal.applyOrientation = false;
-  const PhotoPolicy::Scope scope(literal);
-  const Picture asStored = Source::FromMemory(bytes).Decode();
+  const Picture asStored = Source::FromMemory(bytes, RunContext(literal)).Decode();
   ASSERT_EQ(asStored.Pixels().size(), stored.size());
   EXPECT_LT(test::RmsDifference(asStored.Pixels(), stored), tolerance);
 }
@@ -264,8 +263,7 @@ TEST(PhotoTypes, HeicWithACropIsCroppedAndTurnedByLibheif) {
   for (const bool apply : {true, false}) {
     PhotoPolicy policy;
     policy.applyOrientation = apply;
-    const PhotoPolicy::Scope scope(policy);
-    const Picture decoded = Source::FromMemory(bytes).Decode();
+    const Picture decoded = Source::FromMemory(bytes, RunContext(policy)).Decode();
     ASSERT_EQ(decoded.Pixels().size(), seen.size()) << apply;
     EXPECT_LT(test::RmsDifference(decoded.Pixels(), seen), 10.0) << apply;
   }
@@ -279,7 +277,7 @@ TEST(PhotoTypes, HeicOutputOfATurnedPictureIsNotTurnedAgain) {
       MakeHeif({{test::Ramp(32, 16), 6, testing::CameraPhotoMeta(camera)}}, heif_compression_HEVC);
   const Source source = Source::FromMemory(bytes);
   ASSERT_EQ(source.Size(), QSize(16, 32));
-  const PhotoMeta carried = CarriedInto(source.Meta(), source.Size(), *TypeOf(Format::Jpeg));
+  const PhotoMeta carried = CarriedInto(source.Meta(), source.Size(), *TypeOf(Format::Jpeg), PhotoPolicy());
   Exiv2::ExifData data;
   Exiv2::ExifParser::decode(data, reinterpret_cast<const Exiv2::byte*>(carried.exif.constData()),
                             uint32_t(carried.exif.size()));

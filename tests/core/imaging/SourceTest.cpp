@@ -139,8 +139,7 @@ TEST(ReducedJpegDecode, ExifOrientationTurnsUnlessTheRunKeepsTheStoredOne) {
   EXPECT_EQ(turned.Decode().Pixels().size(), QSize(20, 40));
   PhotoPolicy keep;
   keep.applyOrientation = false;
-  const PhotoPolicy::Scope scope(keep);
-  const Source source = Source::FromMemory(jpeg);
+  const Source source = Source::FromMemory(jpeg, RunContext(keep));
   EXPECT_EQ(source.Size(), QSize(40, 20));
   EXPECT_EQ(source.Decode().Pixels().size(), QSize(40, 20));
 }

@@ -336,7 +336,7 @@ TEST_F(OrientationTest, JobsWorkOnThePictureAsSeen) {
 TEST_F(OrientationTest, CopyOfATurnedPictureHasTheSeenSize) {
   const QString out = dir_.filePath(QStringLiteral("copy.jpg"));
   const imaging::Outcome copied =
-      render::ConvertPicture(Source(kKinds[0], 6), out, imaging::Format::Jpeg, false);
+      render::ConvertPicture({}, Source(kKinds[0], 6), out, imaging::Format::Jpeg, false);
   ASSERT_TRUE(copied);
   EXPECT_EQ(copied.Size(), kSeen);
   EXPECT_EQ(testing::ReadBytes(out), testing::ReadBytes(Source(kKinds[0], 6)));
@@ -345,10 +345,8 @@ TEST_F(OrientationTest, CopyOfATurnedPictureHasTheSeenSize) {
 TEST_F(OrientationTest, KeptStoredOrientationIsThePictureAsStored) {
   imaging::PhotoPolicy stored;
   stored.applyOrientation = false;
-  {
-    const imaging::PhotoPolicy::Scope scope(stored);
-    EXPECT_EQ(imaging::Source::Open(Source(kKinds[0], 6)).Size(), kSeen.transposed());
-  }
+  const imaging::RunContext asStored(stored);
+  EXPECT_EQ(imaging::Source::Open(Source(kKinds[0], 6), asStored).Size(), kSeen.transposed());
   const QString out = dir_.filePath(QStringLiteral("out"));
   ASSERT_TRUE(QDir().mkpath(out));
   PercentValues v;
@@ -360,11 +358,11 @@ TEST_F(OrientationTest, KeptStoredOrientationIsThePictureAsStored) {
   ASSERT_EQ(RunPercentJob(List(), v, ui, options), JobOutcome::Finished);
   const QImage expected = StoredFor(SeenRamp({26, 18}), 6);
   // The outputs keep the stored orientation tag: read as stored, they are the stored picture.
-  const imaging::PhotoPolicy::Scope scope(stored);
   for (const Kind& kind : kKinds) {
     SCOPED_TRACE(kind.extension);
     const QImage made = imaging::Load(out + QLatin1Char('/') + Name(kind, 6) + QStringLiteral("_s") +
-                                      QLatin1String(kind.extension))
+                                          QLatin1String(kind.extension),
+                                      asStored)
                             .Pixels();
     EXPECT_LE(MaxDifference(made, expected), 16);
   }
@@ -406,10 +404,9 @@ TEST(KeptOrientation, EveryOutputThatCanCarryTheTurnShowsAsItsSource) {
       // Read as a viewer reads it: turned as the file says.
       const QImage expected = seen.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
       EXPECT_LE(MaxDifference(made.Pixels(), expected), 40) << o;
-      const imaging::PhotoPolicy stored = options.photo;
-      const imaging::PhotoPolicy::Scope scope(stored);
-      EXPECT_EQ(imaging::Source::Open(out + QLatin1Char('/') + name).Size(),
-                imaging::SwapsSides(o) ? size.transposed() : size);
+      EXPECT_EQ(
+          imaging::Source::Open(out + QLatin1Char('/') + name, imaging::RunContext(options.photo)).Size(),
+          imaging::SwapsSides(o) ? size.transposed() : size);
     };
     int n = 0;
     for (const imaging::Format target : targets) {

@@ -266,14 +266,14 @@ TEST_F(AlphaRender, RoutesThatDoNotResampleKeepEveryColourExactly) {
   for (const char* source : {"grid.png", "grid.tif", "grid.bmp", "grid.webp"}) {
     for (const auto& [output, type] :
          {std::pair("png", Format::Png), std::pair("tif", Format::Tiff), std::pair("bmp", Format::Bmp)})
-      cases.push_back(
-          {source, output, [type = type](auto s, auto o) { return ConvertPicture(s, o, type, true); }, grid});
+      cases.push_back({source, output,
+                       [type = type](auto s, auto o) { return ConvertPicture({}, s, o, type, true); }, grid});
     for (const char* output : {"p100.png", "q100.tif"}) {
       const bool fast = output[0] == 'p';
       cases.push_back({source, output,
                        [fast](auto s, auto o) {
-                         return fast ? ThumbPercentFast(s, o, 100, 100, true)
-                                     : ThumbPercentQuality(s, o, 100, 100, true);
+                         return fast ? ThumbPercentFast({}, s, o, 100, 100, true)
+                                     : ThumbPercentQuality({}, s, o, 100, 100, true);
                        },
                        grid});
     }
@@ -282,7 +282,7 @@ TEST_F(AlphaRender, RoutesThatDoNotResampleKeepEveryColourExactly) {
     const QString type = QString::fromLatin1(source).section(QLatin1Char('.'), 1);
     cases.push_back({source, "crop." + type.toStdString(),
                      [](auto s, auto o) {
-                       return CropPicture(s, o, {3, 1, 2, 4}, true);
+                       return CropPicture({}, s, o, {3, 1, 2, 4}, true);
                      },
                      crop});
   }
@@ -290,11 +290,13 @@ TEST_F(AlphaRender, RoutesThatDoNotResampleKeepEveryColourExactly) {
   QImage turned(grid.height(), grid.width(), QImage::Format_ARGB32);
   for (int y = 0; y < turned.height(); ++y)
     for (int x = 0; x < turned.width(); ++x) turned.setPixel(x, y, grid.pixel(y, grid.height() - 1 - x));
-  cases.push_back(
-      {"turned.png", "tif", [](auto s, auto o) { return ConvertPicture(s, o, Format::Tiff, true); }, turned});
-  cases.push_back({"grid.gif", "png", [](auto s, auto o) { return ConvertPicture(s, o, Format::Png, true); },
+  cases.push_back({"turned.png", "tif",
+                   [](auto s, auto o) { return ConvertPicture({}, s, o, Format::Tiff, true); }, turned});
+  cases.push_back({"grid.gif", "png",
+                   [](auto s, auto o) { return ConvertPicture({}, s, o, Format::Png, true); },
                    BinaryAlpha(grid)});
-  cases.push_back({"grid.png", "gif", [](auto s, auto o) { return ConvertPicture(s, o, Format::Gif, true); },
+  cases.push_back({"grid.png", "gif",
+                   [](auto s, auto o) { return ConvertPicture({}, s, o, Format::Gif, true); },
                    BinaryAlpha(grid)});
   for (size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
@@ -323,7 +325,7 @@ TEST_F(AlphaRender, LossyFilesKeepTheColoursTheirDecoderGives) {
     ASSERT_FALSE(bytes.isEmpty());
     const QString source = Path("lossy.") + QLatin1String(type);
     ASSERT_TRUE(testing::WriteBytes(source, bytes));
-    ASSERT_TRUE(ConvertPicture(source, Path("out/lossy.png"), Format::Png, true));
+    ASSERT_TRUE(ConvertPicture({}, source, Path("out/lossy.png"), Format::Png, true));
     EXPECT_EQ(FirstDifference(Read(Path("out/lossy.png")), LibraryDecode(bytes, type)), "");
   }
 }
@@ -331,8 +333,8 @@ TEST_F(AlphaRender, LossyFilesKeepTheColoursTheirDecoderGives) {
 TEST_F(AlphaRender, AHalfSizeThumbnailStaysWithinALevelOfTheExactScaling) {
   const QImage grid = AlphaGrid({48, 32});
   ASSERT_TRUE(grid.save(Path("large.png")));
-  ASSERT_TRUE(ThumbPercentFast(Path("large.png"), Path("out/fast.png"), 50, 50, true));
-  ASSERT_TRUE(ThumbPercentQuality(Path("large.png"), Path("out/quality.tif"), 50, 50, true));
+  ASSERT_TRUE(ThumbPercentFast({}, Path("large.png"), Path("out/fast.png"), 50, 50, true));
+  ASSERT_TRUE(ThumbPercentQuality({}, Path("large.png"), Path("out/quality.tif"), 50, 50, true));
   EXPECT_EQ(NotWithinALevel(Read(Path("out/fast.png")), grid, 1.0, Triangle), "");
   EXPECT_EQ(NotWithinALevel(Read(Path("out/quality.tif")), grid, 2.0, CatmullRom), "");
 }
@@ -342,10 +344,10 @@ TEST_F(AlphaRender, AWatermarkChangesOnlyWhatItCoversAndBlendsThatPrecisely) {
   QImage mark(6, 4, QImage::Format_ARGB32);
   mark.fill(qRgba(10, 200, 90, 100));
   ASSERT_TRUE(mark.save(Path("mark.png")));
-  ASSERT_TRUE(PictureWatermark(Path("grid.png"), Path("out/marked.png"), Path("mark.png"), 0, false, true,
+  ASSERT_TRUE(PictureWatermark({}, Path("grid.png"), Path("out/marked.png"), Path("mark.png"), 0, false, true,
                                {5, 6}, imaging::ColorMatrix::Identity()));
   const QFont font(QStringLiteral("DejaVu Sans"), 9);
-  ASSERT_TRUE(TextWatermark(Path("grid.tif"), Path("out/text.tif"), QStringLiteral("ab"), 0, false, true,
+  ASSERT_TRUE(TextWatermark({}, Path("grid.tif"), Path("out/text.tif"), QStringLiteral("ab"), 0, false, true,
                             {2, 2}, qRgba(255, 255, 255, 128), font));
   const QImage marked = Read(Path("out/marked.png"));
   const QRect covered(5, 6, 6, 4);

@@ -44,24 +44,24 @@ bool WriteWithProfile(const QString& path, const QImage& image, const QByteArray
 using Route = std::function<imaging::Outcome(const QString& source, const QString& output)>;
 const QRgb kFill = qRgb(10, 200, 30);
 const std::pair<const char*, Route> kRoutes[] = {
-    {"percent fast", [](auto& s, auto& o) { return ThumbPercentFast(s, o, 50, 50, true); }},
-    {"percent quality", [](auto& s, auto& o) { return ThumbPercentQuality(s, o, 50, 50, true); }},
+    {"percent fast", [](auto& s, auto& o) { return ThumbPercentFast({}, s, o, 50, 50, true); }},
+    {"percent quality", [](auto& s, auto& o) { return ThumbPercentQuality({}, s, o, 50, 50, true); }},
     {"fixed strict",
-     [](auto& s, auto& o) { return ThumbPixel(PixelMode::Strict, true, s, o, 30, 20, 0, true); }},
+     [](auto& s, auto& o) { return ThumbPixel({}, PixelMode::Strict, true, s, o, 30, 20, 0, true); }},
     {"fixed fill fast",
-     [](auto& s, auto& o) { return ThumbPixel(PixelMode::Fill, true, s, o, 48, 64, kFill, true); }},
+     [](auto& s, auto& o) { return ThumbPixel({}, PixelMode::Fill, true, s, o, 48, 64, kFill, true); }},
     {"fixed fill quality",
-     [](auto& s, auto& o) { return ThumbPixel(PixelMode::Fill, false, s, o, 48, 64, kFill, true); }},
+     [](auto& s, auto& o) { return ThumbPixel({}, PixelMode::Fill, false, s, o, 48, 64, kFill, true); }},
     {"fixed crop",
-     [](auto& s, auto& o) { return ThumbPixel(PixelMode::Crop, false, s, o, 20, 20, 0, true); }},
-    {"width", [](auto& s, auto& o) { return ThumbWOrHQuality(s, o, Side::Width, 32, true, false); }},
+     [](auto& s, auto& o) { return ThumbPixel({}, PixelMode::Crop, false, s, o, 20, 20, 0, true); }},
+    {"width", [](auto& s, auto& o) { return ThumbWOrHQuality({}, s, o, Side::Width, 32, true, false); }},
     {"crop",
      [](auto& s, auto& o) {
-       return CropPicture(s, o, Margins{4, 4, 4, 4}, true);
+       return CropPicture({}, s, o, Margins{4, 4, 4, 4}, true);
      }},
     {"watermark",
      [](auto& s, auto& o) {
-       return TextWatermark(s, o, "V", -1, true, true, {1, 1}, qRgb(255, 255, 255), QFont());
+       return TextWatermark({}, s, o, "V", -1, true, true, {1, 1}, qRgb(255, 255, 255), QFont());
      }},
 };
 
@@ -92,7 +92,7 @@ TEST(ColourRoutes, OutputsThatHoldAProfileGetTheSourcesUnchanged) {
         std::pair{"tif", imaging::Format::Jpeg}}) {
     const QString source = dir.filePath(QStringLiteral("p3.") + from);
     const QString output = dir.filePath(QStringLiteral("converted") + OutputExtension(*imaging::TypeOf(to)));
-    ASSERT_TRUE(ConvertPicture(source, output, to, true)) << from;
+    ASSERT_TRUE(ConvertPicture({}, source, output, to, true)) << from;
     EXPECT_EQ(ProfileOf(output), p3) << from;
   }
 }
@@ -117,7 +117,7 @@ TEST(ColourRoutes, OutputsThatCannotHoldOneGetSrgb) {
     for (imaging::Format to : {imaging::Format::Bmp, imaging::Format::Gif}) {
       const QString output =
           dir.filePath(QStringLiteral("%1").arg(from) + OutputExtension(*imaging::TypeOf(to)));
-      ASSERT_TRUE(ConvertPicture(source, output, to, true)) << from;
+      ASSERT_TRUE(ConvertPicture({}, source, output, to, true)) << from;
       const QImage made = Read(output);
       for (int i = 0; i < int(std::size(kDisplayP3Cases)); ++i)
         EXPECT_LE(MaxDifference(made.copy(16 * i + 4, 2, 8, 4), kDisplayP3Cases[i].srgb), tolerance)
@@ -134,9 +134,11 @@ TEST(ColourRoutes, ARunThatKeepsNoMetadataCarriesAndAppliesNothing) {
   imaging::PhotoPolicy plain;
   plain.keepMetadata = false;
   const imaging::PhotoPolicy::Scope scope(plain);
-  ASSERT_TRUE(ThumbPercentQuality(source, dir.filePath(QStringLiteral("same.png")), 100, 100, true));
+  const imaging::RunContext run(plain);
+  ASSERT_TRUE(ThumbPercentQuality(run, source, dir.filePath(QStringLiteral("same.png")), 100, 100, true));
   EXPECT_TRUE(ProfileOf(dir.filePath(QStringLiteral("same.png"))).isEmpty());
-  ASSERT_TRUE(ConvertPicture(source, dir.filePath(QStringLiteral("p3.bmp")), imaging::Format::Bmp, true));
+  ASSERT_TRUE(
+      ConvertPicture(run, source, dir.filePath(QStringLiteral("p3.bmp")), imaging::Format::Bmp, true));
   const QImage made = Read(dir.filePath(QStringLiteral("p3.bmp")));
   for (int i = 0; i < int(std::size(kDisplayP3Cases)); ++i)
     EXPECT_EQ(MaxDifference(made.copy(16 * i + 4, 2, 8, 4), kDisplayP3Cases[i].stored), 0) << i;
@@ -150,9 +152,9 @@ TEST(ColourRoutes, ABrokenProfileFailsNothing) {
   const QString source = dir.filePath(QStringLiteral("broken.tif"));
   ASSERT_TRUE(WriteWithProfile(source, Flat({32, 16}, stored), broken));
   const QString bmp = dir.filePath(QStringLiteral("broken.bmp"));
-  ASSERT_TRUE(ConvertPicture(source, bmp, imaging::Format::Bmp, true));
+  ASSERT_TRUE(ConvertPicture({}, source, bmp, imaging::Format::Bmp, true));
   EXPECT_EQ(MaxDifference(Read(bmp), stored), 0);
-  ASSERT_TRUE(ThumbPercentFast(source, dir.filePath(QStringLiteral("small.tif")), 50, 50, true));
+  ASSERT_TRUE(ThumbPercentFast({}, source, dir.filePath(QStringLiteral("small.tif")), 50, 50, true));
 }
 
 }  // namespace
@@ -217,7 +219,7 @@ TEST(ColourRoutes, ColoursNamedByCodePointsAreThoseOfTheSpaceTheyName) {
     const QString source = dir.filePath(heic ? QStringLiteral("p3.heic") : QStringLiteral("p3.avif"));
     ASSERT_TRUE(WriteBytes(source, WithCodePoints(P3Bands(), heic, 12, 13)));
     const QString bmp = dir.filePath(QStringLiteral("p3.bmp"));
-    ASSERT_TRUE(ConvertPicture(source, bmp, imaging::Format::Bmp, true));
+    ASSERT_TRUE(ConvertPicture({}, source, bmp, imaging::Format::Bmp, true));
     const QImage made = Read(bmp);
     for (int i = 0; i < int(std::size(kDisplayP3Cases)); ++i)
       EXPECT_LE(MaxDifference(made.copy(16 * i + 4, 2, 8, 4), kDisplayP3Cases[i].srgb), tolerance)
@@ -225,7 +227,7 @@ TEST(ColourRoutes, ColoursNamedByCodePointsAreThoseOfTheSpaceTheyName) {
     // Into the types that hold a profile: the stored values, with Display P3's profile.
     for (const imaging::Format to : {imaging::Format::Png, imaging::Format::Jpeg, imaging::Format::Avif}) {
       const QString output = dir.filePath(QStringLiteral("p3") + OutputExtension(*imaging::TypeOf(to)));
-      ASSERT_TRUE(ConvertPicture(source, output, to, true)) << int(to);
+      ASSERT_TRUE(ConvertPicture({}, source, output, to, true)) << int(to);
       imaging::Source written = imaging::Source::FromFile(output);
       const QColorSpace space = QColorSpace::fromIccProfile(written.Meta().icc);
       EXPECT_EQ(space.primaries(), QColorSpace::Primaries::DciP3D65) << int(to);
@@ -245,7 +247,7 @@ TEST(ColourRoutes, ColoursNamedByCodePointsAreThoseOfTheSpaceTheyName) {
   const QString pq = dir.filePath(QStringLiteral("pq.avif"));
   ASSERT_TRUE(WriteBytes(pq, WithCodePoints(Flat({16, 8}, qRgb(148, 148, 148)), false, 9, 16)));
   const QString bmp = dir.filePath(QStringLiteral("pq.bmp"));
-  ASSERT_TRUE(ConvertPicture(pq, bmp, imaging::Format::Bmp, true));
+  ASSERT_TRUE(ConvertPicture({}, pq, bmp, imaging::Format::Bmp, true));
   EXPECT_LE(MaxDifference(Read(bmp), qRgb(255, 255, 255)), 3);
 }
 

@@ -61,12 +61,13 @@ TEST(EncoderMemory, RoutesAskForTheFigureOfTheirOutputsType) {
       source.FileBytes() + imaging::ThumbnailMemory(source, made) + 2 * imaging::PixelMemory(made);
   imaging::MemoryBudget budget(plain, plain);
   const imaging::MemoryBudget::Scope scope(budget);
-  const imaging::Outcome png = ThumbPercentFast(src, dir.filePath("out.png"), 50, 50, false);
+  const imaging::Outcome png = ThumbPercentFast({}, src, dir.filePath("out.png"), 50, 50, false);
   EXPECT_TRUE(png);
   EXPECT_EQ(testing::PictureSize(dir.filePath("out.png")), made);
   for (const Measured& m : kHeavy) {
     const QString output = dir.filePath(QString::fromLatin1(m.output));
-    EXPECT_EQ(ThumbPercentFast(src, output, 50, 50, false).Cause(), imaging::Failure::TooLarge) << m.output;
+    EXPECT_EQ(ThumbPercentFast({}, src, output, 50, 50, false).Cause(), imaging::Failure::TooLarge)
+        << m.output;
     EXPECT_FALSE(QFileInfo::exists(output)) << m.output;
   }
 }

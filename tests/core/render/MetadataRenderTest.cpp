@@ -27,6 +27,7 @@ namespace {
 
 using imaging::Format;
 using imaging::PhotoPolicy;
+using imaging::RunContext;
 using testing::FoundMeta;
 using testing::PictureSize;
 using testing::ReadBytes;
@@ -42,7 +43,7 @@ struct Route {
   const char* name;
   const char* source;  // a picture of kStored with the camera's metadata
   const char* output;
-  std::function<imaging::Outcome(const QString&, const QString&)> run;
+  std::function<imaging::Outcome(const RunContext&, const QString&, const QString&)> run;
   QSize made;
 };
 
@@ -54,68 +55,76 @@ std::vector<Route> Routes(QSize seen = kSeen) {
       {"percent fast",
        "a.jpg",
        "p.jpg",
-       [](auto s, auto o) { return ThumbPercentFast(s, o, 50, 50, true); },
+       [](const RunContext& r, auto s, auto o) { return ThumbPercentFast(r, s, o, 50, 50, true); },
        {w / 2, h / 2}},
       {"percent quality",
        "a.png",
        "p.png",
-       [](auto s, auto o) { return ThumbPercentQuality(s, o, 50, 25, true); },
+       [](const RunContext& r, auto s, auto o) { return ThumbPercentQuality(r, s, o, 50, 25, true); },
        {w / 2, h / 4}},
       {"percent tiff",
        "a.tif",
        "p.tif",
-       [](auto s, auto o) { return ThumbPercentQuality(s, o, 25, 50, true); },
+       [](const RunContext& r, auto s, auto o) { return ThumbPercentQuality(r, s, o, 25, 50, true); },
        {w / 4, h / 2}},
       {"strict",
        "a.jpg",
        "s.jpg",
-       [](auto s, auto o) { return ThumbPixel(PixelMode::Strict, true, s, o, 20, 10, 0, true); },
+       [](const RunContext& r, auto s, auto o) {
+         return ThumbPixel(r, PixelMode::Strict, true, s, o, 20, 10, 0, true);
+       },
        {20, 10}},
       {"fill",
        "a.png",
        "f.png",
-       [](auto s, auto o) { return ThumbPixel(PixelMode::Fill, false, s, o, 20, 20, 0xffffffff, true); },
+       [](const RunContext& r, auto s, auto o) {
+         return ThumbPixel(r, PixelMode::Fill, false, s, o, 20, 20, 0xffffffff, true);
+       },
        {20, 20}},
       {"fit and crop",
        "a.tif",
        "c.tif",
-       [](auto s, auto o) { return ThumbPixel(PixelMode::Crop, true, s, o, 20, 20, 0, true); },
+       [](const RunContext& r, auto s, auto o) {
+         return ThumbPixel(r, PixelMode::Crop, true, s, o, 20, 20, 0, true);
+       },
        {20, 20}},
       {"width or height",
        "a.jpg",
        "w.jpg",
-       [](auto s, auto o) { return ThumbWOrHFast(s, o, Side::Width, 16, true, false); },
+       [](const RunContext& r, auto s, auto o) {
+         return ThumbWOrHFast(r, s, o, Side::Width, 16, true, false);
+       },
        {16, h * 16 / w}},
       {"jpeg to png", "a.jpg", "a.png",
-       [](auto s, auto o) { return ConvertPicture(s, o, Format::Png, true); }, seen},
+       [](const RunContext& r, auto s, auto o) { return ConvertPicture(r, s, o, Format::Png, true); }, seen},
       {"jpeg to tiff", "a.jpg", "a.tif",
-       [](auto s, auto o) { return ConvertPicture(s, o, Format::Tiff, true); }, seen},
+       [](const RunContext& r, auto s, auto o) { return ConvertPicture(r, s, o, Format::Tiff, true); }, seen},
       {"png to jpeg", "a.png", "a.jpg",
-       [](auto s, auto o) { return ConvertPicture(s, o, Format::Jpeg, true); }, seen},
+       [](const RunContext& r, auto s, auto o) { return ConvertPicture(r, s, o, Format::Jpeg, true); }, seen},
       {"tiff to jpeg", "a.tif", "a.jpg",
-       [](auto s, auto o) { return ConvertPicture(s, o, Format::Jpeg, true); }, seen},
+       [](const RunContext& r, auto s, auto o) { return ConvertPicture(r, s, o, Format::Jpeg, true); }, seen},
       {"crop",
        "a.jpg",
        "m.jpg",
-       [](auto s, auto o) {
-         return CropPicture(s, o, {1, 2, 3, 4}, true);
+       [](const RunContext& r, auto s, auto o) {
+         return CropPicture(r, s, o, {1, 2, 3, 4}, true);
        },
        {w - 4, h - 6}},
       {"crop png",
        "a.png",
        "m.png",
-       [](auto s, auto o) {
-         return CropPicture(s, o, {5, 0, 0, 8}, true);
+       [](const RunContext& r, auto s, auto o) {
+         return CropPicture(r, s, o, {5, 0, 0, 8}, true);
        },
        {w - 5, h - 8}},
       {"text watermark", "a.tif", "t.tif",
-       [font](auto s, auto o) {
-         return TextWatermark(s, o, QStringLiteral("wm"), 0, true, true, {2, 2}, 0xff000000, font);
+       [font](const RunContext& r, auto s, auto o) {
+         return TextWatermark(r, s, o, QStringLiteral("wm"), 0, true, true, {2, 2}, 0xff000000, font);
        },
        seen},
       {"picture watermark", "a.jpg", "t.jpg",
-       [](auto s, auto o) {
-         return PictureWatermark(s, o, s + QStringLiteral(".mark.png"), 0, false, true, {0, 0},
+       [](const RunContext& r, auto s, auto o) {
+         return PictureWatermark(r, s, o, s + QStringLiteral(".mark.png"), 0, false, true, {0, 0},
                                  imaging::ColorMatrix::Identity());
        },
        seen},
@@ -137,10 +146,10 @@ class MetadataRender : public ::testing::Test {
   QString Src(const char* name) const { return dir_.filePath(QStringLiteral("src/") + QLatin1String(name)); }
   QString Out(const char* name) const { return dir_.filePath(QStringLiteral("out/") + QLatin1String(name)); }
   // Runs the route and returns what its output holds.
-  FoundMeta Run(const Route& route) {
+  FoundMeta Run(const Route& route, const RunContext& run = RunContext()) {
     const QString output = Out(route.output);
     QDir().mkpath(QFileInfo(output).absolutePath());
-    EXPECT_TRUE(route.run(Src(route.source), output)) << route.name;
+    EXPECT_TRUE(route.run(run, Src(route.source), output)) << route.name;
     EXPECT_EQ(PictureSize(output), route.made) << route.name;
     return ReadFoundMeta(output);
   }
@@ -177,13 +186,14 @@ TEST_F(MetadataRender, APngsTagTurnsItsPixelsWhereverThePngHoldsIt) {
   for (const bool applied : {true, false}) {
     PhotoPolicy policy;
     policy.applyOrientation = applied;
-    const PhotoPolicy::Scope scope(policy);
+    const RunContext run(policy);
     for (const char* source : {"legacy.png", "after.png"}) {
       SCOPED_TRACE(std::string(source) + (applied ? "" : ", stored orientation"));
-      const Route route{source, source, "turned.jpg",
-                        [](auto s, auto o) { return ConvertPicture(s, o, Format::Jpeg, true); },
-                        applied ? kSeen : kStored};
-      const FoundMeta found = Run(route);
+      const Route route{
+          source, source, "turned.jpg",
+          [](const RunContext& r, auto s, auto o) { return ConvertPicture(r, s, o, Format::Jpeg, true); },
+          applied ? kSeen : kStored};
+      const FoundMeta found = Run(route, run);
       EXPECT_EQ(found.model, QLatin1String(testing::kModel));
       EXPECT_EQ(found.orientation, applied ? 1 : 6);
     }
@@ -277,7 +287,7 @@ TEST_F(MetadataRender, NoOutputSaysATurnTheProgramDidNotShow) {
     for (const bool applied : {true, false}) {
       PhotoPolicy policy;
       policy.applyOrientation = applied;
-      const PhotoPolicy::Scope scope(policy);
+      const RunContext run(policy);
       const int said = applied ? 1 : c.read;
       for (const auto& [source, output] :
            {std::pair("tagged.jpg", "tagged.png"), std::pair("tagged.jpg", "tagged.webp"),
@@ -285,7 +295,7 @@ TEST_F(MetadataRender, NoOutputSaysATurnTheProgramDidNotShow) {
         SCOPED_TRACE(std::string(c.what) + " to " + output + (applied ? "" : ", stored orientation"));
         QDir().mkpath(Out(""));
         const Format type = imaging::FormatOfName(QLatin1String(output));
-        ASSERT_TRUE(ConvertPicture(Src(source), Out(output), type, true));
+        ASSERT_TRUE(ConvertPicture(run, Src(source), Out(output), type, true));
         const QSize seen = applied && c.read >= 5 ? kStored.transposed() : kStored;
         EXPECT_EQ(PictureSize(Out(output)), seen);
         const std::vector<long> tags = OrientationTags(Out(output));
@@ -338,7 +348,7 @@ TEST_F(MetadataRender, EveryWrittenTiffReadsBack) {
   for (const auto& [what, block] : blocks) {
     SCOPED_TRACE(what);
     ASSERT_TRUE(WriteBytes(Src("tagged.jpg"), testing::WithExifSegment(jpeg, block)));
-    ASSERT_TRUE(ConvertPicture(Src("tagged.jpg"), Out("tagged.tif"), Format::Tiff, true));
+    ASSERT_TRUE(ConvertPicture({}, Src("tagged.jpg"), Out("tagged.tif"), Format::Tiff, true));
     EXPECT_TRUE(testing::TiffReadsBack(Out("tagged.tif")));
     EXPECT_EQ(PictureSize(Out("tagged.tif")), kStored);
   }
@@ -361,7 +371,7 @@ TEST_F(MetadataRender, EveryWrittenTiffReadsBack) {
     ASSERT_TRUE(WriteBytes(Src("tagged.tif"),
                            tiff(quint32(layout.size())) + QByteArray("\x10\x40\x80\xC0\x20\x50\x90\xF0", 8)));
     ASSERT_EQ(PictureSize(Src("tagged.tif")), QSize(4, 2));
-    ASSERT_TRUE(CropPicture(Src("tagged.tif"), Out("cropped.tif"), {1, 0, 0, 0}, true));
+    ASSERT_TRUE(CropPicture({}, Src("tagged.tif"), Out("cropped.tif"), {1, 0, 0, 0}, true));
     EXPECT_TRUE(testing::TiffReadsBack(Out("cropped.tif")));
     EXPECT_EQ(PictureSize(Out("cropped.tif")), QSize(3, 2));
   }
@@ -374,11 +384,12 @@ TEST_F(MetadataRender, TheColourProfileStaysBesideTheMetadata) {
     ASSERT_EQ(imaging::Save(QImage(Src("a.jpg")), Src(name),
                             imaging::EncoderMime(imaging::FormatOfName(name)), nullptr, carried),
               imaging::SaveStatus::Ok);
-    const Route route{name,
-                      name,
-                      name,
-                      [](auto s, auto o) { return ThumbPercentFast(s, o, 50, 50, true); },
-                      {kSeen.width() / 2, kSeen.height() / 2}};
+    const Route route{
+        name,
+        name,
+        name,
+        [](const RunContext& r, auto s, auto o) { return ThumbPercentFast(r, s, o, 50, 50, true); },
+        {kSeen.width() / 2, kSeen.height() / 2}};
     EXPECT_EQ(Run(route).model, QLatin1String(testing::kModel)) << name;
     QImageReader reader(Out(name));
     EXPECT_EQ(reader.read().colorSpace().iccProfile(), carried.icc) << name;
@@ -391,14 +402,14 @@ TEST_F(MetadataRender, NothingIsCarriedWhereTheTypeCannotHoldItOrStrippingIsAske
   for (const auto& [source, target] : noRoom) {
     const QString output = Out(source) + imaging::OutputExtension(*imaging::TypeOf(target));
     QDir().mkpath(QFileInfo(output).absolutePath());
-    ASSERT_TRUE(ConvertPicture(Src(source), output, target, true)) << source;
+    ASSERT_TRUE(ConvertPicture({}, Src(source), output, target, true)) << source;
     EXPECT_FALSE(ReadBytes(output).contains("Vorcam")) << source;
   }
   PhotoPolicy strip;
   strip.keepMetadata = false;
-  const PhotoPolicy::Scope scope(strip);
+  const RunContext run(strip);
   for (const Route& route : Routes()) {
-    Run(route);
+    Run(route, run);
     const QByteArray bytes = ReadBytes(Out(route.output));
     EXPECT_FALSE(bytes.contains("Vorcam") || bytes.contains("harbour") || bytes.contains("Rating") ||
                  bytes.contains(testing::kCity))
@@ -409,9 +420,9 @@ TEST_F(MetadataRender, NothingIsCarriedWhereTheTypeCannotHoldItOrStrippingIsAske
 TEST_F(MetadataRender, StrippingGpsTakesOnlyThePosition) {
   PhotoPolicy policy;
   policy.stripGps = true;
-  const PhotoPolicy::Scope scope(policy);
+  const RunContext run(policy);
   for (const Route& route : Routes()) {
-    const FoundMeta found = Run(route);
+    const FoundMeta found = Run(route, run);
     EXPECT_FALSE(found.gps || found.xmpGps || found.place) << route.name;
     EXPECT_FALSE(ReadBytes(Out(route.output)).contains(testing::kCity)) << route.name;
     EXPECT_EQ(found.model, QLatin1String(testing::kModel)) << route.name;
@@ -424,9 +435,9 @@ TEST_F(MetadataRender, StrippingGpsTakesOnlyThePosition) {
 TEST_F(MetadataRender, TheStoredOrientationStaysWhenThePixelsAreNotTurned) {
   PhotoPolicy policy;
   policy.applyOrientation = false;
-  const PhotoPolicy::Scope scope(policy);
+  const RunContext run(policy);
   for (const Route& route : Routes(kStored)) {
-    const FoundMeta found = Run(route);
+    const FoundMeta found = Run(route, run);
     EXPECT_EQ(found.orientation, 6) << route.name;
     EXPECT_EQ(found.xmpOrientation, 6) << route.name;
     // The XMP's sizes are fitted whether or not anything else in it changes.
@@ -439,10 +450,10 @@ TEST_F(MetadataRender, CopiesStayByteForByte) {
   QDir().mkpath(Out(""));
   for (const char* name : {"a.jpg", "a.png", "a.tif"}) {
     const Format type = imaging::FormatOfName(QLatin1String(name));
-    ASSERT_TRUE(ConvertPicture(Src(name), Out(name), type, true)) << name;
+    ASSERT_TRUE(ConvertPicture({}, Src(name), Out(name), type, true)) << name;
     EXPECT_EQ(ReadBytes(Out(name)), ReadBytes(Src(name))) << name;
     const QString same = Out(name) + QStringLiteral(".w") + imaging::OutputExtension(*imaging::TypeOf(type));
-    ASSERT_TRUE(ThumbWOrHFast(Src(name), same, Side::Width, kSeen.width(), true, false)) << name;
+    ASSERT_TRUE(ThumbWOrHFast({}, Src(name), same, Side::Width, kSeen.width(), true, false)) << name;
     EXPECT_EQ(ReadBytes(same), ReadBytes(Src(name))) << name;
   }
 }
@@ -472,7 +483,7 @@ TEST_F(MetadataRender, TurnsOfHeifContainersAreNotCarriedTwice) {
   for (const bool applied : {true, false}) {
     PhotoPolicy policy;
     policy.applyOrientation = applied;
-    const PhotoPolicy::Scope scope(policy);
+    const RunContext run(policy);
     for (const auto& [name, file, bytes, look] : sources) {
       ASSERT_FALSE(bytes.isEmpty()) << name;
       ASSERT_TRUE(WriteBytes(Src(file), bytes));
@@ -481,10 +492,9 @@ TEST_F(MetadataRender, TurnsOfHeifContainersAreNotCarriedTwice) {
         SCOPED_TRACE(std::string(name) + " to " + output.toStdString() +
                      (applied ? "" : ", stored orientation"));
         QDir().mkpath(QFileInfo(output).absolutePath());
-        ASSERT_TRUE(ConvertPicture(Src(file), output, target, true));
+        ASSERT_TRUE(ConvertPicture(run, Src(file), output, target, true));
         // Shown as viewers show it: turned by whatever the output says.
-        const PhotoPolicy defaults;
-        const PhotoPolicy::Scope viewer(defaults);
+
         const QImage shown = imaging::Source::FromFile(output).Decode().Pixels();
         EXPECT_EQ(shown.size(), look.size());
         if (shown.size() != look.size()) continue;
@@ -527,7 +537,7 @@ TEST_F(MetadataRender, AnXmpPacketTheParserRejectsGoesOnAsItCameFromEveryType) {
     for (const Format target : {Format::Jpeg, Format::Png}) {
       const QString output = Out(name) + imaging::OutputExtension(*imaging::TypeOf(target));
       QDir().mkpath(QFileInfo(output).absolutePath());
-      ASSERT_TRUE(ConvertPicture(Src(name), output, target, true)) << name;
+      ASSERT_TRUE(ConvertPicture({}, Src(name), output, target, true)) << name;
       EXPECT_TRUE(ReadBytes(output).contains("<xmp:Rating>3</xmp:Rating>"))
           << name << " to " << output.toStdString();
     }
@@ -546,7 +556,7 @@ QImage StoredPixels(const QString& path) {
   plain.applyOrientation = false;
   plain.keepMetadata = false;
   const PhotoPolicy::Scope scope(plain);
-  QImage pixels = imaging::Source::FromFile(path).Decode().Pixels();
+  QImage pixels = imaging::Source::FromFile(path, RunContext(plain)).Decode().Pixels();
   pixels.setColorSpace(QColorSpace());  // a PNG reader's tag of the profile, not its pixels
   return pixels;
 }
@@ -610,7 +620,7 @@ TEST_F(MetadataRender, CopiesAreStrippedLosslesslyAsTheRunAsks) {
   cases[3].policy.plainCopies = true;
   QDir().mkpath(Out(""));
   for (const Case& c : cases) {
-    const PhotoPolicy::Scope scope(c.policy);
+    const RunContext run(c.policy);
     for (const char* name : names) {
       SCOPED_TRACE(std::string(name) + ", " + c.name);
       const Format type = imaging::FormatOfName(QLatin1String(name));
@@ -618,10 +628,10 @@ TEST_F(MetadataRender, CopiesAreStrippedLosslesslyAsTheRunAsks) {
       const QString converted = Out(name) + QStringLiteral(".c") + ext;
       const QString same = Out(name) + QStringLiteral(".w") + ext;
       const QString smaller = Out(name) + QStringLiteral(".s") + ext;
-      const int width = imaging::Source::FromFile(Src(name)).Size().width();
-      ASSERT_TRUE(ConvertPicture(Src(name), converted, type, true));
-      ASSERT_TRUE(ThumbWOrHFast(Src(name), same, Side::Width, width, true, false));
-      EXPECT_EQ(ThumbWOrHFast(Src(name), smaller, Side::Width, 1000, true, true).Cause(),
+      const int width = imaging::Source::FromFile(Src(name), run).Size().width();
+      ASSERT_TRUE(ConvertPicture(run, Src(name), converted, type, true));
+      ASSERT_TRUE(ThumbWOrHFast(run, Src(name), same, Side::Width, width, true, false));
+      EXPECT_EQ(ThumbWOrHFast(run, Src(name), smaller, Side::Width, 1000, true, true).Cause(),
                 imaging::Failure::Skipped);
       for (const QString& output : {converted, same, smaller}) {
         SCOPED_TRACE(output.toStdString());
@@ -637,7 +647,7 @@ TEST_F(MetadataRender, CopiesAreStrippedLosslesslyAsTheRunAsks) {
         if (type == Format::Gif) continue;
         const FoundMeta found = ReadFoundMeta(output);
         EXPECT_FALSE(found.gps || found.xmpGps || found.place);
-        const imaging::PhotoMeta meta = imaging::Source::FromFile(output).Meta();
+        const imaging::PhotoMeta meta = imaging::Source::FromFile(output, run).Meta();
         if (!c.policy.keepMetadata) {
           EXPECT_FALSE(found.Any() || bytes.contains("Vorcam") || bytes.contains("harbour"))
               << bytes.toStdString();
@@ -681,10 +691,10 @@ TEST_F(MetadataRender, DamagedMetadataNeverFailsThePicture) {
     for (bool stripGps : {false, true}) {
       PhotoPolicy policy;
       policy.stripGps = stripGps;
-      const PhotoPolicy::Scope scope(policy);
+      const RunContext run(policy);
       const QString output = Out("damaged.png");
       QDir().mkpath(QFileInfo(output).absolutePath());
-      ASSERT_TRUE(ThumbPercentFast(source, output, 50, 50, true)) << name;
+      ASSERT_TRUE(ThumbPercentFast(run, source, output, 50, 50, true)) << name;
       EXPECT_EQ(PictureSize(output), QSize(32, 24)) << name;
       EXPECT_FALSE(stripGps && ReadBytes(output).contains("GPS")) << name;
     }

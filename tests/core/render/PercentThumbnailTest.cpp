@@ -17,7 +17,8 @@ using testing::Signature;
 using testing::WriteBytes;
 using testing::WritePicture;
 
-using Routine = imaging::Outcome (*)(const QString&, const QString&, int, int, bool);
+using Routine = imaging::Outcome (*)(const imaging::RunContext&, const QString&, const QString&, int, int,
+                                     bool);
 const std::pair<const char*, Routine> kRoutines[] = {{"fast", ThumbPercentFast},
                                                      {"quality", ThumbPercentQuality}};
 
@@ -44,7 +45,7 @@ TEST(PercentThumbnail, WritesEveryFormatAtTheComputedSize) {
     ASSERT_TRUE(WritePicture(source, QSize(200, 100))) << ext;
     for (const auto& [name, routine] : kRoutines) {
       const QString output = dir.filePath(QStringLiteral("%1_s.%2").arg(name, ext));
-      ASSERT_TRUE(routine(source, output, 150, 150, true)) << name << " " << ext;
+      ASSERT_TRUE(routine({}, source, output, 150, 150, true)) << name << " " << ext;
       EXPECT_EQ(PictureSize(output), QSize(300, 150)) << name << " " << ext;
       EXPECT_EQ(Signature(output), ext == QLatin1String("jpg")   ? QStringLiteral("jpeg")
                                    : ext == QLatin1String("tif") ? QStringLiteral("tiff")
@@ -60,7 +61,7 @@ TEST(PercentThumbnail, ShrinksAPhotoSizedPicture) {
   ASSERT_TRUE(WritePicture(source, QSize(1024, 768)));
   for (const auto& [name, routine] : kRoutines) {
     const QString output = dir.filePath(QStringLiteral("%1.jpg").arg(name));
-    ASSERT_TRUE(routine(source, output, 33, 33, true)) << name;
+    ASSERT_TRUE(routine({}, source, output, 33, 33, true)) << name;
     EXPECT_EQ(PictureSize(output), QSize(337, 253)) << name;
     // The gradient survives: the left edge is dark in red, the right edge bright.
     const QImage result(output);
@@ -91,11 +92,12 @@ TEST(PercentThumbnail, FailuresLeaveTheOldOutputAlone) {
   for (const Case& c : cases) {
     for (const auto& [name, routine] : kRoutines) {
       ASSERT_TRUE(WriteBytes(output, old));
-      EXPECT_FALSE(routine(c.source, output, c.percent, c.percent, c.allow)) << c.what << " " << name;
+      EXPECT_FALSE(routine({}, c.source, output, c.percent, c.percent, c.allow)) << c.what << " " << name;
       EXPECT_EQ(ReadBytes(output), old) << c.what << " " << name;
     }
   }
-  EXPECT_FALSE(ThumbPercentQuality(good, dir.filePath(QStringLiteral("x.jpe")), 50, 50, true));  // no encoder
+  EXPECT_FALSE(
+      ThumbPercentQuality({}, good, dir.filePath(QStringLiteral("x.jpe")), 50, 50, true));  // no encoder
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x.jpe"))));
 }
 
@@ -106,9 +108,9 @@ TEST(PercentThumbnail, ReplacesAReadOnlyOutputAndTheSourceItself) {
   ASSERT_TRUE(WritePicture(source, QSize(40, 20)));
   ASSERT_TRUE(WriteBytes(output, "old"));
   QFile::setPermissions(output, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-  EXPECT_TRUE(ThumbPercentQuality(source, output, 50, 50, true));
+  EXPECT_TRUE(ThumbPercentQuality({}, source, output, 50, 50, true));
   EXPECT_EQ(PictureSize(output), QSize(20, 10));
-  EXPECT_TRUE(ThumbPercentFast(source, source, 50, 50, true));
+  EXPECT_TRUE(ThumbPercentFast({}, source, source, 50, 50, true));
   EXPECT_EQ(PictureSize(source), QSize(20, 10));
 }
 
@@ -147,7 +149,7 @@ TEST(PercentThumbnail, AnOutputThatCannotBeWrittenKeepsTheOldFile) {
   LockedFolder lock(dir.filePath(QStringLiteral("out")));
   if (!lock.locked()) GTEST_SKIP() << "cannot lock a folder here";
   for (const auto& [name, routine] : kRoutines) {
-    EXPECT_FALSE(routine(source, output, 50, 50, true)) << name;
+    EXPECT_FALSE(routine({}, source, output, 50, 50, true)) << name;
     EXPECT_EQ(ReadBytes(output), QByteArray("old")) << name;
   }
 }

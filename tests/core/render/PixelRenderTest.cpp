@@ -51,14 +51,16 @@ class PixelRenderTest : public ::testing::Test {
   QTemporaryDir dir_;
 };
 
-using Routine = imaging::Outcome (*)(const QString&, const QString&, int, int, bool);
-using FillRoutine = imaging::Outcome (*)(const QString&, const QString&, int, int, QRgb, bool);
+using Routine = imaging::Outcome (*)(const imaging::RunContext&, const QString&, const QString&, int, int,
+                                     bool);
+using FillRoutine = imaging::Outcome (*)(const imaging::RunContext&, const QString&, const QString&, int, int,
+                                         QRgb, bool);
 
 TEST_F(PixelRenderTest, StrictStretchesToTheExactSize) {
   // Left half red, right half blue: stretched, the halves stay halves.
   const QString src = Write(Regions({300, 200}, kBlue, {{{0, 0, 150, 200}, kRed}}), Path("s.png"));
   for (Routine routine : {&ThumbNoScaleFast, &ThumbNoScaleQuality}) {
-    ASSERT_TRUE(routine(src, Path("out.png"), 100, 100, true));
+    ASSERT_TRUE(routine({}, src, Path("out.png"), 100, 100, true));
     const QImage out(Path("out.png"));
     EXPECT_EQ(out.size(), QSize(100, 100));
     EXPECT_TRUE(PixelNear(out, {10, 50}, kRed));
@@ -78,7 +80,7 @@ TEST_F(PixelRenderTest, FillPlacesThePictureBetweenOpaqueBands) {
     const QString src = Write(Regions(c.source, kGreen), Path("f.png"));
     for (FillRoutine routine : {&ThumbScaleFast, &ThumbScaleQuality}) {
       SCOPED_TRACE(c.source.width());
-      ASSERT_TRUE(routine(src, Path("out.png"), 100, 100, kRed, true));
+      ASSERT_TRUE(routine({}, src, Path("out.png"), 100, 100, kRed, true));
       const QImage out(Path("out.png"));
       ASSERT_EQ(out.size(), QSize(100, 100));
       // Fill bands are exact: alpha 255, pure red.
@@ -103,7 +105,7 @@ TEST_F(PixelRenderTest, CropKeepsTheCentreOfTheSource) {
   for (const QString& src : {wide, tall}) {
     for (Routine routine : {&ThumbScaleCutFast, &ThumbScaleCutQuality}) {
       SCOPED_TRACE(src.toStdString());
-      ASSERT_TRUE(routine(src, Path("out.png"), 100, 100, true));
+      ASSERT_TRUE(routine({}, src, Path("out.png"), 100, 100, true));
       const QImage out(Path("out.png"));
       ASSERT_EQ(out.size(), QSize(100, 100));
       for (QPoint p : {QPoint(2, 2), QPoint(97, 2), QPoint(50, 50), QPoint(2, 97), QPoint(97, 97)}) {
@@ -116,8 +118,8 @@ TEST_F(PixelRenderTest, CropKeepsTheCentreOfTheSource) {
 TEST_F(PixelRenderTest, SameAspectGivesTheWholePictureInBothFittedModes) {
   const QString src = Write(
       Regions({600, 400}, kGreen, {{{0, 0, 300, 200}, kRed}, {{300, 200, 300, 200}, kBlue}}), Path("q.png"));
-  ASSERT_TRUE(ThumbScaleQuality(src, Path("fill.png"), 150, 100, kBlack, true));
-  ASSERT_TRUE(ThumbScaleCutQuality(src, Path("crop.png"), 150, 100, true));
+  ASSERT_TRUE(ThumbScaleQuality({}, src, Path("fill.png"), 150, 100, kBlack, true));
+  ASSERT_TRUE(ThumbScaleCutQuality({}, src, Path("crop.png"), 150, 100, true));
   for (const char* name : {"fill.png", "crop.png"}) {
     const QImage out(Path(name));
     ASSERT_EQ(out.size(), QSize(150, 100));
@@ -134,26 +136,26 @@ TEST_F(PixelRenderTest, FittedOutputsTakeTheEncoderOfTheirExtension) {
     QByteArray format;
   };
   for (const Case& c : {Case{"o.png", "png"}, Case{"o.jpg", "jpeg"}, Case{"o.bmp", "bmp"}}) {
-    ASSERT_TRUE(ThumbScaleFast(src, Path(c.name), 100, 100, kRed, true));
+    ASSERT_TRUE(ThumbScaleFast({}, src, Path(c.name), 100, 100, kRed, true));
     EXPECT_EQ(QImageReader(Path(c.name)).format(), c.format) << c.name;
   }
-  EXPECT_FALSE(ThumbScaleCutFast(src, Path("o.xyz"), 100, 100, true));
+  EXPECT_FALSE(ThumbScaleCutFast({}, src, Path("o.xyz"), 100, 100, true));
 }
 
 TEST_F(PixelRenderTest, UnreadableSourceOrRefusedOutputWritesNothing) {
   ASSERT_TRUE(WriteBytes(Path("bad.jpg"), "not a picture"));
   for (Routine routine :
        {&ThumbNoScaleFast, &ThumbNoScaleQuality, &ThumbScaleCutFast, &ThumbScaleCutQuality}) {
-    EXPECT_FALSE(routine(Path("bad.jpg"), Path("none.png"), 100, 100, true));
+    EXPECT_FALSE(routine({}, Path("bad.jpg"), Path("none.png"), 100, 100, true));
   }
   for (FillRoutine routine : {&ThumbScaleFast, &ThumbScaleQuality}) {
-    EXPECT_FALSE(routine(Path("bad.jpg"), Path("none.png"), 100, 100, kRed, true));
+    EXPECT_FALSE(routine({}, Path("bad.jpg"), Path("none.png"), 100, 100, kRed, true));
   }
   EXPECT_FALSE(QFile::exists(Path("none.png")));
 
   const QString src = Write(Regions({30, 20}, kGreen), Path("g.png"));
   const QString kept = Write(Regions({5, 5}, kBlue), Path("kept.png"));
-  EXPECT_FALSE(ThumbScaleQuality(src, kept, 10, 10, kRed, false));
+  EXPECT_FALSE(ThumbScaleQuality({}, src, kept, 10, 10, kRed, false));
   EXPECT_EQ(QImage(kept).size(), QSize(5, 5));
 }
 

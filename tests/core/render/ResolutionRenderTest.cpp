@@ -63,8 +63,8 @@ TEST(ResolutionRender, OutputsKeepTheSourcesResolutionAndTheirExifAgrees) {
       const QString ext = imaging::OutputExtension(*imaging::TypeOf(target));
       const QString converted = source + QStringLiteral(".c") + ext;
       const QString thumb = source + QStringLiteral(".t") + ext;
-      ASSERT_TRUE(ConvertPicture(source, converted, target, true)) << c.source;
-      ASSERT_TRUE(ThumbPercentQuality(source, thumb, 50, 50, true)) << c.source;
+      ASSERT_TRUE(ConvertPicture({}, source, converted, target, true)) << c.source;
+      ASSERT_TRUE(ThumbPercentQuality({}, source, thumb, 50, 50, true)) << c.source;
       for (const QString& output : {converted, thumb}) {
         SCOPED_TRACE(output.toStdString());
         // A copy is its source's file, its pixels left unturned.
@@ -100,17 +100,14 @@ TEST(ResolutionRender, AResolutionStatedInTheExifAloneReachesEveryOutput) {
     policy.keepMetadata = keep;
     for (const char* name : {"x.webp", "x.avif"}) {
       const QString source = dir.filePath(QLatin1String(name));
-      {
-        const imaging::PhotoPolicy defaults;
-        const imaging::PhotoPolicy::Scope scope(defaults);
-        ASSERT_EQ(imaging::Save(image, source, imaging::EncoderMime(imaging::FormatOfName(source)), nullptr,
-                                camera),
-                  imaging::SaveStatus::Ok);
-      }
+      ASSERT_EQ(
+          imaging::Save(image, source, imaging::EncoderMime(imaging::FormatOfName(source)), nullptr, camera),
+          imaging::SaveStatus::Ok);
       const imaging::PhotoPolicy::Scope scope(policy);
+      const imaging::RunContext run(policy);
       for (const Format target : {Format::Jpeg, Format::Png}) {
         const QString output = source + imaging::OutputExtension(*imaging::TypeOf(target));
-        ASSERT_TRUE(ConvertPicture(source, output, target, true));
+        ASSERT_TRUE(ConvertPicture(run, source, output, target, true));
         EXPECT_TRUE(Near(ReadDpi(output), {72, 72})) << output.toStdString() << (keep ? "" : ", stripped");
       }
     }
@@ -139,10 +136,11 @@ TEST(ResolutionRender, AResolutionInTheExifAloneIsKeptWhereTheExifIsNot) {
     imaging::PhotoPolicy policy;
     policy.keepMetadata = keep;
     const imaging::PhotoPolicy::Scope scope(policy);
+    const imaging::RunContext run(policy);
     for (const Format target : {Format::Jpeg, Format::Png, Format::Tiff, Format::Bmp}) {
       const QString ext = imaging::OutputExtension(*imaging::TypeOf(target));
       const QString thumb = source + QStringLiteral(".t") + QString::number(keep) + ext;
-      ASSERT_TRUE(ThumbPercentQuality(source, thumb, 50, 50, true));
+      ASSERT_TRUE(ThumbPercentQuality(run, source, thumb, 50, 50, true));
       const QSizeF dpi = ReadDpi(thumb);
       EXPECT_TRUE(Near(dpi, {350, 175}))
           << thumb.toStdString() << ": " << dpi.width() << " x " << dpi.height();
@@ -150,7 +148,7 @@ TEST(ResolutionRender, AResolutionInTheExifAloneIsKeptWhereTheExifIsNot) {
     if (keep) continue;  // the copy is the file (Qt reads no EXIF resolution)
     // A stripped copy states it in a JFIF header, its coded pixels untouched.
     const QString copy = source + QStringLiteral(".copy.jpg");
-    ASSERT_TRUE(ConvertPicture(source, copy, Format::Jpeg, true));
+    ASSERT_TRUE(ConvertPicture(run, source, copy, Format::Jpeg, true));
     EXPECT_TRUE(Near(ReadDpi(copy), {350, 175})) << copy.toStdString();
     EXPECT_TRUE(QImageReader(copy).read() == QImageReader(source).read());
   }

@@ -24,26 +24,26 @@ TEST(SmallerThanAPixel, EveryRouteWhoseSizeReachesZero) {
     std::function<imaging::Outcome(const QString& source, const QString& output)> route;
   };
   const Case cases[] = {
-      {"1x1 at 50 %, fast", {1, 1}, [](auto s, auto o) { return ThumbPercentFast(s, o, 50, 50, true); }},
+      {"1x1 at 50 %, fast", {1, 1}, [](auto s, auto o) { return ThumbPercentFast({}, s, o, 50, 50, true); }},
       {"1x1 at 50 %, quality",
        {1, 1},
-       [](auto s, auto o) { return ThumbPercentQuality(s, o, 50, 50, true); }},
+       [](auto s, auto o) { return ThumbPercentQuality({}, s, o, 50, 50, true); }},
       {"300x1 at 100 % by 10 %",
        {300, 1},
-       [](auto s, auto o) { return ThumbPercentFast(s, o, 100, 10, true); }},
+       [](auto s, auto o) { return ThumbPercentFast({}, s, o, 100, 10, true); }},
       {"300x1 to width 100, fast",
        {300, 1},
-       [](auto s, auto o) { return ThumbWOrHFast(s, o, Side::Width, 100, true, false); }},
+       [](auto s, auto o) { return ThumbWOrHFast({}, s, o, Side::Width, 100, true, false); }},
       {"300x1 to width 100, quality",
        {300, 1},
-       [](auto s, auto o) { return ThumbWOrHQuality(s, o, Side::Width, 100, true, true); }},
+       [](auto s, auto o) { return ThumbWOrHQuality({}, s, o, Side::Width, 100, true, true); }},
       {"1x300 to height 100",
        {1, 300},
-       [](auto s, auto o) { return ThumbWOrHQuality(s, o, Side::Height, 100, true, false); }},
+       [](auto s, auto o) { return ThumbWOrHQuality({}, s, o, Side::Height, 100, true, false); }},
       {"margins over the whole picture",
        {20, 10},
        [](auto s, auto o) {
-         return CropPicture(s, o, {5, 0, 15, 0}, true);
+         return CropPicture({}, s, o, {5, 0, 15, 0}, true);
        }},
   };
   for (const Case& c : cases) {
@@ -64,7 +64,7 @@ TEST(SmallerThanAPixel, AFittedPictureIsDrawnAPixelThin) {
   strip.fill(Qt::red);
   ASSERT_TRUE(strip.save(source));
   for (auto routine : {&ThumbScaleFast, &ThumbScaleQuality}) {
-    ASSERT_TRUE(routine(source, output, 40, 30, qRgb(0, 0, 255), true));
+    ASSERT_TRUE(routine({}, source, output, 40, 30, qRgb(0, 0, 255), true));
     const QImage out(output);
     ASSERT_EQ(out.size(), QSize(40, 30));
     EXPECT_GT(qRed(out.pixel(20, 14)), 100);  // the strip, across the middle

@@ -58,7 +58,8 @@ TEST_F(WatermarkRenderTest, TextLiesInsideItsBoxAtTheAnchor) {
   const Case cases[] = {{true, {10, 10}, {800 - 10 - box.width(), 600 - 10 - box.height()}},
                         {false, {0, 0}, {0, 0}}};
   for (const Case& c : cases) {
-    ASSERT_TRUE(TextWatermark(src, Path("a_w.png"), "WM", 0, c.bottomRight, true, c.offset, kBlack, font_));
+    ASSERT_TRUE(
+        TextWatermark({}, src, Path("a_w.png"), "WM", 0, c.bottomRight, true, c.offset, kBlack, font_));
     const QImage out(Path("a_w.png"));
     ASSERT_EQ(out.size(), QSize(800, 600));
     const QRect ink = Marked(out, kWhite);
@@ -75,8 +76,8 @@ TEST_F(WatermarkRenderTest, TextAlphaSetsHowStronglyItShows) {
   heavy.setPointSize(60);
   heavy.setBold(true);
   // Half-transparent black over white gives mid grey in the solid parts of the glyph.
-  ASSERT_TRUE(
-      TextWatermark(src, Path("b_w.png"), QStringLiteral("█"), 0, false, true, {0, 0}, 0x80000000u, heavy));
+  ASSERT_TRUE(TextWatermark({}, src, Path("b_w.png"), QStringLiteral("█"), 0, false, true, {0, 0},
+                            0x80000000u, heavy));
   const QImage out(Path("b_w.png"));
   int darkest = 255;
   for (int y = 0; y < out.height(); ++y)
@@ -86,15 +87,15 @@ TEST_F(WatermarkRenderTest, TextAlphaSetsHowStronglyItShows) {
 
 TEST_F(WatermarkRenderTest, NarrowPicturesAreLeftAlone) {
   const QString src = Write(Regions({800, 60}, kWhite), Path("c.png"));
-  EXPECT_FALSE(TextWatermark(src, Path("c_w.png"), "x", 801, true, true, {0, 0}, kBlack, font_));
+  EXPECT_FALSE(TextWatermark({}, src, Path("c_w.png"), "x", 801, true, true, {0, 0}, kBlack, font_));
   EXPECT_FALSE(QFile::exists(Path("c_w.png")));
-  EXPECT_TRUE(TextWatermark(src, Path("c_w.png"), "x", 800, true, true, {0, 0}, kBlack, font_));
-  EXPECT_TRUE(TextWatermark(src, Path("c_w2.png"), "x", -5, true, true, {0, 0}, kBlack, font_));
+  EXPECT_TRUE(TextWatermark({}, src, Path("c_w.png"), "x", 800, true, true, {0, 0}, kBlack, font_));
+  EXPECT_TRUE(TextWatermark({}, src, Path("c_w2.png"), "x", -5, true, true, {0, 0}, kBlack, font_));
 }
 
 TEST_F(WatermarkRenderTest, InPlaceReplacesTheSourceAndLeavesNoTemporaryFile) {
   const QString src = Write(Regions({300, 200}, kWhite), Path("d.jpg"));
-  ASSERT_TRUE(TextWatermark(src, src, "WM", 0, false, true, {0, 0}, kBlack, font_));
+  ASSERT_TRUE(TextWatermark({}, src, src, "WM", 0, false, true, {0, 0}, kBlack, font_));
   EXPECT_FALSE(Marked(QImage(src), kWhite).isEmpty());
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"d.jpg"});
   EXPECT_FALSE(QFile::exists(QDir::current().filePath("~Vorlantatmp.jpg")));
@@ -103,9 +104,9 @@ TEST_F(WatermarkRenderTest, InPlaceReplacesTheSourceAndLeavesNoTemporaryFile) {
 TEST_F(WatermarkRenderTest, RefusedOrReadOnlyOutputIsKept) {
   const QString src = Write(Regions({50, 50}, kWhite), Path("e.png"));
   const QString kept = Write(Regions({5, 5}, kBlue), Path("e_w.png"));
-  EXPECT_FALSE(TextWatermark(src, kept, "x", 0, true, false, {0, 0}, kBlack, font_));
+  EXPECT_FALSE(TextWatermark({}, src, kept, "x", 0, true, false, {0, 0}, kBlack, font_));
   QFile::setPermissions(kept, QFile::ReadOwner);
-  EXPECT_FALSE(TextWatermark(src, kept, "x", 0, true, true, {0, 0}, kBlack, font_));
+  EXPECT_FALSE(TextWatermark({}, src, kept, "x", 0, true, true, {0, 0}, kBlack, font_));
   EXPECT_EQ(QImage(kept).size(), QSize(5, 5));
 }
 
@@ -116,8 +117,8 @@ TEST_F(WatermarkRenderTest, PictureMarkAlphaIsScaledByTheMatrix) {
   const QString white = Write(Regions({100, 100}, kWhite), Path("white.png"));
   imaging::ColorMatrix half = imaging::ColorMatrix::Identity();
   half.m[3][3] = 0.5f;
-  ASSERT_TRUE(PictureWatermark(clear, Path("clear_w.png"), mark, 0, true, true, {0, 0}, half));
-  ASSERT_TRUE(PictureWatermark(white, Path("white_w.png"), mark, 0, false, true, {0, 0}, half));
+  ASSERT_TRUE(PictureWatermark({}, clear, Path("clear_w.png"), mark, 0, true, true, {0, 0}, half));
+  ASSERT_TRUE(PictureWatermark({}, white, Path("white_w.png"), mark, 0, false, true, {0, 0}, half));
   const QImage onClear(Path("clear_w.png"));
   EXPECT_NEAR(qAlpha(onClear.pixel(85, 90)), 128, 2);  // bottom-right corner, opaque half
   EXPECT_EQ(qAlpha(onClear.pixel(95, 90)), 0);         // transparent half stays transparent
@@ -168,8 +169,8 @@ TEST_F(WatermarkRenderTest, JpegMarkedInRowsIsTheWholePictureMarked) {
       }
     }
     const imaging::Outcome marked =
-        c.font ? TextWatermark(src, out, c.text, 0, c.bottomRight, true, c.offset, 0xC0FFFF00u, *c.font)
-               : PictureWatermark(src, out, mark, 0, c.bottomRight, true, c.offset, identity_);
+        c.font ? TextWatermark({}, src, out, c.text, 0, c.bottomRight, true, c.offset, 0xC0FFFF00u, *c.font)
+               : PictureWatermark({}, src, out, mark, 0, c.bottomRight, true, c.offset, identity_);
     ASSERT_TRUE(marked) << c.text.toStdString();
     EXPECT_EQ(ReadBytes(out), imaging::Encode(expected, "image/jpeg"))
         << c.text.toStdString() << c.offset.y();
@@ -178,7 +179,7 @@ TEST_F(WatermarkRenderTest, JpegMarkedInRowsIsTheWholePictureMarked) {
 
 TEST_F(WatermarkRenderTest, UnreadableMarkPictureFails) {
   const QString src = Write(Regions({50, 50}, kWhite), Path("f.png"));
-  EXPECT_FALSE(PictureWatermark(src, Path("f_w.png"), Path("none.png"), 0, true, true, {0, 0},
+  EXPECT_FALSE(PictureWatermark({}, src, Path("f_w.png"), Path("none.png"), 0, true, true, {0, 0},
                                 imaging::ColorMatrix::Identity()));
   EXPECT_FALSE(QFile::exists(Path("f_w.png")));
 }
