@@ -41,6 +41,8 @@ struct RunContext {
   Stop stop;
 
   MemoryBudget& Budget() const { return *budget; }
+  // Bytes held from the run's budget while the result lives (see MemoryReservation).
+  MemoryReservation Reserve(qint64 bytes) const { return MemoryReservation(*budget, stop, bytes); }
 };
 
 }  // namespace vorlanta::imaging

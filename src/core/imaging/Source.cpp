@@ -267,7 +267,7 @@ QByteArray Source::CopyBytes() const {
 qint64 Source::CopyMemory() const { return run_.photo.CopiesWhole() ? 0 : 2 * FileBytes(); }
 
 // A decode that alone exceeds the memory budget is refused before anything is allocated.
-bool Source::FitsBudget(int eighths) const { return MemoryAt(eighths) <= MemoryBudget::Current().Capacity(); }
+bool Source::FitsBudget(int eighths) const { return MemoryAt(eighths) <= run_.Budget().Capacity(); }
 
 Picture Source::Decode(QSize atLeast) const { return DecodeAt(ReductionFor(atLeast)); }
 
@@ -294,7 +294,7 @@ qint64 Source::RegionMemory(const QRect& region) const {
 
 Picture Source::DecodeRegion(const QRect& region) const {
   if (RegionMemory(region) <= 0 || bytes_.isNull()) return {};
-  if (RegionMemory(region) > MemoryBudget::Current().Capacity()) return {};
+  if (RegionMemory(region) > run_.Budget().Capacity()) return {};
   const QRect stored = StoredRect(region, header_.size, turn_);
   QImage pixels = TypeOf(header_.kind)->decoder.decodeRegion(bytes_, stored, ThreadStop());
   if (pixels.isNull()) return {};
@@ -366,7 +366,7 @@ qint64 Source::RowsMemoryAt(int eighths, int width, bool stored) const {
 PictureRows Source::RowsAt(int eighths, const QRect& region, bool stored) const {
   if (!(ReadsInRows() || (stored && header_.kind == Format::Jpeg)) || bytes_.isNull() || !IsReadable())
     return {};
-  if (RowsMemoryAt(eighths, region.width(), stored) > MemoryBudget::Current().Capacity()) return {};
+  if (RowsMemoryAt(eighths, region.width(), stored) > run_.Budget().Capacity()) return {};
   // An RGB profile that does not go with the pixels is applied row by row, as InOutputColours
   // applies it to a whole decode; any other profile to apply needs the whole picture.
   std::shared_ptr<const SrgbTransform> toSrgb;

@@ -130,8 +130,7 @@ JobOutcome JobFrame::Run(JobDefinition& job) {
 
   ui_.JobRunning(true);
   // Render workers ask too, so that no picture starts once the stop is asked for.
-  executor_ = MakeExecutor(
-      options_.threads, [&ui = ui_] { return ui.StopRequested(); }, run_.budget);
+  executor_ = MakeExecutor(options_.threads, [&ui = ui_] { return ui.StopRequested(); });
   walk_ = std::make_unique<FolderWalk>(list_.currentFolder, outputFolder, list_.types);
   FolderWalk& walk = *walk_;
   // The pictures are counted before the first one, so that progress never counts against a

@@ -26,22 +26,11 @@ bool RunGuarded(const RenderExecutor::Call& call) {
 
 class SequentialExecutor : public RenderExecutor {
  public:
-  explicit SequentialExecutor(std::shared_ptr<imaging::MemoryBudget> budget) : budget_(std::move(budget)) {}
   // The frame asks for the stop between files, so what comes here is the picture in hand.
-  void Submit(const QStringList&, qint64, Call call, Done done) override {
-    bool result;
-    {
-      const imaging::MemoryBudget::Scope scope(*budget_);
-      result = RunGuarded(call);
-    }
-    done(result);
-  }
+  void Submit(const QStringList&, qint64, Call call, Done done) override { done(RunGuarded(call)); }
   void Settle(const QString&) override {}
   void Drain() override {}
   void Flush() override {}
-
- private:
-  std::shared_ptr<imaging::MemoryBudget> budget_;
 };
 
 class PoolExecutor : public RenderExecutor {
@@ -49,8 +38,8 @@ class PoolExecutor : public RenderExecutor {
   // The reorder window holds calls that wait for a worker or for their turn to report: they hold
   // no pictures, only the running ones do, so it may be wide enough that one slow picture at the
   // front does not leave the other workers idle.
-  PoolExecutor(int threads, StopCheck stopped, std::shared_ptr<imaging::MemoryBudget> budget)
-      : maxInFlight_(size_t(threads) * 4), stopped_(std::move(stopped)), budget_(std::move(budget)) {
+  PoolExecutor(int threads, StopCheck stopped)
+      : maxInFlight_(size_t(threads) * 4), stopped_(std::move(stopped)) {
     for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
   }
 
@@ -181,7 +170,6 @@ class PoolExecutor : public RenderExecutor {
   }
 
   void Work() {
-    const imaging::MemoryBudget::Scope scope(*budget_);
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       while (!quit_ && queue_.empty()) workCv_.wait(lock);
@@ -215,7 +203,6 @@ class PoolExecutor : public RenderExecutor {
 
   const size_t maxInFlight_;
   const StopCheck stopped_;
-  const std::shared_ptr<imaging::MemoryBudget> budget_;
   QHash<QString, QString> canonicalFolders_;
   std::mutex mutex_;
   std::condition_variable workCv_;
@@ -228,17 +215,12 @@ class PoolExecutor : public RenderExecutor {
 
 }  // namespace
 
-std::unique_ptr<RenderExecutor> MakeSequentialExecutor(std::shared_ptr<imaging::MemoryBudget> budget) {
-  if (!budget) budget = std::make_shared<imaging::MemoryBudget>();
-  return std::make_unique<SequentialExecutor>(std::move(budget));
-}
+std::unique_ptr<RenderExecutor> MakeSequentialExecutor() { return std::make_unique<SequentialExecutor>(); }
 
-std::unique_ptr<RenderExecutor> MakeExecutor(int threads, StopCheck stopped,
-                                             std::shared_ptr<imaging::MemoryBudget> budget) {
+std::unique_ptr<RenderExecutor> MakeExecutor(int threads, StopCheck stopped) {
   if (threads <= 0) threads = DefaultThreadCount();
-  if (threads <= 1) return MakeSequentialExecutor(std::move(budget));
-  if (!budget) budget = std::make_shared<imaging::MemoryBudget>();
-  return std::make_unique<PoolExecutor>(threads, std::move(stopped), std::move(budget));
+  if (threads <= 1) return MakeSequentialExecutor();
+  return std::make_unique<PoolExecutor>(threads, std::move(stopped));
 }
 
 qint64 RenderCost(const QString& source) { return QFileInfo(source).size(); }

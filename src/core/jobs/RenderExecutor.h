@@ -8,8 +8,6 @@
 #include <functional>
 #include <memory>
 
-#include "picture/MemoryBudget.h"
-
 namespace vorlanta::jobs {
 
 class RenderExecutor {
@@ -20,8 +18,8 @@ class RenderExecutor {
   virtual ~RenderExecutor() = default;
   // touches: every path the call reads or writes; calls sharing a path never overlap.
   // cost: about how large the call's work is (RenderCost); the largest waiting call starts first.
-  // Calls hold their memory themselves, from the executor's budget (imaging::MemoryBudget::Current
-  // on the thread that runs them), so that side by side they stay within it.
+  // Calls hold their memory themselves, from the budget of the run's context they carry, so that
+  // side by side they stay within it.
   // done runs on the submitting thread, in submission order, inside Submit, Settle, Drain or Flush.
   virtual void Submit(const QStringList& touches, qint64 cost, Call call, Done done) = 0;
   // Returns once no submitted call that touches path is unfinished, their done having run.
@@ -38,12 +36,9 @@ class RenderExecutor {
 using StopCheck = std::function<bool()>;
 
 // One call after the other on the calling thread (the caller asks for the stop between calls).
-// Without a budget, one of the default capacity.
-std::unique_ptr<RenderExecutor> MakeSequentialExecutor(
-    std::shared_ptr<imaging::MemoryBudget> budget = nullptr);
-// threads workers (0: DefaultThreadCount; 1: the sequential executor) whose calls share budget.
-std::unique_ptr<RenderExecutor> MakeExecutor(int threads, StopCheck stopped = {},
-                                             std::shared_ptr<imaging::MemoryBudget> budget = nullptr);
+std::unique_ptr<RenderExecutor> MakeSequentialExecutor();
+// threads workers (0: DefaultThreadCount; 1: the sequential executor).
+std::unique_ptr<RenderExecutor> MakeExecutor(int threads, StopCheck stopped = {});
 
 // The cost of rendering from the picture file, for the order of the calls: its size. Looked up
 // without opening the file (only the call opens it, once).

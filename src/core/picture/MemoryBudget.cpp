@@ -5,12 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "picture/Stop.h"
-
 namespace vorlanta::imaging {
-namespace {
-thread_local MemoryBudget* current = nullptr;
-}  // namespace
 
 MemoryBudget::MemoryBudget(qint64 capacity, qint64 shared)
     : capacity_(capacity > 0 ? capacity : kDefaultMemoryBudget), shared_(std::min(shared, capacity_)) {}
@@ -40,19 +35,10 @@ void MemoryBudget::Release(qint64 bytes) {
   changed_.notify_all();
 }
 
-MemoryBudget& MemoryBudget::Current() {
-  static MemoryBudget process;
-  return current != nullptr ? *current : process;
-}
-
-MemoryBudget::Scope::Scope(MemoryBudget& budget) : previous_(current) { current = &budget; }
-MemoryBudget::Scope::~Scope() { current = previous_; }
-
-MemoryReservation::MemoryReservation(qint64 bytes) {
-  MemoryBudget& budget = MemoryBudget::Current();
-  if (StopAsked() || !budget.Acquire(bytes)) return;
+MemoryReservation::MemoryReservation(MemoryBudget& budget, const Stop& stop, qint64 bytes) {
+  if (stop.Asked() || !budget.Acquire(bytes)) return;
   // Memory that came free only because a stop abandoned the others starts no picture.
-  if (StopAsked()) {
+  if (stop.Asked()) {
     budget.Release(bytes);
     return;
   }

@@ -7,6 +7,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "picture/Stop.h"
+
 namespace vorlanta::imaging {
 
 // A few huge pictures on many cores must not exhaust the machine: the most that one call may hold.
@@ -28,20 +30,6 @@ class MemoryBudget {
   bool Acquire(qint64 bytes);
   void Release(qint64 bytes);
 
-  // The budget that reservations on this thread draw from: the one a Scope installed, else one
-  // for the whole process.
-  static MemoryBudget& Current();
-  class Scope {
-   public:
-    explicit Scope(MemoryBudget& budget);
-    ~Scope();
-    Scope(const Scope&) = delete;
-    Scope& operator=(const Scope&) = delete;
-
-   private:
-    MemoryBudget* previous_;
-  };
-
  private:
   const qint64 capacity_;
   const qint64 shared_;
@@ -52,11 +40,13 @@ class MemoryBudget {
   std::condition_variable changed_;
 };
 
-// Bytes held from the current budget for as long as it lives.
+// Bytes held from a budget for as long as it lives.
 class MemoryReservation {
  public:
   MemoryReservation() = default;
-  explicit MemoryReservation(qint64 bytes);
+  // Waits for the bytes; not held when they can never fit, or when stop is asked before or while
+  // it waits (memory that came free only because a stop abandoned the others starts no picture).
+  MemoryReservation(MemoryBudget& budget, const Stop& stop, qint64 bytes);
   ~MemoryReservation();
   MemoryReservation(MemoryReservation&& other) noexcept;
   MemoryReservation& operator=(MemoryReservation&& other) noexcept;

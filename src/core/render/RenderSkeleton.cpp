@@ -44,7 +44,7 @@ imaging::Source OpenFor(const imaging::RunContext& run, const QString& source,
 }
 
 bool AdmitSource(imaging::Source& source, qint64 working, imaging::MemoryReservation& held) {
-  held = imaging::MemoryReservation(source.FileBytes() + working);
+  held = source.Run().Reserve(source.FileBytes() + working);
   if (!held.Held()) {
     source.Refuse(imaging::Failure::TooLarge);
     return false;

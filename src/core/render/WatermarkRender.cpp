@@ -47,7 +47,7 @@ imaging::Outcome DecodeBoth(imaging::Source& picture, imaging::Source* mark, con
   // The decoder's own buffers are gone before the marked picture is saved.
   qint64 bytes = picture.FileBytes() + qMax(picture.DecodeMemory(), SavedMemory(picture.Size(), type));
   if (mark != nullptr) bytes += mark->FileBytes() + mark->DecodeMemory();
-  decoded.held = imaging::MemoryReservation(bytes);
+  decoded.held = picture.Run().Reserve(bytes);
   if (!decoded.held.Held()) return imaging::Outcome::Failed(imaging::Failure::TooLarge);
   for (imaging::Source* source : {mark, &picture}) {
     if (source == nullptr) continue;
@@ -91,7 +91,7 @@ std::optional<imaging::Outcome> MarkInRows(
   qint64 bytes =
       file.FileBytes() + file.RowsMemory(QSize()) + imaging::PixelMemory(band) + EncodedMemory(size, type);
   if (mark != nullptr) bytes += mark->FileBytes() + mark->DecodeMemory();
-  imaging::MemoryReservation held(bytes);
+  const imaging::MemoryReservation held = file.Run().Reserve(bytes);
   if (!held.Held()) return imaging::Outcome::Failed(imaging::Failure::TooLarge);
   imaging::Picture markPicture;
   if (mark != nullptr) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "jobs/RenderExecutor.h"
+#include "picture/MemoryBudget.h"
 
 namespace vorlanta::jobs {
 namespace {
@@ -52,6 +53,7 @@ class Count {
 TEST(RenderExecutor, ResultsInOrderAndNoOverlapOnAPathOrBeyondTheMemoryBudget) {
   for (int threads : {1, 2, 8}) {
     const std::unique_ptr<RenderExecutor> executor = MakeExecutor(threads);
+    imaging::MemoryBudget budget;
     std::vector<int> order;
     Overlap samePath;
     Overlap huge;
@@ -65,8 +67,9 @@ TEST(RenderExecutor, ResultsInOrderAndNoOverlapOnAPathOrBeyondTheMemoryBudget) {
       executor->Submit(
           touches, isHuge ? 2 : 1,
           [&, i, onSharedPath, isHuge] {
-            // A call holds its memory itself, from the budget of the executor that runs it.
-            const imaging::MemoryReservation held(isHuge ? imaging::kDefaultMemoryBudget : 1000);
+            // A call holds its memory itself, from the budget of its run.
+            const imaging::MemoryReservation held(budget, imaging::Stop(),
+                                                  isHuge ? imaging::kDefaultMemoryBudget : 1000);
             EXPECT_TRUE(held.Held());
             const int n = ++running;
             int seen = mostRunning.load();

@@ -59,14 +59,14 @@ TEST(EncoderMemory, RoutesAskForTheFigureOfTheirOutputsType) {
   const imaging::Source source = imaging::Source::Open(src);
   const qint64 plain =
       source.FileBytes() + imaging::ThumbnailMemory(source, made) + 2 * imaging::PixelMemory(made);
-  imaging::MemoryBudget budget(plain, plain);
-  const imaging::MemoryBudget::Scope scope(budget);
-  const imaging::Outcome png = ThumbPercentFast({}, src, dir.filePath("out.png"), 50, 50, false);
+  imaging::RunContext run;
+  run.budget = std::make_shared<imaging::MemoryBudget>(plain, plain);
+  const imaging::Outcome png = ThumbPercentFast(run, src, dir.filePath("out.png"), 50, 50, false);
   EXPECT_TRUE(png);
   EXPECT_EQ(testing::PictureSize(dir.filePath("out.png")), made);
   for (const Measured& m : kHeavy) {
     const QString output = dir.filePath(QString::fromLatin1(m.output));
-    EXPECT_EQ(ThumbPercentFast({}, src, output, 50, 50, false).Cause(), imaging::Failure::TooLarge)
+    EXPECT_EQ(ThumbPercentFast(run, src, output, 50, 50, false).Cause(), imaging::Failure::TooLarge)
         << m.output;
     EXPECT_FALSE(QFileInfo::exists(output)) << m.output;
   }
