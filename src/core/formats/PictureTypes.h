@@ -8,7 +8,6 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
-#include <initializer_list>
 #include <vector>
 
 #include "picture/EncoderOptions.h"
@@ -24,20 +23,23 @@ enum class Format { Unknown, Jpeg, Png, Bmp, Gif, Tiff, Webp, Avif, Heic };
 
 class RowReader;
 
+// What a type's reader does; nullptr where it does not.
 struct Decoder {
-  bool (*sniff)(const QByteArray& bytes);  // the file's first bytes are of this type
-  QSize (*size)(const QByteArray& bytes);  // stored size from the header; invalid when unreadable
+  bool (*sniff)(const QByteArray& bytes) = nullptr;  // the file's first bytes are of this type
+  // The stored size from the header; invalid when unreadable.
+  QSize (*size)(const QByteArray& bytes) = nullptr;
   // The first frame or page; null on failure.
-  QImage (*decode)(const QByteArray& bytes, const Stop& stop);
-  // For a reader that can reduce while it decodes (JPEG's DCT scaling), nullptr for the others:
-  // each side at eighths / 8 (1 to 8), rounded up. A file cut short fails, unless acceptTruncated,
-  // which decodes what is there and leaves the rest grey.
-  QImage (*decodeScaled)(const QByteArray& bytes, int eighths, bool acceptTruncated, const Stop& stop);
-  // A part at full scale, for a reader that can decode only that (JPEG); nullptr for the others.
-  QImage (*decodeRegion)(const QByteArray& bytes, const QRect& region, const Stop& stop);
+  QImage (*decode)(const QByteArray& bytes, const Stop& stop) = nullptr;
+  // For a reader that can reduce while it decodes (JPEG's DCT scaling): each side at eighths / 8
+  // (1 to 8), rounded up. A file cut short fails, unless acceptTruncated, which decodes what is
+  // there and leaves the rest grey.
+  QImage (*decodeScaled)(const QByteArray& bytes, int eighths, bool acceptTruncated,
+                         const Stop& stop) = nullptr;
+  // A part at full scale, for a reader that can decode only that (JPEG).
+  QImage (*decodeRegion)(const QByteArray& bytes, const QRect& region, const Stop& stop) = nullptr;
   // The EXIF orientation (1 to 8) from the file, read at opening, before the file is read whole:
   // it reads what it needs through the device, which holds the whole file (a TIFF's directory
-  // and a WebP's EXIF chunk may lie at its end); see imaging/Orientation.h. nullptr: always 1.
+  // and a WebP's EXIF chunk may lie at its end); see picture/Orientation.h. nullptr: always 1.
   int (*orientation)(QIODevice& file) = nullptr;
   // What the file carries besides its pixels; nullptr for a reader that finds nothing.
   PhotoMeta (*meta)(const QByteArray& bytes) = nullptr;
@@ -52,28 +54,31 @@ struct Decoder {
   qint64 (*decodeHeld)(const QByteArray& bytes) = nullptr;
 };
 
+// A picture type's handler: everything the engine knows of the type. Each type's folder defines
+// its own (formats/<type>/<Type>Handler.cpp), field by field; the registry below lists them.
 struct PictureType {
-  Format format;
-  const char* name;  // "jpeg": the command line's --types
+  Format format = Format::Unknown;
+  const char* name = nullptr;  // "jpeg": the command line's --types
   // The type filter's item. Its text is the admission test (a name's last four characters must
   // occur in it), so it is data, read exactly.
-  const char* filterCaption;
+  const char* filterCaption = nullptr;
   // The extensions that name this type, ASCII case ignored: they choose the encoder of an output
   // and make a source of a conversion's target type a plain copy. The first is the one a
   // conversion gives its outputs.
-  std::initializer_list<const char*> extensions;
+  std::vector<const char*> extensions;
   Decoder decoder;
-  const char* mime;  // the encoder's MIME type; nullptr when not written
-  // Writes what carried holds, where the type can; empty on failure; nullptr when not written.
+  const char* mime = nullptr;  // the encoder's MIME type; nullptr when not written
+  // Writes what carried holds, where the type can; empty on failure (or when stop says so);
+  // nullptr when not written.
   QByteArray (*encode)(const QImage&, const PhotoMeta& carried, const EncoderOptions& options,
-                       const Stop& stop);
+                       const Stop& stop) = nullptr;
   // The conversion list's item (translated in the context "ConvertTab"); nullptr when no target.
-  const char* conversionCaption;
-  int conversionIndex;  // its place in that list (the index the tab hands over)
-  bool previewReader;   // the preview's stretched mode reads it with the direct picture reader
-  bool alpha;           // its files keep transparency
-  bool iccProfile;      // its files can carry an ICC profile
-  bool metadata;        // its files can carry EXIF, XMP and IPTC
+  const char* conversionCaption = nullptr;
+  int conversionIndex = -1;    // its place in that list (the index the tab hands over)
+  bool previewReader = false;  // the preview's stretched mode reads it with the direct picture reader
+  bool alpha = false;          // its files keep transparency
+  bool iccProfile = false;     // its files can carry an ICC profile
+  bool metadata = false;       // its files can carry EXIF, XMP and IPTC
   // The type filter also wants one of the extensions. The caption test alone is the rule of the
   // first five types; for later ones it would admit other files (".avi" under "*.AVIF").
   bool filterByExtension = false;
@@ -97,6 +102,26 @@ struct PictureType {
   int encodedBytes = 3;
 };
 
+// The registry: every type's handler, one line each, in the order of the type filter. Each line
+// names the function its folder defines: PictureType <Name>Handler().
+#define VORLANTA_PICTURE_TYPES(HANDLER) \
+  HANDLER(Jpeg)                         \
+  HANDLER(Png)                          \
+  HANDLER(Bmp)                          \
+  HANDLER(Gif)                          \
+  HANDLER(Tiff)                         \
+  HANDLER(Webp)                         \
+  HANDLER(Avif)                         \
+  HANDLER(Heic)
+
+#define VORLANTA_DECLARE_HANDLER(Name) PictureType Name##Handler();
+VORLANTA_PICTURE_TYPES(VORLANTA_DECLARE_HANDLER)
+#undef VORLANTA_DECLARE_HANDLER
+
+#define VORLANTA_COUNT_HANDLER(Name) +1
+constexpr int kPictureTypeCount = 0 VORLANTA_PICTURE_TYPES(VORLANTA_COUNT_HANDLER);
+#undef VORLANTA_COUNT_HANDLER
+
 struct PictureTypeList {
   const PictureType* first;
   const PictureType* last;
@@ -106,9 +131,11 @@ struct PictureTypeList {
   const PictureType& operator[](size_t i) const { return first[i]; }
 };
 
+// Whether bytes begin with the n bytes of signature: the sniff of most types.
+bool StartsWith(const QByteArray& bytes, const char* signature, int n);
+
 // Every type, in the order of the type filter.
 PictureTypeList PictureTypes();
-constexpr int kPictureTypeCount = 8;
 
 // The row of a known format; nullptr for Format::Unknown.
 const PictureType* TypeOf(Format format);
@@ -147,6 +174,6 @@ Format SniffFormat(const QByteArray& bytes);
 QString FileExtension(const QString& path);
 
 // True when the path's extension equals one of the given ones, ignoring the case of ASCII letters.
-bool HasExtension(const QString& path, std::initializer_list<const char*> extensions);
+bool HasExtension(const QString& path, const std::vector<const char*>& extensions);
 
 }  // namespace vorlanta::imaging

@@ -370,11 +370,6 @@ bool Compress(Encoder* e, RowReader& rows, int quality, const QByteArray* icc,
 
 }  // namespace
 
-QSize JpegSize(const QByteArray& bytes) {
-  const std::optional<JpegLayout> layout = ReadJpegLayout(bytes);
-  return layout ? layout->size : QSize();
-}
-
 std::optional<JpegLayout> ReadJpegLayout(const QByteArray& bytes) {
   Decoder d;
   std::optional<JpegLayout> layout;

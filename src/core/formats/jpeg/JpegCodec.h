@@ -14,9 +14,6 @@
 
 namespace vorlanta::imaging {
 
-// The stored size from the header, or an invalid size when the header cannot be read.
-QSize JpegSize(const QByteArray& bytes);
-
 // What decoding takes, read from the header (up to the first scan).
 struct JpegLayout {
   QSize size;

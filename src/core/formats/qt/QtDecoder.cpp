@@ -31,10 +31,6 @@ auto WithReader(const QByteArray& bytes, const char* qtFormat, Read read) {
 
 }  // namespace
 
-QSize QtHeaderSize(const QByteArray& bytes, const char* qtFormat) {
-  return WithReader(bytes, qtFormat, [](QImageReader& reader) { return reader.size(); });
-}
-
 QImage QtDecode(const QByteArray& bytes, const char* qtFormat) {
   return WithReader(bytes, qtFormat, [](QImageReader& reader) {
     reader.setAutoTransform(false);  // sizes refer to the stored orientation

@@ -7,9 +7,6 @@
 
 namespace vorlanta::imaging {
 
-// The stored size from the header of a picture of Qt's format name ("png"); invalid when unreadable.
-QSize QtHeaderSize(const QByteArray& bytes, const char* qtFormat);
-
 // The first frame or page in the stored orientation; null on failure.
 QImage QtDecode(const QByteArray& bytes, const char* qtFormat);
 

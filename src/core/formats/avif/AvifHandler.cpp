@@ -1,0 +1,37 @@
+#include <QCoreApplication>
+
+#include "formats/PictureTypes.h"
+#include "formats/avif/AvifCodec.h"
+
+namespace vorlanta::imaging {
+
+PictureType AvifHandler() {
+  PictureType t;
+  t.format = Format::Avif;
+  t.name = "avif";
+  t.filterCaption = "AVIF (*.AVIF)";
+  t.extensions = {".avif"};
+  t.decoder.sniff = IsAvifFile;
+  t.decoder.size = AvifSize;
+  t.decoder.decode = [](const QByteArray& b, const Stop&) { return DecodeAvif(b); };
+  t.decoder.orientation = AvifOrientation;
+  t.decoder.meta = AvifMeta;
+  t.decoder.icc = AvifIccProfile;
+  t.decoder.decodeBits = AvifDecodeBits;
+  t.decoder.decodeHeld = AvifDecodeHeld;
+  t.mime = "image/avif";
+  t.encode = [](const QImage& image, const PhotoMeta& carried, const EncoderOptions&, const Stop& stop) {
+    return EncodeAvif(image, carried, stop);
+  };
+  t.conversionCaption = QT_TRANSLATE_NOOP("ConvertTab", "AVIF格式文件(*.avif)");
+  t.conversionIndex = 6;
+  t.alpha = true;
+  t.iccProfile = true;
+  t.metadata = true;
+  t.filterByExtension = true;
+  t.encoderBytes = 16;  // the AV1 encoder: 13.2 measured
+  t.turnsByTransform = true;
+  return t;
+}
+
+}  // namespace vorlanta::imaging

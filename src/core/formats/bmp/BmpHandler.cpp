@@ -1,0 +1,41 @@
+#include <QCoreApplication>
+#include <optional>
+
+#include "formats/Completeness.h"
+#include "formats/PictureTypes.h"
+#include "formats/bmp/BmpEncoder.h"
+#include "formats/bmp/BmpReader.h"
+#include "formats/qt/QtDecoder.h"
+
+namespace vorlanta::imaging {
+
+PictureType BmpHandler() {
+  PictureType t;
+  t.format = Format::Bmp;
+  t.name = "bmp";
+  t.filterCaption = "BMP (*.BMP)";
+  t.extensions = {".bmp"};
+  t.decoder.sniff = [](const QByteArray& b) { return StartsWith(b, "BM", 2); };
+  t.decoder.size = BmpSize;
+  // Qt's reader fills a cut-off file's missing pixels without a word, and shifts bit-field
+  // channels into 8 bits instead of scaling them.
+  t.decoder.decode = [](const QByteArray& b, const Stop&) {
+    if (!HoldsWholePicture(b, Format::Bmp)) return QImage();
+    if (std::optional<QImage> own = DecodeBitFieldBmp(b)) return *std::move(own);
+    return QtDecode(b, "bmp");
+  };
+  t.mime = "image/bmp";
+  t.encode = [](const QImage& image, const PhotoMeta& carried, const EncoderOptions&, const Stop& stop) {
+    return EncodeBmp(image, carried.dpi, stop);
+  };
+  t.encodeRows = [](RowReader& rows, const PhotoMeta& carried, const EncoderOptions&, const Stop& stop) {
+    return EncodeBmp(rows, carried.dpi, stop);
+  };
+  t.conversionCaption = QT_TRANSLATE_NOOP("ConvertTab", "Bmp位图文件(*.bmp)");
+  t.conversionIndex = 1;
+  t.previewReader = true;
+  t.alpha = true;
+  return t;
+}
+
+}  // namespace vorlanta::imaging

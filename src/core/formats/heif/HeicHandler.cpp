@@ -1,0 +1,35 @@
+#include "formats/PictureTypes.h"
+#include "formats/heif/HeifCodec.h"
+
+namespace vorlanta::imaging {
+
+// A file of several pictures gives its primary one. Written where libheif has an HEVC encoder
+// (outputs named .heic or .heif), but no conversion target: the list keeps its items.
+PictureType HeicHandler() {
+  PictureType t;
+  t.format = Format::Heic;
+  t.name = "heic";
+  t.filterCaption = "HEIC (*.HEIC;*.HEIF)";
+  t.extensions = {".heic", ".heif"};
+  t.decoder.sniff = IsHeicFile;
+  t.decoder.size = HeicSize;
+  t.decoder.decode = [](const QByteArray& b, const Stop&) { return DecodeHeic(b); };
+  t.decoder.orientation = HeicOrientation;
+  t.decoder.meta = HeicMeta;
+  t.decoder.icc = HeicIccProfile;
+  t.decoder.decodeBits = HeicDecodeBits;
+  t.mime = "image/heic";
+  t.encode = [](const QImage& image, const PhotoMeta& carried, const EncoderOptions&, const Stop& stop) {
+    return EncodeHeic(image, carried, stop);
+  };
+  t.alpha = true;
+  t.iccProfile = true;
+  t.metadata = true;
+  t.filterByExtension = true;
+  t.encoderPresent = HeicEncoderPresent;
+  t.encoderBytes = 20;  // x265: 16.6 measured (a 48.8 Mpx photograph marked on one thread)
+  t.turnsByTransform = true;
+  return t;
+}
+
+}  // namespace vorlanta::imaging

@@ -1,0 +1,50 @@
+#include <QCoreApplication>
+#include <optional>
+
+#include "formats/PictureTypes.h"
+#include "formats/qt/QtDecoder.h"
+#include "formats/tiff/TiffEncoder.h"
+#include "formats/tiff/TiffReader.h"
+#include "formats/tiff/TiffStream.h"
+#include "picture/ColourProfile.h"
+#include "picture/Metadata.h"
+#include "picture/Orientation.h"
+
+namespace vorlanta::imaging {
+
+PictureType TiffHandler() {
+  PictureType t;
+  t.format = Format::Tiff;
+  t.name = "tiff";
+  t.filterCaption = "TIFF (*.TIF;*.TIFF)";
+  t.extensions = {".tif", ".tiff"};
+  t.decoder.sniff = [](const QByteArray& b) {
+    return StartsWith(b, "II*\0", 4) || StartsWith(b, "MM\0*", 4) || StartsWith(b, "II+\0", 4) ||
+           StartsWith(b, "MM\0+", 4);
+  };
+  // Samples that Qt's reader gets wrong (16-bit planes, CMYK, grey with alpha) take our own.
+  t.decoder.decode = [](const QByteArray& b, const Stop&) {
+    if (std::optional<QImage> own = DecodeSampleTiff(b)) return *std::move(own);
+    return QtDecode(b, "tiff");
+  };
+  t.decoder.orientation = TiffOrientation;
+  t.decoder.meta = ReadMetadata;
+  t.decoder.icc = TiffIccProfile;
+  t.mime = "image/tiff";
+  // A written TIFF that libtiff does not read back is no output: metadata that makes it so is
+  // left out, and a picture that does is not written.
+  t.encode = [](const QImage& image, const PhotoMeta& carried, const EncoderOptions&, const Stop& stop) {
+    const QByteArray plain = EncodeTiff(image, carried.icc, carried.dpi, stop);
+    const QByteArray tagged = WithTiffMetadata(plain, carried);
+    if (TiffReadsBack(tagged)) return tagged;
+    return tagged.constData() != plain.constData() && TiffReadsBack(plain) ? plain : QByteArray();
+  };
+  t.conversionCaption = QT_TRANSLATE_NOOP("ConvertTab", "TIF格式文件(*.tif)");
+  t.conversionIndex = 4;
+  t.alpha = true;
+  t.iccProfile = true;
+  t.metadata = true;
+  return t;
+}
+
+}  // namespace vorlanta::imaging

@@ -1,0 +1,37 @@
+#include <QCoreApplication>
+
+#include "formats/PictureTypes.h"
+#include "formats/webp/WebpCodec.h"
+#include "picture/Metadata.h"
+
+namespace vorlanta::imaging {
+
+// Animated files give their first frame.
+PictureType WebpHandler() {
+  PictureType t;
+  t.format = Format::Webp;
+  t.name = "webp";
+  t.filterCaption = "WEBP (*.WEBP)";
+  t.extensions = {".webp"};
+  t.decoder.sniff = IsWebpFile;
+  t.decoder.size = WebpSize;
+  t.decoder.decode = [](const QByteArray& b, const Stop&) { return DecodeWebp(b); };
+  t.decoder.orientation = WebpOrientation;
+  t.decoder.meta = ReadMetadata;
+  t.decoder.icc = WebpIccProfile;
+  t.decoder.decodeBits = WebpDecodeBits;
+  t.mime = "image/webp";
+  t.encode = [](const QImage& image, const PhotoMeta& carried, const EncoderOptions&, const Stop& stop) {
+    return EncodeWebp(image, carried, stop);
+  };
+  t.conversionCaption = QT_TRANSLATE_NOOP("ConvertTab", "WebP格式文件(*.webp)");
+  t.conversionIndex = 5;
+  t.alpha = true;
+  t.iccProfile = true;
+  t.metadata = true;
+  t.filterByExtension = true;
+  t.encoderBytes = 6;  // libwebp: 5.0 measured
+  return t;
+}
+
+}  // namespace vorlanta::imaging
