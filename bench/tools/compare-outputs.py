@@ -119,6 +119,58 @@ def composited_difference(a, b):
         return metric("PAE", pa, pb)
 
 
+def at8_difference(a, b, alpha):
+    """Colour, alpha and over-black differences of the two pictures each rounded to 8 bits."""
+    with tempfile.TemporaryDirectory() as t:
+        pa, pb = os.path.join(t, "a.png"), os.path.join(t, "b.png")
+        for src, dst in ((a, pa), (b, pb)):
+            if tool([CONVERT, src + "[0]", "-depth", "8", dst])[0] != 0:
+                return None
+        r = {"max_diff": metric("PAE", pa, pb, ["-alpha", "off"])}
+        if alpha:
+            r["alpha_diff"] = alpha_difference(pa, pb)
+            r["over_black"] = composited_difference(pa, pb)
+        return r
+
+
+# Why two files differ, from what examine() found. Exact alpha and kept depth are the engine's
+# intended changes; the report counts each cause so that every difference is accounted for.
+LEVEL = 1 / 255
+
+
+def cause(d):
+    a, b = d["a"], d["b"]
+    meta = bool(d["blocks"] or d["tags"])
+    if "error" in a or "error" in b:
+        return "unreadable"
+    if a["type"] != b["type"]:
+        return "other type"
+    if "max_diff" not in d:
+        return "other size"
+    if d["max_diff"] is None or d.get("alpha_diff") is None:
+        return "not compared"
+    if d["max_diff"] == 0 and d["alpha_diff"] == 0:
+        return "metadata only" if meta else "same pixels, other bytes"
+    why = "pixels"
+    at8 = d.get("at8")
+    if a["depth"] != b["depth"] or a["channels"] != b["channels"]:
+        why = "depth %d>%d" % (a["depth"], b["depth"]) if a["depth"] != b["depth"] else "channels"
+        if at8 and at8["max_diff"] is not None:
+            if at8["max_diff"] <= LEVEL + 1e-9 and (at8.get("alpha_diff") or 0) <= LEVEL + 1e-9:
+                why += ", same at 8 bits (1 level)"
+            elif (at8.get("alpha_diff") or 0) <= LEVEL + 1e-9 and (at8.get("over_black") or 0) <= 2 * LEVEL + 1e-9:
+                why += ", colour under alpha at 8 bits"
+            else:
+                why += ", pixels differ at 8 bits"
+    elif d["alpha_diff"] == 0 and d.get("over_black") is not None and d["over_black"] <= 2 * LEVEL + 1e-9:
+        why = "colour under alpha (over black <= 2 levels)"
+    elif d["alpha_diff"] == 0 and d["max_diff"] <= LEVEL + 1e-9:
+        why = "colour 1 level"
+    elif d["alpha_diff"] == 0 and d.get("over_black") is not None:
+        why = "colour under alpha"
+    return why + (" + metadata" if meta else "")
+
+
 def block_sizes(paths):
     if not paths:
         return {}
@@ -164,17 +216,51 @@ def examine(pairs):
         d = {"path": rel, "a": probe(a), "b": probe(b), "bytes": [os.path.getsize(a), os.path.getsize(b)]}
         pa, pb = d["a"], d["b"]
         if "error" not in pa and "error" not in pb and (pa["width"], pa["height"]) == (pb["width"], pb["height"]):
+            alpha = pa["alpha"] or pb["alpha"]
             d["max_diff"] = metric("PAE", a, b, ["-alpha", "off"])
             d["psnr"] = metric("PSNR", a, b, ["-alpha", "off"])
-            d["alpha_diff"] = alpha_difference(a, b) if (pa["alpha"] or pb["alpha"]) else 0.0
-            if pa["alpha"] or pb["alpha"]:
+            d["alpha_diff"] = alpha_difference(a, b) if alpha else 0.0
+            if alpha:
                 d["over_black"] = composited_difference(a, b)
+            if max(pa["depth"], pb["depth"]) > 8:
+                # above 8 bits the fractions above are read at 16 bits; the same pictures rounded
+                # to 8 bits tell a kept depth (one level at most) from another picture
+                d["at8"] = at8_difference(a, b, alpha)
         sa, sb = sizes.get(a, {}), sizes.get(b, {})
         d["blocks"] = {k: [sa.get(k), sb.get(k)] for k in BLOCKS if sa.get(k) != sb.get(k)}
         ta, tb = tagset.get(a, {}), tagset.get(b, {})
         d["tags"] = sorted(k for k in set(ta) | set(tb) if ta.get(k) != tb.get(k))
+        d["cause"] = cause(d)
         details.append(d)
     return details
+
+
+TAKEN = re.compile(r"^out: (<run>/in/.*) Rename failed!$")
+
+
+def failed_lines(lines):
+    return [l for l in lines if TAKEN.match(l) or l.startswith("err: ")]
+
+
+def drawn_names(sides):
+    """The sources that one side renamed and the other refused, with only "the output exists" as the
+    reason, and whose renamed file on the other side is the only one of its kind in excess."""
+    draws = set()
+    for s, other in (("A", "B"), ("B", "A")):
+        for line in sides[s]["lines"]:
+            m = TAKEN.match(line)
+            if not m:
+                continue
+            path = m.group(1)
+            reasons = [l for l in sides[s]["lines"] if l.startswith("err: ") and (": " + path + ": ") in l]
+            taken = reasons and all(l.endswith(": The output exists and was not replaced") for l in reasons)
+            if taken and ("out: " + path + " Renamed!") in sides[other]["lines"]:
+                draws.add(path)
+    return draws
+
+
+def draw_prefixes(draws):
+    return [p for d in draws for p in ("out: " + d + " ", "err: " + OWN + d + ": ")]
 
 
 def compare_run(name, rundir, detail):
@@ -196,6 +282,36 @@ def compare_run(name, rundir, detail):
         i = next((i for i, (x, y) in enumerate(zip(la, lb)) if x != y), min(len(la), len(lb)))
         row["line_diff"] = [i + 1, la[i] if i < len(la) else "(none)", lb[i] if i < len(lb) else "(none)"]
     if masked:
+        # A random name already taken fails that file by design (three characters: two of 175
+        # pictures in one folder draw the same name in about one run of four), so a file renamed
+        # on one side and refused as taken on the other is a draw, not a difference: it is left
+        # out, its lines and the exit status of a side whose only failures are such draws with it.
+        draws = drawn_names(sides)
+        if draws:
+            row["draws"] = sorted(draws)
+            for s, other in (("A", "B"), ("B", "A")):
+                side = sides[s]
+                side["lines"] = [l for l in side["lines"] if not any(l.startswith(p) for p in draw_prefixes(draws))]
+                for p in draws:
+                    rel = os.path.relpath(p, "<run>/in")
+                    if rel in side["files"] and rel not in sides[other]["files"]:
+                        # the file kept its name here; on the other side it is one of the random names
+                        h = digest(side["files"].pop(rel))
+                        twin = next((r for r, q in sorted(sides[other]["files"].items())
+                                     if os.path.dirname(r) == os.path.dirname(rel) and RANDOM_PART.search(r) and digest(q) == h), None)
+                        if twin:
+                            del sides[other]["files"][twin]
+            for s, other in (("A", "B"), ("B", "A")):
+                if sides[s]["rc"] == "1" and sides[other]["rc"] == "0" and not failed_lines(sides[s]["lines"]):
+                    sides[s]["rc"] = "0"
+            fa, fb = sides["A"]["files"], sides["B"]["files"]
+            row["files"], row["rc"] = [len(fa), len(fb)], [sides["A"]["rc"], sides["B"]["rc"]]
+            la, lb = sides["A"]["lines"], sides["B"]["lines"]
+            row["lines_same"] = la == lb
+            row.pop("line_diff", None)
+            if la != lb:
+                i = next((i for i, (x, y) in enumerate(zip(la, lb)) if x != y), min(len(la), len(lb)))
+                row["line_diff"] = [i + 1, la[i] if i < len(la) else "(none)", lb[i] if i < len(lb) else "(none)"]
         # names and contents as multisets: which random name a file got cannot be paired
         ka = collections.Counter((RANDOM_PART.sub("r_???", r), digest(p)) for r, p in fa.items())
         kb = collections.Counter((RANDOM_PART.sub("r_???", r), digest(p)) for r, p in fb.items())
@@ -232,6 +348,70 @@ def levels(x):
         return "?"
     v = x * 255
     return "%d" % v if abs(v - round(v)) < 1e-6 else "%.2f" % v
+
+
+def levels16(x):
+    """A fraction of full scale as 16-bit levels."""
+    return "?" if x is None else "%d" % round(x * 65535)
+
+
+def deep_text(d):
+    """Above 8 bits: the colour and alpha differences in 16-bit levels, then in 8-bit levels of the
+    two pictures rounded to 8 bits."""
+    at8 = d.get("at8")
+    if "max_diff" not in d or at8 is None:
+        return "-"
+    text = "16-bit: colour %s, alpha %s; at 8 bits: colour %s" % (
+        levels16(d["max_diff"]), levels16(d.get("alpha_diff")), levels(at8["max_diff"]))
+    if "alpha_diff" in at8:
+        text += ", alpha %s, over black %s" % (levels(at8["alpha_diff"]), levels(at8["over_black"]))
+    return text
+
+
+def job_of(run):
+    return run.split(".")[0]
+
+
+def summary(rows, md_path):
+    """One row a job setting: its runs, how many are identical, and the differing files by cause
+    (of those examined). Also written as a Markdown table for a closing note."""
+    jobs = collections.OrderedDict()
+    for r in rows:
+        j = jobs.setdefault(job_of(r["run"]), {"runs": 0, "same": 0, "files": 0, "differ": 0, "examined": 0,
+                                              "causes": collections.Counter(), "other": collections.Counter(),
+                                              "where": set()})
+        j["runs"] += 1
+        if r.get("missing"):
+            j["other"]["not run"] += 1
+            continue
+        j["files"] += r["files"][1]
+        names_ok, lines_ok, rc_ok = r["only_n"] == [0, 0], r["lines_same"], r["rc"][0] == r["rc"][1]
+        if names_ok and lines_ok and rc_ok and r["differ"] == 0:
+            j["same"] += 1
+            continue
+        j["where"].add(".".join(r["run"].split(".")[1:]))
+        if not names_ok:
+            j["other"]["other names"] += 1
+        if not lines_ok:
+            j["other"]["other lines"] += 1
+        if not rc_ok:
+            j["other"]["other status"] += 1
+        j["differ"] += r["differ"]
+        j["examined"] += len(r["details"])
+        for d in r["details"]:
+            j["causes"][d.get("cause") or cause(d)] += 1
+    head = "| job setting | runs identical | files | differing files | causes (of the files examined) | runs that differ |"
+    out = [head, "|---|---:|---:|---:|---|---|"]
+    for name, j in jobs.items():
+        causes = ", ".join("%s %d" % kv for kv in j["causes"].most_common())
+        if j["examined"] < j["differ"]:
+            causes += " (%d of %d examined)" % (j["examined"], j["differ"])
+        causes = "; ".join(([causes] if causes else []) + ["%s: %d runs" % kv for kv in j["other"].items()])
+        out.append("| %s | %d/%d | %d | %d | %s | %s |" % (name, j["same"], j["runs"], j["files"], j["differ"],
+                                                          causes or "identical", ", ".join(sorted(j["where"])) or "-"))
+    with open(md_path, "w") as f:
+        f.write("\n".join(out) + "\n")
+    return out
 
 
 def meta_text(d):
@@ -277,7 +457,8 @@ def report(directory, tsv):
         metas = sum(1 for d in ds if d["blocks"] or d["tags"])
         sized = sum(1 for d in ds if "max_diff" not in d)
         note = "; ".join(([("%d of another size or unreadable" % sized)] if sized else []) +
-                         ([("%d of %d examined" % (len(ds), r["differ"]))] if r["differ"] > len(ds) else []))
+                         ([("%d of %d examined" % (len(ds), r["differ"]))] if r["differ"] > len(ds) else []) +
+                         ([("%d random names drawn twice, left out" % len(r["draws"]))] if r.get("draws") else []))
         unstable_total += r["unstable"]
         for d in r["unstable_details"]:
             unstable_seen.append((r["run"], d))
@@ -294,7 +475,8 @@ def report(directory, tsv):
         alpha_files += alphas
         meta_files += metas
     with open(tsv, "w") as f:
-        f.write("run\tpath\tA\tB\tbytes A\tbytes B\tmax diff (8-bit levels)\tPSNR dB\talpha diff\tover black diff\tmetadata\n")
+        f.write("run\tpath\tA\tB\tbytes A\tbytes B\tmax diff (8-bit levels)\tPSNR dB\talpha diff\tover black diff\tmetadata"
+                "\tabove 8 bits\tcause\n")
         for run, d in examined + unstable_seen:
             if (run, d) in unstable_seen:
                 run += " (unstable)"
@@ -302,7 +484,8 @@ def report(directory, tsv):
                                levels(d["max_diff"]) if "max_diff" in d else "-",
                                ("%.2f" % d["psnr"]) if d.get("psnr") is not None else "-",
                                levels(d["alpha_diff"]) if d.get("alpha_diff") is not None else "-",
-                               levels(d["over_black"]) if "over_black" in d else "-", meta_text(d)]) + "\n")
+                               levels(d["over_black"]) if "over_black" in d else "-", meta_text(d),
+                               deep_text(d), d.get("cause") or cause(d)]) + "\n")
     if examined:
         print("\nfirst differing files (all in %s):" % tsv)
         for run, d in examined[:30]:
@@ -311,7 +494,10 @@ def report(directory, tsv):
                                                         (", over black d %s" % levels(d["over_black"])) if "over_black" in d else "")) \
                 if "max_diff" in d else \
                 "A %s, B %s" % (pic_text(d["a"]), pic_text(d["b"]))
-            print("  %s %s: %s; %d>%d bytes; metadata %s" % (run, d["path"], pix, d["bytes"][0], d["bytes"][1], meta_text(d)))
+            deep = deep_text(d)
+            print("  %s %s: %s%s; %d>%d bytes; metadata %s; cause: %s" % (
+                run, d["path"], pix, "" if deep == "-" else " (" + deep + ")", d["bytes"][0], d["bytes"][1], meta_text(d),
+                d.get("cause") or cause(d)))
     for r in [r for r in rows if not r.get("missing") and not r["lines_same"]][:5]:
         print("  %s: first different line %d:\n    A %s\n    B %s" % (r["run"], *r["line_diff"]))
     for r in rows:
@@ -322,11 +508,16 @@ def report(directory, tsv):
         print("\nunstable inputs, not counted (%d files; UNSTABLE=%s):" % (unstable_total, UNSTABLE.pattern))
         for run, d in unstable_seen[:4]:
             print("  %s %s: max d %s, alpha d %s" % (run, d["path"], levels(d.get("max_diff")), levels(d.get("alpha_diff"))))
+    table = summary(rows, re.sub(r"\.tsv$", "", tsv) + ".summary.md")
+    print("\nby job setting (also in %s):" % (re.sub(r"\.tsv$", "", tsv) + ".summary.md"))
+    print("\n".join(table))
     n = len(rows)
     different = sum(1 for r in rows if r.get("missing") or r["only_n"] != [0, 0] or not r["lines_same"]
                     or r["rc"][0] != r["rc"][1] or r["differ"] > 0)
     if different == 0:
+        draws = sum(len(r.get("draws", [])) for r in rows)
         extra = (" (%d outputs of unstable inputs not counted)" % unstable_total) if unstable_total else ""
+        extra += (" (%d random names taken by a draw, left out)" % draws) if draws else ""
         print("verdict: identical: %d runs, %d output files byte for byte the same, the same names, result lines and exit status%s"
               % (n, total_files - unstable_total, extra))
         return 0
