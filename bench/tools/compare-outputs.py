@@ -29,6 +29,9 @@ RANDOM_PART = re.compile(r"\br_[0-9a-z]{3}(?=\.)")
 BLOCKS = ("EXIF", "XMP", "ICC_Profile", "IPTC")
 # Tag groups that describe the file rather than what it carries.
 FILE_GROUPS = ("System", "File", "ExifTool", "Composite", "PNG", "JFIF")
+# Tags that say where the encoded data lies, which follows from the data: not metadata carried.
+LAYOUT_TAGS = {"IFD0:StripOffsets", "IFD0:StripByteCounts", "IFD0:TileOffsets", "IFD0:TileByteCounts",
+               "QuickTime:MediaDataSize", "QuickTime:MediaDataOffset"}
 # Outputs of inputs that the engine reads differently from run to run (compare-engines.sh says
 # which and why): shown, and left out of the verdict.
 UNSTABLE = re.compile(os.environ["UNSTABLE"]) if os.environ.get("UNSTABLE") else None
@@ -203,7 +206,8 @@ def tags(paths):
         records = json.loads(out) if out.strip() else []
     except json.JSONDecodeError:
         records = []
-    return {r.get("SourceFile"): {k: v for k, v in r.items() if k != "SourceFile" and k.split(":")[0] not in FILE_GROUPS}
+    return {r.get("SourceFile"): {k: v for k, v in r.items()
+                                  if k != "SourceFile" and k.split(":")[0] not in FILE_GROUPS and k not in LAYOUT_TAGS}
             for r in records}
 
 
