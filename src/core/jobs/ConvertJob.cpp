@@ -8,7 +8,10 @@
 #include "formats/PictureTypes.h"
 #include "imaging/Source.h"
 #include "io/Outcome.h"
-#include "render/SameFile.h"
+#include "render/SelectEncoder.h"
+#include "steps/Decode.h"
+#include "steps/Output.h"
+#include "steps/Runner.h"
 
 namespace vorlanta::jobs {
 namespace {
@@ -43,7 +46,7 @@ class ConvertJob : public JobDefinition {
         ConvertOutputPath(task.outputFolder, task.fileName, values_.output, target);
     if (!output) return FilePlan::Decided(imaging::Outcome::Failed(imaging::Failure::BadName));
     // A source that would be its own output is already what was asked for.
-    if (render::SameFile(task.source, *output)) {
+    if (steps::SameFile(task.source, *output)) {
       const QSize seen = imaging::Source::Open(task.source, run).Size();
       FilePlan plan = FilePlan::Decided(imaging::Outcome::Written(seen.isEmpty() ? QSize() : seen));
       plan.output = *output;
@@ -52,7 +55,7 @@ class ConvertJob : public JobDefinition {
     const QString source = task.source;
     const QString path = *output;
     return FilePlan::Render(source, path, [=](const imaging::RunContext& run, bool allowOverwrite) {
-      return render::ConvertPicture(run, source, path, target, allowOverwrite);
+      return ConvertPicture(run, source, path, target, allowOverwrite);
     });
   }
 
@@ -60,7 +63,45 @@ class ConvertJob : public JobDefinition {
   ConvertValues& values_;
 };
 
+// The byte copy keeps a picture of the target type lossless, but it is made only of a file that
+// holds such a picture and decodes: a damaged file, or something else under a picture's name,
+// fails like any unreadable source. A JPEG is decoded at its smallest scale, which still reads
+// all of its coded data. Nothing when the copy's metadata cannot be stripped from its bytes: the
+// picture is then written like any other conversion.
+std::optional<imaging::Outcome> CopyPicture(imaging::Source& file, imaging::Format kind,
+                                            const QString& output) {
+  const QSize smallest(1, 1);
+  imaging::MemoryReservation held;
+  if (!steps::AdmitSource(file, file.DecodeMemory(smallest) + file.CopyMemory(), held))
+    return steps::Unreadable(file);
+  const QByteArray bytes = file.CopyBytes();
+  if (bytes.isNull()) return std::nullopt;
+  if (file.Kind() != kind) return imaging::Outcome::Failed(imaging::Failure::NotAPicture);
+  if (file.Decode(smallest).IsNull()) return steps::Unreadable(file);
+  // The copy holds the source's picture: its size is the source's, as seen.
+  return steps::WriteCopy(bytes, output, file.Size());
+}
+
 }  // namespace
+
+imaging::Outcome ConvertPicture(const imaging::RunContext& run, const QString& source, const QString& output,
+                                imaging::Format target, bool allowOverwrite,
+                                const steps::Encode::Saver& save) {
+  if (!steps::PrepareOutput(output, allowOverwrite))
+    return imaging::Outcome::Failed(imaging::Failure::OutputExists);
+  if (steps::SameFile(source, output)) return imaging::Outcome::Written();
+  const imaging::PictureType* type = imaging::TypeOf(target);
+  imaging::Source file = steps::OpenFor(run, source, type);
+  if (!file.IsReadable()) return steps::Unreadable(file);
+  if (target != imaging::Format::Unknown && imaging::FormatOfName(source) == target) {
+    if (std::optional<imaging::Outcome> copied = CopyPicture(file, target, output)) return *copied;
+  }
+  steps::Encode encode(output, type);
+  if (target == imaging::Format::Jpeg && render::IsTiffName(source)) encode.ThroughBitmap();
+  if (save) encode.SetSaver(save);
+  steps::Chain chain(std::make_unique<steps::Decode>(), std::move(encode));
+  return steps::RunChain(run, std::move(file), chain);
+}
 
 std::optional<QString> ConvertOutputPath(const QString& outputFolder, const QString& fileName,
                                          const OutputValues& output, imaging::Format target) {

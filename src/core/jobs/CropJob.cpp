@@ -1,9 +1,13 @@
 // The cropping job (BtnCutClick without the window).
+#include "CropJob.h"
+
 #include <QCoreApplication>
 
 #include "JobFrame.h"
 #include "TextRules.h"
-#include "render/CropRender.h"
+#include "render/SelectEncoder.h"
+#include "steps/Output.h"
+#include "steps/Runner.h"
 
 namespace vorlanta::jobs {
 namespace {
@@ -47,20 +51,34 @@ class CropJob : public JobDefinition {
   }
 
   FilePlan PlanFile(const FileTask& task, const imaging::RunContext&) override {
-    const render::Margins margins = margins_;
+    const steps::Margins margins = margins_;
     return FilePlan::RenderNamed(
         task, values_.output,
         [=](const imaging::RunContext& run, const QString& source, const QString& target, bool allow) {
-          return render::CropPicture(run, source, target, margins, allow);
+          return CropPicture(run, source, target, margins, allow);
         });
   }
 
  private:
   CropValues& values_;
-  render::Margins margins_;
+  steps::Margins margins_;
 };
 
 }  // namespace
+
+imaging::Outcome CropPicture(const imaging::RunContext& run, const QString& source, const QString& output,
+                             const steps::Margins& m, bool allowOverwrite) {
+  if (qint64(m.left) + m.right + m.top + m.bottom == 0) {
+    // Nothing to cut: nothing is written, but an output that may be replaced is made writable
+    // first, as every job does before it looks at the picture.
+    if (!steps::PrepareOutput(output, allowOverwrite))
+      return imaging::Outcome::Failed(imaging::Failure::OutputExists);
+    return imaging::Outcome::Failed(imaging::Failure::Skipped);
+  }
+  // The runner reads the whole file before anything is saved, so the output may be the source.
+  return steps::RenderFile(run, source, output, allowOverwrite, std::make_unique<steps::Crop>(m),
+                           render::SelectEncoder(source));
+}
 
 JobOutcome RunCropJob(const SourceList& list, CropValues& values, JobUi& ui, const RunOptions& options) {
   CropJob job(values);

@@ -16,7 +16,7 @@
 #include "io/MemoryOutput.h"
 #include "io/Outcome.h"
 #include "picture/Stop.h"
-#include "render/RenderSkeleton.h"
+#include "steps/Output.h"
 
 namespace vorlanta::jobs {
 namespace {
@@ -223,7 +223,7 @@ JobOutcome JobFrame::RunPreview(JobDefinition& job) {
              refusal != imaging::Failure::None) {
     preview.outcome = imaging::Outcome::Failed(refusal);
   } else {
-    preview.asks = render::OutputExists(plan.output);
+    preview.asks = steps::OutputExists(plan.output);
     const imaging::PhotoPolicy::Scope photo(run.photo);
     preview.outcome = plan.render(run, true);
   }
@@ -311,7 +311,7 @@ void JobFrame::ProcessFile(const FileTask& task, const QString& linePrefix) {
         {}, 0, [] { return false; }, report);
     return;
   }
-  if (!skipPrompt_ && render::OutputExists(plan.output)) {
+  if (!skipPrompt_ && steps::OutputExists(plan.output)) {
     executor_->Drain();  // the lines so far come before the question
     bool noHint = false;
     allowOverwrite_ = ui_.AskOverwrite(plan.output, noHint);

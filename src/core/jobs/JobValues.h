@@ -7,7 +7,7 @@
 #include <QString>
 
 #include "formats/PictureTypes.h"
-#include "render/PixelRender.h"
+#include "steps/Resize.h"
 
 namespace vorlanta::jobs {
 
@@ -31,7 +31,7 @@ struct PercentValues {
   OutputValues output{QString(), QStringLiteral("_s"), AffixPosition::Suffix};
 };
 
-using render::PixelMode;
+using steps::PixelMode;
 
 struct PixelValues {
   enum class Field { Width, Height, OutputFolder };

@@ -1,7 +1,12 @@
 // The percent thumbnail job (BtnPercentClick without the window).
+#include "PercentJob.h"
+
 #include "JobFrame.h"
 #include "ThumbnailRules.h"
-#include "render/PercentThumbnail.h"
+#include "render/SelectEncoder.h"
+#include "render/ThumbnailSpeed.h"
+#include "steps/Resize.h"
+#include "steps/Runner.h"
 
 namespace vorlanta::jobs {
 namespace {
@@ -25,13 +30,13 @@ class PercentJob : public JobDefinition {
   }
 
   FilePlan PlanFile(const FileTask& task, const imaging::RunContext&) override {
-    const render::PercentRoutine routine = render::ChoosePercentRoutine(values_.fast, task.source);
+    const bool fast = PercentUsesFastRoutine(values_.fast, task.source);
     const int width = width_;
     const int height = height_;
     return FilePlan::RenderNamed(
         task, values_.output,
         [=](const imaging::RunContext& run, const QString& source, const QString& target, bool allow) {
-          return routine(run, source, target, width, height, allow);
+          return PercentThumbnail(run, source, target, width, height, fast, allow);
         });
   }
 
@@ -42,6 +47,18 @@ class PercentJob : public JobDefinition {
 };
 
 }  // namespace
+
+imaging::Outcome PercentThumbnail(const imaging::RunContext& run, const QString& source,
+                                  const QString& output, int widthPercent, int heightPercent, bool fast,
+                                  bool allowOverwrite) {
+  return steps::RenderFile(run, source, output, allowOverwrite,
+                           steps::Resize::Percent(widthPercent, heightPercent, fast),
+                           render::SelectEncoder(output));
+}
+
+bool PercentUsesFastRoutine(bool fastSelected, const QString& source) {
+  return render::UsesFastRoutine(fastSelected, source);
+}
 
 JobOutcome RunPercentJob(const SourceList& list, PercentValues& values, JobUi& ui,
                          const RunOptions& options) {

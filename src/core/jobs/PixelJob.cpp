@@ -3,8 +3,10 @@
 
 #include "JobFrame.h"
 #include "ThumbnailRules.h"
-#include "render/PixelRender.h"
+#include "render/SelectEncoder.h"
 #include "render/ThumbnailSpeed.h"
+#include "steps/Resize.h"
+#include "steps/Runner.h"
 
 namespace vorlanta::jobs {
 namespace {
@@ -36,7 +38,7 @@ class PixelJob : public JobDefinition {
     return FilePlan::RenderNamed(
         task, values_.output,
         [=](const imaging::RunContext& run, const QString& source, const QString& target, bool allow) {
-          return render::ThumbPixel(run, mode, fast, source, target, w, h, fill, allow);
+          return PixelThumbnail(run, mode, fast, source, target, w, h, fill, allow);
         });
   }
 
@@ -50,6 +52,14 @@ class PixelJob : public JobDefinition {
 
 bool PixelUsesFastRoutine(PixelMode mode, bool fastSelected, const QString& source) {
   return render::UsesFastRoutine(fastSelected, source, mode == PixelMode::Crop);
+}
+
+imaging::Outcome PixelThumbnail(const imaging::RunContext& run, PixelMode mode, bool fast,
+                                const QString& source, const QString& output, int width, int height,
+                                QRgb fill, bool allowOverwrite) {
+  return steps::RenderFile(run, source, output, allowOverwrite,
+                           steps::Resize::To(QSize(width, height), mode, fast, fill),
+                           render::SelectEncoder(output));
 }
 
 JobOutcome RunPixelJob(const SourceList& list, PixelValues& values, JobUi& ui, const RunOptions& options) {

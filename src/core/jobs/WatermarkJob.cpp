@@ -3,12 +3,17 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <cerrno>
 
 #include "JobFrame.h"
 #include "TextRules.h"
 #include "UiColor.h"
-#include "render/Rounding.h"
-#include "render/WatermarkRender.h"
+#include "render/SelectEncoder.h"
+#include "steps/Decode.h"
+#include "steps/Mark.h"
+#include "steps/Output.h"
+#include "steps/Rounding.h"
+#include "steps/Runner.h"
 
 namespace vorlanta::jobs {
 namespace {
@@ -100,8 +105,8 @@ class WatermarkJob : public JobDefinition {
       return FilePlan::RenderNamed(
           task, values_.output,
           [=](const imaging::RunContext& run, const QString& source, const QString& target, bool allow) {
-            return render::TextWatermark(run, source, target, text, minWidth, bottomRight, allow, offset,
-                                         color, font);
+            return TextWatermark(run, source, target, text, minWidth, bottomRight, allow, offset, color,
+                                 font);
           });
     }
     const QString picture = values_.picture;
@@ -110,8 +115,7 @@ class WatermarkJob : public JobDefinition {
     return FilePlan::RenderNamed(
         task, values_.output,
         [=](const imaging::RunContext& run, const QString& source, const QString& target, bool allow) {
-          return render::PictureWatermark(run, source, target, picture, minWidth, bottomRight, allow, offset,
-                                          matrix);
+          return PictureWatermark(run, source, target, picture, minWidth, bottomRight, allow, offset, matrix);
         });
   }
 
@@ -123,9 +127,56 @@ class WatermarkJob : public JobDefinition {
   QFont font_;
 };
 
+// An existing output is replaced only when allowed; one that is not the source must not be
+// read-only (no owner write permission), since only the in-place case resets its permissions. A
+// link there is replaced itself, whatever the file it names may allow.
+imaging::Outcome MayMark(const QString& source, const QString& output, bool allowOverwrite) {
+  const QFileInfo existing(output);
+  if (!existing.exists() || steps::SameFile(source, output)) {
+    if (steps::PrepareOutput(output, allowOverwrite)) return imaging::Outcome::Written();
+    return imaging::Outcome::Failed(imaging::Failure::OutputExists);
+  }
+  if (!allowOverwrite) return imaging::Outcome::Failed(imaging::Failure::OutputExists);
+  if (!existing.isSymLink() && !existing.permission(QFile::WriteOwner))
+    return imaging::Outcome::Failed(imaging::Failure::CannotWrite, EACCES);
+  return imaging::Outcome::Written();
+}
+
+// The source decoded (as rows where the encoder takes them), marked, and written in its own type.
+imaging::Outcome Marked(const imaging::RunContext& run, const QString& source, const QString& output,
+                        bool allowOverwrite, std::unique_ptr<steps::Mark> mark) {
+  imaging::Source file = steps::OpenFor(run, source, output);
+  if (!file.IsReadable()) return steps::Unreadable(file);
+  if (const imaging::Outcome may = MayMark(source, output, allowOverwrite); !may) return may;
+  steps::Chain chain(std::make_unique<steps::Decode>(), steps::Encode(output, render::SelectEncoder(source)));
+  chain.Then(std::move(mark));
+  return steps::RunChain(run, std::move(file), chain);
+}
+
 }  // namespace
 
-int TextAlpha(int opacity) { return int(render::RoundHalfEven(opacity * 255.0 / 100.0)); }
+imaging::Outcome TextWatermark(const imaging::RunContext& run, const QString& source, const QString& output,
+                               const QString& text, int minWidth, bool bottomRight, bool allowOverwrite,
+                               QPointF offset, QRgb argb, const QFont& font) {
+  const steps::Placing placing{minWidth, bottomRight, offset};
+  return Marked(run, source, output, allowOverwrite,
+                std::make_unique<steps::TextMark>(placing, text, argb, font));
+}
+
+imaging::Outcome PictureWatermark(const imaging::RunContext& run, const QString& source,
+                                  const QString& output, const QString& picturePath, int minWidth,
+                                  bool bottomRight, bool allowOverwrite, QPointF offset,
+                                  const imaging::ColorMatrix& matrix) {
+  imaging::Source mark = imaging::Source::Open(picturePath, run);
+  if (!mark.IsReadable()) return steps::Unreadable(mark);
+  // Drawn as a colour of the output's space is: its values in sRGB, like a chosen text colour's.
+  mark.DecodeFor(nullptr);
+  const steps::Placing placing{minWidth, bottomRight, offset};
+  return Marked(run, source, output, allowOverwrite,
+                std::make_unique<steps::PictureMark>(placing, std::move(mark), matrix));
+}
+
+int TextAlpha(int opacity) { return int(steps::RoundHalfEven(opacity * 255.0 / 100.0)); }
 
 QRgb TextColor(UiColor color, int opacity) {
   return (UiColorToRgb(color) & 0x00FFFFFFu) | (quint32(TextAlpha(opacity)) << 24);

@@ -14,10 +14,10 @@
 #include "imaging/Source.h"
 #include "imaging/Thumbnail.h"
 #include "io/Outcome.h"
+#include "jobs/ConvertJob.h"
 #include "jobs/Jobs.h"
 #include "picture/Orientation.h"
 #include "picture/Picture.h"
-#include "render/ConvertRender.h"
 #include "support/OrientedPictures.h"
 #include "support/PhotoTypes.h"
 #include "support/ScriptedUi.h"
@@ -336,7 +336,7 @@ TEST_F(OrientationTest, JobsWorkOnThePictureAsSeen) {
 TEST_F(OrientationTest, CopyOfATurnedPictureHasTheSeenSize) {
   const QString out = dir_.filePath(QStringLiteral("copy.jpg"));
   const imaging::Outcome copied =
-      render::ConvertPicture({}, Source(kKinds[0], 6), out, imaging::Format::Jpeg, false);
+      jobs::ConvertPicture({}, Source(kKinds[0], 6), out, imaging::Format::Jpeg, false);
   ASSERT_TRUE(copied);
   EXPECT_EQ(copied.Size(), kSeen);
   EXPECT_EQ(testing::ReadBytes(out), testing::ReadBytes(Source(kKinds[0], 6)));

@@ -18,17 +18,19 @@
 #include "imaging/Save.h"
 #include "imaging/Source.h"
 #include "io/Outcome.h"
+#include "jobs/ConvertJob.h"
+#include "jobs/CropJob.h"
+#include "jobs/WatermarkJob.h"
 #include "picture/Canvas.h"
-#include "render/ConvertRender.h"
-#include "render/CropRender.h"
-#include "render/PercentThumbnail.h"
-#include "render/WatermarkRender.h"
 #include "support/Files.h"
 #include "support/OrientedPictures.h"
 #include "support/TestPictures.h"
+#include "support/Thumbnails.h"
 
 namespace vorlanta::render {
 namespace {
+
+using namespace vorlanta::testing;
 
 using imaging::Format;
 
@@ -267,7 +269,8 @@ TEST_F(AlphaRender, RoutesThatDoNotResampleKeepEveryColourExactly) {
     for (const auto& [output, type] :
          {std::pair("png", Format::Png), std::pair("tif", Format::Tiff), std::pair("bmp", Format::Bmp)})
       cases.push_back({source, output,
-                       [type = type](auto s, auto o) { return ConvertPicture({}, s, o, type, true); }, grid});
+                       [type = type](auto s, auto o) { return jobs::ConvertPicture({}, s, o, type, true); },
+                       grid});
     for (const char* output : {"p100.png", "q100.tif"}) {
       const bool fast = output[0] == 'p';
       cases.push_back({source, output,
@@ -282,7 +285,7 @@ TEST_F(AlphaRender, RoutesThatDoNotResampleKeepEveryColourExactly) {
     const QString type = QString::fromLatin1(source).section(QLatin1Char('.'), 1);
     cases.push_back({source, "crop." + type.toStdString(),
                      [](auto s, auto o) {
-                       return CropPicture({}, s, o, {3, 1, 2, 4}, true);
+                       return jobs::CropPicture({}, s, o, {3, 1, 2, 4}, true);
                      },
                      crop});
   }
@@ -291,12 +294,13 @@ TEST_F(AlphaRender, RoutesThatDoNotResampleKeepEveryColourExactly) {
   for (int y = 0; y < turned.height(); ++y)
     for (int x = 0; x < turned.width(); ++x) turned.setPixel(x, y, grid.pixel(y, grid.height() - 1 - x));
   cases.push_back({"turned.png", "tif",
-                   [](auto s, auto o) { return ConvertPicture({}, s, o, Format::Tiff, true); }, turned});
+                   [](auto s, auto o) { return jobs::ConvertPicture({}, s, o, Format::Tiff, true); },
+                   turned});
   cases.push_back({"grid.gif", "png",
-                   [](auto s, auto o) { return ConvertPicture({}, s, o, Format::Png, true); },
+                   [](auto s, auto o) { return jobs::ConvertPicture({}, s, o, Format::Png, true); },
                    BinaryAlpha(grid)});
   cases.push_back({"grid.png", "gif",
-                   [](auto s, auto o) { return ConvertPicture({}, s, o, Format::Gif, true); },
+                   [](auto s, auto o) { return jobs::ConvertPicture({}, s, o, Format::Gif, true); },
                    BinaryAlpha(grid)});
   for (size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
@@ -325,7 +329,7 @@ TEST_F(AlphaRender, LossyFilesKeepTheColoursTheirDecoderGives) {
     ASSERT_FALSE(bytes.isEmpty());
     const QString source = Path("lossy.") + QLatin1String(type);
     ASSERT_TRUE(testing::WriteBytes(source, bytes));
-    ASSERT_TRUE(ConvertPicture({}, source, Path("out/lossy.png"), Format::Png, true));
+    ASSERT_TRUE(jobs::ConvertPicture({}, source, Path("out/lossy.png"), Format::Png, true));
     EXPECT_EQ(FirstDifference(Read(Path("out/lossy.png")), LibraryDecode(bytes, type)), "");
   }
 }
@@ -344,11 +348,11 @@ TEST_F(AlphaRender, AWatermarkChangesOnlyWhatItCoversAndBlendsThatPrecisely) {
   QImage mark(6, 4, QImage::Format_ARGB32);
   mark.fill(qRgba(10, 200, 90, 100));
   ASSERT_TRUE(mark.save(Path("mark.png")));
-  ASSERT_TRUE(PictureWatermark({}, Path("grid.png"), Path("out/marked.png"), Path("mark.png"), 0, false, true,
-                               {5, 6}, imaging::ColorMatrix::Identity()));
+  ASSERT_TRUE(jobs::PictureWatermark({}, Path("grid.png"), Path("out/marked.png"), Path("mark.png"), 0, false,
+                                     true, {5, 6}, imaging::ColorMatrix::Identity()));
   const QFont font(QStringLiteral("DejaVu Sans"), 9);
-  ASSERT_TRUE(TextWatermark({}, Path("grid.tif"), Path("out/text.tif"), QStringLiteral("ab"), 0, false, true,
-                            {2, 2}, qRgba(255, 255, 255, 128), font));
+  ASSERT_TRUE(jobs::TextWatermark({}, Path("grid.tif"), Path("out/text.tif"), QStringLiteral("ab"), 0, false,
+                                  true, {2, 2}, qRgba(255, 255, 255, 128), font));
   const QImage marked = Read(Path("out/marked.png"));
   const QRect covered(5, 6, 6, 4);
   for (int y = 0; y < grid.height(); ++y)

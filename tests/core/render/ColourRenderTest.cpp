@@ -8,15 +8,14 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "render/ConvertRender.h"
-#include "render/CropRender.h"
-#include "render/PercentThumbnail.h"
-#include "render/PixelRender.h"
-#include "render/WOrHRender.h"
-#include "render/WatermarkRender.h"
+#include "imaging/Save.h"
+#include "jobs/ConvertJob.h"
+#include "jobs/CropJob.h"
+#include "jobs/WatermarkJob.h"
 #include "support/AvifFiles.h"
 #include "support/Files.h"
 #include "support/TestProfiles.h"
+#include "support/Thumbnails.h"
 
 namespace vorlanta::render {
 namespace {
@@ -57,11 +56,11 @@ const std::pair<const char*, Route> kRoutes[] = {
     {"width", [](auto& s, auto& o) { return ThumbWOrHQuality({}, s, o, Side::Width, 32, true, false); }},
     {"crop",
      [](auto& s, auto& o) {
-       return CropPicture({}, s, o, Margins{4, 4, 4, 4}, true);
+       return jobs::CropPicture({}, s, o, steps::Margins{4, 4, 4, 4}, true);
      }},
     {"watermark",
      [](auto& s, auto& o) {
-       return TextWatermark({}, s, o, "V", -1, true, true, {1, 1}, qRgb(255, 255, 255), QFont());
+       return jobs::TextWatermark({}, s, o, "V", -1, true, true, {1, 1}, qRgb(255, 255, 255), QFont());
      }},
 };
 
@@ -92,7 +91,7 @@ TEST(ColourRoutes, OutputsThatHoldAProfileGetTheSourcesUnchanged) {
         std::pair{"tif", imaging::Format::Jpeg}}) {
     const QString source = dir.filePath(QStringLiteral("p3.") + from);
     const QString output = dir.filePath(QStringLiteral("converted") + OutputExtension(*imaging::TypeOf(to)));
-    ASSERT_TRUE(ConvertPicture({}, source, output, to, true)) << from;
+    ASSERT_TRUE(jobs::ConvertPicture({}, source, output, to, true)) << from;
     EXPECT_EQ(ProfileOf(output), p3) << from;
   }
 }
@@ -117,7 +116,7 @@ TEST(ColourRoutes, OutputsThatCannotHoldOneGetSrgb) {
     for (imaging::Format to : {imaging::Format::Bmp, imaging::Format::Gif}) {
       const QString output =
           dir.filePath(QStringLiteral("%1").arg(from) + OutputExtension(*imaging::TypeOf(to)));
-      ASSERT_TRUE(ConvertPicture({}, source, output, to, true)) << from;
+      ASSERT_TRUE(jobs::ConvertPicture({}, source, output, to, true)) << from;
       const QImage made = Read(output);
       for (int i = 0; i < int(std::size(kDisplayP3Cases)); ++i)
         EXPECT_LE(MaxDifference(made.copy(16 * i + 4, 2, 8, 4), kDisplayP3Cases[i].srgb), tolerance)
@@ -138,7 +137,7 @@ TEST(ColourRoutes, ARunThatKeepsNoMetadataCarriesAndAppliesNothing) {
   ASSERT_TRUE(ThumbPercentQuality(run, source, dir.filePath(QStringLiteral("same.png")), 100, 100, true));
   EXPECT_TRUE(ProfileOf(dir.filePath(QStringLiteral("same.png"))).isEmpty());
   ASSERT_TRUE(
-      ConvertPicture(run, source, dir.filePath(QStringLiteral("p3.bmp")), imaging::Format::Bmp, true));
+      jobs::ConvertPicture(run, source, dir.filePath(QStringLiteral("p3.bmp")), imaging::Format::Bmp, true));
   const QImage made = Read(dir.filePath(QStringLiteral("p3.bmp")));
   for (int i = 0; i < int(std::size(kDisplayP3Cases)); ++i)
     EXPECT_EQ(MaxDifference(made.copy(16 * i + 4, 2, 8, 4), kDisplayP3Cases[i].stored), 0) << i;
@@ -152,7 +151,7 @@ TEST(ColourRoutes, ABrokenProfileFailsNothing) {
   const QString source = dir.filePath(QStringLiteral("broken.tif"));
   ASSERT_TRUE(WriteWithProfile(source, Flat({32, 16}, stored), broken));
   const QString bmp = dir.filePath(QStringLiteral("broken.bmp"));
-  ASSERT_TRUE(ConvertPicture({}, source, bmp, imaging::Format::Bmp, true));
+  ASSERT_TRUE(jobs::ConvertPicture({}, source, bmp, imaging::Format::Bmp, true));
   EXPECT_EQ(MaxDifference(Read(bmp), stored), 0);
   ASSERT_TRUE(ThumbPercentFast({}, source, dir.filePath(QStringLiteral("small.tif")), 50, 50, true));
 }
@@ -219,7 +218,7 @@ TEST(ColourRoutes, ColoursNamedByCodePointsAreThoseOfTheSpaceTheyName) {
     const QString source = dir.filePath(heic ? QStringLiteral("p3.heic") : QStringLiteral("p3.avif"));
     ASSERT_TRUE(WriteBytes(source, WithCodePoints(P3Bands(), heic, 12, 13)));
     const QString bmp = dir.filePath(QStringLiteral("p3.bmp"));
-    ASSERT_TRUE(ConvertPicture({}, source, bmp, imaging::Format::Bmp, true));
+    ASSERT_TRUE(jobs::ConvertPicture({}, source, bmp, imaging::Format::Bmp, true));
     const QImage made = Read(bmp);
     for (int i = 0; i < int(std::size(kDisplayP3Cases)); ++i)
       EXPECT_LE(MaxDifference(made.copy(16 * i + 4, 2, 8, 4), kDisplayP3Cases[i].srgb), tolerance)
@@ -227,7 +226,7 @@ TEST(ColourRoutes, ColoursNamedByCodePointsAreThoseOfTheSpaceTheyName) {
     // Into the types that hold a profile: the stored values, with Display P3's profile.
     for (const imaging::Format to : {imaging::Format::Png, imaging::Format::Jpeg, imaging::Format::Avif}) {
       const QString output = dir.filePath(QStringLiteral("p3") + OutputExtension(*imaging::TypeOf(to)));
-      ASSERT_TRUE(ConvertPicture({}, source, output, to, true)) << int(to);
+      ASSERT_TRUE(jobs::ConvertPicture({}, source, output, to, true)) << int(to);
       imaging::Source written = imaging::Source::FromFile(output);
       const QColorSpace space = QColorSpace::fromIccProfile(written.Meta().icc);
       EXPECT_EQ(space.primaries(), QColorSpace::Primaries::DciP3D65) << int(to);
@@ -247,7 +246,7 @@ TEST(ColourRoutes, ColoursNamedByCodePointsAreThoseOfTheSpaceTheyName) {
   const QString pq = dir.filePath(QStringLiteral("pq.avif"));
   ASSERT_TRUE(WriteBytes(pq, WithCodePoints(Flat({16, 8}, qRgb(148, 148, 148)), false, 9, 16)));
   const QString bmp = dir.filePath(QStringLiteral("pq.bmp"));
-  ASSERT_TRUE(ConvertPicture({}, pq, bmp, imaging::Format::Bmp, true));
+  ASSERT_TRUE(jobs::ConvertPicture({}, pq, bmp, imaging::Format::Bmp, true));
   EXPECT_LE(MaxDifference(Read(bmp), qRgb(255, 255, 255)), 3);
 }
 

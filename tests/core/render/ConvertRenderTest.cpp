@@ -6,7 +6,7 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 
-#include "render/ConvertRender.h"
+#include "jobs/ConvertJob.h"
 #include "support/Regions.h"
 #include "support/TestPictures.h"
 
@@ -47,7 +47,7 @@ TEST_F(ConvertRenderTest, SourceOfTheTargetTypeIsCopiedUnchanged) {
   for (const Case& c : cases) {
     const QString src = Picture(c.source, c.format);
     const QString out = Path(QStringLiteral("out/") + c.output);
-    ASSERT_TRUE(ConvertPicture({}, src, out, c.target, true)) << c.source;
+    ASSERT_TRUE(jobs::ConvertPicture({}, src, out, c.target, true)) << c.source;
     EXPECT_EQ(ReadBytes(out), ReadBytes(src)) << c.source;
   }
 }
@@ -82,21 +82,21 @@ TEST_F(ConvertRenderTest, SameTypeCopyIsMadeOnlyOfASoundPictureOfThatType) {
       const QString src = Path(QStringLiteral("%1_%2.%3").arg(t.extension, what, ext));
       ASSERT_TRUE(WriteBytes(src, bytes));
       const QString out = Path(QStringLiteral("out/%1_%2.%3").arg(t.extension, what, ext));
-      EXPECT_FALSE(ConvertPicture({}, src, out, t.target, true)) << t.extension << " " << what;
+      EXPECT_FALSE(jobs::ConvertPicture({}, src, out, t.target, true)) << t.extension << " " << what;
       EXPECT_FALSE(QFileInfo::exists(out)) << t.extension << " " << what;
     }
     // A PNG's data is checked to its last byte.
     if (t.target == TargetType::Png) {
       ASSERT_TRUE(WriteBytes(Path("flipped.png"), flipped));
-      EXPECT_FALSE(ConvertPicture({}, Path("flipped.png"), Path("out/flipped.png"), t.target, true));
+      EXPECT_FALSE(jobs::ConvertPicture({}, Path("flipped.png"), Path("out/flipped.png"), t.target, true));
     }
     // A link named like a picture, to a text file elsewhere.
     const QString link = Path("link." + ext);
     ASSERT_TRUE(QFile::link(Path("notes.txt"), link));
-    EXPECT_FALSE(ConvertPicture({}, link, Path("out/link." + ext), t.target, true)) << t.extension;
+    EXPECT_FALSE(jobs::ConvertPicture({}, link, Path("out/link." + ext), t.target, true)) << t.extension;
     EXPECT_FALSE(QFileInfo::exists(Path("out/link." + ext))) << t.extension;
     // The sound picture is still copied byte for byte.
-    ASSERT_TRUE(ConvertPicture({}, Path("sound." + ext), Path("out/sound." + ext), t.target, true))
+    ASSERT_TRUE(jobs::ConvertPicture({}, Path("sound." + ext), Path("out/sound." + ext), t.target, true))
         << t.extension;
     EXPECT_EQ(ReadBytes(Path("out/sound." + ext)), sound) << t.extension;
   }
@@ -107,7 +107,7 @@ TEST_F(ConvertRenderTest, OtherSourcesAreReencoded) {
   for (auto [target, name, format] :
        {std::tuple{TargetType::Png, "b.png", "png"}, std::tuple{TargetType::Gif, "b.gif", "gif"},
         std::tuple{TargetType::Jpeg, "b.jpg", "jpeg"}}) {
-    ASSERT_TRUE(ConvertPicture({}, src, Path(name), target, true)) << name;
+    ASSERT_TRUE(jobs::ConvertPicture({}, src, Path(name), target, true)) << name;
     EXPECT_EQ(QImageReader(Path(name)).format(), QByteArray(format));
     const QImage out(Path(name));
     EXPECT_EQ(out.size(), QSize(40, 30));
@@ -123,13 +123,14 @@ TEST_F(ConvertRenderTest, TiffThatFailsAsJpegGoesThroughABitmapInMemory) {
   qputenv("TMPDIR", tmp.path().toLocal8Bit());
   QStringList saved;
   // The direct JPEG save of the TIFF fails; every other save is real.
-  const Saver save = [&](const imaging::RunContext& run, const QImage& image, const QString& path,
-                         const imaging::PictureType* type, const imaging::PhotoMeta&) {
+  const steps::Encode::Saver save = [&](const imaging::RunContext& run, const QImage& image,
+                                        const QString& path, const imaging::PictureType* type,
+                                        const imaging::PhotoMeta&) {
     saved << QFileInfo(path).fileName() + " " + QLatin1String(type->mime);
     if (saved.size() == 1) return imaging::Outcome::Failed(imaging::Failure::CannotWrite);
-    return render::SavePicture(run, image, path, type);
+    return steps::SavePicture(run, image, path, type);
   };
-  const bool ok = ConvertPicture({}, src, Path("c.jpg"), TargetType::Jpeg, true, save).Succeeded();
+  const bool ok = jobs::ConvertPicture({}, src, Path("c.jpg"), TargetType::Jpeg, true, save).Succeeded();
   qputenv("TMPDIR", oldTmp);
   ASSERT_TRUE(ok);
   EXPECT_EQ(saved, QStringList({"c.jpg image/jpeg", "c.jpg image/jpeg"}));
@@ -144,22 +145,22 @@ TEST_F(ConvertRenderTest, FailuresWriteNothing) {
   // A refused existing output stays as it was.
   const QString kept = Picture("kept.jpg", "jpeg");
   const QByteArray before = ReadBytes(kept);
-  EXPECT_FALSE(ConvertPicture({}, png, kept, TargetType::Jpeg, false));
+  EXPECT_FALSE(jobs::ConvertPicture({}, png, kept, TargetType::Jpeg, false));
   EXPECT_EQ(ReadBytes(kept), before);
   // An unreadable source, and a non-TIFF that fails as JPEG, do not fall back.
   ASSERT_TRUE(WriteBytes(Path("bad.png"), "xx"));
-  EXPECT_FALSE(ConvertPicture({}, Path("bad.png"), Path("bad.jpg"), TargetType::Jpeg, true));
+  EXPECT_FALSE(jobs::ConvertPicture({}, Path("bad.png"), Path("bad.jpg"), TargetType::Jpeg, true));
   int calls = 0;
-  const Saver failing = [&](const imaging::RunContext&, const QImage&, const QString&,
-                            const imaging::PictureType*, const imaging::PhotoMeta&) {
+  const steps::Encode::Saver failing = [&](const imaging::RunContext&, const QImage&, const QString&,
+                                           const imaging::PictureType*, const imaging::PhotoMeta&) {
     ++calls;
     return imaging::Outcome::Failed(imaging::Failure::CannotWrite);
   };
-  EXPECT_FALSE(ConvertPicture({}, png, Path("d.jpg"), TargetType::Jpeg, true, failing));
+  EXPECT_FALSE(jobs::ConvertPicture({}, png, Path("d.jpg"), TargetType::Jpeg, true, failing));
   EXPECT_EQ(calls, 1);
   EXPECT_FALSE(QFile::exists(Path("d.jpg")));
   // The output is the source itself: nothing to do, and that counts as done.
-  EXPECT_TRUE(ConvertPicture({}, png, png, TargetType::Png, true));
+  EXPECT_TRUE(jobs::ConvertPicture({}, png, png, TargetType::Png, true));
 }
 
 }  // namespace

@@ -11,16 +11,18 @@
 #include "io/Outcome.h"
 #include "picture/MemoryBudget.h"
 #include "picture/Picture.h"
-#include "render/PercentThumbnail.h"
-#include "render/Redraw.h"
-#include "render/RenderSkeleton.h"
 #include "render/SelectEncoder.h"
+#include "steps/Encode.h"
+#include "steps/Redraw.h"
 #include "support/HeifGrid.h"
 #include "support/OrientedPictures.h"
 #include "support/TestPictures.h"
+#include "support/Thumbnails.h"
 
 namespace vorlanta::render {
 namespace {
+
+using namespace vorlanta::testing;
 
 // The peak of each encoder beyond the picture and its copy, in bytes a pixel: the larger figure of
 // a 12 and a 48 Mpx photograph converted, thumbnailed or marked by vorlanta-batch on one thread.
@@ -38,13 +40,13 @@ TEST(EncoderMemory, SavesReserveWhatTheOutputsEncoderTakes) {
   for (const Measured& m : kHeavy) {
     const imaging::PictureType* type = SelectEncoder(QString::fromLatin1(m.output));
     ASSERT_TRUE(type && imaging::Writes(*type)) << m.output;
-    EXPECT_GE(SavedMemory(size, type) - 2 * picture, qint64(m.bytesPerPixel * pixels)) << m.output;
+    EXPECT_GE(steps::SavedMemory(size, type) - 2 * picture, qint64(m.bytesPerPixel * pixels)) << m.output;
   }
   for (const char* output : kUnchanged) {
     const imaging::PictureType* type = SelectEncoder(QString::fromLatin1(output));
     ASSERT_TRUE(type && imaging::Writes(*type)) << output;
-    EXPECT_EQ(SavedMemory(size, type), 2 * picture) << output;
-    EXPECT_EQ(EncodedMemory(size, type), picture / 4 * (std::string_view(output) == "x.jpg" ? 1 : 3))
+    EXPECT_EQ(steps::SavedMemory(size, type), 2 * picture) << output;
+    EXPECT_EQ(steps::EncodedMemory(size, type), picture / 4 * (std::string_view(output) == "x.jpg" ? 1 : 3))
         << output;
   }
 }
@@ -85,9 +87,10 @@ TEST(EncoderMemory, APhonesPhotographIsCroppedWithinOneThreadsBudget) {
     ASSERT_EQ(source.Size(), size);
     const QRect part(10, 10, size.width() - 20, size.height() - 20);
     const qint64 held =
-        source.FileBytes() + RedrawMemory(source, QRectF(part), part.size(),
-                                          QRectF(QPointF(0, 0), QSizeF(part.size())),
-                                          SelectEncoder(QLatin1String(av1 ? "x.avif" : "x.heic")));
+        source.FileBytes() +
+        qMax(steps::RedrawMemory(source, QRectF(part), part.size(),
+                                 QRectF(QPointF(0, 0), QSizeF(part.size()))),
+             steps::SavedMemory(part.size(), SelectEncoder(QLatin1String(av1 ? "x.avif" : "x.heic"))));
     EXPECT_LE(held, imaging::kDefaultMemoryBudget);
     // And never less than what was measured.
     EXPECT_GE(held, qint64(1191384) << 10);

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
-#include "render/ConvertRender.h"
+#include "jobs/ConvertJob.h"
 #include "support/Files.h"
 #include "support/PhotoMetadata.h"
 
@@ -95,14 +95,14 @@ TEST(ExtendedXmp, IsReadJoinedAndWrittenInExtensionSegments) {
 
   // Read: the whole description reaches an output that holds one packet, without the reference.
   const QString png = dir.filePath("a.png");
-  ASSERT_TRUE(ConvertPicture({}, source, png, Format::Png, true));
+  ASSERT_TRUE(jobs::ConvertPicture({}, source, png, Format::Png, true));
   EXPECT_EQ(Description(png), QString::fromLatin1(text));
   EXPECT_EQ(testing::ReadFoundMeta(png).rating, QLatin1String("4"));
   EXPECT_FALSE(ReadBytes(png).contains("HasExtendedXMP"));
 
   // Written: the standard segment names the extended part by its digest, and the pieces join.
   const QString jpeg = dir.filePath("b.jpg");
-  ASSERT_TRUE(ConvertPicture({}, png, jpeg, Format::Jpeg, true));
+  ASSERT_TRUE(jobs::ConvertPicture({}, png, jpeg, Format::Jpeg, true));
   QByteArray standard, joined, named;
   qint64 total = -1;
   for (const QByteArray& app1 : App1Segments(ReadBytes(jpeg))) {
@@ -122,7 +122,7 @@ TEST(ExtendedXmp, IsReadJoinedAndWrittenInExtensionSegments) {
   EXPECT_EQ(testing::ReadFoundMeta(jpeg).rating, QLatin1String("4"));  // the standard part
   // And read back by the program itself.
   const QString again = dir.filePath("b.png");
-  ASSERT_TRUE(ConvertPicture({}, jpeg, again, Format::Png, true));
+  ASSERT_TRUE(jobs::ConvertPicture({}, jpeg, again, Format::Png, true));
   EXPECT_EQ(Description(again), QString::fromLatin1(text));
 }
 
@@ -139,7 +139,7 @@ TEST(ExtendedXmp, AReferenceToAPartThatIsMissingOrDamagedGoes) {
     ASSERT_TRUE(WriteBytes(source, JpegWithXmp(StandardPacket(guid), extended, guid)));
     for (const Format target : {Format::Png, Format::Tiff, Format::Webp}) {
       const QString output = source + imaging::OutputExtension(*imaging::TypeOf(target));
-      ASSERT_TRUE(ConvertPicture({}, source, output, target, true));
+      ASSERT_TRUE(jobs::ConvertPicture({}, source, output, target, true));
       EXPECT_FALSE(ReadBytes(output).contains("HasExtendedXMP")) << output.toStdString();
       EXPECT_EQ(testing::ReadFoundMeta(output).rating, QLatin1String("4")) << output.toStdString();
     }

@@ -8,22 +8,22 @@
 #include <QtEndian>
 #include <functional>
 
-#include "render/ConvertRender.h"
-#include "render/CropRender.h"
-#include "render/PercentThumbnail.h"
-#include "render/PixelRender.h"
-#include "render/WOrHRender.h"
-#include "render/WatermarkRender.h"
+#include "jobs/ConvertJob.h"
+#include "jobs/CropJob.h"
+#include "jobs/WatermarkJob.h"
 #include "support/OrientedPictures.h"
 #include "support/PhotoMetadata.h"
 #include "support/PhotoTypes.h"
 #include "support/Regions.h"
 #include "support/TestPictures.h"
 #include "support/TestProfiles.h"
+#include "support/Thumbnails.h"
 #include "support/TiffFiles.h"
 
 namespace vorlanta::render {
 namespace {
+
+using namespace vorlanta::testing;
 
 using imaging::Format;
 using imaging::PhotoPolicy;
@@ -96,36 +96,40 @@ std::vector<Route> Routes(QSize seen = kSeen) {
        },
        {16, h * 16 / w}},
       {"jpeg to png", "a.jpg", "a.png",
-       [](const RunContext& r, auto s, auto o) { return ConvertPicture(r, s, o, Format::Png, true); }, seen},
+       [](const RunContext& r, auto s, auto o) { return jobs::ConvertPicture(r, s, o, Format::Png, true); },
+       seen},
       {"jpeg to tiff", "a.jpg", "a.tif",
-       [](const RunContext& r, auto s, auto o) { return ConvertPicture(r, s, o, Format::Tiff, true); }, seen},
+       [](const RunContext& r, auto s, auto o) { return jobs::ConvertPicture(r, s, o, Format::Tiff, true); },
+       seen},
       {"png to jpeg", "a.png", "a.jpg",
-       [](const RunContext& r, auto s, auto o) { return ConvertPicture(r, s, o, Format::Jpeg, true); }, seen},
+       [](const RunContext& r, auto s, auto o) { return jobs::ConvertPicture(r, s, o, Format::Jpeg, true); },
+       seen},
       {"tiff to jpeg", "a.tif", "a.jpg",
-       [](const RunContext& r, auto s, auto o) { return ConvertPicture(r, s, o, Format::Jpeg, true); }, seen},
+       [](const RunContext& r, auto s, auto o) { return jobs::ConvertPicture(r, s, o, Format::Jpeg, true); },
+       seen},
       {"crop",
        "a.jpg",
        "m.jpg",
        [](const RunContext& r, auto s, auto o) {
-         return CropPicture(r, s, o, {1, 2, 3, 4}, true);
+         return jobs::CropPicture(r, s, o, {1, 2, 3, 4}, true);
        },
        {w - 4, h - 6}},
       {"crop png",
        "a.png",
        "m.png",
        [](const RunContext& r, auto s, auto o) {
-         return CropPicture(r, s, o, {5, 0, 0, 8}, true);
+         return jobs::CropPicture(r, s, o, {5, 0, 0, 8}, true);
        },
        {w - 5, h - 8}},
       {"text watermark", "a.tif", "t.tif",
        [font](const RunContext& r, auto s, auto o) {
-         return TextWatermark(r, s, o, QStringLiteral("wm"), 0, true, true, {2, 2}, 0xff000000, font);
+         return jobs::TextWatermark(r, s, o, QStringLiteral("wm"), 0, true, true, {2, 2}, 0xff000000, font);
        },
        seen},
       {"picture watermark", "a.jpg", "t.jpg",
        [](const RunContext& r, auto s, auto o) {
-         return PictureWatermark(r, s, o, s + QStringLiteral(".mark.png"), 0, false, true, {0, 0},
-                                 imaging::ColorMatrix::Identity());
+         return jobs::PictureWatermark(r, s, o, s + QStringLiteral(".mark.png"), 0, false, true, {0, 0},
+                                       imaging::ColorMatrix::Identity());
        },
        seen},
   };
@@ -189,10 +193,11 @@ TEST_F(MetadataRender, APngsTagTurnsItsPixelsWhereverThePngHoldsIt) {
     const RunContext run(policy);
     for (const char* source : {"legacy.png", "after.png"}) {
       SCOPED_TRACE(std::string(source) + (applied ? "" : ", stored orientation"));
-      const Route route{
-          source, source, "turned.jpg",
-          [](const RunContext& r, auto s, auto o) { return ConvertPicture(r, s, o, Format::Jpeg, true); },
-          applied ? kSeen : kStored};
+      const Route route{source, source, "turned.jpg",
+                        [](const RunContext& r, auto s, auto o) {
+                          return jobs::ConvertPicture(r, s, o, Format::Jpeg, true);
+                        },
+                        applied ? kSeen : kStored};
       const FoundMeta found = Run(route, run);
       EXPECT_EQ(found.model, QLatin1String(testing::kModel));
       EXPECT_EQ(found.orientation, applied ? 1 : 6);
@@ -295,7 +300,7 @@ TEST_F(MetadataRender, NoOutputSaysATurnTheProgramDidNotShow) {
         SCOPED_TRACE(std::string(c.what) + " to " + output + (applied ? "" : ", stored orientation"));
         QDir().mkpath(Out(""));
         const Format type = imaging::FormatOfName(QLatin1String(output));
-        ASSERT_TRUE(ConvertPicture(run, Src(source), Out(output), type, true));
+        ASSERT_TRUE(jobs::ConvertPicture(run, Src(source), Out(output), type, true));
         const QSize seen = applied && c.read >= 5 ? kStored.transposed() : kStored;
         EXPECT_EQ(PictureSize(Out(output)), seen);
         const std::vector<long> tags = OrientationTags(Out(output));
@@ -348,7 +353,7 @@ TEST_F(MetadataRender, EveryWrittenTiffReadsBack) {
   for (const auto& [what, block] : blocks) {
     SCOPED_TRACE(what);
     ASSERT_TRUE(WriteBytes(Src("tagged.jpg"), testing::WithExifSegment(jpeg, block)));
-    ASSERT_TRUE(ConvertPicture({}, Src("tagged.jpg"), Out("tagged.tif"), Format::Tiff, true));
+    ASSERT_TRUE(jobs::ConvertPicture({}, Src("tagged.jpg"), Out("tagged.tif"), Format::Tiff, true));
     EXPECT_TRUE(testing::TiffReadsBack(Out("tagged.tif")));
     EXPECT_EQ(PictureSize(Out("tagged.tif")), kStored);
   }
@@ -371,7 +376,7 @@ TEST_F(MetadataRender, EveryWrittenTiffReadsBack) {
     ASSERT_TRUE(WriteBytes(Src("tagged.tif"),
                            tiff(quint32(layout.size())) + QByteArray("\x10\x40\x80\xC0\x20\x50\x90\xF0", 8)));
     ASSERT_EQ(PictureSize(Src("tagged.tif")), QSize(4, 2));
-    ASSERT_TRUE(CropPicture({}, Src("tagged.tif"), Out("cropped.tif"), {1, 0, 0, 0}, true));
+    ASSERT_TRUE(jobs::CropPicture({}, Src("tagged.tif"), Out("cropped.tif"), {1, 0, 0, 0}, true));
     EXPECT_TRUE(testing::TiffReadsBack(Out("cropped.tif")));
     EXPECT_EQ(PictureSize(Out("cropped.tif")), QSize(3, 2));
   }
@@ -402,7 +407,7 @@ TEST_F(MetadataRender, NothingIsCarriedWhereTheTypeCannotHoldItOrStrippingIsAske
   for (const auto& [source, target] : noRoom) {
     const QString output = Out(source) + imaging::OutputExtension(*imaging::TypeOf(target));
     QDir().mkpath(QFileInfo(output).absolutePath());
-    ASSERT_TRUE(ConvertPicture({}, Src(source), output, target, true)) << source;
+    ASSERT_TRUE(jobs::ConvertPicture({}, Src(source), output, target, true)) << source;
     EXPECT_FALSE(ReadBytes(output).contains("Vorcam")) << source;
   }
   PhotoPolicy strip;
@@ -450,7 +455,7 @@ TEST_F(MetadataRender, CopiesStayByteForByte) {
   QDir().mkpath(Out(""));
   for (const char* name : {"a.jpg", "a.png", "a.tif"}) {
     const Format type = imaging::FormatOfName(QLatin1String(name));
-    ASSERT_TRUE(ConvertPicture({}, Src(name), Out(name), type, true)) << name;
+    ASSERT_TRUE(jobs::ConvertPicture({}, Src(name), Out(name), type, true)) << name;
     EXPECT_EQ(ReadBytes(Out(name)), ReadBytes(Src(name))) << name;
     const QString same = Out(name) + QStringLiteral(".w") + imaging::OutputExtension(*imaging::TypeOf(type));
     ASSERT_TRUE(ThumbWOrHFast({}, Src(name), same, Side::Width, kSeen.width(), true, false)) << name;
@@ -492,7 +497,7 @@ TEST_F(MetadataRender, TurnsOfHeifContainersAreNotCarriedTwice) {
         SCOPED_TRACE(std::string(name) + " to " + output.toStdString() +
                      (applied ? "" : ", stored orientation"));
         QDir().mkpath(QFileInfo(output).absolutePath());
-        ASSERT_TRUE(ConvertPicture(run, Src(file), output, target, true));
+        ASSERT_TRUE(jobs::ConvertPicture(run, Src(file), output, target, true));
         // Shown as viewers show it: turned by whatever the output says.
 
         const QImage shown = imaging::Source::FromFile(output).Decode().Pixels();
@@ -537,7 +542,7 @@ TEST_F(MetadataRender, AnXmpPacketTheParserRejectsGoesOnAsItCameFromEveryType) {
     for (const Format target : {Format::Jpeg, Format::Png}) {
       const QString output = Out(name) + imaging::OutputExtension(*imaging::TypeOf(target));
       QDir().mkpath(QFileInfo(output).absolutePath());
-      ASSERT_TRUE(ConvertPicture({}, Src(name), output, target, true)) << name;
+      ASSERT_TRUE(jobs::ConvertPicture({}, Src(name), output, target, true)) << name;
       EXPECT_TRUE(ReadBytes(output).contains("<xmp:Rating>3</xmp:Rating>"))
           << name << " to " << output.toStdString();
     }
@@ -629,7 +634,7 @@ TEST_F(MetadataRender, CopiesAreStrippedLosslesslyAsTheRunAsks) {
       const QString same = Out(name) + QStringLiteral(".w") + ext;
       const QString smaller = Out(name) + QStringLiteral(".s") + ext;
       const int width = imaging::Source::FromFile(Src(name), run).Size().width();
-      ASSERT_TRUE(ConvertPicture(run, Src(name), converted, type, true));
+      ASSERT_TRUE(jobs::ConvertPicture(run, Src(name), converted, type, true));
       ASSERT_TRUE(ThumbWOrHFast(run, Src(name), same, Side::Width, width, true, false));
       EXPECT_EQ(ThumbWOrHFast(run, Src(name), smaller, Side::Width, 1000, true, true).Cause(),
                 imaging::Failure::Skipped);

@@ -5,11 +5,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "render/PercentThumbnail.h"
 #include "support/TestPictures.h"
+#include "support/Thumbnails.h"
 
 namespace vorlanta::render {
 namespace {
+
+using namespace vorlanta::testing;
 
 using testing::PictureSize;
 using testing::ReadBytes;
@@ -23,19 +25,19 @@ const std::pair<const char*, Routine> kRoutines[] = {{"fast", ThumbPercentFast},
                                                      {"quality", ThumbPercentQuality}};
 
 TEST(PercentSize, TruncatesInSixtyFourBits) {
-  EXPECT_EQ(PercentSize(QSize(1024, 768), 33, 33), QSize(337, 253));
-  EXPECT_EQ(PercentSize(QSize(1024, 768), 50, 50), QSize(512, 384));
-  EXPECT_EQ(PercentSize(QSize(200, 100), 150, 150), QSize(300, 150));
-  EXPECT_EQ(PercentSize(QSize(200, 100), 100, 50), QSize(200, 50));
-  EXPECT_EQ(PercentSize(QSize(1, 1), 50, 50), QSize(0, 0));
-  EXPECT_EQ(PercentSize(QSize(2'000'000'000, 10), 999, 100), QSize());  // would not fit an int
+  EXPECT_EQ(steps::PercentSize(QSize(1024, 768), 33, 33), QSize(337, 253));
+  EXPECT_EQ(steps::PercentSize(QSize(1024, 768), 50, 50), QSize(512, 384));
+  EXPECT_EQ(steps::PercentSize(QSize(200, 100), 150, 150), QSize(300, 150));
+  EXPECT_EQ(steps::PercentSize(QSize(200, 100), 100, 50), QSize(200, 50));
+  EXPECT_EQ(steps::PercentSize(QSize(1, 1), 50, 50), QSize(0, 0));
+  EXPECT_EQ(steps::PercentSize(QSize(2'000'000'000, 10), 999, 100), QSize());  // would not fit an int
 }
 
-TEST(ChoosePercentRoutine, TiffAlwaysGetsHighQuality) {
-  EXPECT_EQ(ChoosePercentRoutine(true, QStringLiteral("/p/photo.jpg")), &ThumbPercentFast);
-  EXPECT_EQ(ChoosePercentRoutine(true, QStringLiteral("/p/photo.TIF")), &ThumbPercentQuality);
-  EXPECT_EQ(ChoosePercentRoutine(true, QStringLiteral("/p/photo.tiff")), &ThumbPercentQuality);
-  EXPECT_EQ(ChoosePercentRoutine(false, QStringLiteral("/p/photo.jpg")), &ThumbPercentQuality);
+TEST(PercentUsesFastRoutine, TiffAlwaysGetsHighQuality) {
+  EXPECT_TRUE(jobs::PercentUsesFastRoutine(true, QStringLiteral("/p/photo.jpg")));
+  EXPECT_FALSE(jobs::PercentUsesFastRoutine(true, QStringLiteral("/p/photo.TIF")));
+  EXPECT_FALSE(jobs::PercentUsesFastRoutine(true, QStringLiteral("/p/photo.tiff")));
+  EXPECT_FALSE(jobs::PercentUsesFastRoutine(false, QStringLiteral("/p/photo.jpg")));
 }
 
 TEST(PercentThumbnail, WritesEveryFormatAtTheComputedSize) {

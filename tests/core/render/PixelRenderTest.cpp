@@ -3,9 +3,9 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 
-#include "render/PixelRender.h"
 #include "support/Regions.h"
 #include "support/TestPictures.h"
+#include "support/Thumbnails.h"
 
 namespace vorlanta::render {
 namespace {
@@ -36,13 +36,13 @@ TEST(PixelGeometry, FittedRectanglesFollowTheRoundingRules) {
   };
   for (const GeometryCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.source.width() << "x" << c.source.height());
-    EXPECT_EQ(FitRect(c.source, c.target), c.fit);
-    EXPECT_EQ(CoverRect(c.source, c.target), c.cover);
-    EXPECT_EQ(CropSourceRect(c.source, c.target), c.crop);
+    EXPECT_EQ(steps::FitRect(c.source, c.target), c.fit);
+    EXPECT_EQ(steps::CoverRect(c.source, c.target), c.cover);
+    EXPECT_EQ(steps::CropSourceRect(c.source, c.target), c.crop);
   }
-  EXPECT_FALSE(FitRect({0, 0}, {100, 100}));
-  EXPECT_FALSE(CoverRect({0, 0}, {100, 100}));
-  EXPECT_FALSE(CropSourceRect({0, 0}, {100, 100}));
+  EXPECT_FALSE(steps::FitRect({0, 0}, {100, 100}));
+  EXPECT_FALSE(steps::CoverRect({0, 0}, {100, 100}));
+  EXPECT_FALSE(steps::CropSourceRect({0, 0}, {100, 100}));
 }
 
 class PixelRenderTest : public ::testing::Test {

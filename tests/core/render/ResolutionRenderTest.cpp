@@ -6,13 +6,15 @@
 #include <QTemporaryDir>
 #include <cmath>
 
-#include "render/ConvertRender.h"
-#include "render/PercentThumbnail.h"
+#include "jobs/ConvertJob.h"
 #include "support/PhotoMetadata.h"
 #include "support/TestPictures.h"
+#include "support/Thumbnails.h"
 
 namespace vorlanta::render {
 namespace {
+
+using namespace vorlanta::testing;
 
 using imaging::Format;
 
@@ -63,7 +65,7 @@ TEST(ResolutionRender, OutputsKeepTheSourcesResolutionAndTheirExifAgrees) {
       const QString ext = imaging::OutputExtension(*imaging::TypeOf(target));
       const QString converted = source + QStringLiteral(".c") + ext;
       const QString thumb = source + QStringLiteral(".t") + ext;
-      ASSERT_TRUE(ConvertPicture({}, source, converted, target, true)) << c.source;
+      ASSERT_TRUE(jobs::ConvertPicture({}, source, converted, target, true)) << c.source;
       ASSERT_TRUE(ThumbPercentQuality({}, source, thumb, 50, 50, true)) << c.source;
       for (const QString& output : {converted, thumb}) {
         SCOPED_TRACE(output.toStdString());
@@ -107,7 +109,7 @@ TEST(ResolutionRender, AResolutionStatedInTheExifAloneReachesEveryOutput) {
       const imaging::RunContext run(policy);
       for (const Format target : {Format::Jpeg, Format::Png}) {
         const QString output = source + imaging::OutputExtension(*imaging::TypeOf(target));
-        ASSERT_TRUE(ConvertPicture(run, source, output, target, true));
+        ASSERT_TRUE(jobs::ConvertPicture(run, source, output, target, true));
         EXPECT_TRUE(Near(ReadDpi(output), {72, 72})) << output.toStdString() << (keep ? "" : ", stripped");
       }
     }
@@ -148,7 +150,7 @@ TEST(ResolutionRender, AResolutionInTheExifAloneIsKeptWhereTheExifIsNot) {
     if (keep) continue;  // the copy is the file (Qt reads no EXIF resolution)
     // A stripped copy states it in a JFIF header, its coded pixels untouched.
     const QString copy = source + QStringLiteral(".copy.jpg");
-    ASSERT_TRUE(ConvertPicture(run, source, copy, Format::Jpeg, true));
+    ASSERT_TRUE(jobs::ConvertPicture(run, source, copy, Format::Jpeg, true));
     EXPECT_TRUE(Near(ReadDpi(copy), {350, 175})) << copy.toStdString();
     EXPECT_TRUE(QImageReader(copy).read() == QImageReader(source).read());
   }

@@ -6,14 +6,14 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "render/CropRender.h"
-#include "render/PercentThumbnail.h"
-#include "render/PixelRender.h"
-#include "render/WOrHRender.h"
+#include "jobs/CropJob.h"
 #include "support/TestPictures.h"
+#include "support/Thumbnails.h"
 
 namespace vorlanta::render {
 namespace {
+
+using namespace vorlanta::testing;
 
 using imaging::Failure;
 
@@ -43,7 +43,7 @@ TEST(SmallerThanAPixel, EveryRouteWhoseSizeReachesZero) {
       {"margins over the whole picture",
        {20, 10},
        [](auto s, auto o) {
-         return CropPicture({}, s, o, {5, 0, 15, 0}, true);
+         return jobs::CropPicture({}, s, o, {5, 0, 15, 0}, true);
        }},
   };
   for (const Case& c : cases) {

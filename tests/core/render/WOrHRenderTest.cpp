@@ -4,9 +4,9 @@
 #include <QTemporaryDir>
 #include <climits>
 
-#include "render/WOrHRender.h"
 #include "support/Regions.h"
 #include "support/TestPictures.h"
+#include "support/Thumbnails.h"
 
 namespace vorlanta::render {
 namespace {
@@ -29,7 +29,8 @@ TEST(WOrHGeometry, TheOtherSideIsRoundedDown) {
       {{300, 1}, Side::Width, 100, {100, 0}},
       {{1, 1000}, Side::Width, 2000000000, {2000000000, INT_MAX}},
   };
-  for (const Case& c : cases) EXPECT_EQ(WOrHSize(c.source, c.side, c.size), c.expected) << c.source.width();
+  for (const Case& c : cases)
+    EXPECT_EQ(steps::WOrHSize(c.source, c.side, c.size), c.expected) << c.source.width();
 }
 
 class WOrHRenderTest : public ::testing::Test {

@@ -5,7 +5,8 @@
 #include <QTemporaryDir>
 
 #include "imaging/Source.h"
-#include "render/WatermarkRender.h"
+#include "jobs/WatermarkJob.h"
+#include "steps/Mark.h"
 #include "support/Regions.h"
 #include "support/TestPictures.h"
 
@@ -15,11 +16,11 @@ namespace {
 using namespace vorlanta::testing;
 
 TEST(WatermarkGeometry, OffsetIsTheDistanceFromTheCorner) {
-  EXPECT_EQ(WatermarkPoint({800, 600}, {120, 20}, true, {10, 10}), QPointF(670, 570));
-  EXPECT_EQ(WatermarkPoint({800, 600}, {120, 20}, false, {0, 0}), QPointF(0, 0));
-  EXPECT_EQ(WatermarkPoint({800, 600}, {120, 20}, false, {7, 9}), QPointF(7, 9));
+  EXPECT_EQ(steps::WatermarkPoint({800, 600}, {120, 20}, true, {10, 10}), QPointF(670, 570));
+  EXPECT_EQ(steps::WatermarkPoint({800, 600}, {120, 20}, false, {0, 0}), QPointF(0, 0));
+  EXPECT_EQ(steps::WatermarkPoint({800, 600}, {120, 20}, false, {7, 9}), QPointF(7, 9));
   // A mark larger than the picture starts outside it.
-  EXPECT_EQ(WatermarkPoint({100, 100}, {150, 120}, true, {0, 0}), QPointF(-50, -20));
+  EXPECT_EQ(steps::WatermarkPoint({100, 100}, {150, 120}, true, {0, 0}), QPointF(-50, -20));
 }
 
 // The bounding box of the pixels that differ from the background.
@@ -59,7 +60,7 @@ TEST_F(WatermarkRenderTest, TextLiesInsideItsBoxAtTheAnchor) {
                         {false, {0, 0}, {0, 0}}};
   for (const Case& c : cases) {
     ASSERT_TRUE(
-        TextWatermark({}, src, Path("a_w.png"), "WM", 0, c.bottomRight, true, c.offset, kBlack, font_));
+        jobs::TextWatermark({}, src, Path("a_w.png"), "WM", 0, c.bottomRight, true, c.offset, kBlack, font_));
     const QImage out(Path("a_w.png"));
     ASSERT_EQ(out.size(), QSize(800, 600));
     const QRect ink = Marked(out, kWhite);
@@ -76,8 +77,8 @@ TEST_F(WatermarkRenderTest, TextAlphaSetsHowStronglyItShows) {
   heavy.setPointSize(60);
   heavy.setBold(true);
   // Half-transparent black over white gives mid grey in the solid parts of the glyph.
-  ASSERT_TRUE(TextWatermark({}, src, Path("b_w.png"), QStringLiteral("█"), 0, false, true, {0, 0},
-                            0x80000000u, heavy));
+  ASSERT_TRUE(jobs::TextWatermark({}, src, Path("b_w.png"), QStringLiteral("█"), 0, false, true, {0, 0},
+                                  0x80000000u, heavy));
   const QImage out(Path("b_w.png"));
   int darkest = 255;
   for (int y = 0; y < out.height(); ++y)
@@ -87,15 +88,15 @@ TEST_F(WatermarkRenderTest, TextAlphaSetsHowStronglyItShows) {
 
 TEST_F(WatermarkRenderTest, NarrowPicturesAreLeftAlone) {
   const QString src = Write(Regions({800, 60}, kWhite), Path("c.png"));
-  EXPECT_FALSE(TextWatermark({}, src, Path("c_w.png"), "x", 801, true, true, {0, 0}, kBlack, font_));
+  EXPECT_FALSE(jobs::TextWatermark({}, src, Path("c_w.png"), "x", 801, true, true, {0, 0}, kBlack, font_));
   EXPECT_FALSE(QFile::exists(Path("c_w.png")));
-  EXPECT_TRUE(TextWatermark({}, src, Path("c_w.png"), "x", 800, true, true, {0, 0}, kBlack, font_));
-  EXPECT_TRUE(TextWatermark({}, src, Path("c_w2.png"), "x", -5, true, true, {0, 0}, kBlack, font_));
+  EXPECT_TRUE(jobs::TextWatermark({}, src, Path("c_w.png"), "x", 800, true, true, {0, 0}, kBlack, font_));
+  EXPECT_TRUE(jobs::TextWatermark({}, src, Path("c_w2.png"), "x", -5, true, true, {0, 0}, kBlack, font_));
 }
 
 TEST_F(WatermarkRenderTest, InPlaceReplacesTheSourceAndLeavesNoTemporaryFile) {
   const QString src = Write(Regions({300, 200}, kWhite), Path("d.jpg"));
-  ASSERT_TRUE(TextWatermark({}, src, src, "WM", 0, false, true, {0, 0}, kBlack, font_));
+  ASSERT_TRUE(jobs::TextWatermark({}, src, src, "WM", 0, false, true, {0, 0}, kBlack, font_));
   EXPECT_FALSE(Marked(QImage(src), kWhite).isEmpty());
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"d.jpg"});
   EXPECT_FALSE(QFile::exists(QDir::current().filePath("~Vorlantatmp.jpg")));
@@ -104,9 +105,9 @@ TEST_F(WatermarkRenderTest, InPlaceReplacesTheSourceAndLeavesNoTemporaryFile) {
 TEST_F(WatermarkRenderTest, RefusedOrReadOnlyOutputIsKept) {
   const QString src = Write(Regions({50, 50}, kWhite), Path("e.png"));
   const QString kept = Write(Regions({5, 5}, kBlue), Path("e_w.png"));
-  EXPECT_FALSE(TextWatermark({}, src, kept, "x", 0, true, false, {0, 0}, kBlack, font_));
+  EXPECT_FALSE(jobs::TextWatermark({}, src, kept, "x", 0, true, false, {0, 0}, kBlack, font_));
   QFile::setPermissions(kept, QFile::ReadOwner);
-  EXPECT_FALSE(TextWatermark({}, src, kept, "x", 0, true, true, {0, 0}, kBlack, font_));
+  EXPECT_FALSE(jobs::TextWatermark({}, src, kept, "x", 0, true, true, {0, 0}, kBlack, font_));
   EXPECT_EQ(QImage(kept).size(), QSize(5, 5));
 }
 
@@ -117,8 +118,8 @@ TEST_F(WatermarkRenderTest, PictureMarkAlphaIsScaledByTheMatrix) {
   const QString white = Write(Regions({100, 100}, kWhite), Path("white.png"));
   imaging::ColorMatrix half = imaging::ColorMatrix::Identity();
   half.m[3][3] = 0.5f;
-  ASSERT_TRUE(PictureWatermark({}, clear, Path("clear_w.png"), mark, 0, true, true, {0, 0}, half));
-  ASSERT_TRUE(PictureWatermark({}, white, Path("white_w.png"), mark, 0, false, true, {0, 0}, half));
+  ASSERT_TRUE(jobs::PictureWatermark({}, clear, Path("clear_w.png"), mark, 0, true, true, {0, 0}, half));
+  ASSERT_TRUE(jobs::PictureWatermark({}, white, Path("white_w.png"), mark, 0, false, true, {0, 0}, half));
   const QImage onClear(Path("clear_w.png"));
   EXPECT_NEAR(qAlpha(onClear.pixel(85, 90)), 128, 2);  // bottom-right corner, opaque half
   EXPECT_EQ(qAlpha(onClear.pixel(95, 90)), 0);         // transparent half stays transparent
@@ -159,18 +160,19 @@ TEST_F(WatermarkRenderTest, JpegMarkedInRowsIsTheWholePictureMarked) {
       painter.SetInterpolation(imaging::Interpolation::HighQualityBilinear);
       if (c.font) {
         const QSizeF box = painter.MeasureText(c.text, *c.font);
-        painter.DrawText(c.text, WatermarkPoint(expected.size(), box, c.bottomRight, c.offset), *c.font,
-                         0xC0FFFF00u);
+        painter.DrawText(c.text, steps::WatermarkPoint(expected.size(), box, c.bottomRight, c.offset),
+                         *c.font, 0xC0FFFF00u);
       } else {
         const QSizeF size(markPicture.Size());
         painter.DrawImage(markPicture, QRectF(QPointF(0, 0), size),
-                          QRectF(WatermarkPoint(expected.size(), size, c.bottomRight, c.offset), size),
+                          QRectF(steps::WatermarkPoint(expected.size(), size, c.bottomRight, c.offset), size),
                           &identity_);
       }
     }
     const imaging::Outcome marked =
-        c.font ? TextWatermark({}, src, out, c.text, 0, c.bottomRight, true, c.offset, 0xC0FFFF00u, *c.font)
-               : PictureWatermark({}, src, out, mark, 0, c.bottomRight, true, c.offset, identity_);
+        c.font ? jobs::TextWatermark({}, src, out, c.text, 0, c.bottomRight, true, c.offset, 0xC0FFFF00u,
+                                     *c.font)
+               : jobs::PictureWatermark({}, src, out, mark, 0, c.bottomRight, true, c.offset, identity_);
     ASSERT_TRUE(marked) << c.text.toStdString();
     EXPECT_EQ(ReadBytes(out), imaging::Encode(expected, "image/jpeg"))
         << c.text.toStdString() << c.offset.y();
@@ -179,8 +181,8 @@ TEST_F(WatermarkRenderTest, JpegMarkedInRowsIsTheWholePictureMarked) {
 
 TEST_F(WatermarkRenderTest, UnreadableMarkPictureFails) {
   const QString src = Write(Regions({50, 50}, kWhite), Path("f.png"));
-  EXPECT_FALSE(PictureWatermark({}, src, Path("f_w.png"), Path("none.png"), 0, true, true, {0, 0},
-                                imaging::ColorMatrix::Identity()));
+  EXPECT_FALSE(jobs::PictureWatermark({}, src, Path("f_w.png"), Path("none.png"), 0, true, true, {0, 0},
+                                      imaging::ColorMatrix::Identity()));
   EXPECT_FALSE(QFile::exists(Path("f_w.png")));
 }
 

@@ -4,7 +4,7 @@
 #include <QtGlobal>
 #include <cmath>
 
-namespace vorlanta::render {
+namespace vorlanta::steps {
 
 inline qint64 RoundHalfEven(double value) {
   const double floor = std::floor(value);
@@ -14,4 +14,4 @@ inline qint64 RoundHalfEven(double value) {
   return result;
 }
 
-}  // namespace vorlanta::render
+}  // namespace vorlanta::steps

@@ -2,12 +2,11 @@
 
 #include <QtMath>
 
-#include "RenderSkeleton.h"
 #include "picture/Canvas.h"
 #include "picture/Orientation.h"
 #include "picture/Resampler.h"
 
-namespace vorlanta::render {
+namespace vorlanta::steps {
 
 namespace {
 
@@ -87,8 +86,7 @@ QImage Redraw(const imaging::Source& loaded, const QRectF& part, QSize canvas, c
   return imaging::Oriented(std::move(bitmap), drawnTurn);
 }
 
-qint64 RedrawMemory(const imaging::Source& loaded, const QRectF& part, QSize canvas, const QRectF& dest,
-                    const imaging::PictureType* type) {
+qint64 RedrawMemory(const imaging::Source& loaded, const QRectF& part, QSize canvas, const QRectF& dest) {
   if (!loaded.IsReadable() || part.isEmpty()) return 0;
   const QSizeF drawn = DrawnSize(loaded, part, dest);
   const QSize decoded = loaded.DecodedSizeForQuality(drawn);
@@ -97,16 +95,14 @@ qint64 RedrawMemory(const imaging::Source& loaded, const QRectF& part, QSize can
   const QSize decodedPart(qCeil(part.width() * scale.width()), qCeil(part.height() * scale.height()));
   const qint64 reading = TurnsCanvas(loaded, canvas, drawn) ? loaded.RowsForQualityStoredMemory(drawn)
                                                             : loaded.RowsForQualityMemory(drawn);
-  // The decode, the canvas (and its turn) and the resampler's pictures are held while drawing; the
-  // decode and the resampler's are gone before the canvas is saved.
-  const qint64 drawing =
-      reading + imaging::ResampleMemory(decodedPart, dest.size().toSize()) + 2 * imaging::PixelMemory(canvas);
-  return qMax(drawing, SavedMemory(canvas, type));
+  // The decode and the resampler's pictures are gone before the canvas is saved.
+  return reading + imaging::ResampleMemory(decodedPart, dest.size().toSize()) +
+         2 * imaging::PixelMemory(canvas);
 }
 
-qint64 RedrawWholeMemory(const imaging::Source& loaded, QSize size, const imaging::PictureType* type) {
+qint64 RedrawWholeMemory(const imaging::Source& loaded, QSize size) {
   return RedrawMemory(loaded, QRectF(QPointF(0, 0), QSizeF(loaded.Size())), size,
-                      QRectF(QPointF(0, 0), QSizeF(size)), type);
+                      QRectF(QPointF(0, 0), QSizeF(size)));
 }
 
 QImage RedrawWhole(const imaging::Source& loaded, QSize size) {
@@ -114,4 +110,4 @@ QImage RedrawWhole(const imaging::Source& loaded, QSize size) {
                 QRectF(QPointF(0, 0), QSizeF(size)));
 }
 
-}  // namespace vorlanta::render
+}  // namespace vorlanta::steps

@@ -1,4 +1,4 @@
-// The high-quality draw that the thumbnail routines share.
+// The high-quality draw of a source that the resize and crop steps share.
 #pragma once
 
 #include <QImage>
@@ -9,7 +9,7 @@
 
 #include "imaging/Source.h"
 
-namespace vorlanta::render {
+namespace vorlanta::steps {
 
 // Part of the picture (in its stored coordinates) drawn bicubic into dest on a new canvas of the
 // given size, which is filled first when a fill colour is given. Null when the picture cannot be
@@ -20,10 +20,9 @@ QImage Redraw(const imaging::Source& loaded, const QRectF& part, QSize canvas, c
 // The whole picture stretched over a new canvas of that size.
 QImage RedrawWhole(const imaging::Source& loaded, QSize size);
 
-// What Redraw and RedrawWhole with the same values hold besides the file's bytes, and the saved
-// result saved with the encoder of its type (SavedMemory).
-qint64 RedrawMemory(const imaging::Source& loaded, const QRectF& part, QSize canvas, const QRectF& dest,
-                    const imaging::PictureType* type);
-qint64 RedrawWholeMemory(const imaging::Source& loaded, QSize size, const imaging::PictureType* type);
+// What Redraw and RedrawWhole with the same values hold besides the file's bytes while they draw:
+// the decode, the canvas (and its turn) and the resampler's pictures.
+qint64 RedrawMemory(const imaging::Source& loaded, const QRectF& part, QSize canvas, const QRectF& dest);
+qint64 RedrawWholeMemory(const imaging::Source& loaded, QSize size);
 
-}  // namespace vorlanta::render
+}  // namespace vorlanta::steps

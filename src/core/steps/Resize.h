@@ -1,0 +1,59 @@
+// The resize step: the source read at a new size, in every mode the thumbnail jobs know (a
+// percentage, a fixed size stretched, fitted on a fill colour or fitted with the overhang cut, one
+// side set). The fast way asks the decoder for a reduced scale and scales the rest; the high
+// quality one redraws the picture bicubic.
+#pragma once
+
+#include <QRect>
+#include <QRgb>
+#include <QSize>
+#include <optional>
+
+#include "Step.h"
+
+namespace vorlanta::steps {
+
+// The three fixed-size modes: stretched to the size, fitted on a fill colour, fitted with the
+// overhang cut off (the command line's strict, fill and crop).
+enum class PixelMode { Strict = 0, Fill = 1, Crop = 2 };
+
+// (width x wp) div 100 by (height x hp) div 100 in 64-bit integers, truncated: 1024 x 768 at
+// 33 % gives 337 x 253. An invalid size when a side would not fit an int.
+QSize PercentSize(QSize stored, int widthPercent, int heightPercent);
+
+enum class Side { Width, Height };
+// The new size for the side set to size; the other side rounded down.
+QSize WOrHSize(QSize source, Side side, int size);
+
+// The geometry of the fitted modes; none when a size is empty (the source did not load).
+// Fill mode: where the fitted picture lies on the target canvas.
+std::optional<QRect> FitRect(QSize source, QSize target);
+// Fast crop mode: the covering thumbnail's size, and in x, y the offset of the window copied from it.
+std::optional<QRect> CoverRect(QSize source, QSize target);
+// High-quality crop mode: the centre part of the source that has the target's aspect.
+std::optional<QRect> CropSourceRect(QSize source, QSize target);
+
+class Resize : public Read {
+ public:
+  // The source's width and height percentages of it, stretched.
+  static std::unique_ptr<Resize> Percent(int widthPercent, int heightPercent, bool fast);
+  // A fixed size in the mode given; fill counts in the fill mode only (opaque).
+  static std::unique_ptr<Resize> To(QSize size, PixelMode mode, bool fast, QRgb fill = 0);
+
+  QSize Makes(const imaging::Source& source) const override;
+  Hold Holds(const imaging::Source& source, bool rows) const override;
+  // The picture, whole (the decoder's rows, where it gives them, are drawn as they come).
+  Flow Run(const imaging::Source& source, bool rows) const override;
+
+ private:
+  Resize(QSize size, int widthPercent, int heightPercent, PixelMode mode, bool fast, QRgb fill);
+  QImage Made(const imaging::Source& source) const;
+
+  QSize size_;  // invalid: the percentages' size
+  int widthPercent_, heightPercent_;
+  PixelMode mode_;
+  bool fast_;
+  QRgb fill_;
+};
+
+}  // namespace vorlanta::steps
