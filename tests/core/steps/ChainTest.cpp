@@ -5,10 +5,12 @@
 #include <QTemporaryDir>
 
 #include "formats/PictureTypes.h"
+#include "imaging/Thumbnail.h"
 #include "picture/MemoryBudget.h"
 #include "steps/Crop.h"
 #include "steps/Decode.h"
 #include "steps/Redraw.h"
+#include "steps/Resize.h"
 #include "steps/Runner.h"
 #include "support/Regions.h"
 #include "support/TestPictures.h"
@@ -132,6 +134,45 @@ TEST_F(ChainTest, CropReservesTheCroppingFigure) {
   EXPECT_EQ(ChainMemory(fromPng, whole, false),
             qMax(RedrawMemory(whole, QRectF(part), part.size(), QRectF(QPointF(0, 0), QSizeF(part.size()))),
                  SavedMemory(part.size(), Type(png))));
+}
+
+// A resize reserves what the thumbnail routes reserved: the fast way its reduced decode and scaling
+// beside the picture saved, the high-quality way its redraw or the save, whichever is more.
+TEST_F(ChainTest, ResizeReservesTheThumbnailFigures) {
+  const QSize target(100, 100);
+  for (const char* name : {"a.jpg", "b.png"}) {
+    const QString path = Picture(QString::fromLatin1(name), {640, 480});
+    const imaging::Source source = OpenFor(run_, path, path);
+    const QSize half(320, 240);
+    const QRect placed = *FitRect(source.Size(), target);
+    const QRect part = *CropSourceRect(source.Size(), target);
+    const QRectF whole(QPointF(0, 0), QSizeF(source.Size()));
+    const qint64 save = SavedMemory(target, Type(path));
+    struct Case {
+      const char* what;
+      std::unique_ptr<Resize> resize;
+      qint64 expected;
+    };
+    Case cases[] = {
+        {"percent fast", Resize::Percent(50, 50, true),
+         imaging::ThumbnailMemory(source, half) + SavedMemory(half, Type(path))},
+        {"percent quality", Resize::Percent(50, 50, false),
+         qMax(RedrawWholeMemory(source, half), SavedMemory(half, Type(path)))},
+        {"fill fast", Resize::To(target, PixelMode::Fill, true, kWhite),
+         imaging::ThumbnailMemory(source, placed.size()) + save},
+        {"fill quality", Resize::To(target, PixelMode::Fill, false, kWhite),
+         qMax(RedrawMemory(source, whole, target, QRectF(placed)), save)},
+        {"crop fast", Resize::To(target, PixelMode::Crop, true),
+         imaging::ThumbnailMemory(source, CoverRect(source.Size(), target)->size()) + save},
+        {"crop quality", Resize::To(target, PixelMode::Crop, false),
+         qMax(RedrawMemory(source, QRectF(part), target, QRectF(QPointF(0, 0), QSizeF(target))), save)},
+    };
+    for (Case& c : cases) {
+      const Chain chain(std::move(c.resize), Encode(path, Type(path)));
+      EXPECT_FALSE(RunsInRows(chain, source)) << name << " " << c.what;
+      EXPECT_EQ(ChainMemory(chain, source, false), c.expected) << name << " " << c.what;
+    }
+  }
 }
 
 TEST_F(ChainTest, RunsRowsAndWholePicturesToTheOutput) {
