@@ -228,10 +228,10 @@ TEST_F(ChainTest, AChainThatStopsWritesNothing) {
     EXPECT_FALSE(QFileInfo::exists(output)) << c.what;
   }
   // More than the whole budget can hold.
-  imaging::MemoryBudget small(1000);
-  const imaging::MemoryBudget::Scope scope(small);
+  imaging::RunContext small;
+  small.budget = std::make_shared<imaging::MemoryBudget>(1000);
   Chain chain(std::make_unique<Decode>(), Encode(output, Type(output)));
-  EXPECT_EQ(run(chain).Cause(), imaging::Failure::TooLarge);
+  EXPECT_EQ(RunChain(small, OpenFor(small, source, output), chain).Cause(), imaging::Failure::TooLarge);
   EXPECT_FALSE(QFileInfo::exists(output));
 }
 
