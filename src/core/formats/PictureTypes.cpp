@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "io/FileBeginning.h"
+
 namespace vorlanta::imaging {
 namespace {
 
@@ -17,6 +19,21 @@ const std::vector<PictureType>& Registry() {
 
 }  // namespace
 
+std::optional<TypeHeader> MeasureFromBeginning(QIODevice& device, QSize (*size)(const QByteArray&),
+                                               int (*heldBits)(const QByteArray&),
+                                               qint64 (*heldBytes)(const QByteArray&)) {
+  // A beginning that holds the header is enough: a size that says more than the limit is refused
+  // before anything is decoded.
+  return FromBeginning(device, [&](const QByteArray& b) {
+    TypeHeader header;
+    header.size = size(b);
+    if (!header.size.isValid()) return std::optional<TypeHeader>();
+    header.heldBits = heldBits(b);
+    if (heldBytes) header.heldBytes = heldBytes(b);
+    return std::optional<TypeHeader>(header);
+  });
+}
+
 bool StartsWith(const QByteArray& bytes, const char* signature, int n) {
   return bytes.size() >= n && std::memcmp(bytes.constData(), signature, size_t(n)) == 0;
 }
@@ -29,6 +46,13 @@ PictureTypeList PictureTypes() {
 const PictureType* TypeOf(Format format) {
   for (const PictureType& type : PictureTypes()) {
     if (type.format == format) return &type;
+  }
+  return nullptr;
+}
+
+const PictureType* PlainBitmapType() {
+  for (const PictureType& type : PictureTypes()) {
+    if (type.plainBitmap && Writes(type)) return &type;
   }
   return nullptr;
 }

@@ -7,7 +7,10 @@
 #include <QImage>
 #include <QRect>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "picture/EncoderOptions.h"
@@ -23,11 +26,26 @@ enum class Format { Unknown, Jpeg, Png, Bmp, Gif, Tiff, Webp, Avif, Heic };
 
 class RowReader;
 
+// What a type's header says its decode will be (Decoder::measure).
+struct TypeHeader {
+  QSize size;  // the stored size, which may be beyond what the program decodes
+  // Bits a pixel that the decode holds besides the picture it returns (its own output, which is
+  // then copied into the working format); 0 for a reader that decodes into the picture itself.
+  int heldBits = 0;
+  // What the decode holds besides, whatever the picture's size (a decoder for each tile of a grid).
+  qint64 heldBytes = 0;
+  // What the decode holds of the whole picture at any scale, in rows too (a progressive JPEG's
+  // coefficients).
+  qint64 wholeBytes = 0;
+  bool region = false;  // a part of this file decodes alone (Decoder::decodeRegion)
+};
+
 // What a type's reader does; nullptr where it does not.
 struct Decoder {
   bool (*sniff)(const QByteArray& bytes) = nullptr;  // the file's first bytes are of this type
-  // The stored size from the header; invalid when unreadable.
-  QSize (*size)(const QByteArray& bytes) = nullptr;
+  // What the header says, read through the device from the start of the file (as much of it as
+  // the header takes); no value when the header cannot be read.
+  std::optional<TypeHeader> (*measure)(QIODevice& device) = nullptr;
   // The first frame or page; null on failure.
   QImage (*decode)(const QByteArray& bytes, const Stop& stop) = nullptr;
   // For a reader that can reduce while it decodes (JPEG's DCT scaling): each side at eighths / 8
@@ -46,13 +64,24 @@ struct Decoder {
   // The embedded ICC profile (see ColourProfile.h); nullptr for a reader that finds none. Kept apart
   // from meta, which leaves PhotoMeta::icc empty.
   QByteArray (*icc)(const QByteArray& bytes) = nullptr;
-  // For a reader of our own that measures from the first bytes (nullptr: Qt's reader, or the
-  // header code of Source): the bits a pixel that its decode holds besides the picture it returns.
-  int (*decodeBits)(const QByteArray& bytes) = nullptr;
-  // For such a reader, the bytes its decode holds besides those a pixel, whatever the picture's
-  // size (a decoder for each tile of a grid); nullptr: none.
-  qint64 (*decodeHeld)(const QByteArray& bytes) = nullptr;
+  // For a reader that gives the picture as rows while it decodes them (JPEG), the same pixels as
+  // decodeScaled, or as decodeRegion for a non-empty region (in the scaled picture's coordinates).
+  // Null when it cannot; the reader keeps a copy of stop.
+  std::unique_ptr<RowReader> (*rows)(const QByteArray& bytes, int eighths, const QRect& region,
+                                     const Stop& stop) = nullptr;
+  // What such a reader holds besides the file: rows of the output's width (a JPEG's iMCU row of
+  // every component with its context).
+  int rowsHeld = 0;
+  // The resolution the file states in a header of its own (beside any EXIF), in dots per inch;
+  // nullptr, or an empty size, when none.
+  QSizeF (*resolution)(const QByteArray& bytes) = nullptr;
 };
+
+// The size and the bits of a reader of our own that measures from a beginning of the file
+// (size(b) invalid until b holds the header): what its measure gives.
+std::optional<TypeHeader> MeasureFromBeginning(QIODevice& device, QSize (*size)(const QByteArray&),
+                                               int (*heldBits)(const QByteArray&),
+                                               qint64 (*heldBytes)(const QByteArray&) = nullptr);
 
 // A picture type's handler: everything the engine knows of the type. Each type's folder defines
 // its own (formats/<type>/<Type>Handler.cpp), field by field; the registry below lists them.
@@ -100,7 +129,21 @@ struct PictureType {
   // come (a JPEG of a photograph takes well under a byte a pixel even at the highest quality; the
   // others may approach the three bytes of the colours themselves).
   int encodedBytes = 3;
+  // A copy of its files stripped of all metadata still states the picture's resolution in a
+  // header of its own (a JPEG's JFIF), which the copy is handed (CopyEdit::dpi).
+  bool copyStatesResolution = false;
+  // Its sources are thumbnailed by the high-quality routine where a job lets the type decide (a
+  // TIFF's: see UsesFastRoutine).
+  bool takesQualityRoutine = false;
+  // A picture decoded from its files that the output's encoder refuses is tried again by way of
+  // a plain bitmap (a TIFF's), where the output's type accepts that (acceptsBitmapRetry: JPEG).
+  bool retriesThroughBitmap = false;
+  bool acceptsBitmapRetry = false;
+  bool plainBitmap = false;  // the type such a retry goes through (BMP)
 };
+
+// The type a retry through a plain bitmap goes through; nullptr when none is written.
+const PictureType* PlainBitmapType();
 
 // The registry: every type's handler, one line each, in the order of the type filter. Each line
 // names the function its folder defines: PictureType <Name>Handler().

@@ -10,9 +10,6 @@
 #include <vector>
 
 #include "formats/PictureTypes.h"
-#include "formats/bmp/BmpReader.h"
-#include "formats/gif/GifHeader.h"
-#include "formats/jpeg/JpegCodec.h"
 #include "imaging/Carried.h"
 #include "imaging/StrippedCopy.h"
 #include "io/AtomicFile.h"
@@ -20,6 +17,7 @@
 #include "io/Outcome.h"
 #include "io/SourceFile.h"
 #include "picture/ColourProfile.h"
+#include "picture/ExifFit.h"
 #include "picture/MemoryBudget.h"
 #include "picture/Metadata.h"
 #include "picture/Orientation.h"
@@ -45,63 +43,22 @@ bool WithinLimit(QSize size) {
   return size.width() > 0 && size.height() > 0 && qint64(size.width()) * size.height() <= kMaxPixels;
 }
 
-// Every chunk up to the end must lie within the file: libpng allocates what a chunk claims, so a
-// few bytes claiming gigabytes would cost that much before the file ends.
-bool PngChunksFit(QIODevice& device) {
-  return WalkPngChunks(device, [](const QByteArray&, qint64, qint64) { return true; });
-}
-
 // What the decode of the file will be, from its header alone (the device reads what it needs).
 SourceHeader Measure(QIODevice& device) {
   SourceHeader header;
   if (!device.seek(0)) return header;
-  const Format kind = SniffFormat(device.peek(64));
-  if (kind == Format::Unknown) return header;
-  if (kind == Format::Jpeg) {
-    const std::optional<JpegLayout> layout = FromBeginning(device, ReadJpegLayout);
-    if (!layout) return header;
-    header.size = layout->size;
-    header.decodedBits = 32;
-    header.coefficientBytes = layout->coefficientBytes;
-    header.cmyk = layout->cmyk;
-  } else if (kind == Format::Gif) {
-    // Qt measures a GIF by other rules than it decodes by (it takes a frame's extent for a screen
-    // ten times larger than the frame), so the GIF's size is read here, by the decoder's rules.
-    const auto size = FromBeginning(device, [](const QByteArray& b) {
-      const QSize s = GifSize(b);
-      return s.isEmpty() ? std::optional<QSize>() : std::optional<QSize>(s);
-    });
-    header.size = size.value_or(QSize());
-    header.decodedBits = 32;
-  } else if (kind == Format::Bmp) {
-    // Qt reports a top-down BMP's height as negative; the header's rows are the size.
-    header.size = BmpSize(device.read(4096));
-    header.decodedBits = 32;
-  } else if (const Decoder& decoder = TypeOf(kind)->decoder; decoder.decodeBits) {
-    // A beginning that holds the header is enough: a size that says more than the limit is
-    // refused here, before anything is decoded.
-    const auto found = FromBeginning(device, [&decoder](const QByteArray& b) {
-      const QSize s = decoder.size(b);
-      if (!s.isValid()) return std::optional<SourceHeader>();
-      SourceHeader measured{Format::Unknown, s, decoder.decodeBits(b)};
-      if (decoder.decodeHeld) measured.decoderBytes = decoder.decodeHeld(b);
-      return std::optional<SourceHeader>(measured);
-    });
-    if (!found) return header;
-    header.size = found->size;
-    header.decodedBits = found->decodedBits;
-    header.decoderBytes = found->decoderBytes;
-  } else {
-    if (kind == Format::Png && !PngChunksFit(device)) return header;
-    if (!device.seek(0)) return header;
-    QImageReader reader(&device, TypeOf(kind)->name);
-    header.size = reader.size();
-    header.decodedBits = QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel();
-    if (header.decodedBits <= 0) header.decodedBits = 64;  // not told: the widest it makes
-  }
+  const PictureType* type = TypeOf(SniffFormat(device.peek(64)));
+  if (!type || !type->decoder.measure) return header;
+  const std::optional<TypeHeader> measured = type->decoder.measure(device);
+  if (!measured) return header;
+  header.size = measured->size;
+  header.heldBits = measured->heldBits;
+  header.heldBytes = measured->heldBytes;
+  header.wholeBytes = measured->wholeBytes;
+  header.region = measured->region && type->decoder.decodeRegion;
   if (!WithinLimit(header.size)) return header;
-  header.kind = kind;
-  if (const auto orientation = TypeOf(kind)->decoder.orientation) header.orientation = orientation(device);
+  header.kind = type->format;
+  if (const auto orientation = type->decoder.orientation) header.orientation = orientation(device);
   return header;
 }
 
@@ -222,9 +179,9 @@ Format Source::Kind() const { return header_.kind; }
 qint64 Source::MemoryAt(int eighths) const {
   if (!IsReadable()) return 0;
   const QSize decoded = SizeAt(eighths);
-  if (header_.kind == Format::Jpeg) return header_.coefficientBytes + Area(decoded) * 4 + TurnMemory(decoded);
   // The decoder's own format and buffers, then the working copy of 32 bits a pixel.
-  return header_.decoderBytes + Area(decoded) * (header_.decodedBits / 8 + 4) + TurnMemory(decoded);
+  return header_.heldBytes + header_.wholeBytes + Area(decoded) * (header_.heldBits / 8 + 4) +
+         TurnMemory(decoded);
 }
 
 // A turned decode is copied once more; a stored one is not.
@@ -232,7 +189,7 @@ qint64 Source::TurnMemory(QSize decoded) const { return turn_ == 1 ? 0 : Area(de
 
 QSize Source::SizeAt(int eighths) const {
   if (!IsReadable()) return QSize(0, 0);
-  if (header_.kind != Format::Jpeg) return Size();
+  if (!Type()->decoder.decodeScaled) return Size();
   eighths = std::clamp(eighths, 1, 8);
   const QSize stored(ScaledSide(header_.size.width(), eighths), ScaledSide(header_.size.height(), eighths));
   return SeenSize(stored, turn_);
@@ -253,7 +210,7 @@ QByteArray Source::CopyBytes() const {
   // The turn stays with the pixels, so that the copy shows as its source.
   edit.orientation = header_.orientation;
   edit.stored = header_.size;
-  if (edit.all && header_.kind == Format::Jpeg) edit.dpi = Meta().dpi;
+  if (edit.all && Type()->copyStatesResolution) edit.dpi = Meta().dpi;
   if (!edit.all) edit.carried = FittedMetadata(Meta(), {header_.size, 0, true});
   const QByteArray edited = EditedCopy(bytes_, header_.kind, edit);
   if (edited.isNull() || edited == bytes_) return edited.isNull() ? QByteArray() : bytes_;
@@ -273,7 +230,8 @@ Picture Source::Decode(QSize atLeast) const { return DecodeAt(ReductionFor(atLea
 
 int Source::ReductionFor(QSize atLeast) const {
   // The largest reduction (1/2, 1/4, 1/8) that still leaves atLeast: these are libjpeg's fastest.
-  if (header_.kind != Format::Jpeg || atLeast.width() <= 0 || atLeast.height() <= 0) return 8;
+  if (!IsReadable() || !Type()->decoder.decodeScaled || atLeast.width() <= 0 || atLeast.height() <= 0)
+    return 8;
   atLeast = SeenSize(atLeast, turn_);  // in the stored picture's sides
   const QSize size = header_.size;
   for (int e = 1; e < 8; e *= 2) {
@@ -288,15 +246,15 @@ Picture Source::DecodeAt(int eighths) const { return Seen(StoredAt(eighths, fals
 Picture Source::DecodeForViewing(QSize atLeast) const { return Seen(StoredAt(ReductionFor(atLeast), true)); }
 
 qint64 Source::RegionMemory(const QRect& region) const {
-  if (!IsReadable() || header_.kind != Format::Jpeg || header_.cmyk) return 0;
-  return header_.coefficientBytes + Area(region.size()) * 4 + TurnMemory(region.size());
+  if (!IsReadable() || !header_.region) return 0;
+  return header_.wholeBytes + Area(region.size()) * (header_.heldBits / 8 + 4) + TurnMemory(region.size());
 }
 
 Picture Source::DecodeRegion(const QRect& region) const {
   if (RegionMemory(region) <= 0 || bytes_.isNull()) return {};
   if (RegionMemory(region) > run_.Budget().Capacity()) return {};
   const QRect stored = StoredRect(region, header_.size, turn_);
-  QImage pixels = TypeOf(header_.kind)->decoder.decodeRegion(bytes_, stored, ThreadStop());
+  QImage pixels = Type()->decoder.decodeRegion(bytes_, stored, ThreadStop());
   if (pixels.isNull()) return {};
   return Seen(InOutputColours(Picture(std::move(pixels), stored.size())));
 }
@@ -304,14 +262,14 @@ Picture Source::DecodeRegion(const QRect& region) const {
 // The decode in the stored orientation: a JPEG at eighths / 8, any other picture in full.
 Picture Source::StoredAt(int eighths, bool acceptTruncated) const {
   if (!IsReadable() || bytes_.isNull() || !FitsBudget(eighths)) return {};
-  if (header_.kind != Format::Jpeg) {
-    QImage pixels = TypeOf(header_.kind)->decoder.decode(bytes_, ThreadStop());
+  if (!Type()->decoder.decodeScaled) {
+    QImage pixels = Type()->decoder.decode(bytes_, ThreadStop());
     // The measured size is the picture's one size, which every job computes with: a full decode
     // that comes out at another size is refused rather than passed on.
     if (pixels.isNull() || pixels.size() != header_.size) return {};
     return InOutputColours(Picture(std::move(pixels), header_.size));
   }
-  QImage pixels = TypeOf(header_.kind)->decoder.decodeScaled(bytes_, eighths, acceptTruncated, ThreadStop());
+  QImage pixels = Type()->decoder.decodeScaled(bytes_, eighths, acceptTruncated, ThreadStop());
   if (pixels.isNull()) return {};
   const QSize size = header_.size;
   if (eighths == 8 && pixels.size() != size) return {};
@@ -332,7 +290,8 @@ Picture Source::Seen(Picture stored) const {
 }
 
 int Source::ReductionForQuality(QSizeF drawnSize) const {
-  if (header_.kind != Format::Jpeg || !(drawnSize.width() > 0) || !(drawnSize.height() > 0)) return 8;
+  if (!IsReadable() || !Type()->decoder.decodeScaled || !(drawnSize.width() > 0) || !(drawnSize.height() > 0))
+    return 8;
   drawnSize = SeenSize(drawnSize, turn_);  // in the stored picture's sides
   // libjpeg scales by any M/8. Its reduction is a cruder filter than the bicubic draw, so the draw
   // keeps a factor of at least kDrawnShrink to do (measured on photographs against a Catmull-Rom
@@ -354,18 +313,19 @@ Picture Source::DecodeForQualityStored(QSizeF drawnSize) const {
 
 // A JPEG's rows come as they are stored: a picture to be turned, and every other reader, decodes
 // whole.
-bool Source::ReadsInRows() const { return header_.kind == Format::Jpeg && turn_ == 1; }
+bool Source::ReadsInRows() const { return GivesRows() && turn_ == 1; }
 
-// The coefficients a progressive file keeps, a row of the output and libjpeg's sample rows
-// (an iMCU row of every component with its context, about 48 rows of the output's width).
+bool Source::GivesRows() const { return IsReadable() && Type()->decoder.rows; }
+
+// What the reader keeps of the whole picture (a progressive JPEG's coefficients), a row of the
+// output and the reader's own rows of the output's width.
 qint64 Source::RowsMemoryAt(int eighths, int width, bool stored) const {
-  if (!ReadsInRows() && !(stored && header_.kind == Format::Jpeg)) return MemoryAt(eighths);
-  return header_.coefficientBytes + qint64(qMax(SizeAt(eighths).width(), width)) * 4 * 49;
+  if (!ReadsInRows() && !(stored && GivesRows())) return MemoryAt(eighths);
+  return header_.wholeBytes + qint64(qMax(SizeAt(eighths).width(), width)) * 4 * Type()->decoder.rowsHeld;
 }
 
 PictureRows Source::RowsAt(int eighths, const QRect& region, bool stored) const {
-  if (!(ReadsInRows() || (stored && header_.kind == Format::Jpeg)) || bytes_.isNull() || !IsReadable())
-    return {};
+  if (!(ReadsInRows() || (stored && GivesRows())) || bytes_.isNull() || !IsReadable()) return {};
   if (RowsMemoryAt(eighths, region.width(), stored) > run_.Budget().Capacity()) return {};
   // An RGB profile that does not go with the pixels is applied row by row, as InOutputColours
   // applies it to a whole decode; any other profile to apply needs the whole picture.
@@ -376,7 +336,7 @@ PictureRows Source::RowsAt(int eighths, const QRect& region, bool stored) const 
     if (!toSrgb) return {};
   }
   PictureRows rows;
-  rows.rows = JpegRowReader(bytes_, eighths, region, ThreadStop());
+  rows.rows = Type()->decoder.rows(bytes_, eighths, region, ThreadStop());
   if (!rows.rows) return {};
   if (toSrgb) rows.rows = std::make_unique<SrgbRows>(std::move(rows.rows), std::move(toSrgb));
   rows.size = region.isEmpty() ? header_.size : region.size();
@@ -394,7 +354,7 @@ PictureRows Source::RowsForQualityStored(QSizeF drawnSize) const {
   return RowsAt(ReductionForQuality(drawnSize), QRect(), true);
 }
 PictureRows Source::RowsOfRegion(const QRect& region) const {
-  if (region.isEmpty() || header_.cmyk) return {};
+  if (region.isEmpty() || !header_.region) return {};
   return RowsAt(8, region);
 }
 
@@ -406,7 +366,7 @@ qint64 Source::RowsForQualityStoredMemory(QSizeF drawnSize) const {
   return RowsMemoryAt(ReductionForQuality(drawnSize), 0, true);
 }
 qint64 Source::RowsOfRegionMemory(const QRect& region) const {
-  if (!ReadsInRows() || header_.cmyk) return MemoryAt(8);
+  if (!ReadsInRows() || !header_.region) return MemoryAt(8);
   return RowsMemoryAt(8, region.width());
 }
 
@@ -419,12 +379,20 @@ PhotoMeta Source::Meta() const {
   if (type->decoder.meta && outputCarriesMetadata_) meta = type->decoder.meta(bytes_);
   meta.orientation = header_.orientation;  // what the header said, whatever the run applies
   meta.icc = IccProfile();
-  meta.dpi = FileResolution(bytes_, header_.kind, meta.exif);
+  meta.dpi = FileResolution(meta.exif);
   // The resolution goes into outputs that hold no EXIF too: a file that states it in its EXIF alone
   // (WebP, AVIF, HEIC, a JPEG without a density) has it read for that.
   if (meta.dpi.isEmpty() && !outputCarriesMetadata_ && type->decoder.meta)
-    meta.dpi = FileResolution(bytes_, header_.kind, type->decoder.meta(bytes_).exif);
+    meta.dpi = FileResolution(type->decoder.meta(bytes_).exif);
   return meta;
+}
+
+// In dots per inch: the type's own header's (a JPEG's JFIF density, a PNG's pHYs, a TIFF's or a
+// BMP's resolution), else the EXIF's (exif: the block read from the file, where it was); empty
+// when the file states none, or only an aspect ratio.
+QSizeF Source::FileResolution(const QByteArray& exif) const {
+  const QSizeF own = Type()->decoder.resolution ? Type()->decoder.resolution(bytes_) : QSizeF();
+  return own.isEmpty() ? ExifResolution(exif) : own;
 }
 
 void Source::DecodeFor(const PictureType* target) {

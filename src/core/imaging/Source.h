@@ -20,15 +20,14 @@ class SourceFile;
 struct SourceHeader {
   Format kind = Format::Unknown;
   QSize size;
-  int decodedBits = 0;          // bits a pixel of the decoder's own output
-  qint64 decoderBytes = 0;      // what the decoder holds besides, whatever the size (Decoder::decodeHeld)
-  qint64 coefficientBytes = 0;  // a progressive JPEG's buffer of the whole picture
-  bool cmyk = false;            // a CMYK JPEG
-  int orientation = 1;          // the file's EXIF orientation, 1 to 8
+  int heldBits = 0;       // what the decode holds a pixel besides the picture (TypeHeader)
+  qint64 heldBytes = 0;   // what it holds besides, whatever the size
+  qint64 wholeBytes = 0;  // what it holds of the whole picture at any scale, in rows too
+  bool region = false;    // a part decodes alone
+  int orientation = 1;    // the file's EXIF orientation, 1 to 8
   bool operator==(const SourceHeader& o) const {
-    return kind == o.kind && size == o.size && decodedBits == o.decodedBits &&
-           decoderBytes == o.decoderBytes && coefficientBytes == o.coefficientBytes && cmyk == o.cmyk &&
-           orientation == o.orientation;
+    return kind == o.kind && size == o.size && heldBits == o.heldBits && heldBytes == o.heldBytes &&
+           wholeBytes == o.wholeBytes && region == o.region && orientation == o.orientation;
   }
 };
 
@@ -138,6 +137,11 @@ class Source {
   Picture Seen(Picture stored) const;
   qint64 TurnMemory(QSize decoded) const;
   QByteArray IccProfile() const;
+  QSizeF FileResolution(const QByteArray& exif) const;
+  // The handler of a readable source's type.
+  const PictureType* Type() const { return TypeOf(header_.kind); }
+  // Whether its reader gives rows (ReadsInRows, for a picture that is not turned).
+  bool GivesRows() const;
   Picture InOutputColours(Picture picture) const;
   void Measured(SourceHeader header);
 

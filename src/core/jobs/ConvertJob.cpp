@@ -93,11 +93,12 @@ imaging::Outcome ConvertPicture(const imaging::RunContext& run, const QString& s
   const imaging::PictureType* type = imaging::TypeOf(target);
   imaging::Source file = steps::OpenFor(run, source, type);
   if (!file.IsReadable()) return steps::Unreadable(file);
-  if (target != imaging::Format::Unknown && imaging::FormatOfName(source) == target) {
+  const imaging::PictureType* named = render::SelectEncoder(source);
+  if (type && named == type) {
     if (std::optional<imaging::Outcome> copied = CopyPicture(file, target, output)) return *copied;
   }
   steps::Encode encode(output, type);
-  if (target == imaging::Format::Jpeg && render::IsTiffName(source)) encode.ThroughBitmap();
+  if (type && type->acceptsBitmapRetry && named && named->retriesThroughBitmap) encode.ThroughBitmap();
   if (save) encode.SetSaver(save);
   steps::Chain chain(std::make_unique<steps::Decode>(), std::move(encode));
   return steps::RunChain(run, std::move(file), chain);

@@ -64,7 +64,7 @@ struct RenameValues {
 // Unknown when nothing is selected.
 struct ConvertValues {
   enum class Field { OutputFolder };
-  imaging::Format target = imaging::Format::Jpeg;
+  imaging::Format target = imaging::ConversionTarget(0);  // the list's first item
   OutputValues output{QString(), QString(), AffixPosition::Suffix};
 };
 

@@ -7,12 +7,11 @@
 
 namespace vorlanta::imaging {
 
-enum class Format;  // imaging/PictureTypes.h
-
-// In dots per inch across and down: the type's own field (a JPEG's JFIF density, a PNG's pHYs, a
-// TIFF's or a BMP's resolution), else the EXIF's (exif: the block read from the file, where it
-// was); empty when the file states none, or only an aspect ratio.
-QSizeF FileResolution(const QByteArray& file, Format kind, const QByteArray& exif);
+// A resolution read from a file: dots per inch across and down, empty unless both are positive.
+QSizeF ResolutionOf(double x, double y);
+// Dots per metre as dots per inch; near a whole number (300 dpi is stored as 11811, 299.9994 dpi),
+// that number.
+double InchesOfDotsPerMetre(double perMetre);
 
 // What an output states for a source's resolution (PhotoMeta::dpi): it, or where it is empty the
 // 96 dots per inch that outputs have always said. In dots per inch, and in dots per metre.

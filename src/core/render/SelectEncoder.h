@@ -11,7 +11,4 @@ namespace vorlanta::render {
 // encoders refuse a type that is not written here.
 const imaging::PictureType* SelectEncoder(const QString& outputPath);
 
-// A ".tif" or ".tiff" name (ASCII case ignored): such sources skip some fast routines.
-bool IsTiffName(const QString& path);
-
 }  // namespace vorlanta::render

@@ -91,7 +91,7 @@ imaging::Outcome Encode::Save(const imaging::RunContext& run, const QImage& pict
   };
   const imaging::Outcome saved = save(picture);
   if (saved || picture.isNull() || !throughBitmap_) return saved;
-  const QByteArray bitmap = imaging::Encode(picture, imaging::TypeOf(imaging::Format::Bmp));
+  const QByteArray bitmap = imaging::Encode(picture, imaging::PlainBitmapType());
   if (bitmap.isEmpty()) return saved;
   return save(imaging::Source::FromMemory(bitmap, run).Decode().Pixels());
 }

@@ -12,13 +12,13 @@ PictureType AvifHandler() {
   t.filterCaption = "AVIF (*.AVIF)";
   t.extensions = {".avif"};
   t.decoder.sniff = IsAvifFile;
-  t.decoder.size = AvifSize;
+  t.decoder.measure = [](QIODevice& device) {
+    return MeasureFromBeginning(device, AvifSize, AvifDecodeBits, AvifDecodeHeld);
+  };
   t.decoder.decode = [](const QByteArray& b, const Stop&) { return DecodeAvif(b); };
   t.decoder.orientation = AvifOrientation;
   t.decoder.meta = AvifMeta;
   t.decoder.icc = AvifIccProfile;
-  t.decoder.decodeBits = AvifDecodeBits;
-  t.decoder.decodeHeld = AvifDecodeHeld;
   t.mime = "image/avif";
   t.encode = [](const QImage& image, const PhotoMeta& carried, const EncoderOptions&, const Stop& stop) {
     return EncodeAvif(image, carried, stop);

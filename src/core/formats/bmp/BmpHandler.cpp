@@ -1,4 +1,6 @@
 #include <QCoreApplication>
+#include <QIODevice>
+#include <QtEndian>
 #include <optional>
 
 #include "formats/Completeness.h"
@@ -6,8 +8,27 @@
 #include "formats/bmp/BmpEncoder.h"
 #include "formats/bmp/BmpReader.h"
 #include "formats/qt/QtDecoder.h"
+#include "picture/Resolution.h"
 
 namespace vorlanta::imaging {
+namespace {
+
+// Qt reports a top-down BMP's height as negative; the header's rows are the size.
+std::optional<TypeHeader> Measure(QIODevice& device) {
+  TypeHeader header;
+  header.size = BmpSize(device.read(4096));
+  header.heldBits = 32;
+  return header;
+}
+
+QSizeF BmpResolution(const QByteArray& file) {
+  if (file.size() < 54 || qFromLittleEndian<quint32>(file.constData() + 14) < 40) return {};
+  const double x = qFromLittleEndian<qint32>(file.constData() + 38),
+               y = qFromLittleEndian<qint32>(file.constData() + 42);
+  return ResolutionOf(InchesOfDotsPerMetre(x), InchesOfDotsPerMetre(y));
+}
+
+}  // namespace
 
 PictureType BmpHandler() {
   PictureType t;
@@ -16,7 +37,8 @@ PictureType BmpHandler() {
   t.filterCaption = "BMP (*.BMP)";
   t.extensions = {".bmp"};
   t.decoder.sniff = [](const QByteArray& b) { return StartsWith(b, "BM", 2); };
-  t.decoder.size = BmpSize;
+  t.decoder.measure = Measure;
+  t.decoder.resolution = BmpResolution;
   // Qt's reader fills a cut-off file's missing pixels without a word, and shifts bit-field
   // channels into 8 bits instead of scaling them.
   t.decoder.decode = [](const QByteArray& b, const Stop&) {
@@ -35,6 +57,7 @@ PictureType BmpHandler() {
   t.conversionIndex = 1;
   t.previewReader = true;
   t.alpha = true;
+  t.plainBitmap = true;
   return t;
 }
 

@@ -5,8 +5,23 @@
 #include "formats/gif/GifEncoder.h"
 #include "formats/gif/GifHeader.h"
 #include "formats/qt/QtDecoder.h"
+#include "io/FileBeginning.h"
 
 namespace vorlanta::imaging {
+namespace {
+
+// Qt measures a GIF by other rules than it decodes by (it takes a frame's extent for a screen ten
+// times larger than the frame): the size is read by the decoder's rules.
+std::optional<TypeHeader> Measure(QIODevice& device) {
+  return FromBeginning(device, [](const QByteArray& b) {
+    TypeHeader header;
+    header.size = GifSize(b);
+    header.heldBits = 32;
+    return header.size.isEmpty() ? std::optional<TypeHeader>() : std::optional<TypeHeader>(header);
+  });
+}
+
+}  // namespace
 
 PictureType GifHandler() {
   PictureType t;
@@ -17,9 +32,7 @@ PictureType GifHandler() {
   t.decoder.sniff = [](const QByteArray& b) {
     return StartsWith(b, "GIF87a", 6) || StartsWith(b, "GIF89a", 6);
   };
-  // Qt measures a GIF by other rules than it decodes by (it takes a frame's extent for a screen
-  // ten times larger than the frame): the size is read by the decoder's rules.
-  t.decoder.size = GifSize;
+  t.decoder.measure = Measure;
   // Qt's reader fills a cut-off file's missing pixels without a word.
   t.decoder.decode = [](const QByteArray& b, const Stop&) {
     return HoldsWholePicture(b, Format::Gif) ? QtDecode(b, "gif") : QImage();

@@ -12,12 +12,13 @@ PictureType HeicHandler() {
   t.filterCaption = "HEIC (*.HEIC;*.HEIF)";
   t.extensions = {".heic", ".heif"};
   t.decoder.sniff = IsHeicFile;
-  t.decoder.size = HeicSize;
+  t.decoder.measure = [](QIODevice& device) {
+    return MeasureFromBeginning(device, HeicSize, HeicDecodeBits);
+  };
   t.decoder.decode = [](const QByteArray& b, const Stop&) { return DecodeHeic(b); };
   t.decoder.orientation = HeicOrientation;
   t.decoder.meta = HeicMeta;
   t.decoder.icc = HeicIccProfile;
-  t.decoder.decodeBits = HeicDecodeBits;
   t.mime = "image/heic";
   t.encode = [](const QImage& image, const PhotoMeta& carried, const EncoderOptions&, const Stop& stop) {
     return EncodeHeic(image, carried, stop);

@@ -1,11 +1,42 @@
 #include <QCoreApplication>
+#include <QtEndian>
 
 #include "formats/PictureTypes.h"
 #include "formats/jpeg/JpegCodec.h"
+#include "io/FileBeginning.h"
 #include "picture/Metadata.h"
 #include "picture/Orientation.h"
+#include "picture/Resolution.h"
 
 namespace vorlanta::imaging {
+namespace {
+
+std::optional<TypeHeader> Measure(QIODevice& device) {
+  const std::optional<JpegLayout> layout = FromBeginning(device, ReadJpegLayout);
+  if (!layout) return std::nullopt;
+  TypeHeader header;
+  header.size = layout->size;
+  header.heldBits = 0;  // decoded straight into the picture
+  header.wholeBytes = layout->coefficientBytes;
+  header.region = !layout->cmyk;
+  return header;
+}
+
+// The JFIF density.
+QSizeF JfifResolution(const QByteArray& file) {
+  for (const JpegMarker& m : ReadJpegMarkers(file, {0xE0})) {
+    if (m.data.size() < 12 || !m.data.startsWith(QByteArray("JFIF\0", 5))) continue;
+    const int unit = uchar(m.data[7]);
+    const double x = qFromBigEndian<quint16>(m.data.constData() + 8),
+                 y = qFromBigEndian<quint16>(m.data.constData() + 10);
+    if (unit == 1) return ResolutionOf(x, y);
+    if (unit == 2) return ResolutionOf(x * 2.54, y * 2.54);
+    return {};  // an aspect ratio alone
+  }
+  return {};
+}
+
+}  // namespace
 
 PictureType JpegHandler() {
   PictureType t;
@@ -14,6 +45,7 @@ PictureType JpegHandler() {
   t.filterCaption = "JPEG (*.JPG;*.JPEG)";
   t.extensions = {".jpg", ".jpeg"};
   t.decoder.sniff = [](const QByteArray& b) { return StartsWith(b, "\xFF\xD8\xFF", 3); };
+  t.decoder.measure = Measure;
   t.decoder.decode = [](const QByteArray& b, const Stop& stop) { return DecodeJpeg(b, 8, false, stop); };
   t.decoder.decodeScaled = [](const QByteArray& b, int eighths, bool acceptTruncated, const Stop& stop) {
     return DecodeJpeg(b, eighths, acceptTruncated, stop);
@@ -24,6 +56,9 @@ PictureType JpegHandler() {
   t.decoder.orientation = JpegOrientation;
   t.decoder.meta = ReadJpegMetadata;
   t.decoder.icc = JpegIccProfile;
+  t.decoder.rows = JpegRowReader;
+  t.decoder.rowsHeld = 49;  // an iMCU row of every component with its context, about 48 rows
+  t.decoder.resolution = JfifResolution;
   t.mime = "image/jpeg";
   t.encode = [](const QImage& image, const PhotoMeta& carried, const EncoderOptions& o, const Stop& stop) {
     return EncodeJpeg(image, o.jpegQuality, carried.icc, JpegMetadataMarkers(carried), carried.dpi, stop);
@@ -38,6 +73,8 @@ PictureType JpegHandler() {
   t.iccProfile = true;
   t.metadata = true;
   t.encodedBytes = 1;
+  t.copyStatesResolution = true;
+  t.acceptsBitmapRetry = true;
   return t;
 }
 

@@ -1,13 +1,43 @@
 #include <QCoreApplication>
+#include <QIODevice>
+#include <QtEndian>
 
 #include "formats/PictureTypes.h"
 #include "formats/png/PngDecoder.h"
 #include "formats/png/PngEncoder.h"
+#include "formats/qt/QtDecoder.h"
 #include "picture/ColourProfile.h"
 #include "picture/Metadata.h"
 #include "picture/Orientation.h"
+#include "picture/Resolution.h"
 
 namespace vorlanta::imaging {
+namespace {
+
+// Every chunk up to the end must lie within the file: libpng allocates what a chunk claims, so a
+// few bytes claiming gigabytes would cost that much before the file ends.
+std::optional<TypeHeader> Measure(QIODevice& device) {
+  if (!WalkPngChunks(device, [](const QByteArray&, qint64, qint64) { return true; })) return std::nullopt;
+  return QtMeasure(device, "png");
+}
+
+// The pHYs chunk, which stands before the pixels.
+QSizeF PngResolution(const QByteArray& file) {
+  for (qsizetype at = 8; at + 12 <= file.size();) {
+    const quint32 size = qFromBigEndian<quint32>(file.constData() + at);
+    const QByteArray type = file.mid(at + 4, 4);
+    if (type == "IDAT" || size > quint32(file.size() - at - 12)) return {};
+    if (type == "pHYs" && size == 9 && file[at + 16] == 1) {
+      const double x = qFromBigEndian<quint32>(file.constData() + at + 8),
+                   y = qFromBigEndian<quint32>(file.constData() + at + 12);
+      return ResolutionOf(InchesOfDotsPerMetre(x), InchesOfDotsPerMetre(y));
+    }
+    at += 12 + qsizetype(size);
+  }
+  return {};
+}
+
+}  // namespace
 
 PictureType PngHandler() {
   PictureType t;
@@ -16,10 +46,12 @@ PictureType PngHandler() {
   t.filterCaption = "PNG (*.PNG)";
   t.extensions = {".png"};
   t.decoder.sniff = [](const QByteArray& b) { return StartsWith(b, "\x89PNG\r\n\x1A\n", 8); };
+  t.decoder.measure = Measure;
   t.decoder.decode = [](const QByteArray& b, const Stop&) { return DecodePng(b); };
   t.decoder.orientation = PngOrientation;
   t.decoder.meta = ReadMetadata;
   t.decoder.icc = PngIccProfile;
+  t.decoder.resolution = PngResolution;
   t.mime = "image/png";
   t.encode = [](const QImage& image, const PhotoMeta& carried, const EncoderOptions&, const Stop& stop) {
     return EncodePng(image, carried, stop);

@@ -31,6 +31,16 @@ auto WithReader(const QByteArray& bytes, const char* qtFormat, Read read) {
 
 }  // namespace
 
+std::optional<TypeHeader> QtMeasure(QIODevice& device, const char* qtFormat) {
+  if (!device.seek(0)) return std::nullopt;
+  QImageReader reader(&device, qtFormat);
+  TypeHeader header;
+  header.size = reader.size();
+  header.heldBits = QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel();
+  if (header.heldBits <= 0) header.heldBits = 64;  // not told: the widest it makes
+  return header;
+}
+
 QImage QtDecode(const QByteArray& bytes, const char* qtFormat) {
   return WithReader(bytes, qtFormat, [](QImageReader& reader) {
     reader.setAutoTransform(false);  // sizes refer to the stored orientation

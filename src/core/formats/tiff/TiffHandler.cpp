@@ -7,6 +7,7 @@
 #include "formats/tiff/TiffReader.h"
 #include "formats/tiff/TiffStream.h"
 #include "picture/ColourProfile.h"
+#include "picture/ExifFit.h"
 #include "picture/Metadata.h"
 #include "picture/Orientation.h"
 
@@ -22,6 +23,7 @@ PictureType TiffHandler() {
     return StartsWith(b, "II*\0", 4) || StartsWith(b, "MM\0*", 4) || StartsWith(b, "II+\0", 4) ||
            StartsWith(b, "MM\0+", 4);
   };
+  t.decoder.measure = [](QIODevice& device) { return QtMeasure(device, "tiff"); };
   // Samples that Qt's reader gets wrong (16-bit planes, CMYK, grey with alpha) take our own.
   t.decoder.decode = [](const QByteArray& b, const Stop&) {
     if (std::optional<QImage> own = DecodeSampleTiff(b)) return *std::move(own);
@@ -30,6 +32,7 @@ PictureType TiffHandler() {
   t.decoder.orientation = TiffOrientation;
   t.decoder.meta = ReadMetadata;
   t.decoder.icc = TiffIccProfile;
+  t.decoder.resolution = ExifResolution;  // a TIFF is laid out as an EXIF block
   t.mime = "image/tiff";
   // A written TIFF that libtiff does not read back is no output: metadata that makes it so is
   // left out, and a picture that does is not written.
@@ -44,6 +47,8 @@ PictureType TiffHandler() {
   t.alpha = true;
   t.iccProfile = true;
   t.metadata = true;
+  t.takesQualityRoutine = true;
+  t.retriesThroughBitmap = true;
   return t;
 }
 

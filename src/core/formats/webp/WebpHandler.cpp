@@ -14,12 +14,13 @@ PictureType WebpHandler() {
   t.filterCaption = "WEBP (*.WEBP)";
   t.extensions = {".webp"};
   t.decoder.sniff = IsWebpFile;
-  t.decoder.size = WebpSize;
+  t.decoder.measure = [](QIODevice& device) {
+    return MeasureFromBeginning(device, WebpSize, WebpDecodeBits);
+  };
   t.decoder.decode = [](const QByteArray& b, const Stop&) { return DecodeWebp(b); };
   t.decoder.orientation = WebpOrientation;
   t.decoder.meta = ReadMetadata;
   t.decoder.icc = WebpIccProfile;
-  t.decoder.decodeBits = WebpDecodeBits;
   t.mime = "image/webp";
   t.encode = [](const QImage& image, const PhotoMeta& carried, const EncoderOptions&, const Stop& stop) {
     return EncodeWebp(image, carried, stop);
