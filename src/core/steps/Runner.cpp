@@ -44,16 +44,14 @@ qint64 ChainMemory(const Chain& chain, const imaging::Source& source, bool rows)
   return throughout + qMax(most, kept + chain.encode.Holds(size, rows).working);
 }
 
-bool AdmitSource(imaging::Source& source, qint64 working, imaging::MemoryReservation& held) {
-  held = source.Run().Reserve(source.FileBytes() + working);
-  if (!held.Held()) {
-    source.Refuse(imaging::Failure::TooLarge);
-    return false;
-  }
-  return source.ReadBytes();
-}
-
 namespace {
+
+// The file's bytes and working held together; the source refused as too large when they cannot be.
+bool Reserved(imaging::Source& source, qint64 working, imaging::MemoryReservation& held) {
+  held = source.Run().Reserve(source.FileBytes() + working);
+  if (!held.Held()) source.Refuse(imaging::Failure::TooLarge);
+  return held.Held();
+}
 
 // Makes the chain's output of a readable source in made, under held. An outcome when a step ended
 // the file; none otherwise, also when nothing was made (the source then says why, or it is damaged).
@@ -65,11 +63,7 @@ std::optional<imaging::Outcome> Make(imaging::Source& source, Chain& chain, imag
     return std::nullopt;
   }
   const bool rows = RunsInRows(chain, source);
-  held = source.Run().Reserve(source.FileBytes() + ChainMemory(chain, source, rows));
-  if (!held.Held()) {
-    source.Refuse(imaging::Failure::TooLarge);
-    return std::nullopt;
-  }
+  if (!Reserved(source, ChainMemory(chain, source, rows), held)) return std::nullopt;
   for (const auto& step : chain.steps) {
     if (imaging::Outcome prepared = step->Prepare(); !prepared) return prepared;
   }
@@ -83,6 +77,10 @@ std::optional<imaging::Outcome> Make(imaging::Source& source, Chain& chain, imag
 }
 
 }  // namespace
+
+bool AdmitSource(imaging::Source& source, qint64 working, imaging::MemoryReservation& held) {
+  return Reserved(source, working, held) && source.ReadBytes();
+}
 
 imaging::Outcome RunChain(const imaging::RunContext& run, imaging::Source source, Chain& chain) {
   Flow made;
