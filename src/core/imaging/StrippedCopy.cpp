@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "formats/heif/HeifBoxes.h"
+#include "formats/jpeg/JpegMetadata.h"
 #include "picture/ExifFit.h"
 #include "picture/Metadata.h"
 

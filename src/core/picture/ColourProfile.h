@@ -15,11 +15,6 @@ namespace vorlanta::imaging {
 // Profiles larger than this are taken for damage and ignored; real ones stay below a few MB.
 constexpr qsizetype kMaxProfileBytes = qsizetype(16) << 20;
 
-// The embedded ICC profile of a file of the type, empty when it has none or it cannot be read.
-// Each reads only the part of the file before the pixels (JPEG's is JpegIccProfile).
-QByteArray PngIccProfile(const QByteArray& bytes);   // the iCCP chunk
-QByteArray TiffIccProfile(const QByteArray& bytes);  // the first page's ICC tag
-
 // An ICC profile equivalent to the colour that coding-independent code points (H.273, as HEIF's
 // and AVIF's 'nclx' give them) name: their primaries and white, their transfer curve. Empty where
 // they name sRGB (BT.709 primaries or none, with sRGB's, BT.709's or no transfer), or what a

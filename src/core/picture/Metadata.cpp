@@ -33,21 +33,11 @@ std::unique_lock<std::mutex> UseExiv2() {
 
 namespace {
 
-const char kExifSignature[] = "Exif\0\0";                     // 6 bytes
-const char kXmpSignature[] = "http://ns.adobe.com/xap/1.0/";  // and its NUL: 29 bytes
-const char kPhotoshopSignature[] = "Photoshop 3.0";           // and its NUL: 14 bytes
-constexpr int kMaxSegment = 65533;                            // 65535 less the length field
-constexpr int kApp1 = 0xE1, kApp13 = 0xED;
-
 const Exiv2::byte* Bytes(const QByteArray& b) { return reinterpret_cast<const Exiv2::byte*>(b.constData()); }
 
 QByteArray ToBytes(const Exiv2::DataBuf& buf) {
   return buf.size_ > 0 ? QByteArray(reinterpret_cast<const char*>(buf.pData_), qsizetype(buf.size_))
                        : QByteArray();
-}
-
-bool StartsWith(const QByteArray& b, const char* signature, int n) {
-  return b.size() >= n && std::memcmp(b.constData(), signature, size_t(n)) == 0;
 }
 
 // Tags of the first directory that lay out a file's own pixels, or hold what is carried apart
@@ -186,6 +176,24 @@ QByteArray IptcWithoutLocation(const QByteArray& iptc) {
 
 }  // namespace
 
+QByteArray IptcOfPhotoshopResources(const QByteArray& resources) {
+  try {
+    const auto lock = UseExiv2();
+    return IptcOfResources(resources);
+  } catch (...) {
+    return {};
+  }
+}
+
+QByteArray PhotoshopResourcesOfIptc(const QByteArray& iptc) {
+  try {
+    const auto lock = UseExiv2();
+    return IptcResources(iptc);
+  } catch (...) {
+    return {};
+  }
+}
+
 bool NamesLocation(const QByteArray& name) {
   const QByteArray lower = name.toLower();
   for (const char* word : kLocationWords) {
@@ -235,31 +243,6 @@ PhotoMeta ReadMetadata(const QByteArray& file) {
   return meta;
 }
 
-PhotoMeta ReadJpegMetadata(const QByteArray& file) {
-  PhotoMeta meta;
-  QByteArray resources;
-  std::vector<QByteArray> extensions;
-  for (const JpegMarker& m : ReadJpegMarkers(file, {kApp1, kApp13})) {
-    if (m.code == kApp1 && meta.exif.isEmpty() && StartsWith(m.data, kExifSignature, 6))
-      meta.exif = m.data.mid(6);
-    else if (m.code == kApp1 && meta.xmp.isEmpty() && StartsWith(m.data, kXmpSignature, 29))
-      meta.xmp = m.data.mid(29);
-    else if (m.code == kApp1 && IsXmpExtensionSegment(m.data))
-      extensions.push_back(m.data);
-    else if (m.code == kApp13 && StartsWith(m.data, kPhotoshopSignature, 14))
-      resources += m.data.mid(14);
-  }
-  meta.xmp = JoinedXmp(meta.xmp, extensions);
-  if (!resources.isEmpty()) {
-    try {
-      const auto lock = UseExiv2();
-      meta.iptc = IptcOfResources(resources);
-    } catch (...) {
-    }
-  }
-  return meta;
-}
-
 PhotoMeta FittedMetadata(const PhotoMeta& source, const ExifFit& fit) {
   PhotoMeta fitted;
   if (!source.exif.isEmpty()) fitted.exif = FitExif(source.exif, fit);
@@ -274,24 +257,6 @@ PhotoMeta FittedMetadata(const PhotoMeta& source, const ExifFit& fit) {
     fitted.iptc = fit.stripGps ? QByteArray() : source.iptc;
   }
   return fitted;
-}
-
-std::vector<JpegMarker> JpegMetadataMarkers(const PhotoMeta& carried) {
-  std::vector<JpegMarker> markers;
-  if (!carried.exif.isEmpty() && carried.exif.size() <= kMaxSegment - 6)
-    markers.push_back({kApp1, QByteArray(kExifSignature, 6) + carried.exif});
-  for (const QByteArray& segment : XmpSegments(carried.xmp)) markers.push_back({kApp1, segment});
-  if (!carried.iptc.isEmpty()) {
-    QByteArray resources;
-    try {
-      const auto lock = UseExiv2();
-      resources = IptcResources(carried.iptc);
-    } catch (...) {
-    }
-    if (!resources.isEmpty() && resources.size() <= kMaxSegment - 14)
-      markers.push_back({kApp13, QByteArray(kPhotoshopSignature, 14) + resources});
-  }
-  return markers;
 }
 
 QByteArray PngIptcProfile(const QByteArray& iptc) {

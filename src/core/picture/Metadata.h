@@ -9,7 +9,6 @@
 #include <mutex>
 #include <vector>
 
-#include "formats/jpeg/JpegCodec.h"
 #include "picture/ExifFit.h"
 #include "picture/Photo.h"
 
@@ -19,10 +18,6 @@ namespace vorlanta::imaging {
 // with the EXIF cut to what describes the photograph (no layout of the file's own pixels, no
 // thumbnail). Orientation and ICC profile are left to their own readers.
 PhotoMeta ReadMetadata(const QByteArray& file);
-
-// The same for a JPEG, from its APP1 and APP13 segments; an extended XMP packet is joined to its
-// standard part (JoinedXmp).
-PhotoMeta ReadJpegMetadata(const QByteArray& file);
 
 // What an output made at the size made from a file that carries source is to hold: its EXIF fitted
 // (FitExif), its XMP with the same changes where it states them, its IPTC as it is. Stripping the
@@ -37,24 +32,14 @@ bool MayHoldPosition(const PhotoMeta& meta);
 // as a chunk of its own, "exif:GPSLatitude", "photoshop:City") may name the position or a place.
 bool NamesLocation(const QByteArray& name);
 
-// A JPEG's segments for what carried holds: APP1 Exif, APP1 XMP (extended over several segments
-// where it does not fit one, XmpSegments), APP13 IPTC. EXIF or IPTC too large for a segment (64 KB)
-// is left out.
-std::vector<JpegMarker> JpegMetadataMarkers(const PhotoMeta& carried);
+// The IPTC records of Photoshop's resources (a JPEG's APP13 segments), the way exiv2 gathers them;
+// and the resources holding only the records. Empty when they cannot be read.
+QByteArray IptcOfPhotoshopResources(const QByteArray& resources);
+QByteArray PhotoshopResourcesOfIptc(const QByteArray& iptc);
 
 // exiv2's XMP toolkit and its namespace registry are not safe to use from several threads: every
 // use of exiv2 holds this lock.
 std::unique_lock<std::mutex> UseExiv2();
-
-// A JPEG's extended XMP (XmpExtension.cpp). Whether the APP1 segment's data is a piece of one.
-bool IsXmpExtensionSegment(const QByteArray& app1);
-// The standard packet joined with the extended part it names, from the data of the extension
-// segments; without the whole part under its digest, the standard packet without the reference.
-QByteArray JoinedXmp(const QByteArray& standard, const std::vector<QByteArray>& extensions);
-// The APP1 segments' data (signatures included) of a packet: one standard segment, and where the
-// packet does not fit one, its largest properties moved into extension segments that the
-// standard one names by their MD5 digest. None when the packet cannot be split.
-std::vector<QByteArray> XmpSegments(const QByteArray& xmp);
 
 // The text of a PNG chunk "Raw profile type iptc" holding the IPTC records; empty when they cannot
 // be read.

@@ -1,6 +1,7 @@
 // The EXIF fit in place, and the laying out of metadata for the containers.
 #include <gtest/gtest.h>
 
+#include "formats/jpeg/JpegMetadata.h"
 #include "picture/ExifFit.h"
 #include "picture/Metadata.h"
 #include "support/PhotoMetadata.h"

@@ -3,6 +3,7 @@
 
 #include "formats/PictureTypes.h"
 #include "formats/jpeg/JpegCodec.h"
+#include "formats/jpeg/JpegMetadata.h"
 #include "io/FileBeginning.h"
 #include "picture/Metadata.h"
 #include "picture/Orientation.h"

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "formats/jpeg/JpegMetadata.h"
 #include "picture/Metadata.h"
 
 #pragma GCC diagnostic push

@@ -10,4 +10,8 @@ namespace vorlanta::imaging {
 // 8 bits a channel; RGBA64, RGBX64 or Grayscale16 for 16 bits. Null on failure.
 QImage DecodePng(const QByteArray& bytes);
 
+// The embedded ICC profile (the iCCP chunk, read before the pixels); empty when there is none or
+// it cannot be read.
+QByteArray PngIccProfile(const QByteArray& bytes);
+
 }  // namespace vorlanta::imaging

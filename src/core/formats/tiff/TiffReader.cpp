@@ -303,4 +303,18 @@ std::optional<QImage> DecodeSampleTiff(const QByteArray& bytes) {
   return image;
 }
 
+QByteArray TiffIccProfile(const QByteArray& bytes) {
+  TiffStream stream{bytes};
+  TIFF* tiff = OpenTiff(&stream, "rm");
+  if (!tiff) return {};
+  quint32 length = 0;
+  void* data = nullptr;
+  QByteArray icc;
+  if (TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &length, &data) && data && length > 0 &&
+      qsizetype(length) <= kMaxProfileBytes)
+    icc = QByteArray(static_cast<const char*>(data), qsizetype(length));
+  TIFFClose(tiff);
+  return icc;
+}
+
 }  // namespace vorlanta::imaging

@@ -15,4 +15,7 @@ namespace vorlanta::imaging {
 // No value when the file is not one of these; a null image when it is but cannot be decoded.
 std::optional<QImage> DecodeSampleTiff(const QByteArray& bytes);
 
+// The first page's ICC profile tag; empty when there is none or it cannot be read.
+QByteArray TiffIccProfile(const QByteArray& bytes);
+
 }  // namespace vorlanta::imaging
