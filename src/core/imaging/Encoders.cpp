@@ -2,7 +2,7 @@
 
 #include "formats/PictureTypes.h"
 #include "imaging/Save.h"
-#include "io/AtomicFile.h"
+#include "io/Sink.h"
 #include "picture/Rows.h"
 
 namespace vorlanta::imaging {
@@ -20,26 +20,20 @@ const PictureType* FindEncoder(const QString& mime) {
 
 }  // namespace
 
-EncoderOptions ThreadEncoderOptions() {
-  EncoderOptions options;
-  options.jpegQuality = PhotoPolicy::Current().jpegQuality;
-  return options;
-}
-
 QByteArray Encode(const QImage& image, const PictureType* type, const PhotoMeta& carried,
                   const EncoderOptions& options, const Stop& stop) {
   const PictureType* encoder = Written(type);
   return encoder && !image.isNull() ? encoder->encode(image, carried, options, stop) : QByteArray();
 }
 
-SaveStatus Save(const QImage& image, const QString& path, const PictureType* type, int* error,
-                const PhotoMeta& carried, const EncoderOptions& options, const Stop& stop) {
+SaveStatus Save(const RunContext& run, const QImage& image, const QString& path, const PictureType* type,
+                int* error, const PhotoMeta& carried) {
   if (error) *error = 0;
   if (!Written(type)) return SaveStatus::NoEncoder;
   if (image.isNull()) return SaveStatus::InvalidImage;
-  const QByteArray bytes = Encode(image, type, carried, options, stop);
+  const QByteArray bytes = Encode(image, type, carried, run.encoder, run.stop);
   if (bytes.isEmpty()) return SaveStatus::WriteFailed;
-  if (WriteFileAtomically(path, bytes)) return SaveStatus::Ok;
+  if (run.output.Write(path, bytes)) return SaveStatus::Ok;
   if (error) *error = errno;
   return SaveStatus::WriteFailed;
 }
@@ -57,16 +51,16 @@ bool EncodesRows(const PictureType* type, QImage::Format rows) {
   return encoder && encoder->encodeRows && rows == QImage::Format_RGB32;
 }
 
-SaveStatus SaveRows(RowReader& rows, const QString& path, const PictureType* type, int* error,
-                    const PhotoMeta& carried, const EncoderOptions& options, const Stop& stop) {
+SaveStatus SaveRows(const RunContext& run, RowReader& rows, const QString& path, const PictureType* type,
+                    int* error, const PhotoMeta& carried) {
   if (error) *error = 0;
   const PictureType* encoder = Written(type);
   if (!encoder) return SaveStatus::NoEncoder;
   if (!EncodesRows(encoder, rows.Format())) return SaveStatus::InvalidImage;
-  const QByteArray bytes = encoder->encodeRows(rows, carried, options, stop);
+  const QByteArray bytes = encoder->encodeRows(rows, carried, run.encoder, run.stop);
   // Rows fail when the source turns out damaged: that is the picture's fault, not the write's.
   if (bytes.isEmpty()) return SaveStatus::InvalidImage;
-  if (WriteFileAtomically(path, bytes)) return SaveStatus::Ok;
+  if (run.output.Write(path, bytes)) return SaveStatus::Ok;
   if (error) *error = errno;
   return SaveStatus::WriteFailed;
 }
@@ -79,14 +73,14 @@ QByteArray Encode(const QImage& image, const QString& mime, const PhotoMeta& car
 
 SaveStatus Save(const QImage& image, const QString& path, const QString& mime, int* error,
                 const PhotoMeta& carried) {
-  return Save(image, path, FindEncoder(mime), error, carried);
+  return Save(RunContext(), image, path, FindEncoder(mime), error, carried);
 }
 
 bool EncodesRows(const QString& mime, QImage::Format rows) { return EncodesRows(FindEncoder(mime), rows); }
 
 SaveStatus SaveRows(RowReader& rows, const QString& path, const QString& mime, int* error,
                     const PhotoMeta& carried) {
-  return SaveRows(rows, path, FindEncoder(mime), error, carried);
+  return SaveRows(RunContext(), rows, path, FindEncoder(mime), error, carried);
 }
 
 }  // namespace vorlanta::imaging

@@ -5,8 +5,7 @@
 
 #include <memory>
 
-#include "io/Folder.h"
-#include "io/MemoryOutput.h"
+#include "io/Sink.h"
 #include "picture/EncoderOptions.h"
 #include "picture/MemoryBudget.h"
 #include "picture/Photo.h"
@@ -15,8 +14,8 @@
 namespace vorlanta::imaging {
 
 struct RunContext {
-  // A context of its own: the default choices, a budget of its own, saves to files where their
-  // path says, never stopped.
+  // A context of its own: the default choices, a budget of its own, saves to the files that their
+  // paths name, never stopped.
   RunContext() : budget(std::make_shared<MemoryBudget>()) {}
   // The same with the person's choices of a run.
   explicit RunContext(const PhotoPolicy& policy) : RunContext() { SetPolicy(policy); }
@@ -32,11 +31,9 @@ struct RunContext {
   // What the pictures in hand may take together; shared by the copies of one run's context, so
   // that calls side by side stay within it. Never null.
   std::shared_ptr<MemoryBudget> budget;
-  // When valid, saves write only into this folder, through its descriptor: a path elsewhere fails.
-  Folder heldFolder;
-  // Where the bytes of a save go: when set (the preview's), into this memory and no file is
-  // touched; else into the file at the save's path, atomically.
-  MemoryOutput* memory = nullptr;
+  // Where the bytes of the saves go: files (only into the held output folder, during a job), or
+  // the preview's memory.
+  Sink output;
   // Asked between rows and stages; copies share its answer. Never asks by default.
   Stop stop;
 

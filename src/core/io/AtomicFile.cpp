@@ -14,7 +14,6 @@
 #include <QRegularExpression>
 #include <cerrno>
 
-#include "io/MemoryOutput.h"
 #include "io/Outcome.h"
 
 namespace vorlanta::imaging {
@@ -518,10 +517,6 @@ bool WriteFileAtomically(const Folder& folder, const QString& name, const QByteA
 }
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes) {
-  if (MemoryOutput* memory = MemoryOutput::Current()) {
-    memory->Take(path, bytes);
-    return true;
-  }
   QString name;
   const Folder folder = FolderForSave(path, name);
   return WriteFileAtomically(folder, name, bytes);
@@ -563,41 +558,51 @@ bool IsOurStaleTemporary(const Folder& folder, const QString& name) {
   return true;
 }
 
-Outcome CopyFile(const QString& from, const QString& to) {
-  // O_NONBLOCK: a named pipe opens at once (and then fails the regular-file test) instead of
-  // waiting for a writer; for regular files it changes nothing.
+namespace {
+
+// Opens from for reading without blocking (a named pipe opens at once, then fails the test for a
+// regular file instead of waiting for a writer) and hands the descriptor of a regular file and
+// its size to use.
+Outcome WithRegularFile(const QString& from, const std::function<Outcome(int fd, qint64 size)>& use) {
   const int source = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (source < 0) return Outcome::Failed(Failure::CannotRead, errno);
   struct stat info {};
   Outcome outcome = Outcome::Failed(Failure::NotAPicture);
-  if (::fstat(source, &info) != 0) {
+  if (::fstat(source, &info) != 0)
     outcome = Outcome::Failed(Failure::CannotRead, errno);
-  } else if (S_ISREG(info.st_mode)) {
-    // Copying a file onto itself through the temporary file is harmless, and keeps it whole.
-    // A read error of the source, or a source that changed size, shows as a failed fill: the
-    // write is what failed to complete.
-    const qint64 size = info.st_size;
-    if (MemoryOutput* memory = MemoryOutput::Current()) {
-      QByteArray bytes;
-      const bool read = size >= 0 && size < (qint64(1) << 31) && ReadExactly(source, bytes, size);
-      if (read) memory->Take(to, bytes);
-      ::close(source);
-      return read ? Outcome::Written() : Outcome::Failed(Failure::CannotRead, errno);
-    }
-    QString name;
-    const Folder folder = FolderForSave(to, name);
-    outcome = WriteFileAtomically(folder, name, size, [&](int fd) { return CopyExactly(source, fd, size); })
-                  ? Outcome::Written()
-                  : Outcome::Failed(Failure::CannotWrite, errno);
-  }
+  else if (S_ISREG(info.st_mode))
+    outcome = use(source, info.st_size);
   ::close(source);
   return outcome;
 }
 
-void MakeWritable(const QString& path) {
-  if (MemoryOutput::Current()) return;  // nothing will be written there
+}  // namespace
+
+Outcome CopyFile(const QString& from, const QString& to, const Folder& held) {
+  return WithRegularFile(from, [&](int source, qint64 size) {
+    // Copying a file onto itself through the temporary file is harmless, and keeps it whole.
+    // A read error of the source, or a source that changed size, shows as a failed fill: the
+    // write is what failed to complete.
+    QString name;
+    const Folder folder = FolderForSave(to, name, held);
+    return WriteFileAtomically(folder, name, size, [&](int fd) { return CopyExactly(source, fd, size); })
+               ? Outcome::Written()
+               : Outcome::Failed(Failure::CannotWrite, errno);
+  });
+}
+
+Outcome ReadWholeFile(const QString& from, QByteArray& bytes) {
+  bytes.clear();
+  return WithRegularFile(from, [&](int source, qint64 size) {
+    const bool read = size >= 0 && size < (qint64(1) << 31) && ReadExactly(source, bytes, size);
+    if (!read) bytes.clear();
+    return read ? Outcome::Written() : Outcome::Failed(Failure::CannotRead, errno);
+  });
+}
+
+void MakeWritable(const QString& path, const Folder& held) {
   QString name;
-  const Folder folder = FolderForSave(path, name);
+  const Folder folder = FolderForSave(path, name, held);
   if (!folder.IsValid()) return;
   // O_PATH | O_NOFOLLOW: a link is left alone (the save replaces it), and the file needs no read
   // permission; the mode is changed on the file that was opened, through its /proc entry.

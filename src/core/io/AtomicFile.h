@@ -14,7 +14,7 @@
 
 namespace vorlanta::imaging {
 
-// Writes bytes to a temporary file in the target's folder (see FolderForSave) and renames it over
+// Writes bytes to a temporary file in the target's folder and renames it over
 // the target. A new file gets 0666 less the umask, a replaced file keeps its permissions, a replaced
 // link or special file is replaced by a file with the new-file permissions. On failure the
 // temporary file is removed, the target is untouched and errno holds the failed step's error.
@@ -59,12 +59,18 @@ int RenameInFolder(const Folder& folder, const QString& from, const QString& to,
                    const std::function<void()>& after);
 }  // namespace detail
 
-// Byte-for-byte copy that replaces the target atomically, as Save does. A failure tells whether
-// the source could not be read (or is no regular file) or the target could not be written.
-Outcome CopyFile(const QString& from, const QString& to);
+// Byte-for-byte copy that replaces the target atomically, as Save does, into held when it is valid
+// (see FolderForSave). A failure tells whether the source could not be read (or is no regular
+// file) or the target could not be written.
+Outcome CopyFile(const QString& from, const QString& to, const Folder& held = Folder());
+
+// The whole of a regular file, read through one descriptor opened without blocking (a named pipe
+// fails at once): Written, or why not, as CopyFile says it of its source.
+Outcome ReadWholeFile(const QString& from, QByteArray& bytes);
 
 // Gives the owner write permission on an existing file ("archive only"); a link is left as it is.
-void MakeWritable(const QString& path);
+// In held when it is valid (see FolderForSave).
+void MakeWritable(const QString& path, const Folder& held = Folder());
 
 // True for names of the shape of the hidden temporary files that Save and CopyFile may leave when
 // killed. The shape alone proves nothing: see IsOurStaleTemporary.

@@ -14,8 +14,6 @@ namespace {
 
 constexpr int kRecentFolders = 8;
 
-thread_local const Folder* tPinned = nullptr;
-
 // O_PATH: entering a folder needs no read permission on it, only search permission.
 constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 
@@ -91,13 +89,7 @@ Folder FolderTree::Get(const QString& path, bool create) {
   return folder;
 }
 
-PinnedFolder::PinnedFolder(Folder folder) : folder_(std::move(folder)), previous_(tPinned) {
-  tPinned = &folder_;
-}
-
-PinnedFolder::~PinnedFolder() { tPinned = previous_; }
-
-Folder FolderForSave(const QString& path, QString& name) {
+Folder FolderForSave(const QString& path, QString& name, const Folder& held) {
   const QFileInfo info(path);
   name = info.fileName();
   if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
@@ -105,8 +97,8 @@ Folder FolderForSave(const QString& path, QString& name) {
     return Folder();
   }
   const QString parent = QDir::cleanPath(info.absolutePath());
-  if (tPinned != nullptr) {
-    if (tPinned->Path() == parent) return *tPinned;
+  if (held.IsValid()) {
+    if (held.Path() == parent) return held;
     errno = EPERM;  // a job's save goes into the folder that the job made or checked, or nowhere
     return Folder();
   }

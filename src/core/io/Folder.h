@@ -46,22 +46,8 @@ class FolderTree {
   QVector<Folder> recent_;
 };
 
-// While one lives, the saves on its thread (Save, CopyFile, MakeWritable) write only into this
-// folder, through its descriptor; a path in any other folder fails. Scopes nest.
-class PinnedFolder {
- public:
-  explicit PinnedFolder(Folder folder);
-  ~PinnedFolder();
-  PinnedFolder(const PinnedFolder&) = delete;
-  PinnedFolder& operator=(const PinnedFolder&) = delete;
-
- private:
-  Folder folder_;
-  const Folder* previous_;
-};
-
-// The folder that a save into path writes into, and the name in it: the pinned folder when one is
-// pinned on this thread (invalid when path lies elsewhere), else the path's folder opened as named.
-Folder FolderForSave(const QString& path, QString& name);
+// The folder that a save into path writes into, and the name in it: held when it is valid (invalid,
+// with EPERM, when path lies elsewhere), else the path's folder opened as named.
+Folder FolderForSave(const QString& path, QString& name, const Folder& held = Folder());
 
 }  // namespace vorlanta::imaging

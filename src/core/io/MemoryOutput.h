@@ -1,7 +1,6 @@
-// A render's output kept in memory instead of a file, for a preview of what a job would write.
-// While a MemoryOutput lives, the saves and copies of this thread put their bytes into it and
-// touch no file: the render routines run unchanged, so what the preview shows is what the job
-// writes, down to the encoded bytes.
+// A render's output kept in memory instead of a file, for a preview of what a job would write:
+// a run whose sink is one (Sink::InMemory) touches no file, and the render routines run unchanged,
+// so what the preview shows is what the job writes, down to the encoded bytes.
 #pragma once
 
 #include <QByteArray>
@@ -11,8 +10,7 @@ namespace vorlanta::imaging {
 
 class MemoryOutput {
  public:
-  MemoryOutput();
-  ~MemoryOutput();
+  MemoryOutput() = default;
   MemoryOutput(const MemoryOutput&) = delete;
   MemoryOutput& operator=(const MemoryOutput&) = delete;
 
@@ -21,12 +19,9 @@ class MemoryOutput {
   // The path that the last save or copy was meant for.
   const QString& Path() const { return path_; }
 
-  // The one of the calling thread, or nullptr when its saves go to files.
-  static MemoryOutput* Current();
   void Take(const QString& path, QByteArray bytes);
 
  private:
-  MemoryOutput* outer_;
   QByteArray bytes_;
   QString path_;
 };

@@ -79,7 +79,7 @@ std::optional<imaging::Outcome> CopyPicture(imaging::Source& file, imaging::Form
   if (file.Kind() != kind) return imaging::Outcome::Failed(imaging::Failure::NotAPicture);
   if (file.Decode(smallest).IsNull()) return steps::Unreadable(file);
   // The copy holds the source's picture: its size is the source's, as seen.
-  return steps::WriteCopy(bytes, output, file.Size());
+  return steps::WriteCopy(file.Run(), bytes, output, file.Size());
 }
 
 }  // namespace
@@ -87,7 +87,7 @@ std::optional<imaging::Outcome> CopyPicture(imaging::Source& file, imaging::Form
 imaging::Outcome ConvertPicture(const imaging::RunContext& run, const QString& source, const QString& output,
                                 imaging::Format target, bool allowOverwrite,
                                 const steps::Encode::Saver& save) {
-  if (!steps::PrepareOutput(output, allowOverwrite))
+  if (!steps::PrepareOutput(run, output, allowOverwrite))
     return imaging::Outcome::Failed(imaging::Failure::OutputExists);
   if (steps::SameFile(source, output)) return imaging::Outcome::Written();
   const imaging::PictureType* type = imaging::TypeOf(target);

@@ -71,7 +71,7 @@ imaging::Outcome CropPicture(const imaging::RunContext& run, const QString& sour
   if (qint64(m.left) + m.right + m.top + m.bottom == 0) {
     // Nothing to cut: nothing is written, but an output that may be replaced is made writable
     // first, as every job does before it looks at the picture.
-    if (!steps::PrepareOutput(output, allowOverwrite))
+    if (!steps::PrepareOutput(run, output, allowOverwrite))
       return imaging::Outcome::Failed(imaging::Failure::OutputExists);
     return imaging::Outcome::Failed(imaging::Failure::Skipped);
   }

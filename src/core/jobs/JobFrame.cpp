@@ -206,7 +206,7 @@ JobOutcome JobFrame::RunPreview(JobDefinition& job) {
     folder = WithSeparator(TrimText(output->folder).isEmpty() ? file.absolutePath() : output->folder);
   imaging::MemoryOutput memory;
   imaging::RunContext run = run_;
-  run.memory = &memory;
+  run.output = imaging::Sink::InMemory(memory);
   FilePlan plan = Plan(FileTask{item.path, file.fileName(), folder, preview.number});
   preview.inPlace = output == nullptr;
   preview.output = preview.inPlace ? plan.target : plan.output;
@@ -217,7 +217,7 @@ JobOutcome JobFrame::RunPreview(JobDefinition& job) {
     // Decided as written: the source is already the output.
     if (preview.outcome) {
       preview.output = item.path;
-      imaging::CopyFile(item.path, item.path);
+      run.output.Copy(item.path, item.path);
     }
   } else if (const imaging::Failure refusal = files_.Refusal(item.path, plan.output);
              refusal != imaging::Failure::None) {
@@ -330,7 +330,6 @@ void JobFrame::ProcessFile(const FileTask& task, const QString& linePrefix) {
           *outcome = imaging::Outcome::Failed(imaging::Failure::Stopped);
           return false;
         }
-        const imaging::PinnedFolder pinned(run.heldFolder);
         const imaging::PhotoPolicy::Scope photo(run.photo);
         *outcome = render(run, allow);
         if (run.stop.GaveUp() && !**outcome) *outcome = imaging::Outcome::Failed(imaging::Failure::Stopped);
@@ -344,7 +343,7 @@ void JobFrame::ProcessFile(const FileTask& task, const QString& linePrefix) {
 
 imaging::RunContext JobFrame::CallContext(const imaging::Folder& folder) const {
   imaging::RunContext run = run_;
-  run.heldFolder = folder;
+  run.output = imaging::Sink::Into(folder);
   run.stop = imaging::Stop([&ui = ui_] { return ui.StopRequested(); });
   return run;
 }

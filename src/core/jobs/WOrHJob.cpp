@@ -77,7 +77,7 @@ imaging::Outcome Resized(const imaging::RunContext& run, imaging::Source file, c
 imaging::Outcome WOrHThumbnail(const imaging::RunContext& run, bool fast, const QString& source,
                                const QString& output, steps::Side side, int size, bool allowOverwrite,
                                bool skipSmaller) {
-  if (!steps::PrepareOutput(output, allowOverwrite))
+  if (!steps::PrepareOutput(run, output, allowOverwrite))
     return imaging::Outcome::Failed(imaging::Failure::OutputExists);
   const imaging::PictureType* type = render::SelectEncoder(output);
   imaging::Source file = steps::OpenFor(run, source, type);
@@ -97,7 +97,7 @@ imaging::Outcome WOrHThumbnail(const imaging::RunContext& run, bool fast, const 
       held = imaging::MemoryReservation();
       return Resized(run, file, output, stored, fast, type);
     }
-    return steps::WriteCopy(bytes, output, stored);
+    return steps::WriteCopy(run, bytes, output, stored);
   };
   if (current == size) return copy();
   if (current == 0 || (skipSmaller && current < size)) {

@@ -130,10 +130,11 @@ class WatermarkJob : public JobDefinition {
 // An existing output is replaced only when allowed; one that is not the source must not be
 // read-only (no owner write permission), since only the in-place case resets its permissions. A
 // link there is replaced itself, whatever the file it names may allow.
-imaging::Outcome MayMark(const QString& source, const QString& output, bool allowOverwrite) {
+imaging::Outcome MayMark(const imaging::RunContext& run, const QString& source, const QString& output,
+                         bool allowOverwrite) {
   const QFileInfo existing(output);
   if (!existing.exists() || steps::SameFile(source, output)) {
-    if (steps::PrepareOutput(output, allowOverwrite)) return imaging::Outcome::Written();
+    if (steps::PrepareOutput(run, output, allowOverwrite)) return imaging::Outcome::Written();
     return imaging::Outcome::Failed(imaging::Failure::OutputExists);
   }
   if (!allowOverwrite) return imaging::Outcome::Failed(imaging::Failure::OutputExists);
@@ -147,7 +148,7 @@ imaging::Outcome Marked(const imaging::RunContext& run, const QString& source, c
                         bool allowOverwrite, std::unique_ptr<steps::Mark> mark) {
   imaging::Source file = steps::OpenFor(run, source, output);
   if (!file.IsReadable()) return steps::Unreadable(file);
-  if (const imaging::Outcome may = MayMark(source, output, allowOverwrite); !may) return may;
+  if (const imaging::Outcome may = MayMark(run, source, output, allowOverwrite); !may) return may;
   steps::Chain chain(std::make_unique<steps::Decode>(), steps::Encode(output, render::SelectEncoder(source)));
   chain.Then(std::move(mark));
   return steps::RunChain(run, std::move(file), chain);

@@ -46,7 +46,7 @@ imaging::Outcome Saved(const imaging::RunContext& run, const QImage& picture, co
                        const imaging::PictureType* type, const imaging::Source* from,
                        const imaging::PhotoMeta& sourceMeta) {
   const Write save = [&](int* error, const imaging::PhotoMeta& carried) {
-    return imaging::Save(picture, output, type, error, carried);
+    return imaging::Save(run, picture, output, type, error, carried);
   };
   return Saved(run, picture.size(), save, type, from, sourceMeta);
 }
@@ -63,7 +63,7 @@ imaging::Outcome SaveMadeRows(const imaging::RunContext& run, imaging::RowReader
                               const imaging::PictureType* type, const imaging::Source& from,
                               const imaging::PhotoMeta& sourceMeta) {
   const Write save = [&](int* error, const imaging::PhotoMeta& carried) {
-    return imaging::SaveRows(rows, output, type, error, carried);
+    return imaging::SaveRows(run, rows, output, type, error, carried);
   };
   return Saved(run, rows.Size(), save, type, &from, sourceMeta);
 }
@@ -91,7 +91,7 @@ imaging::Outcome Encode::Save(const imaging::RunContext& run, const QImage& pict
   };
   const imaging::Outcome saved = save(picture);
   if (saved || picture.isNull() || !throughBitmap_) return saved;
-  const QByteArray bitmap = imaging::Encode(picture, imaging::PlainBitmapType());
+  const QByteArray bitmap = imaging::Encode(picture, imaging::PlainBitmapType(), {}, run.encoder, run.stop);
   if (bitmap.isEmpty()) return saved;
   return save(imaging::Source::FromMemory(bitmap, run).Decode().Pixels());
 }

@@ -4,8 +4,6 @@
 #include <QFileInfo>
 #include <cerrno>
 
-#include "io/AtomicFile.h"
-
 namespace vorlanta::steps {
 
 bool SameFile(const QString& a, const QString& b) {
@@ -20,16 +18,16 @@ bool OutputExists(const QString& path) {
   return info.exists() || info.isSymLink();
 }
 
-bool PrepareOutput(const QString& output, bool allowOverwrite) {
+bool PrepareOutput(const imaging::RunContext& run, const QString& output, bool allowOverwrite) {
   if (!OutputExists(output)) return true;
   if (!allowOverwrite) return false;
-  imaging::MakeWritable(output);
+  run.output.MakeWritable(output);
   return true;
 }
 
-imaging::Outcome WriteCopy(const QByteArray& bytes, const QString& output, QSize size) {
-  if (!imaging::WriteFileAtomically(output, bytes))
-    return imaging::Outcome::Failed(imaging::Failure::CannotWrite, errno);
+imaging::Outcome WriteCopy(const imaging::RunContext& run, const QByteArray& bytes, const QString& output,
+                           QSize size) {
+  if (!run.output.Write(output, bytes)) return imaging::Outcome::Failed(imaging::Failure::CannotWrite, errno);
   return imaging::Outcome::Written(size);
 }
 

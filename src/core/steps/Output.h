@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QString>
 
+#include "imaging/RunContext.h"
 #include "io/Outcome.h"
 
 namespace vorlanta::steps {
@@ -17,9 +18,11 @@ bool OutputExists(const QString& path);
 
 // False when the output exists and may not be replaced; otherwise true, with an existing output
 // made writable so that it can be replaced.
-bool PrepareOutput(const QString& output, bool allowOverwrite);
+bool PrepareOutput(const imaging::RunContext& run, const QString& output, bool allowOverwrite);
 
-// Writes a copy's bytes (imaging::Source::CopyBytes) atomically: Written with the source's size.
-imaging::Outcome WriteCopy(const QByteArray& bytes, const QString& output, QSize size);
+// Writes a copy's bytes (imaging::Source::CopyBytes) into the run's sink: Written with the source's
+// size.
+imaging::Outcome WriteCopy(const imaging::RunContext& run, const QByteArray& bytes, const QString& output,
+                           QSize size);
 
 }  // namespace vorlanta::steps

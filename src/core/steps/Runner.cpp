@@ -106,7 +106,8 @@ imaging::Outcome RunChain(const imaging::RunContext& run, imaging::Source source
 imaging::Outcome RenderFile(const imaging::RunContext& run, const QString& source, const QString& output,
                             bool allowOverwrite, std::unique_ptr<Read> first,
                             const imaging::PictureType* type) {
-  if (!PrepareOutput(output, allowOverwrite)) return imaging::Outcome::Failed(imaging::Failure::OutputExists);
+  if (!PrepareOutput(run, output, allowOverwrite))
+    return imaging::Outcome::Failed(imaging::Failure::OutputExists);
   Chain chain(std::move(first), Encode(output, type));
   return RunChain(run, OpenFor(run, source, type), chain);
 }

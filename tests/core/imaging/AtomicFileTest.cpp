@@ -307,29 +307,41 @@ TEST(Folder, BelowNeverFollowsALink) {
   EXPECT_FALSE(tree.Get(root + "x", true).IsValid());  // beside it
 }
 
-// A pinned folder takes every save on its thread: a save into it still lands in it when its path
-// has been swapped for a link meanwhile, and a save anywhere else fails.
-TEST(PinnedFolder, SavesGoThroughTheHeldFolderOnly) {
+// A sink into a held folder takes every save of its run: a save into it still lands in it when its
+// path has been swapped for a link meanwhile, and a save anywhere else fails. A sink into memory
+// touches no file.
+TEST(Sink, SavesGoThroughTheHeldFolderOnly) {
   QTemporaryDir dir;
   const QString out = dir.filePath("out"), moved = dir.filePath("moved"), outside = dir.filePath("outside");
   QDir().mkpath(out);
   QDir().mkpath(outside);
-  {
-    const PinnedFolder pinned(Folder::Open(out));
-    ASSERT_TRUE(QDir().rename(out, moved));
-    ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(out).constData()), 0);
-    EXPECT_EQ(Save(test::Ramp(4, 4), out + "/a.png", "image/png"), SaveStatus::Ok);
-    testing::WriteBytes(moved + "/b.png", "b");
-    EXPECT_TRUE(CopyFile(moved + "/b.png", out + "/c.png").Succeeded());
-    EXPECT_EQ(Save(test::Ramp(4, 4), dir.filePath("elsewhere.png"), "image/png"), SaveStatus::WriteFailed);
-    EXPECT_FALSE(CopyFile(moved + "/b.png", dir.filePath("elsewhere.png")).Succeeded());
-  }
+  RunContext run;
+  run.output = Sink::Into(Folder::Open(out));
+  const PictureType* png = TypeOf(Format::Png);
+  ASSERT_TRUE(QDir().rename(out, moved));
+  ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(out).constData()), 0);
+  EXPECT_EQ(Save(run, test::Ramp(4, 4), out + "/a.png", png), SaveStatus::Ok);
+  testing::WriteBytes(moved + "/b.png", "b");
+  EXPECT_TRUE(run.output.Copy(moved + "/b.png", out + "/c.png").Succeeded());
+  EXPECT_EQ(Save(run, test::Ramp(4, 4), dir.filePath("elsewhere.png"), png), SaveStatus::WriteFailed);
+  EXPECT_FALSE(run.output.Copy(moved + "/b.png", dir.filePath("elsewhere.png")).Succeeded());
   EXPECT_EQ(Load(moved + "/a.png").Size(), QSize(4, 4));
   EXPECT_EQ(testing::ReadBytes(moved + "/c.png"), "b");
   EXPECT_TRUE(QDir(outside).isEmpty());
   EXPECT_FALSE(QFileInfo::exists(dir.filePath("elsewhere.png")));
-  // Unpinned again: paths are followed as named.
-  EXPECT_EQ(Save(test::Ramp(4, 4), dir.filePath("elsewhere.png"), "image/png"), SaveStatus::Ok);
+  // Another run's sink: paths are followed as named.
+  EXPECT_EQ(Save(RunContext(), test::Ramp(4, 4), dir.filePath("elsewhere.png"), png), SaveStatus::Ok);
+
+  MemoryOutput memory;
+  run.output = Sink::InMemory(memory);
+  const QString kept = dir.filePath("elsewhere.png");
+  const QByteArray before = testing::ReadBytes(kept);
+  EXPECT_EQ(Save(run, test::Ramp(8, 2), kept, png), SaveStatus::Ok);
+  EXPECT_EQ(memory.Path(), kept);
+  EXPECT_EQ(Source::FromMemory(memory.Bytes()).Size(), QSize(8, 2));
+  EXPECT_TRUE(run.output.Copy(moved + "/b.png", kept).Succeeded());
+  EXPECT_EQ(memory.Bytes(), "b");
+  EXPECT_EQ(testing::ReadBytes(kept), before);
 }
 
 }  // namespace

@@ -234,15 +234,14 @@ TEST(CodecDetails, EncodersAndTheJpegDecoderGiveUpForAStop) {
   const QImage picture = Ramp(300, 200);
   const QByteArray jpeg = Encode(picture, QStringLiteral("image/jpeg"));
   ASSERT_FALSE(jpeg.isEmpty());
-  for (const char* mime :
-       {"image/jpeg", "image/png", "image/bmp", "image/gif", "image/tiff", "image/webp", "image/avif"}) {
-    {
-      const StopScope stop([] { return true; });
-      EXPECT_TRUE(Encode(picture, QLatin1String(mime)).isEmpty()) << mime;
-      EXPECT_TRUE(stop.GaveUp()) << mime;
-    }
-    const StopScope never([] { return false; });
-    EXPECT_FALSE(Encode(picture, QLatin1String(mime)).isEmpty()) << mime;
+  for (const Format format :
+       {Format::Jpeg, Format::Png, Format::Bmp, Format::Gif, Format::Tiff, Format::Webp, Format::Avif}) {
+    const PictureType* type = TypeOf(format);
+    const Stop stop([] { return true; });
+    EXPECT_TRUE(Encode(picture, type, {}, EncoderOptions(), stop).isEmpty()) << type->name;
+    EXPECT_TRUE(stop.GaveUp()) << type->name;
+    EXPECT_FALSE(Encode(picture, type, {}, EncoderOptions(), Stop([] { return false; })).isEmpty())
+        << type->name;
   }
   // The decoder asks the stop it is handed; a source hands it the stop of its thread's scope.
   EXPECT_TRUE(DecodeJpeg(jpeg, 8, false, Stop([] { return true; })).isNull());

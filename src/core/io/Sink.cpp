@@ -1,0 +1,41 @@
+#include "io/Sink.h"
+
+#include "io/AtomicFile.h"
+
+namespace vorlanta::imaging {
+
+Sink Sink::Into(Folder held) {
+  Sink sink;
+  sink.held_ = std::move(held);
+  return sink;
+}
+
+Sink Sink::InMemory(MemoryOutput& memory) {
+  Sink sink;
+  sink.memory_ = &memory;
+  return sink;
+}
+
+bool Sink::Write(const QString& path, const QByteArray& bytes) const {
+  if (memory_ != nullptr) {
+    memory_->Take(path, bytes);
+    return true;
+  }
+  QString name;
+  const Folder folder = FolderForSave(path, name, held_);
+  return WriteFileAtomically(folder, name, bytes);
+}
+
+Outcome Sink::Copy(const QString& from, const QString& to) const {
+  if (memory_ == nullptr) return CopyFile(from, to, held_);
+  QByteArray bytes;
+  const Outcome read = ReadWholeFile(from, bytes);
+  if (read) memory_->Take(to, std::move(bytes));
+  return read;
+}
+
+void Sink::MakeWritable(const QString& path) const {
+  if (memory_ == nullptr) imaging::MakeWritable(path, held_);  // nothing is written to memory's path
+}
+
+}  // namespace vorlanta::imaging
