@@ -21,7 +21,8 @@ const std::vector<PictureType>& Registry() {
 
 std::optional<TypeHeader> MeasureFromBeginning(QIODevice& device, QSize (*size)(const QByteArray&),
                                                int (*heldBits)(const QByteArray&),
-                                               qint64 (*heldBytes)(const QByteArray&)) {
+                                               qint64 (*heldBytes)(const QByteArray&),
+                                               bool (*deep)(const QByteArray&)) {
   // A beginning that holds the header is enough: a size that says more than the limit is refused
   // before anything is decoded.
   return FromBeginning(device, [&](const QByteArray& b) {
@@ -30,6 +31,7 @@ std::optional<TypeHeader> MeasureFromBeginning(QIODevice& device, QSize (*size)(
     if (!header.size.isValid()) return std::optional<TypeHeader>();
     header.heldBits = heldBits(b);
     if (heldBytes) header.heldBytes = heldBytes(b);
+    if (deep) header.deep = deep(b);
     return std::optional<TypeHeader>(header);
   });
 }

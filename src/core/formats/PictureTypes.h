@@ -38,6 +38,7 @@ struct TypeHeader {
   // coefficients).
   qint64 wholeBytes = 0;
   bool region = false;  // a part of this file decodes alone (Decoder::decodeRegion)
+  bool deep = false;    // the decode keeps more than 8 bits a channel (see ToWorkingFormat)
 };
 
 // What a type's reader does; nullptr where it does not.
@@ -78,10 +79,12 @@ struct Decoder {
 };
 
 // The size and the bits of a reader of our own that measures from a beginning of the file
-// (size(b) invalid until b holds the header): what its measure gives.
+// (size(b) invalid until b holds the header): what its measure gives (deep: whether its decode
+// keeps more than 8 bits a channel; nullptr, never).
 std::optional<TypeHeader> MeasureFromBeginning(QIODevice& device, QSize (*size)(const QByteArray&),
                                                int (*heldBits)(const QByteArray&),
-                                               qint64 (*heldBytes)(const QByteArray&) = nullptr);
+                                               qint64 (*heldBytes)(const QByteArray&) = nullptr,
+                                               bool (*deep)(const QByteArray&) = nullptr);
 
 // A picture type's handler: everything the engine knows of the type. Each type's folder defines
 // its own (formats/<type>/<Type>Handler.cpp), field by field; the registry below lists them.

@@ -56,6 +56,7 @@ SourceHeader Measure(QIODevice& device) {
   header.heldBytes = measured->heldBytes;
   header.wholeBytes = measured->wholeBytes;
   header.region = measured->region && type->decoder.decodeRegion;
+  header.deep = measured->deep;
   if (!WithinLimit(header.size)) return header;
   header.kind = type->format;
   if (const auto orientation = type->decoder.orientation) header.orientation = orientation(device);
@@ -179,13 +180,15 @@ Format Source::Kind() const { return header_.kind; }
 qint64 Source::MemoryAt(int eighths) const {
   if (!IsReadable()) return 0;
   const QSize decoded = SizeAt(eighths);
-  // The decoder's own format and buffers, then the working copy of 32 bits a pixel.
-  return header_.heldBytes + header_.wholeBytes + Area(decoded) * (header_.heldBits / 8 + 4) +
-         TurnMemory(decoded);
+  // The decoder's own format and buffers, then the working copy.
+  return header_.heldBytes + header_.wholeBytes +
+         Area(decoded) * (header_.heldBits / 8 + WorkingPixelBytes(header_.deep)) + TurnMemory(decoded);
 }
 
 // A turned decode is copied once more; a stored one is not.
-qint64 Source::TurnMemory(QSize decoded) const { return turn_ == 1 ? 0 : Area(decoded) * 4; }
+qint64 Source::TurnMemory(QSize decoded) const {
+  return turn_ == 1 ? 0 : Area(decoded) * WorkingPixelBytes(header_.deep);
+}
 
 QSize Source::SizeAt(int eighths) const {
   if (!IsReadable()) return QSize(0, 0);
@@ -247,7 +250,8 @@ Picture Source::DecodeForViewing(QSize atLeast) const { return Seen(StoredAt(Red
 
 qint64 Source::RegionMemory(const QRect& region) const {
   if (!IsReadable() || !header_.region) return 0;
-  return header_.wholeBytes + Area(region.size()) * (header_.heldBits / 8 + 4) + TurnMemory(region.size());
+  return header_.wholeBytes + Area(region.size()) * (header_.heldBits / 8 + WorkingPixelBytes(header_.deep)) +
+         TurnMemory(region.size());
 }
 
 Picture Source::DecodeRegion(const QRect& region) const {
@@ -267,6 +271,8 @@ Picture Source::StoredAt(int eighths, bool acceptTruncated) const {
     // The measured size is the picture's one size, which every job computes with: a full decode
     // that comes out at another size is refused rather than passed on.
     if (pixels.isNull() || pixels.size() != header_.size) return {};
+    // What the header did not say is deep is held at 8 bits, as its memory was counted.
+    if (!header_.deep) pixels = ToEightBits(std::move(pixels));
     return InOutputColours(Picture(std::move(pixels), header_.size));
   }
   QImage pixels = Type()->decoder.decodeScaled(bytes_, eighths, acceptTruncated, ThreadStop());

@@ -25,9 +25,10 @@ struct SourceHeader {
   qint64 wholeBytes = 0;  // what it holds of the whole picture at any scale, in rows too
   bool region = false;    // a part decodes alone
   int orientation = 1;    // the file's EXIF orientation, 1 to 8
+  bool deep = false;      // decoded at more than 8 bits a channel, and kept so
   bool operator==(const SourceHeader& o) const {
     return kind == o.kind && size == o.size && heldBits == o.heldBits && heldBytes == o.heldBytes &&
-           wholeBytes == o.wholeBytes && region == o.region && orientation == o.orientation;
+           wholeBytes == o.wholeBytes && region == o.region && orientation == o.orientation && deep == o.deep;
   }
 };
 
@@ -64,6 +65,9 @@ class Source {
   int Error() const { return error_; }
   QSize Size() const;  // (0, 0) when unreadable
   Format Kind() const;
+  // Whether its decodes keep more than 8 bits a channel (16-bit pictures, see ToWorkingFormat):
+  // what holds them counts 8 bytes a pixel.
+  bool Deep() const { return header_.deep; }
   // The memory that the file's bytes take once read.
   qint64 FileBytes() const;
   // The memory that Decode(atLeast) and DecodeForQuality(drawnSize) take, as the header says.

@@ -26,7 +26,7 @@ QImage Thumbnail(const Picture& picture, QSize size) {
 }
 
 qint64 ThumbnailMemory(const Source& source, QSize size) {
-  return source.RowsMemory(size) + ResampleMemory(source.DecodedSize(size), size);
+  return source.RowsMemory(size) + ResampleMemory(source.DecodedSize(size), size, source.Deep());
 }
 
 }  // namespace vorlanta::imaging

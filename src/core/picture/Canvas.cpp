@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QRgba64>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -26,10 +27,18 @@ QStringList TextLines(const QString& text) {
 // Font sizes are points at 96 dots per inch, as on the platform the program comes from.
 constexpr int kDotsPerMeter96Dpi = 3780;
 
-// The 32-bit layouts the painter draws on directly; others are converted once.
+// The layouts drawn on directly (the 32-bit ones by the painter or as straight pixels, the 16-bit
+// working ones as straight pixels); others are converted once.
 bool IsPaintable(QImage::Format format) {
   return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied ||
-         format == QImage::Format_ARGB32;
+         format == QImage::Format_ARGB32 || format == QImage::Format_RGBX64 ||
+         format == QImage::Format_RGBA64;
+}
+
+// The layouts drawn without a copy.
+bool IsStraight(QImage::Format format) {
+  return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+         format == QImage::Format_RGBX64 || format == QImage::Format_RGBA64;
 }
 
 QFont WithAntialiasing(QFont font, bool on) {
@@ -60,10 +69,72 @@ inline QRgb Over(QRgb s, QRgb d) {
   return as == 0 ? d : Over(s, as / 255.0f, d);
 }
 
-// The part of image (RGB32 or straight ARGB32) at part drawn onto the straight target at at.
+// The same at 16 bits a channel.
+inline QRgba64 Over(QRgba64 s, float fs, QRgba64 d) {
+  const int ad = d.alpha();
+  if (fs >= 1.0f || ad == 0) {
+    s.setAlpha(quint16(std::lround(fs * 65535.0f)));
+    return s;
+  }
+  if (fs <= 0.0f) return d;
+  const float fd = ad / 65535.0f * (1.0f - fs);
+  const float ao = fs + fd;
+  const auto mix = [&](int cs, int cd) {
+    return quint16(std::lround(std::clamp((cs * fs + cd * fd) / ao, 0.0f, 65535.0f)));
+  };
+  return QRgba64::fromRgba64(mix(s.red(), d.red()), mix(s.green(), d.green()), mix(s.blue(), d.blue()),
+                             quint16(std::lround(ao * 65535.0f)));
+}
+inline QRgba64 Over(QRgba64 s, QRgba64 d) {
+  const int as = s.alpha();
+  if (as == 65535 || d.alpha() == 0) return s;
+  return as == 0 ? d : Over(s, as / 65535.0f, d);
+}
+
+// Pixel x of a row in a straight layout at 16 bits a channel: 8-bit ones widened exactly, an opaque
+// one's alpha made whole.
+inline QRgba64 Pixel64(const uchar* line, int x, QImage::Format format) {
+  switch (format) {
+    case QImage::Format_RGB32:
+      return QRgba64::fromArgb32(reinterpret_cast<const QRgb*>(line)[x] | 0xff000000u);
+    case QImage::Format_ARGB32:
+      return QRgba64::fromArgb32(reinterpret_cast<const QRgb*>(line)[x]);
+    case QImage::Format_RGBX64: {
+      QRgba64 p = reinterpret_cast<const QRgba64*>(line)[x];
+      p.setAlpha(65535);
+      return p;
+    }
+    default:
+      return reinterpret_cast<const QRgba64*>(line)[x];
+  }
+}
+
+// The part of image (a straight layout, see IsStraight) at part drawn onto the deep target at at.
+void DrawDeep(QImage& target, const QImage& image, const QRect& part, QPoint at, const QRect& dest) {
+  const QPoint from = part.topLeft() + (dest.topLeft() - at);
+  const QImage::Format format = image.format();
+  const bool opaque = format == QImage::Format_RGB32 || format == QImage::Format_RGBX64;
+  const bool opaqueTarget = target.format() == QImage::Format_RGBX64;
+  for (int y = 0; y < dest.height(); ++y) {
+    const uchar* in = image.constScanLine(from.y() + y);
+    QRgba64* out = reinterpret_cast<QRgba64*>(target.scanLine(dest.top() + y)) + dest.left();
+    for (int x = 0; x < dest.width(); ++x) {
+      const QRgba64 p = Pixel64(in, from.x() + x, format);
+      out[x] = opaque ? p : Over(p, out[x]);
+      if (opaqueTarget) out[x].setAlpha(65535);
+    }
+  }
+}
+
+// The part of image (a straight layout, see IsStraight; 8-bit onto an 8-bit target) at part drawn
+// onto the straight target at at.
 void DrawStraight(QImage& target, const QImage& image, const QRect& part, QPoint at) {
   const QRect dest = QRect(at, part.size()).intersected(target.rect());
   if (dest.isEmpty()) return;
+  if (IsDeep(target.format())) {
+    DrawDeep(target, image, part, at, dest);
+    return;
+  }
   const QPoint from = part.topLeft() + (dest.topLeft() - at);
   const bool opaque = image.format() == QImage::Format_RGB32;
   for (int y = 0; y < dest.height(); ++y) {
@@ -81,7 +152,8 @@ void DrawStraight(QImage& target, const QImage& image, const QRect& part, QPoint
 
 // A straight ARGB32 target is drawn on without the painter, whose spans pass through 8-bit
 // premultiplied values: every pixel a draw does not reach stays exactly as it was, and those it
-// reaches are blended in float. Opaque and premultiplied targets take the painter.
+// reaches are blended in float. So is a deep (16-bit) target, which an 8-bit one becomes when a
+// deep picture is drawn on it. Opaque and premultiplied 8-bit targets take the painter.
 struct Canvas::State {
   QImage& target;
   int savedDpmX = 0, savedDpmY = 0;
@@ -100,7 +172,7 @@ Canvas::Canvas(QImage& target) : state_(new State(target)) {
   state_->savedDpmY = target.dotsPerMeterY();
   target.setDotsPerMeterX(kDotsPerMeter96Dpi);
   target.setDotsPerMeterY(kDotsPerMeter96Dpi);
-  if (target.format() == QImage::Format_ARGB32) {
+  if (target.format() == QImage::Format_ARGB32 || IsDeep(target.format())) {
     target.detach();
     state_->straight = true;
   } else if (state_->painter.begin(&target)) {
@@ -135,22 +207,48 @@ void Canvas::FillRect(const QRect& rect, QRgb argb) {
     return;
   }
   const QRect area = rect.intersected(state_->target.rect());
+  if (IsDeep(state_->target.format())) {
+    const QRgba64 colour = QRgba64::fromArgb32(argb);
+    const bool opaque = state_->target.format() == QImage::Format_RGBX64;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      QRgba64* line = reinterpret_cast<QRgba64*>(state_->target.scanLine(y));
+      for (int x = area.left(); x <= area.right(); ++x) {
+        line[x] = Over(colour, line[x]);
+        if (opaque) line[x].setAlpha(65535);
+      }
+    }
+    return;
+  }
   for (int y = area.top(); y <= area.bottom(); ++y) {
     QRgb* line = reinterpret_cast<QRgb*>(state_->target.scanLine(y));
     for (int x = area.left(); x <= area.right(); ++x) line[x] = Over(argb, line[x]);
   }
 }
 
+void Canvas::Deepen() {
+  QImage& target = state_->target;
+  if (IsDeep(target.format())) return;
+  if (state_->painter.isActive()) state_->painter.end();
+  // Widening is exact (v * 257): what was drawn stays as it was.
+  const bool opaque = target.format() == QImage::Format_RGB32;
+  target = target.convertToFormat(opaque ? QImage::Format_RGBX64 : QImage::Format_RGBA64);
+  state_->straight = !target.isNull();
+}
+
 void Canvas::Draw(const QImage& image, const QRect& part, QPoint at) {
+  if (IsDeep(image.format())) {
+    Deepen();
+    if (!IsValid()) return;
+  }
   if (!state_->straight) {
     state_->painter.drawImage(at, image, part);
     return;
   }
-  if (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32) {
+  if (IsStraight(image.format())) {
     DrawStraight(state_->target, image, part, at);
     return;
   }
-  const QImage straight = image.copy(part).convertToFormat(QImage::Format_ARGB32);
+  const QImage straight = ToWorkingFormat(image.copy(part));
   DrawStraight(state_->target, straight, straight.rect(), at);
 }
 
@@ -282,6 +380,20 @@ void Canvas::DrawText(const QString& text, const QPointF& topLeft, const QFont& 
     DrawLines(painter, text, topLeft - QPointF(area.topLeft()), metrics);
   }
   const float alpha = qAlpha(argb) / (255.0f * 255.0f);
+  if (IsDeep(state_->target.format())) {
+    const QRgba64 colour = QRgba64::fromArgb32(argb);
+    const bool opaque = state_->target.format() == QImage::Format_RGBX64;
+    for (int y = 0; y < area.height(); ++y) {
+      const uchar* coverage = mask.constScanLine(y);
+      QRgba64* line = reinterpret_cast<QRgba64*>(state_->target.scanLine(area.top() + y)) + area.left();
+      for (int x = 0; x < area.width(); ++x) {
+        if (coverage[x] == 0) continue;
+        line[x] = Over(colour, alpha * coverage[x], line[x]);
+        if (opaque) line[x].setAlpha(65535);
+      }
+    }
+    return;
+  }
   for (int y = 0; y < area.height(); ++y) {
     const uchar* coverage = mask.constScanLine(y);
     QRgb* line = reinterpret_cast<QRgb*>(state_->target.scanLine(area.top() + y)) + area.left();

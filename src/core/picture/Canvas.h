@@ -19,7 +19,8 @@ struct ColorMatrix {
   static ColorMatrix Identity();
 };
 
-// Drawing on an image, which it changes in place. The image stays owned by the caller.
+// Drawing on an image, which it changes in place. The image stays owned by the caller. A deep
+// (16-bit) picture drawn on an 8-bit image turns the image into the 16-bit working format first.
 class Canvas {
  public:
   explicit Canvas(QImage& target);
@@ -42,6 +43,8 @@ class Canvas {
   void DrawText(const QString& text, const QPointF& topLeft, const QFont& font, QRgb argb);
 
  private:
+  // The target in the 16-bit working format, if it is not.
+  void Deepen();
   // The part of image drawn at at, unscaled.
   void Draw(const QImage& image, const QRect& part, QPoint at);
   struct State;

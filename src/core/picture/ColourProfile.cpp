@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "picture/Photo.h"
+#include "picture/PixelFormat.h"
 
 namespace vorlanta::imaging {
 namespace {
@@ -187,6 +188,8 @@ ProfileUse ProfileUseFor(const QByteArray& icc, bool outputCarriesProfile) {
 }
 
 bool ConvertToSrgb(QImage& image, const QByteArray& icc) {
+  // The transform works at 8 bits: a deep picture is rounded to them once, first.
+  if (IsDeep(image.format()) && SpaceOf(icc) != Space::Unknown) image = ToEightBits(std::move(image));
   const QImage::Format format = image.format();
   if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
       format != QImage::Format_ARGB32_Premultiplied)

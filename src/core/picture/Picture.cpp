@@ -14,11 +14,13 @@ Picture::Picture(QImage pixels, QSize storedSize, QRectF extent) : Picture(std::
   if (extent.width() > 0 && extent.height() > 0) extent_ = extent;
 }
 
-qint64 PixelMemory(QSize size) { return qint64(qMax(size.width(), 0)) * qMax(size.height(), 0) * 4; }
+qint64 PixelMemory(QSize size, bool deep) {
+  return qint64(qMax(size.width(), 0)) * qMax(size.height(), 0) * WorkingPixelBytes(deep);
+}
 
-QImage NewBitmap(QSize size) {
+QImage NewBitmap(QSize size, bool deep) {
   if (size.width() <= 0 || size.height() <= 0 || qint64(size.width()) * size.height() > kMaxPixels) return {};
-  QImage image = NewImage(size, QImage::Format_ARGB32);
+  QImage image = NewImage(size, deep ? QImage::Format_RGBA64 : QImage::Format_ARGB32);
   if (!image.isNull()) image.fill(Qt::transparent);
   return image;
 }

@@ -20,7 +20,8 @@ constexpr qint64 kMaxPixels = 200'000'000;
 // A reduced JPEG decode of a side that is no multiple of the reduction ends in a pixel made from a
 // partial block, so the stored picture covers only part of the last row and column: Extent() is
 // where it lies in the pixels' coordinates.
-// The pixels are RGB32 when opaque and straight ARGB32 otherwise (see ToWorkingFormat).
+// The pixels are in the working format (see ToWorkingFormat): RGB32 when opaque and straight
+// ARGB32 otherwise, or their 16-bit counterparts RGBX64 and RGBA64 for a deeper decode.
 class Picture {
  public:
   Picture() = default;
@@ -49,11 +50,11 @@ struct PictureRows {
   bool IsNull() const { return rows == nullptr; }
 };
 
-// Memory of a picture of that size in the working format.
-qint64 PixelMemory(QSize size);
+// Memory of a picture of that size in the working format, 16 bits a channel when deep.
+qint64 PixelMemory(QSize size, bool deep = false);
 
-// A new fully transparent straight ARGB32 bitmap (null when a side is not positive or the
-// picture would exceed kMaxPixels).
-QImage NewBitmap(QSize size);
+// A new fully transparent straight ARGB32 bitmap, RGBA64 when deep (null when a side is not
+// positive or the picture would exceed kMaxPixels).
+QImage NewBitmap(QSize size, bool deep = false);
 
 }  // namespace vorlanta::imaging

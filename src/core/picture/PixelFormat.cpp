@@ -3,6 +3,8 @@
 #include <sys/mman.h>
 
 #include <QColor>
+#include <QColorSpace>
+#include <QRgba64>
 #include <climits>
 #include <cstdlib>
 
@@ -42,10 +44,75 @@ bool AllOpaque(const QImage& argb) {
   }
   return true;
 }
+
+bool AllOpaque64(const QImage& rgba64) {
+  for (int y = 0; y < rgba64.height(); ++y) {
+    const QRgba64* line = reinterpret_cast<const QRgba64*>(rgba64.constScanLine(y));
+    for (int x = 0, width = rgba64.width(); x < width; ++x) {
+      if (line[x].alpha() != 65535) return false;
+    }
+  }
+  return true;
+}
+
+QImage DeepWorkingFormat(QImage image) {
+  const QImage::Format format = image.format();
+  if (format == QImage::Format_RGBX64) return image;
+  if (!image.hasAlphaChannel()) return image.convertToFormat(QImage::Format_RGBX64);
+  if (format != QImage::Format_RGBA64) image = image.convertToFormat(QImage::Format_RGBA64);
+  if (AllOpaque64(image)) image.reinterpretAsFormat(QImage::Format_RGBX64);
+  return image;
+}
 }  // namespace
+
+bool IsDeep(QImage::Format format) {
+  switch (format) {
+    case QImage::Format_RGBX64:
+    case QImage::Format_RGBA64:
+    case QImage::Format_RGBA64_Premultiplied:
+    case QImage::Format_Grayscale16:
+    case QImage::Format_BGR30:
+    case QImage::Format_A2BGR30_Premultiplied:
+    case QImage::Format_RGB30:
+    case QImage::Format_A2RGB30_Premultiplied:
+    case QImage::Format_RGBX16FPx4:
+    case QImage::Format_RGBA16FPx4:
+    case QImage::Format_RGBA16FPx4_Premultiplied:
+    case QImage::Format_RGBX32FPx4:
+    case QImage::Format_RGBA32FPx4:
+    case QImage::Format_RGBA32FPx4_Premultiplied:
+      return true;
+    default:
+      return false;
+  }
+}
+
+int WorkingPixelBytes(bool deep) { return deep ? 8 : 4; }
+
+QImage ToEightBits(QImage image) {
+  if (image.isNull() || !IsDeep(image.format())) return image;
+  image = DeepWorkingFormat(std::move(image));
+  if (image.isNull()) return image;
+  const bool opaque = image.format() == QImage::Format_RGBX64;
+  QImage out = NewImage(image.size(), opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+  if (out.isNull()) return out;
+  out.setDotsPerMeterX(image.dotsPerMeterX());
+  out.setDotsPerMeterY(image.dotsPerMeterY());
+  out.setColorSpace(image.colorSpace());
+  for (int y = 0; y < image.height(); ++y) {
+    const QRgba64* in = reinterpret_cast<const QRgba64*>(image.constScanLine(y));
+    QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0, width = image.width(); x < width; ++x) {
+      const QRgba64 p = in[x];
+      line[x] = qRgba(ToLevel8(p.red()), ToLevel8(p.green()), ToLevel8(p.blue()), ToLevel8(p.alpha()));
+    }
+  }
+  return out;
+}
 
 QImage ToWorkingFormat(QImage image) {
   if (image.isNull()) return image;
+  if (IsDeep(image.format())) return DeepWorkingFormat(std::move(image));
   const QImage::Format format = image.format();
   if (format == QImage::Format_RGB32) return image;
   if (!image.hasAlphaChannel()) return image.convertToFormat(QImage::Format_RGB32);
@@ -59,6 +126,9 @@ QImage ToWorkingFormat(QImage image) {
 bool HasTransparency(const QImage& image) {
   if (image.isNull() || !image.hasAlphaChannel()) return false;
   const QImage::Format format = image.format();
+  if (IsDeep(format))
+    return !AllOpaque64(format == QImage::Format_RGBA64 ? image
+                                                        : image.convertToFormat(QImage::Format_RGBA64));
   const bool argb = format == QImage::Format_ARGB32 || format == QImage::Format_ARGB32_Premultiplied;
   return !AllOpaque(argb ? image : image.convertToFormat(QImage::Format_ARGB32));
 }
@@ -92,7 +162,7 @@ const QRgb* FlattenRowOntoWhite(const QRgb* in, int width, QImage::Format format
 }
 
 QImage FlattenOntoWhite(const QImage& image) {
-  const QImage source = IsFlattenable(image.format()) ? image : ToWorkingFormat(image);
+  const QImage source = IsFlattenable(image.format()) ? image : ToEightBits(ToWorkingFormat(image));
   if (source.isNull() || source.format() == QImage::Format_RGB32) return source;
   QImage flat = NewImage(source.size(), QImage::Format_RGB32);
   if (flat.isNull()) return flat;

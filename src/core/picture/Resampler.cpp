@@ -11,6 +11,8 @@
 #include <emmintrin.h>
 #endif
 
+#include <QRgba64>
+
 #include "picture/PixelFormat.h"
 #include "picture/Rows.h"
 #include "picture/Stop.h"
@@ -314,13 +316,29 @@ Kernel KernelFor(Interpolation mode) {
   return mode == Interpolation::HighQualityBicubic ? Kernel::CatmullRom : Kernel::Triangle;
 }
 
-// Pictures with alpha are resampled premultiplied in float and unpremultiplied once at the end:
-// premultiplied 8-bit values would leave a colour of alpha 1 only its nearest of two levels, and
-// the colour under alpha 0 none at all. Opaque pictures keep the fixed-point path above.
+// Pictures with alpha, and deep ones, are resampled premultiplied in float and unpremultiplied
+// once at the end: premultiplied 8-bit values would leave a colour of alpha 1 only its nearest of
+// two levels, and the colour under alpha 0 none at all. Opaque 8-bit pictures keep the fixed-point
+// path above.
 
-// Row of width straight (or premultiplied) ARGB32 pixels as premultiplied floats, 0 to 255, in
-// the byte order of the pixels (blue, green, red, alpha).
-void Premultiplied(const uchar* line, int width, bool premultiplied, float* out) {
+// Row of width pixels as premultiplied floats, 0 to the layout's largest level, four a pixel: for
+// straight (or premultiplied) ARGB32 in the byte order of the pixels (blue, green, red, alpha), for
+// RGBA64 or RGBX64 in theirs (red, green, blue, alpha). The writer below keeps the same order.
+void Premultiplied(const uchar* line, int width, QImage::Format format, float* out) {
+  if (IsDeep(format)) {
+    const QRgba64* in = reinterpret_cast<const QRgba64*>(line);
+    for (int x = 0; x < width; ++x, out += 4) {
+      const QRgba64 p = in[x];
+      const float a = float(p.alpha());
+      const float k = a / 65535.0f;
+      out[0] = float(p.red()) * k;
+      out[1] = float(p.green()) * k;
+      out[2] = float(p.blue()) * k;
+      out[3] = a;
+    }
+    return;
+  }
+  const bool premultiplied = format == QImage::Format_ARGB32_Premultiplied;
   const QRgb* in = reinterpret_cast<const QRgb*>(line);
   for (int x = 0; x < width; ++x, out += 4) {
     const QRgb p = in[x];
@@ -333,7 +351,6 @@ void Premultiplied(const uchar* line, int width, bool premultiplied, float* out)
   }
 }
 
-// The rows of a reader as premultiplied floats, each made when asked for, averaged over the box.
 class FloatRows {
  public:
   FloatRows(RowReader& in, const Box& box)
@@ -341,14 +358,15 @@ class FloatRows {
         region_(box.region),
         average_(box.region, box.bx, box.by),
         averages_(box.Averages()),
+        pixelBytes_(WorkingPixelBytes(IsDeep(in.Format()))),
         line_(size_t(box.region.width()) * 4) {}
   QSize Size() const { return average_.Size(); }
   const float* Row(int oy) {
     const auto line = [this](int y) -> const float* {
       const uchar* pixels = in_.Row(y);
       if (!pixels) return nullptr;
-      Premultiplied(pixels + size_t(region_.left()) * 4, region_.width(),
-                    in_.Format() == QImage::Format_ARGB32_Premultiplied, line_.data());
+      Premultiplied(pixels + size_t(region_.left()) * size_t(pixelBytes_), region_.width(), in_.Format(),
+                    line_.data());
       return line_.data();
     };
     return averages_ ? average_.Row(oy, line) : line(region_.top() + oy);
@@ -360,6 +378,7 @@ class FloatRows {
   const QRect region_;
   BlockAverage<float, double> average_;
   const bool averages_;
+  const int pixelBytes_;
   std::vector<float> line_;
 };
 
@@ -386,16 +405,29 @@ void HorizontalFloat(const float* line, const Axis& ax, float* dst, int outW) {
 
 // One output row from premultiplied sums: alpha rounded once, each colour divided by the alpha it
 // was summed with, so that a colour of any alpha comes back within a level of its exact value.
-void Unpremultiplied(const float* sums, int width, QRgb* out) {
+// ARGB32 from 8-bit sums, RGBA64 from deep ones; opaque (RGBX64) keeps its alpha whole.
+void Unpremultiplied(const float* sums, int width, QImage::Format format, uchar* line) {
+  const bool deep = IsDeep(format);
+  const float top = deep ? 65535.0f : 255.0f;
+  const bool opaque = format == QImage::Format_RGBX64;
+  QRgb* out = reinterpret_cast<QRgb*>(line);
+  QRgba64* out64 = reinterpret_cast<QRgba64*>(line);
   for (int x = 0; x < width; ++x, sums += 4) {
-    const float a = std::clamp(sums[3], 0.0f, 255.0f);
+    const float a = opaque ? top : std::clamp(sums[3], 0.0f, top);
     if (!(a > 0.0f)) {
-      out[x] = 0;
+      if (deep)
+        out64[x] = QRgba64::fromRgba64(0);
+      else
+        out[x] = 0;
       continue;
     }
-    const float k = 255.0f / a;
-    const auto level = [k](float c) { return int(std::lround(std::clamp(c * k, 0.0f, 255.0f))); };
-    out[x] = qRgba(level(sums[2]), level(sums[1]), level(sums[0]), int(std::lround(a)));
+    const float k = top / a;
+    const auto level = [k, top](float c) { return int(std::lround(std::clamp(c * k, 0.0f, top))); };
+    if (deep)
+      out64[x] = QRgba64::fromRgba64(quint16(level(sums[0])), quint16(level(sums[1])),
+                                     quint16(level(sums[2])), quint16(std::lround(a)));
+    else
+      out[x] = qRgba(level(sums[2]), level(sums[1]), level(sums[0]), int(std::lround(a)));
   }
 }
 
@@ -404,7 +436,8 @@ QImage ResampleAlpha(RowReader& input, const Box& box, QSize size, Interpolation
   const QSize from = in.Size();
   const Axis ax = MakeAxis(from.width(), box.src.left(), box.fx, size.width(), KernelFor(mode));
   const Axis ay = MakeAxis(from.height(), box.src.top(), box.fy, size.height(), KernelFor(mode));
-  QImage out = NewImage(size, QImage::Format_ARGB32);
+  const QImage::Format format = IsDeep(input.Format()) ? input.Format() : QImage::Format_ARGB32;
+  QImage out = NewImage(size, format);
   if (out.isNull()) return {};
   const size_t stride = size_t(size.width()) * 4;
   std::vector<float> ring(size_t(ay.taps) * stride);
@@ -427,7 +460,7 @@ QImage ResampleAlpha(RowReader& input, const Box& box, QSize size, Interpolation
       const float* row = slot(first + k);
       for (size_t i = 0; i < stride; ++i) sums[i] += f * row[i];
     }
-    Unpremultiplied(sums.data(), size.width(), reinterpret_cast<QRgb*>(out.scanLine(y)));
+    Unpremultiplied(sums.data(), size.width(), format, out.scanLine(y));
   }
   if (!in.Finish()) return {};
   return out;
@@ -493,13 +526,13 @@ QImage Resample(RowReader& input, const QRectF& source, QSize size, Interpolatio
   return out;
 }
 
-qint64 ResampleMemory(QSize from, QSize to) {
+qint64 ResampleMemory(QSize from, QSize to, bool deep) {
   // The ring of rows resampled along x (at most 4 times the last factor plus 2 taps, the box
   // average leaving a factor of 4 or less) and the box average's sums of one row, then the result.
   // A picture with alpha holds these rows as floats, and one input row besides.
   const qint64 outRow = qint64(qMax(to.width(), 0)) * 16;
   const qint64 boxRow = qint64(qMax(from.width(), 0)) / 2 * 8 * 4 + qint64(qMax(from.width(), 0)) * 16;
-  return 20 * outRow + boxRow + PixelMemory(to);
+  return 20 * outRow + boxRow + PixelMemory(to, deep);
 }
 
 }  // namespace vorlanta::imaging

@@ -12,9 +12,9 @@
 namespace vorlanta::imaging {
 
 // The part source (pixel coordinates of image, may be fractional) scaled to exactly size, in the
-// working format (RGB32, or straight ARGB32 for a picture with alpha, which is resampled
-// premultiplied in float). A part of whole pixels at its own size is copied as it is. Null when
-// nothing sensible can be produced.
+// working format of the image (RGB32, or straight ARGB32 for a picture with alpha, which is
+// resampled premultiplied in float, as deep pictures are: RGBX64 or RGBA64 in, the same out). A part of whole
+// pixels at its own size is copied as it is. Null when nothing sensible can be produced.
 QImage Resample(const QImage& image, const QRectF& source, QSize size, Interpolation mode);
 
 class RowReader;
@@ -24,7 +24,7 @@ class RowReader;
 QImage Resample(RowReader& rows, const QRectF& source, QSize size, Interpolation mode);
 
 // What scaling a picture of one size to another holds at most besides the source: the resampler's
-// intermediate pictures and the result.
-qint64 ResampleMemory(QSize from, QSize to);
+// intermediate pictures and the result (16 bits a channel when deep).
+qint64 ResampleMemory(QSize from, QSize to, bool deep = false);
 
 }  // namespace vorlanta::imaging

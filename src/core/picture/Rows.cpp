@@ -19,7 +19,7 @@ const uchar* BandRows::Row(int y) {
     // The band is gathered once the first of its rows is asked for; the rows above it have passed.
     band_ = NewImage(QSize(in_.Size().width(), bottom_ - top_), in_.Format());
     if (band_.isNull()) return nullptr;
-    const size_t bytes = size_t(band_.width()) * 4;
+    const size_t bytes = size_t(band_.width()) * size_t(band_.depth() / 8);
     for (int i = top_; i < bottom_; ++i) {
       const uchar* line = in_.Row(i);
       if (!line) return nullptr;

@@ -6,8 +6,8 @@
 
 namespace vorlanta::steps {
 
-qint64 SavedMemory(QSize made, const imaging::PictureType* type) {
-  return 2 * imaging::PixelMemory(made) + imaging::EncoderMemory(type, made);
+qint64 SavedMemory(QSize made, const imaging::PictureType* type, bool deep) {
+  return 2 * imaging::PixelMemory(made, deep) + imaging::EncoderMemory(type, made);
 }
 
 qint64 EncodedMemory(QSize made, const imaging::PictureType* type) {
@@ -75,12 +75,12 @@ imaging::Outcome SavePicture(const imaging::RunContext& run, const QImage& pictu
 
 bool Encode::TakesRows() const { return imaging::EncodesRows(type_, QImage::Format_RGB32); }
 
-Hold Encode::Holds(QSize made, bool rows) const {
+Hold Encode::Holds(QSize made, bool rows, bool deep) const {
   if (rows) {
     const qint64 encoded = EncodedMemory(made, type_);
     return {encoded, encoded, 0};
   }
-  return {SavedMemory(made, type_), 0, 0};
+  return {SavedMemory(made, type_, deep), 0, 0};
 }
 
 imaging::Outcome Encode::Save(const imaging::RunContext& run, const QImage& picture,

@@ -18,7 +18,8 @@ namespace vorlanta::steps {
 
 // The picture a chain made, and what the encoder of the output's type holds to write it: its
 // working copy and its own memory, which differs by type (imaging::EncoderMemory).
-qint64 SavedMemory(QSize made, const imaging::PictureType* type);
+// deep: a picture of 16 bits a channel (imaging::Source::Deep).
+qint64 SavedMemory(QSize made, const imaging::PictureType* type, bool deep = false);
 // The encoded output of rows made at that size by the type's encoder, and its own memory.
 qint64 EncodedMemory(QSize made, const imaging::PictureType* type);
 
@@ -58,7 +59,8 @@ class Encode {
   const imaging::PictureType* Type() const { return type_; }
   // Whether it writes rows as they are read (decoded rows come in the 32-bit working layout).
   bool TakesRows() const;
-  Hold Holds(QSize made, bool rows) const;
+  // deep: the picture has 16 bits a channel (its source's decodes do, imaging::Source::Deep).
+  Hold Holds(QSize made, bool rows, bool deep = false) const;
   // A null picture fails as SaveMade says.
   imaging::Outcome Save(const imaging::RunContext& run, const QImage& picture, const imaging::Source& from,
                         const imaging::PhotoMeta& sourceMeta) const;

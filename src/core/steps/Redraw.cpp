@@ -41,7 +41,7 @@ QImage Redraw(const imaging::Source& loaded, const QRectF& part, QSize canvas, c
     return made;
   }
   if (!rows.IsNull()) {
-    QImage bitmap = imaging::NewBitmap(canvas);
+    QImage bitmap = imaging::NewBitmap(canvas, loaded.Deep());
     if (bitmap.isNull()) return QImage();
     bool done = false;
     {
@@ -54,7 +54,7 @@ QImage Redraw(const imaging::Source& loaded, const QRectF& part, QSize canvas, c
   }
   const bool turnCanvas = TurnsCanvas(loaded, canvas, drawn);
   const int drawnTurn = turnCanvas ? loaded.Turn() : 1;
-  QImage bitmap = imaging::NewBitmap(imaging::SeenSize(canvas, drawnTurn));
+  QImage bitmap = imaging::NewBitmap(imaging::SeenSize(canvas, drawnTurn), loaded.Deep());
   if (bitmap.isNull()) return QImage();
   // A JPEG drawn as stored is read as rows, as stored.
   imaging::PictureRows stored = turnCanvas ? loaded.RowsForQualityStored(drawn) : imaging::PictureRows();
@@ -96,8 +96,9 @@ qint64 RedrawMemory(const imaging::Source& loaded, const QRectF& part, QSize can
   const qint64 reading = TurnsCanvas(loaded, canvas, drawn) ? loaded.RowsForQualityStoredMemory(drawn)
                                                             : loaded.RowsForQualityMemory(drawn);
   // The decode and the resampler's pictures are gone before the canvas is saved.
-  return reading + imaging::ResampleMemory(decodedPart, dest.size().toSize()) +
-         2 * imaging::PixelMemory(canvas);
+  const bool deep = loaded.Deep();
+  return reading + imaging::ResampleMemory(decodedPart, dest.size().toSize(), deep) +
+         2 * imaging::PixelMemory(canvas, deep);
 }
 
 qint64 RedrawWholeMemory(const imaging::Source& loaded, QSize size) {

@@ -149,7 +149,7 @@ QImage Resize::Made(const imaging::Source& source) const {
       const std::optional<QRect> placed = FitRect(stored, target);
       if (!placed) return QImage();
       if (!fast_) return Redraw(source, Whole(stored), target, QRectF(*placed), fill_);
-      QImage canvas = imaging::NewBitmap(target);
+      QImage canvas = imaging::NewBitmap(target, source.Deep());
       if (canvas.isNull()) return QImage();
       {
         imaging::Canvas painter(canvas);
@@ -167,7 +167,7 @@ QImage Resize::Made(const imaging::Source& source) const {
       const std::optional<QRect> window = CoverRect(stored, target);
       if (!window) return QImage();
       const QImage covering = imaging::Thumbnail(source, window->size());
-      QImage canvas = imaging::NewBitmap(target);
+      QImage canvas = imaging::NewBitmap(target, source.Deep());
       if (covering.isNull() || canvas.isNull()) return QImage();
       {
         // The thumbnail has the covering size, so its window is copied 1:1.

@@ -41,7 +41,7 @@ qint64 ChainMemory(const Chain& chain, const imaging::Source& source, bool rows)
     kept += hold.kept;
     size = step->Makes(size);
   }
-  return throughout + qMax(most, kept + chain.encode.Holds(size, rows).working);
+  return throughout + qMax(most, kept + chain.encode.Holds(size, rows, source.Deep()).working);
 }
 
 namespace {

@@ -22,6 +22,7 @@
 #include "jobs/CropJob.h"
 #include "jobs/WatermarkJob.h"
 #include "picture/Canvas.h"
+#include "support/ExactScaling.h"
 #include "support/Files.h"
 #include "support/OrientedPictures.h"
 #include "support/TestPictures.h"
@@ -154,36 +155,12 @@ std::string FirstDifference(const QImage& made, const QImage& expected) {
   return {};
 }
 
-// The exact scaling: premultiplied in double, the kernel at its exact weights (edges repeated),
-// unpremultiplied once. Pixels of 4 doubles: blue, green, red, alpha, premultiplied.
-using Kernel = std::function<double(double)>;
-std::vector<double> ScaleAxis(const std::vector<double>& in, int n, int outN, int lines, bool alongX,
-                              double support, const Kernel& kernel) {
-  std::vector<double> out(size_t(outN) * size_t(lines) * 4, 0.0);
-  const double factor = double(n) / outN, scale = std::max(factor, 1.0);
-  for (int j = 0; j < outN; ++j) {
-    const double centre = (j + 0.5) * factor;
-    std::vector<std::pair<int, double>> taps;
-    double total = 0;
-    for (int i = int(std::floor(centre - support * scale)) - 1;
-         i <= int(std::ceil(centre + support * scale)) + 1; ++i) {
-      const double w = kernel((i + 0.5 - centre) / scale);
-      taps.emplace_back(std::clamp(i, 0, n - 1), w);
-      total += w;
-    }
-    for (int line = 0; line < lines; ++line)
-      for (const auto& [i, w] : taps)
-        for (int c = 0; c < 4; ++c) {
-          const size_t from = alongX ? (size_t(line) * n + i) * 4 : (size_t(i) * lines + line) * 4;
-          const size_t to = alongX ? (size_t(line) * outN + j) * 4 : (size_t(j) * lines + line) * 4;
-          out[to + c] += in[from + c] * w / total;
-        }
-  }
-  return out;
-}
+using testing::CatmullRom;
+using testing::Kernel;
+using testing::Triangle;
 
-// Every pixel of made within a level of the exact scaling of source: alpha, and each colour where
-// the exact alpha leaves one.
+// Every pixel of made within a level of the exact scaling of source (testing::Scale, then
+// unpremultiplied once): alpha, and each colour where the exact alpha leaves one.
 std::string NotWithinALevel(const QImage& made, const QImage& source, double support, const Kernel& kernel) {
   const int w = source.width(), h = source.height();
   std::vector<double> pixels(size_t(w) * h * 4);
@@ -195,8 +172,7 @@ std::string NotWithinALevel(const QImage& made, const QImage& source, double sup
       q[0] = qBlue(p) * a / 255, q[1] = qGreen(p) * a / 255, q[2] = qRed(p) * a / 255, q[3] = a;
     }
   const int ow = made.width(), oh = made.height();
-  const std::vector<double> across = ScaleAxis(pixels, w, ow, h, true, support, kernel);
-  const std::vector<double> scaled = ScaleAxis(across, h, oh, ow, false, support, kernel);
+  const std::vector<double> scaled = testing::Scale(pixels, w, h, ow, oh, support, kernel);
   for (int y = 0; y < oh; ++y)
     for (int x = 0; x < ow; ++x) {
       const double* q = &scaled[(size_t(y) * ow + x) * 4];
@@ -213,14 +189,6 @@ std::string NotWithinALevel(const QImage& made, const QImage& source, double sup
       if (worst > 1) return QStringLiteral("(%1,%2) off by %3").arg(x).arg(y).arg(worst).toStdString();
     }
   return {};
-}
-
-double Triangle(double x) { return std::max(0.0, 1.0 - std::abs(x)); }
-double CatmullRom(double x) {
-  x = std::abs(x);
-  if (x < 1.0) return (1.5 * x - 2.5) * x * x + 1.0;
-  if (x < 2.0) return ((-0.5 * x + 2.5) * x - 4.0) * x + 2.0;
-  return 0.0;
 }
 
 class AlphaRender : public ::testing::Test {

@@ -84,6 +84,13 @@ QSize AvifSize(const QByteArray& bytes) {
   return primary && primary->ispe == claimed ? primary->Stored() : claimed;
 }
 
+bool AvifDecodesDeep(const QByteArray& bytes) {
+  const Decoder decoder = Parsed(bytes, true);
+  if (decoder) return decoder->image->depth > 8;
+  const std::optional<HeifPrimary> primary = ReadHeifPrimary(bytes);
+  return primary && primary->bits > 8;
+}
+
 int AvifDecodeBits(const QByteArray& bytes) {
   // dav1d's frame with its padding and the alpha plane, measured at about 6 bytes a pixel for an
   // 8-bit 4:2:0 photograph; twice that for deeper samples.
@@ -127,12 +134,16 @@ QImage DecodeAvif(const QByteArray& bytes) {
   avifImage* decoded = decoder->image;
   if (decoded->width != uint32_t(size.width()) || decoded->height != uint32_t(size.height())) return {};
   const bool alpha = decoded->alphaPlane != nullptr;
-  QImage image = NewImage(size, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  // Samples of more than 8 bits come as 16-bit pictures (libavif scales them to the full range).
+  const bool deep = decoded->depth > 8;
+  QImage image = NewImage(size, deep    ? (alpha ? QImage::Format_RGBA64 : QImage::Format_RGBX64)
+                                : alpha ? QImage::Format_ARGB32
+                                        : QImage::Format_RGB32);
   if (image.isNull()) return {};
   avifRGBImage rgb;
   avifRGBImageSetDefaults(&rgb, decoded);
-  rgb.format = AVIF_RGB_FORMAT_BGRA;
-  rgb.depth = 8;
+  rgb.format = deep ? AVIF_RGB_FORMAT_RGBA : AVIF_RGB_FORMAT_BGRA;
+  rgb.depth = deep ? 16 : 8;
   // Straight colours, as the working format keeps them (libavif premultiplies only when asked,
   // or unpremultiplies a file's premultiplied ones).
   rgb.alphaPremultiplied = AVIF_FALSE;
@@ -183,9 +194,14 @@ PhotoMeta AvifMeta(const QByteArray& bytes) {
 QByteArray EncodeAvif(const QImage& source, const PhotoMeta& carried, const Stop& stop) {
   if (source.isNull()) return {};
   const bool alpha = HasTransparency(source);
-  const QImage pixels = source.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  // A deep picture is written with 10-bit samples, which every AV1 profile holds; others with 8.
+  const bool deep = IsDeep(source.format());
+  const QImage pixels = deep ? ToWorkingFormat(source)
+                             : source.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  if (pixels.isNull()) return {};
   std::unique_ptr<avifImage, ImageFree> image(
-      avifImageCreate(uint32_t(pixels.width()), uint32_t(pixels.height()), 8, AVIF_PIXEL_FORMAT_YUV420));
+      avifImageCreate(uint32_t(pixels.width()), uint32_t(pixels.height()), deep ? kAvifDeepBits : 8,
+                      AVIF_PIXEL_FORMAT_YUV420));
   if (!image) return {};
   image->yuvRange = AVIF_RANGE_FULL;
   image->matrixCoefficients = AVIF_MATRIX_COEFFICIENTS_BT601;
@@ -220,8 +236,8 @@ QByteArray EncodeAvif(const QImage& source, const PhotoMeta& carried, const Stop
                             size_t(xmp.size()));
   avifRGBImage rgb;
   avifRGBImageSetDefaults(&rgb, image.get());
-  rgb.format = AVIF_RGB_FORMAT_BGRA;
-  rgb.depth = 8;
+  rgb.format = deep ? AVIF_RGB_FORMAT_RGBA : AVIF_RGB_FORMAT_BGRA;
+  rgb.depth = deep ? 16 : 8;
   rgb.ignoreAlpha = alpha ? AVIF_FALSE : AVIF_TRUE;
   rgb.alphaPremultiplied = AVIF_FALSE;
   rgb.pixels = const_cast<uint8_t*>(pixels.constBits());

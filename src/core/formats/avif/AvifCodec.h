@@ -18,6 +18,8 @@ bool IsAvifFile(const QByteArray& bytes);
 QSize AvifSize(const QByteArray& bytes);
 // Bits a pixel that the decode holds besides the picture it returns.
 int AvifDecodeBits(const QByteArray& bytes);
+// Whether its samples have more than 8 bits, which the decode keeps (a 16-bit picture).
+bool AvifDecodesDeep(const QByteArray& bytes);
 // What the decode holds besides, whatever the size: libavif keeps an AV1 decoder for each image it
 // decodes (a grid's every tile, its alpha's too) until the picture is made.
 qint64 AvifDecodeHeld(const QByteArray& bytes);
@@ -34,13 +36,14 @@ int AvifOrientation(QIODevice& file);
 // imir: outputs carry the turn their pixels still need, not one the file's viewers ignore.
 PhotoMeta AvifMeta(const QByteArray& bytes);
 
-// 8-bit 4:2:0 at quantizer kAvifQuantizer, encoder speed kAvifSpeed on one thread, alpha
-// lossless; carried's orientation as irot and imir, its profile and metadata written with it.
-// Empty on failure.
+// 4:2:0 at quantizer kAvifQuantizer, encoder speed kAvifSpeed on one thread, alpha lossless; 8-bit,
+// or kAvifDeepBits from a deep (16-bit) picture; carried's orientation as irot and imir, its profile and
+// metadata written with it. Empty on failure.
 QByteArray EncodeAvif(const QImage& image, const PhotoMeta& carried, const Stop& stop = Stop());
 // 0 (lossless) to 63. 25 is libavif's later "quality 60" default, close to JPEG 75 in size and look.
 constexpr int kAvifQuantizer = 25;
 // 0 (slowest) to 10: 8 keeps a 12-megapixel photograph under about two seconds on one core.
 constexpr int kAvifSpeed = 8;
+constexpr int kAvifDeepBits = 10;
 
 }  // namespace vorlanta::imaging

@@ -13,7 +13,7 @@ PictureType AvifHandler() {
   t.extensions = {".avif"};
   t.decoder.sniff = IsAvifFile;
   t.decoder.measure = [](QIODevice& device) {
-    return MeasureFromBeginning(device, AvifSize, AvifDecodeBits, AvifDecodeHeld);
+    return MeasureFromBeginning(device, AvifSize, AvifDecodeBits, AvifDecodeHeld, AvifDecodesDeep);
   };
   t.decoder.decode = [](const QByteArray& b, const Stop&) { return DecodeAvif(b); };
   t.decoder.orientation = AvifOrientation;

@@ -77,7 +77,8 @@ void PutRow(const QRgb* in, quint32 w, bool alpha, uchar* out) {
 
 }  // namespace
 
-QByteArray EncodeBmp(const QImage& input, QSizeF dpi, const Stop& stop) {
+QByteArray EncodeBmp(const QImage& given, QSizeF dpi, const Stop& stop) {
+  const QImage input = ToEightBits(given);
   const bool alpha = HasTransparency(input);
   const QImage image = alpha ? input.convertToFormat(QImage::Format_ARGB32) : FlattenOntoWhite(input);
   if (image.isNull()) return {};

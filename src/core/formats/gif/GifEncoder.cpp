@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "picture/PixelFormat.h"
 #include "picture/Stop.h"
 
 namespace vorlanta::imaging {
@@ -75,7 +76,7 @@ int GoOn(float, void* stop) { return static_cast<const Stop*>(stop)->Asked() ? 0
 
 bool Quantize(const QImage& image, const Stop& stop, Quantized* out) {
   // libimagequant reads R, G, B, A bytes; GIF transparency is all or nothing, so decide it first.
-  QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+  QImage rgba = ToEightBits(image).convertToFormat(QImage::Format_RGBA8888);
   if (rgba.isNull()) return false;
   const int w = rgba.width(), h = rgba.height();
   std::vector<void*> rows(static_cast<size_t>(h));

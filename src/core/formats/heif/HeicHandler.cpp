@@ -13,7 +13,7 @@ PictureType HeicHandler() {
   t.extensions = {".heic", ".heif"};
   t.decoder.sniff = IsHeicFile;
   t.decoder.measure = [](QIODevice& device) {
-    return MeasureFromBeginning(device, HeicSize, HeicDecodeBits);
+    return MeasureFromBeginning(device, HeicSize, HeicDecodeBits, nullptr, HeicDecodesDeep);
   };
   t.decoder.decode = [](const QByteArray& b, const Stop&) { return DecodeHeic(b); };
   t.decoder.orientation = HeicOrientation;

@@ -2,6 +2,7 @@
 
 #include <libheif/heif.h>
 
+#include <QRgba64>
 #include <QtEndian>
 #include <climits>
 #include <cstring>
@@ -106,6 +107,58 @@ int HeicDecodeBits(const QByteArray& bytes) {
   return primary && primary->bits > 8 ? 160 : 96;
 }
 
+bool HeicDecodesDeep(const QByteArray& bytes) {
+  const std::optional<HeifPrimary> primary = ReadHeifPrimary(bytes);
+  return primary && primary->bits > 8;
+}
+
+namespace {
+
+// The interleaved samples of a decode (8-bit R, G, B, A, or little-endian 16-bit words of bits
+// each) as a picture in the working format: straight, a deep one scaled to 16 bits.
+QImage Pixels(const heif_image* decoded, QSize size, bool alpha, bool premultiplied, bool deep) {
+  int stride = 0;
+  const uint8_t* rgba = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
+  if (!rgba) return {};
+  if (!deep) {
+    QImage image = NewImage(size, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (image.isNull()) return {};
+    for (int y = 0; y < size.height(); ++y) {
+      const uint8_t* in = rgba + qsizetype(y) * stride;
+      QRgb* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < size.width(); ++x, in += 4) {
+        const QRgb pixel = qRgba(in[0], in[1], in[2], alpha ? in[3] : 255);
+        out[x] = alpha && premultiplied ? qUnpremultiply(pixel) : pixel;
+      }
+    }
+    return image;
+  }
+  const int bits = heif_image_get_bits_per_pixel_range(decoded, heif_channel_interleaved);
+  if (bits <= 8 || bits > 16) return {};
+  const quint32 top = (quint32(1) << bits) - 1;
+  const auto wide = [top](quint32 v) { return quint16((std::min(v, top) * 65535 + top / 2) / top); };
+  QImage image = NewImage(size, alpha ? QImage::Format_RGBA64 : QImage::Format_RGBX64);
+  if (image.isNull()) return {};
+  const int channels = alpha ? 4 : 3;
+  for (int y = 0; y < size.height(); ++y) {
+    const uint8_t* in = rgba + qsizetype(y) * stride;
+    QRgba64* out = reinterpret_cast<QRgba64*>(image.scanLine(y));
+    for (int x = 0; x < size.width(); ++x, in += 2 * channels) {
+      quint16 s[4] = {0, 0, 0, 65535};
+      for (int c = 0; c < channels; ++c) s[c] = wide(quint32(in[2 * c]) | quint32(in[2 * c + 1]) << 8);
+      if (alpha && premultiplied) {
+        const quint32 a = s[3];
+        for (int c = 0; c < 3; ++c)
+          s[c] = a == 0 ? 0 : quint16((std::min<quint32>(s[c], a) * 65535 + a / 2) / a);
+      }
+      out[x] = QRgba64::fromRgba64(s[0], s[1], s[2], s[3]);
+    }
+  }
+  return image;
+}
+
+}  // namespace
+
 QImage DecodeHeic(const QByteArray& bytes) {
   const Primary file = Open(bytes);
   const std::optional<HeifPrimary> primary = ReadHeifPrimary(bytes);
@@ -115,32 +168,23 @@ QImage DecodeHeic(const QByteArray& bytes) {
   std::unique_ptr<heif_decoding_options, OptionsFree> options(heif_decoding_options_alloc());
   if (!options) return {};
   options->ignore_transformations = !primary->crop;
-  options->convert_hdr_to_8bit = 1;
+  // Samples of more than 8 bits come as 16-bit pictures.
+  const bool deep = primary->bits > 8;
+  const bool alpha = heif_image_handle_has_alpha_channel(file.handle.get());
+  options->convert_hdr_to_8bit = deep ? 0 : 1;
+  const heif_chroma chroma = !deep   ? heif_chroma_interleaved_RGBA
+                             : alpha ? heif_chroma_interleaved_RRGGBBAA_LE
+                                     : heif_chroma_interleaved_RRGGBB_LE;
   heif_image* decodedImage = nullptr;
-  if (heif_decode_image(file.handle.get(), &decodedImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA,
-                        options.get())
-          .code != heif_error_Ok)
+  if (heif_decode_image(file.handle.get(), &decodedImage, heif_colorspace_RGB, chroma, options.get()).code !=
+      heif_error_Ok)
     return {};
   const std::unique_ptr<heif_image, ImageFree> decoded(decodedImage);
   if (heif_image_get_width(decoded.get(), heif_channel_interleaved) != size.width() ||
       heif_image_get_height(decoded.get(), heif_channel_interleaved) != size.height())
     return {};
-  int stride = 0;
-  const uint8_t* rgba = heif_image_get_plane_readonly(decoded.get(), heif_channel_interleaved, &stride);
-  if (!rgba) return {};
-  const bool alpha = heif_image_handle_has_alpha_channel(file.handle.get());
   const bool premultiplied = heif_image_handle_is_premultiplied_alpha(file.handle.get());
-  QImage image = NewImage(size, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-  if (image.isNull()) return {};
-  for (int y = 0; y < size.height(); ++y) {
-    const uint8_t* in = rgba + qsizetype(y) * stride;
-    QRgb* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < size.width(); ++x, in += 4) {
-      const QRgb pixel = qRgba(in[0], in[1], in[2], alpha ? in[3] : 255);
-      out[x] = alpha && premultiplied ? qUnpremultiply(pixel) : pixel;
-    }
-  }
-  return ToWorkingFormat(std::move(image));
+  return ToWorkingFormat(Pixels(decoded.get(), size, alpha, premultiplied, deep));
 }
 
 int OrientationOfTurn(int angle, int mirror) {
@@ -217,11 +261,59 @@ PhotoMeta HeicMeta(const QByteArray& bytes) {
 
 bool HeicEncoderPresent() { return heif_have_encoder_for_format(heif_compression_HEVC); }
 
+namespace {
+
+// The picture as libheif's interleaved RGB(A) samples: 8-bit, or from a deep picture
+// kHeicDeepBits-bit ones in little-endian 16-bit words.
+std::unique_ptr<heif_image, ImageFree> HeifPicture(const QImage& source, bool alpha) {
+  const bool deep = IsDeep(source.format());
+  const QImage pixels = deep
+                            ? ToWorkingFormat(source)
+                            : source.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+  if (pixels.isNull()) return nullptr;
+  const heif_chroma chroma =
+      deep ? (alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
+           : (alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
+  heif_image* imageMade = nullptr;
+  if (heif_image_create(pixels.width(), pixels.height(), heif_colorspace_RGB, chroma, &imageMade).code !=
+      heif_error_Ok)
+    return nullptr;
+  std::unique_ptr<heif_image, ImageFree> image(imageMade);
+  if (heif_image_add_plane(image.get(), heif_channel_interleaved, pixels.width(), pixels.height(),
+                           deep ? kHeicDeepBits : 8)
+          .code != heif_error_Ok)
+    return nullptr;
+  int stride = 0;
+  uint8_t* plane = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
+  if (!plane) return nullptr;
+  const int channels = alpha ? 4 : 3;
+  if (!deep) {
+    for (int y = 0; y < pixels.height(); ++y)
+      std::memcpy(plane + qsizetype(y) * stride, pixels.constScanLine(y), size_t(pixels.width()) * channels);
+    return image;
+  }
+  constexpr quint32 top = (1u << kHeicDeepBits) - 1;
+  for (int y = 0; y < pixels.height(); ++y) {
+    const QRgba64* in = reinterpret_cast<const QRgba64*>(pixels.constScanLine(y));
+    uint8_t* out = plane + qsizetype(y) * stride;
+    for (int x = 0; x < pixels.width(); ++x) {
+      const quint16 s[4] = {in[x].red(), in[x].green(), in[x].blue(), in[x].alpha()};
+      for (int c = 0; c < channels; ++c, out += 2) {
+        const quint32 v = (quint32(s[c]) * top + 32767) / 65535;
+        out[0] = uint8_t(v & 0xff);
+        out[1] = uint8_t(v >> 8);
+      }
+    }
+  }
+  return image;
+}
+
+}  // namespace
+
 QByteArray EncodeHeic(const QImage& source, const PhotoMeta& carried, const Stop& stop) {
   if (source.isNull() || !HeicEncoderPresent()) return {};
   const bool alpha = HasTransparency(source);
-  const QImage pixels = source.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-  if (pixels.isNull()) return {};
+  const QSize size = source.size();
   const std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
   if (!context) return {};
   heif_encoder* encoderMade = nullptr;
@@ -237,21 +329,8 @@ QByteArray EncodeHeic(const QImage& source, const PhotoMeta& carried, const Stop
       heif_encoder_set_parameter_string(encoder.get(), "x265:frame-threads", "1").code != heif_error_Ok)
     return {};
 
-  heif_image* imageMade = nullptr;
-  if (heif_image_create(pixels.width(), pixels.height(), heif_colorspace_RGB,
-                        alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, &imageMade)
-          .code != heif_error_Ok)
-    return {};
-  const std::unique_ptr<heif_image, ImageFree> image(imageMade);
-  if (heif_image_add_plane(image.get(), heif_channel_interleaved, pixels.width(), pixels.height(), 8).code !=
-      heif_error_Ok)
-    return {};
-  int stride = 0;
-  uint8_t* plane = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
-  if (!plane) return {};
-  const size_t rowBytes = size_t(pixels.width()) * (alpha ? 4 : 3);
-  for (int y = 0; y < pixels.height(); ++y)
-    std::memcpy(plane + qsizetype(y) * stride, pixels.constScanLine(y), rowBytes);
+  const std::unique_ptr<heif_image, ImageFree> image = HeifPicture(source, alpha);
+  if (!image) return {};
   if (!carried.icc.isEmpty() && heif_image_set_raw_color_profile(image.get(), "prof", carried.icc.constData(),
                                                                  size_t(carried.icc.size()))
                                         .code != heif_error_Ok)
@@ -286,10 +365,9 @@ QByteArray EncodeHeic(const QImage& source, const PhotoMeta& carried, const Stop
   // libheif 1.15 writes the turned size into the 'ispe' of a picture with a quarter turn; the
   // format, and the readers after it, want the stored one.
   const std::optional<HeifPrimary> primary = ReadHeifPrimary(bytes);
-  if (primary && primary->ispeAt >= 0 && primary->angle % 2 == 1 &&
-      primary->ispe == pixels.size().transposed()) {
-    qToBigEndian(quint32(pixels.width()), bytes.data() + primary->ispeAt + 4);
-    qToBigEndian(quint32(pixels.height()), bytes.data() + primary->ispeAt + 8);
+  if (primary && primary->ispeAt >= 0 && primary->angle % 2 == 1 && primary->ispe == size.transposed()) {
+    qToBigEndian(quint32(size.width()), bytes.data() + primary->ispeAt + 4);
+    qToBigEndian(quint32(size.height()), bytes.data() + primary->ispeAt + 8);
   }
   return bytes;
 }

@@ -27,6 +27,8 @@ bool IsHeicFile(const QByteArray& bytes);
 QSize HeicSize(const QByteArray& bytes);
 // Bits a pixel that the decode holds besides the picture it returns.
 int HeicDecodeBits(const QByteArray& bytes);
+// Whether its samples have more than 8 bits, which the decode keeps (a 16-bit picture).
+bool HeicDecodesDeep(const QByteArray& bytes);
 // The primary image; null on failure.
 // The primary image's rotation and mirror as the EXIF orientation that means the same turn: 1
 // without them, and for an image with a crop.
@@ -44,11 +46,13 @@ QByteArray HeicIccProfile(const QByteArray& bytes);
 
 // Whether libheif has an HEVC encoder here (a build without x265 reads HEIC only).
 bool HeicEncoderPresent();
-// HEVC 4:2:0 at libheif's quality kHeicQuality, x265's fastest preset on the calling thread;
+// HEVC 4:2:0 at libheif's quality kHeicQuality, x265's fastest preset on the calling thread; 8-bit,
+// or kHeicDeepBits-bit from a deep (16-bit) picture;
 // transparency kept as an alpha plane; carried's orientation as irot and imir, its profile,
 // EXIF and XMP (with its IPTC) written with it. Empty on failure, also without an encoder.
 QByteArray EncodeHeic(const QImage& image, const PhotoMeta& carried, const Stop& stop = Stop());
 // 0 to 100; 50 is libheif's default (x265's rate factor 25).
 constexpr int kHeicQuality = 50;
+constexpr int kHeicDeepBits = 10;
 
 }  // namespace vorlanta::imaging

@@ -432,7 +432,7 @@ std::vector<JpegMarker> ReadJpegMarkers(const QByteArray& bytes, std::initialize
 
 QByteArray EncodeJpeg(const QImage& image, int quality, const QByteArray& icc,
                       const std::vector<JpegMarker>& markers, QSizeF dpi, const Stop& stop) {
-  const QImage source = IsFlattenable(image.format()) ? image : ToWorkingFormat(image);
+  const QImage source = IsFlattenable(image.format()) ? image : ToEightBits(ToWorkingFormat(image));
   if (source.isNull()) return {};
   ImageRows rows(source);
   return EncodeJpeg(rows, quality, icc, markers, dpi, stop);

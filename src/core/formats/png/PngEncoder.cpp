@@ -59,16 +59,17 @@ void SetChunks(png_structp png, png_infop info, const Chunks& chunks) {
   if (n > 0) png_set_text(png, info, texts, n);
 }
 
-// rows are RGB32 or ARGB32 (not premultiplied) when alpha is written, else any 32-bit layout whose
-// alpha byte is dropped. dpm: the resolution in dots per metre, 0 when none.
+// rows are RGB32 or ARGB32 (not premultiplied), or RGBX64 or RGBA64 for 16 bits a channel; an
+// opaque picture's alpha is dropped. dpm: the resolution in dots per metre, 0 when none.
 bool Write(png_structp png, png_infop info, RowReader& rows, bool alpha, QSize dpm, const Chunks& chunks,
            const Stop& stop, QByteArray* out) {
+  const bool deep = IsDeep(rows.Format());
   if (setjmp(png_jmpbuf(png))) return false;
   const QSize size = rows.Size();
   png_set_write_fn(png, out, Append, Flush);
   // A profile that libpng finds unfit is left out with a warning instead of failing the picture.
   png_set_benign_errors(png, 1);
-  png_set_IHDR(png, info, png_uint_32(size.width()), png_uint_32(size.height()), 8,
+  png_set_IHDR(png, info, png_uint_32(size.width()), png_uint_32(size.height()), deep ? 16 : 8,
                alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (dpm.width() > 0 && dpm.height() > 0)
@@ -80,7 +81,10 @@ bool Write(png_structp png, png_infop info, RowReader& rows, bool alpha, QSize d
   png_set_filter(png, PNG_FILTER_TYPE_BASE, kFilter);
   png_set_compression_strategy(png, kStrategy);
   png_write_info(png, info);
-  png_set_bgr(png);  // QRgb lies in memory as B, G, R, A on little-endian machines
+  if (deep)
+    png_set_swap(png);  // QRgba64 holds R, G, B, A as native 16-bit words; PNG's are big-endian
+  else
+    png_set_bgr(png);  // QRgb lies in memory as B, G, R, A on little-endian machines
   if (!alpha) png_set_filler(png, 0, PNG_FILLER_AFTER);
   for (int y = 0; y < size.height(); ++y) {
     const uchar* line = rows.Row(y);
@@ -100,7 +104,9 @@ QByteArray Encode(RowReader& rows, bool alpha, QSize dpm, const PhotoMeta& carri
   QByteArray bytes;
   // Room for the worst case, taken once: pages never written are never resident, where growing
   // by doubling would copy the file over and over and hold up to twice its size.
-  bytes.reserve(qsizetype(qint64(rows.Size().width()) * rows.Size().height() * (alpha ? 4 : 3) * 101 / 100 +
+  const int sampleBytes = IsDeep(rows.Format()) ? 2 : 1;
+  bytes.reserve(qsizetype(qint64(rows.Size().width()) * rows.Size().height() * (alpha ? 4 : 3) * sampleBytes *
+                              101 / 100 +
                           (64 << 10)));
   const bool written = info && Write(png, info, rows, alpha, dpm, chunks, stop, &bytes);
   png_destroy_write_struct(&png, info ? &info : nullptr);
@@ -111,10 +117,12 @@ QByteArray Encode(RowReader& rows, bool alpha, QSize dpm, const PhotoMeta& carri
 
 QByteArray EncodePng(const QImage& input, const PhotoMeta& carried, const Stop& stop) {
   static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "rows are handed to libpng as B, G, R, A");
-  // The working layouts go as they are (an opaque picture's alpha byte is dropped); others take a
-  // straight-alpha copy.
-  const bool working = input.format() == QImage::Format_RGB32 || input.format() == QImage::Format_ARGB32;
-  const QImage image = working ? input : input.convertToFormat(QImage::Format_ARGB32);
+  // The working layouts go as they are (an opaque picture's alpha is dropped), 16 bits a channel
+  // kept; others take a straight-alpha copy in one of them.
+  const QImage::Format format = input.format();
+  const bool working = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+                       format == QImage::Format_RGBX64 || format == QImage::Format_RGBA64;
+  const QImage image = working ? input : ToWorkingFormat(input);
   if (image.isNull()) return {};
   const bool alpha = HasTransparency(image);
   ImageRows rows(image);

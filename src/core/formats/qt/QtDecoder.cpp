@@ -4,6 +4,7 @@
 #include <QImageReader>
 
 #include "picture/Picture.h"
+#include "picture/PixelFormat.h"
 
 namespace vorlanta::imaging {
 namespace {
@@ -37,6 +38,7 @@ std::optional<TypeHeader> QtMeasure(QIODevice& device, const char* qtFormat) {
   TypeHeader header;
   header.size = reader.size();
   header.heldBits = QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel();
+  header.deep = IsDeep(reader.imageFormat());
   if (header.heldBits <= 0) header.heldBits = 64;  // not told: the widest it makes
   return header;
 }

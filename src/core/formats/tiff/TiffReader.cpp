@@ -1,5 +1,6 @@
 #include "formats/tiff/TiffReader.h"
 
+#include <QRgba64>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -175,6 +176,10 @@ void Gather(const Layout& l, const std::vector<std::vector<uchar>>& planes, quin
   }
 }
 
+// 16-bit samples of colours read as they are keep their 16 bits; a palette's or a profile's colours
+// are 8-bit.
+bool Deep(const Layout& l) { return l.bits == 16 && !l.transform && l.photometric != PHOTOMETRIC_PALETTE; }
+
 // One pixel of 8-bit colours and its alpha (16-bit), as the working format keeps it: straight.
 QRgb Pixel(const Layout& l, int red, int green, int blue, quint32 alpha16) {
   const int a = To8(alpha16);
@@ -217,8 +222,21 @@ void ConvertRowThroughProfile(const Layout& l, const std::vector<std::vector<uch
     out[x] = Pixel(l, qRed(out[x]), qGreen(out[x]), qBlue(out[x]), alpha[x]);
 }
 
-void ConvertRow(const Layout& l, const std::vector<std::vector<uchar>>& planes, quint32 r, QRgb* out) {
+// One pixel of 16-bit colours and alpha, straight, as the deep working format keeps it.
+QRgba64 Pixel64(const Layout& l, quint32 red, quint32 green, quint32 blue, quint32 alpha) {
+  if (l.alpha < 0) return QRgba64::fromRgba64(quint16(red), quint16(green), quint16(blue), 65535);
+  if (!l.associated) return QRgba64::fromRgba64(quint16(red), quint16(green), quint16(blue), quint16(alpha));
+  if (alpha == 0) return QRgba64::fromRgba64(0);
+  const auto straight = [alpha](quint32 c) {
+    return quint16((std::min(c, alpha) * 65535 + alpha / 2) / alpha);
+  };
+  return QRgba64::fromRgba64(straight(red), straight(green), straight(blue), quint16(alpha));
+}
+
+// Row r as 8-bit pixels (QRgb) or, for a deep layout, 16-bit ones (QRgba64).
+void ConvertRow(const Layout& l, const std::vector<std::vector<uchar>>& planes, quint32 r, uchar* line) {
   quint32 s[5] = {0, 0, 0, 0, 65535};
+  const bool deep = Deep(l);
   for (quint32 x = 0; x < l.width; ++x) {
     Gather(l, planes, r, x, s);
     quint32 red, green, blue;
@@ -248,7 +266,10 @@ void ConvertRow(const Layout& l, const std::vector<std::vector<uchar>>& planes, 
       default:  // min-is-black
         red = green = blue = s[0];
     }
-    out[x] = Pixel(l, To8(red), To8(green), To8(blue), s[4]);
+    if (deep)
+      reinterpret_cast<QRgba64*>(line)[x] = Pixel64(l, red, green, blue, s[4]);
+    else
+      reinterpret_cast<QRgb*>(line)[x] = Pixel(l, To8(red), To8(green), To8(blue), s[4]);
   }
 }
 
@@ -266,8 +287,9 @@ void CopyResolution(TIFF* tiff, QImage& image) {
 
 QImage Decode(TIFF* tiff, const Layout& l) {
   if (qint64(l.width) * l.height > kMaxPixels) return {};
-  QImage image = NewImage(QSize(int(l.width), int(l.height)),
-                          l.alpha >= 0 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  const QImage::Format format = Deep(l) ? (l.alpha >= 0 ? QImage::Format_RGBA64 : QImage::Format_RGBX64)
+                                        : (l.alpha >= 0 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  QImage image = NewImage(QSize(int(l.width), int(l.height)), format);
   if (image.isNull()) return {};
   const int planeCount = l.planar == PLANARCONFIG_SEPARATE ? l.samples : 1;
   std::vector<std::vector<uchar>> planes(static_cast<size_t>(planeCount));
@@ -279,9 +301,9 @@ QImage Decode(TIFF* tiff, const Layout& l) {
     for (int p = 0; p < planeCount; ++p)
       if (!ReadBand(tiff, l, y, rows, quint16(p), planes[size_t(p)], tile)) return {};
     for (quint32 r = 0; r < rows; ++r) {
-      QRgb* out = reinterpret_cast<QRgb*>(image.scanLine(int(y + r)));
+      uchar* out = image.scanLine(int(y + r));
       if (l.transform)
-        ConvertRowThroughProfile(l, planes, r, out, colours, alpha);
+        ConvertRowThroughProfile(l, planes, r, reinterpret_cast<QRgb*>(out), colours, alpha);
       else
         ConvertRow(l, planes, r, out);
     }

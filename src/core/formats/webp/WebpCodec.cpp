@@ -135,7 +135,8 @@ int WebpOrientation(QIODevice& file) {
   return 1;
 }
 
-QByteArray EncodeWebp(const QImage& source, const PhotoMeta& carried, const Stop& stop) {
+QByteArray EncodeWebp(const QImage& given, const PhotoMeta& carried, const Stop& stop) {
+  const QImage source = ToEightBits(given);
   if (source.isNull() || source.width() > WEBP_MAX_DIMENSION || source.height() > WEBP_MAX_DIMENSION)
     return {};
   WebPConfig config;
