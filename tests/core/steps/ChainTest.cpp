@@ -9,6 +9,7 @@
 #include "picture/MemoryBudget.h"
 #include "steps/Crop.h"
 #include "steps/Decode.h"
+#include "steps/Mark.h"
 #include "steps/Redraw.h"
 #include "steps/Resize.h"
 #include "steps/Runner.h"
@@ -172,6 +173,30 @@ TEST_F(ChainTest, ResizeReservesTheThumbnailFigures) {
       EXPECT_FALSE(RunsInRows(chain, source)) << name << " " << c.what;
       EXPECT_EQ(ChainMemory(chain, source, false), c.expected) << name << " " << c.what;
     }
+  }
+}
+
+// A picture watermark reserves what the watermark route reserved: its own picture read and
+// decoded for the whole call, beside a JPEG's rows, the band of rows the mark covers (its height
+// and that again with two rows above and below) and the encoded output, or beside another
+// picture's decode or its save, whichever is more.
+TEST_F(ChainTest, PictureMarkReservesTheWatermarkFigure) {
+  const QString markPath = Write(Regions({20, 10}, kBlue), Path("mark.png"));
+  const QSize size(640, 480);
+  for (const char* name : {"a.jpg", "b.png"}) {
+    const QString path = Picture(QString::fromLatin1(name), size);
+    const imaging::Source source = OpenFor(run_, path, path);
+    imaging::Source mark = imaging::Source::Open(markPath, run_);
+    const qint64 own = mark.FileBytes() + mark.DecodeMemory();
+    Chain chain(std::make_unique<Decode>(), Encode(path, Type(path)));
+    chain.Then(
+        std::make_unique<PictureMark>(Placing{0, false, {0, 0}}, mark, imaging::ColorMatrix::Identity()));
+    const bool rows = RunsInRows(chain, source);
+    EXPECT_EQ(rows, QByteArray(name) == "a.jpg");
+    const qint64 expected = rows ? source.RowsMemory(QSize()) + imaging::PixelMemory({640, 10 + 12}) +
+                                       EncodedMemory(size, Type(path))
+                                 : qMax(source.DecodeMemory(), SavedMemory(size, Type(path)));
+    EXPECT_EQ(ChainMemory(chain, source, rows), own + expected) << name;
   }
 }
 
