@@ -24,6 +24,7 @@
 #include "picture/PixelFormat.h"
 #include "support/ExactScaling.h"
 #include "support/Files.h"
+#include "support/OrientedPictures.h"
 #include "support/Thumbnails.h"
 
 namespace vorlanta::render {
@@ -188,6 +189,18 @@ double WorstDifference(const QImage& made, const QImage& source, double support,
   return worst;
 }
 
+// Whether some channel of the picture holds a level that 8 bits cannot (no multiple of 257).
+bool HoldsMoreThan8Bits(const QImage& image) {
+  const QImage deep = image.convertToFormat(QImage::Format_RGBA64);
+  for (int y = 0; y < deep.height(); ++y)
+    for (int x = 0; x < deep.width(); ++x) {
+      const QRgba64 p = reinterpret_cast<const QRgba64*>(deep.constScanLine(y))[x];
+      for (const int c : {p.red(), p.green(), p.blue()})
+        if (c % 257 != 0) return true;
+    }
+  return false;
+}
+
 class DepthRender : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -237,7 +250,17 @@ TEST_F(DepthRender, ConversionAndCropKeepEvery16BitValueInPngAndTiff) {
     const Read16 made = ReadBack(cropped);
     EXPECT_EQ(made.bits, 16);
     EXPECT_EQ(FirstDifference(made.pixels, c.expected.copy(kept)), "");
-  }
+  }  // A turn (EXIF orientation 6: a quarter turn clockwise) moves the 16-bit pixels and changes none.
+  ASSERT_TRUE(testing::WriteBytes(
+      Path("turned.png"),
+      testing::WithExifChunk(testing::ReadBytes(Path("alpha.png")), testing::OrientationBlock(6))));
+  const QImage grid = Grid16(kSize, true);
+  const QImage turned = grid.transformed(QTransform().rotate(90));
+  ASSERT_EQ(turned.format(), QImage::Format_RGBA64);
+  ASSERT_TRUE(ConvertPicture({}, Path("turned.png"), Path("out/turned.tif"), Format::Tiff, true));
+  const Read16 made = ReadBack(Path("out/turned.tif"));
+  EXPECT_EQ(made.bits, 16);
+  EXPECT_EQ(FirstDifference(made.pixels, turned), "");
 }
 
 TEST_F(DepthRender, AHalfSizeThumbnailStaysDeepAndWithinALevelOfTheExactScaling) {
@@ -250,6 +273,35 @@ TEST_F(DepthRender, AHalfSizeThumbnailStaysDeepAndWithinALevelOfTheExactScaling)
   EXPECT_EQ(quality.bits, 16);
   EXPECT_LE(WorstDifference(fast.pixels, grid, 1.0, Triangle), 1.0);
   EXPECT_LE(WorstDifference(quality.pixels, grid, 2.0, CatmullRom), 1.0);
+}
+
+TEST_F(DepthRender, EveryThumbnailModeKeepsADeepPictureDeep) {
+  // Fixed sizes strict, filled and cut, and one side set, at both speeds: 16-bit outputs whose
+  // levels 8 bits cannot hold, the fill's colour widened exactly.
+  using namespace vorlanta::testing;
+  const QRgb fill = qRgba(10, 20, 30, 255);
+  const std::function<imaging::Outcome(const QString&, const QString&)> runs[] = {
+      [](auto s, auto o) { return ThumbNoScaleFast({}, s, o, 13, 9, true); },
+      [](auto s, auto o) { return ThumbNoScaleQuality({}, s, o, 13, 9, true); },
+      [&](auto s, auto o) { return ThumbScaleFast({}, s, o, 20, 20, fill, true); },
+      [&](auto s, auto o) { return ThumbScaleQuality({}, s, o, 20, 20, fill, true); },
+      [](auto s, auto o) { return ThumbScaleCutFast({}, s, o, 10, 10, true); },
+      [](auto s, auto o) { return ThumbScaleCutQuality({}, s, o, 10, 10, true); },
+      [](auto s, auto o) { return ThumbWOrHFast({}, s, o, Side::Width, 13, true, false); },
+      [](auto s, auto o) { return ThumbWOrHQuality({}, s, o, Side::Width, 13, true, false); },
+  };
+  for (size_t i = 0; i < std::size(runs); ++i) {
+    SCOPED_TRACE(i);
+    const QString output = Path("out/t%1.png").arg(i);
+    ASSERT_TRUE(runs[i](Path("opaque.png"), output));
+    const Read16 made = ReadBack(output);
+    EXPECT_EQ(made.bits, 16);
+    EXPECT_TRUE(HoldsMoreThan8Bits(made.pixels));
+    if (i == 2 || i == 3) {  // 26 x 18 fitted into 20 x 20: the rows above and below are the fill
+      const QRgba64 corner = reinterpret_cast<const QRgba64*>(made.pixels.constScanLine(0))[0];
+      EXPECT_EQ(quint64(corner), quint64(QRgba64::fromArgb32(fill)));
+    }
+  }
 }
 
 TEST_F(DepthRender, AnEightBitOutputRoundsEachChannelOnce) {
@@ -271,7 +323,7 @@ TEST_F(DepthRender, AnEightBitOutputRoundsEachChannelOnce) {
   }
 }
 
-TEST_F(DepthRender, AWatermarkLeavesEveryUncoveredPixelOfADeepPictureExact) {
+TEST_F(DepthRender, MarksLeaveEveryUncoveredPixelOfADeepPictureExact) {
   QImage mark(6, 4, QImage::Format_ARGB32);
   mark.fill(qRgba(10, 200, 90, 100));
   ASSERT_TRUE(mark.save(Path("mark.png")));
@@ -296,7 +348,21 @@ TEST_F(DepthRender, AWatermarkLeavesEveryUncoveredPixelOfADeepPictureExact) {
       EXPECT_NEAR(p.red(), mix(10, d.red()), 1) << x << "," << y;
       EXPECT_NEAR(p.green(), mix(200, d.green()), 1) << x << "," << y;
       EXPECT_NEAR(p.blue(), mix(90, d.blue()), 1) << x << "," << y;
+    }  // A text: every pixel it leaves alone stays exactly, and some it reaches change.
+  const QFont font(QStringLiteral("DejaVu Sans"), 9);
+  ASSERT_TRUE(jobs::TextWatermark({}, Path("alpha.tif"), Path("out/text.tif"), QStringLiteral("ab"), 0, false,
+                                  true, {2, 2}, qRgba(255, 255, 255, 128), font));
+  const Read16 text = ReadBack(Path("out/text.tif"));
+  ASSERT_EQ(text.bits, 16);
+  int changed = 0;
+  for (int y = 0; y < kSize.height(); ++y)
+    for (int x = 0; x < kSize.width(); ++x) {
+      const quint64 p = reinterpret_cast<const quint64*>(text.pixels.constScanLine(y))[x];
+      if (p == reinterpret_cast<const quint64*>(grid.constScanLine(y))[x]) continue;
+      ++changed;
+      EXPECT_TRUE(x >= 2 && y >= 2) << x << "," << y;
     }
+  EXPECT_GT(changed, 0);
 }
 
 // A 10-bit AVIF written by libavif itself, lossless, from the 16-bit picture's top 10 bits.
@@ -348,18 +414,6 @@ int CodedBits(const QString& path) {
   if (handle) heif_image_handle_release(handle);
   heif_context_free(context);
   return bits;
-}
-
-// Whether some channel of the picture holds a level that 8 bits cannot (no multiple of 257).
-bool HoldsMoreThan8Bits(const QImage& image) {
-  const QImage deep = image.convertToFormat(QImage::Format_RGBA64);
-  for (int y = 0; y < deep.height(); ++y)
-    for (int x = 0; x < deep.width(); ++x) {
-      const QRgba64 p = reinterpret_cast<const QRgba64*>(deep.constScanLine(y))[x];
-      for (const int c : {p.red(), p.green(), p.blue()})
-        if (c % 257 != 0) return true;
-    }
-  return false;
 }
 
 TEST_F(DepthRender, DeepAvifAndHeicStayAbove8Bits) {
