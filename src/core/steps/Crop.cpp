@@ -63,9 +63,7 @@ Flow Crop::Run(const imaging::Source& source, bool rows) const {
     return flow;
   }
   const Drawn drawn = DrawnPart(*part);
-  const QImage made = Redraw(source, drawn.part, drawn.size, drawn.dest);
-  flow.picture = imaging::Picture(made, made.size());
-  return flow;
+  return Flow::Whole(Redraw(source, drawn.part, drawn.size, drawn.dest));
 }
 
 }  // namespace vorlanta::steps

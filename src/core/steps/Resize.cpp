@@ -181,11 +181,6 @@ QImage Resize::Made(const imaging::Source& source) const {
   return QImage();
 }
 
-Flow Resize::Run(const imaging::Source& source, bool /*rows*/) const {
-  Flow flow;
-  const QImage made = Made(source);
-  flow.picture = imaging::Picture(made, made.size());
-  return flow;
-}
+Flow Resize::Run(const imaging::Source& source, bool /*rows*/) const { return Flow::Whole(Made(source)); }
 
 }  // namespace vorlanta::steps

@@ -29,6 +29,14 @@ struct Flow {
   std::unique_ptr<imaging::RowReader> rows;
   // Readers that rows reads from, kept alive as long as it is.
   std::vector<std::unique_ptr<imaging::RowReader>> under;
+  // A whole picture made by a step, handed on without a copy (one still shared would be copied
+  // when the working format reinterprets its pixels).
+  static Flow Whole(QImage made) {
+    Flow flow;
+    const QSize size = made.size();
+    flow.picture = imaging::Picture(std::move(made), size);
+    return flow;
+  }
   bool IsRows() const { return rows != nullptr; }
   // Rows over another reader, which the new reader reads from.
   void Over(std::unique_ptr<imaging::RowReader> reader) {
