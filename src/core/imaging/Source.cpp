@@ -258,7 +258,7 @@ Picture Source::DecodeRegion(const QRect& region) const {
   if (RegionMemory(region) <= 0 || bytes_.isNull()) return {};
   if (RegionMemory(region) > run_.Budget().Capacity()) return {};
   const QRect stored = StoredRect(region, header_.size, turn_);
-  QImage pixels = Type()->decoder.decodeRegion(bytes_, stored, ThreadStop());
+  QImage pixels = Type()->decoder.decodeRegion(bytes_, stored, run_.stop);
   if (pixels.isNull()) return {};
   return Seen(InOutputColours(Picture(std::move(pixels), stored.size())));
 }
@@ -267,7 +267,7 @@ Picture Source::DecodeRegion(const QRect& region) const {
 Picture Source::StoredAt(int eighths, bool acceptTruncated) const {
   if (!IsReadable() || bytes_.isNull() || !FitsBudget(eighths)) return {};
   if (!Type()->decoder.decodeScaled) {
-    QImage pixels = Type()->decoder.decode(bytes_, ThreadStop());
+    QImage pixels = Type()->decoder.decode(bytes_, run_.stop);
     // The measured size is the picture's one size, which every job computes with: a full decode
     // that comes out at another size is refused rather than passed on.
     if (pixels.isNull() || pixels.size() != header_.size) return {};
@@ -275,7 +275,7 @@ Picture Source::StoredAt(int eighths, bool acceptTruncated) const {
     if (!header_.deep) pixels = ToEightBits(std::move(pixels));
     return InOutputColours(Picture(std::move(pixels), header_.size));
   }
-  QImage pixels = Type()->decoder.decodeScaled(bytes_, eighths, acceptTruncated, ThreadStop());
+  QImage pixels = Type()->decoder.decodeScaled(bytes_, eighths, acceptTruncated, run_.stop);
   if (pixels.isNull()) return {};
   const QSize size = header_.size;
   if (eighths == 8 && pixels.size() != size) return {};
@@ -342,7 +342,7 @@ PictureRows Source::RowsAt(int eighths, const QRect& region, bool stored) const 
     if (!toSrgb) return {};
   }
   PictureRows rows;
-  rows.rows = Type()->decoder.rows(bytes_, eighths, region, ThreadStop());
+  rows.rows = Type()->decoder.rows(bytes_, eighths, region, run_.stop);
   if (!rows.rows) return {};
   if (toSrgb) rows.rows = std::make_unique<SrgbRows>(std::move(rows.rows), std::move(toSrgb));
   rows.size = region.isEmpty() ? header_.size : region.size();

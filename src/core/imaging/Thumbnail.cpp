@@ -15,14 +15,14 @@ QImage Thumbnail(const Source& source, QSize size) {
   // A reduced decode does most of the shrinking at a fraction of the cost of a full one; read as
   // rows, it is never held whole.
   PictureRows rows = source.Rows(size);
-  if (!rows.IsNull()) return DrawnWhole(rows, size, Interpolation::Default);
-  return Thumbnail(source.Decode(size), size);
+  if (!rows.IsNull()) return DrawnWhole(rows, size, Interpolation::Default, source.Run().stop);
+  return Thumbnail(source.Decode(size), size, source.Run().stop);
 }
 
-QImage Thumbnail(const Picture& picture, QSize size) {
+QImage Thumbnail(const Picture& picture, QSize size, const Stop& stop) {
   if (!IsUsable(size) || picture.IsNull()) return {};
   const QImage& pixels = picture.Pixels();
-  return Resample(pixels, picture.Extent(), size, Interpolation::Default);
+  return Resample(pixels, picture.Extent(), size, Interpolation::Default, stop);
 }
 
 qint64 ThumbnailMemory(const Source& source, QSize size) {

@@ -325,8 +325,7 @@ void JobFrame::ProcessFile(const FileTask& task, const QString& linePrefix) {
       [render, allow, outcome, run = CallContext(folder)] {
         // A stop abandons the picture wherever its decoder, scaling or encoder next asks; one
         // that comes before it starts leaves it unstarted.
-        const imaging::StopScope stop([&run] { return run.stop.Asked(); });
-        if (imaging::StopAsked()) {
+        if (run.stop.Asked()) {
           *outcome = imaging::Outcome::Failed(imaging::Failure::Stopped);
           return false;
         }

@@ -161,10 +161,11 @@ struct Canvas::State {
   bool straight = false;
   Interpolation interpolation = Interpolation::Default;
   bool antialias = false;
-  explicit State(QImage& image) : target(image) {}
+  Stop stop;
+  State(QImage& image, Stop asked) : target(image), stop(std::move(asked)) {}
 };
 
-Canvas::Canvas(QImage& target) : state_(new State(target)) {
+Canvas::Canvas(QImage& target, Stop stop) : state_(new State(target, std::move(stop))) {
   if (target.isNull()) return;
   if (!IsPaintable(target.format())) target = ToWorkingFormat(target);
   if (!IsPaintable(target.format())) return;
@@ -299,7 +300,8 @@ void Canvas::DrawImage(const Picture& source, const QRectF& sourceRect, const QR
     return;
   }
   QImage drawn = plan->oneToOne ? pixels.copy(plan->part.toRect())
-                                : Resample(pixels, plan->part, plan->visible.size(), state_->interpolation);
+                                : Resample(pixels, plan->part, plan->visible.size(), state_->interpolation,
+                                           state_->stop);
   if (drawn.isNull()) return;
   if (matrix) ApplyColorMatrix(drawn, *matrix);
   Draw(drawn, drawn.rect(), plan->visible.topLeft());
@@ -310,15 +312,16 @@ bool Canvas::DrawImage(PictureRows& source, const QRectF& sourceRect, const QRec
   const std::optional<DrawPlan> plan =
       PlanDraw(state_->target.rect(), source.rows->Size(), source.size, source.extent, sourceRect, destRect);
   if (!plan) return source.rows->Finish();
-  const QImage drawn = Resample(*source.rows, plan->part, plan->visible.size(), state_->interpolation);
+  const QImage drawn =
+      Resample(*source.rows, plan->part, plan->visible.size(), state_->interpolation, state_->stop);
   if (drawn.isNull()) return false;
   Draw(drawn, drawn.rect(), plan->visible.topLeft());
   return true;
 }
 
-QImage DrawnWhole(PictureRows& source, QSize size, Interpolation mode) {
+QImage DrawnWhole(PictureRows& source, QSize size, Interpolation mode, const Stop& stop) {
   if (source.IsNull() || size.isEmpty()) return {};
-  return Resample(*source.rows, source.extent, size, mode);
+  return Resample(*source.rows, source.extent, size, mode, stop);
 }
 
 void Canvas::DrawImage(const QImage& source, const QRect& destRect) {

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "picture/Picture.h"
+#include "picture/Stop.h"
 
 namespace vorlanta::imaging {
 
@@ -23,7 +24,8 @@ struct ColorMatrix {
 // (16-bit) picture drawn on an 8-bit image turns the image into the 16-bit working format first.
 class Canvas {
  public:
-  explicit Canvas(QImage& target);
+  // Draws that scale ask stop between rows, and draw nothing when it says so.
+  explicit Canvas(QImage& target, Stop stop = Stop());
   ~Canvas();
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
@@ -53,6 +55,6 @@ class Canvas {
 
 // The whole of the rows scaled to exactly size, as Canvas draws them onto a canvas of that size
 // (without the canvas). Null when they fail.
-QImage DrawnWhole(PictureRows& source, QSize size, Interpolation mode);
+QImage DrawnWhole(PictureRows& source, QSize size, Interpolation mode, const Stop& stop = Stop());
 
 }  // namespace vorlanta::imaging

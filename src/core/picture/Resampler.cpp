@@ -479,15 +479,15 @@ std::optional<QRect> WholePixels(const QRectF& source, QSize size, QSize image) 
 
 }  // namespace
 
-QImage Resample(const QImage& input, const QRectF& source, QSize size, Interpolation mode) {
+QImage Resample(const QImage& input, const QRectF& source, QSize size, Interpolation mode, const Stop& stop) {
   const QImage image = ToWorkingFormat(input);
   if (image.isNull()) return {};
   if (const std::optional<QRect> part = WholePixels(source, size, image.size())) return image.copy(*part);
   ImageRows rows(image);
-  return Resample(rows, source, size, mode);
+  return Resample(rows, source, size, mode, stop);
 }
 
-QImage Resample(RowReader& input, const QRectF& source, QSize size, Interpolation mode) {
+QImage Resample(RowReader& input, const QRectF& source, QSize size, Interpolation mode, const Stop& stop) {
   const QSize inSize = input.Size();
   if (inSize.isEmpty() || size.width() <= 0 || size.height() <= 0 || !(source.width() > 0) ||
       !(source.height() > 0))
@@ -511,7 +511,7 @@ QImage Resample(RowReader& input, const QRectF& source, QSize size, Interpolatio
   std::vector<int32_t> sums(stride);
   int made = 0;  // the input rows below this one are in the ring (or were never needed)
   for (int y = 0; y < size.height(); ++y) {
-    if (StopAsked()) return {};
+    if (stop.Asked()) return {};
     const int first = ay.first[size_t(y)];
     const int end = first + ay.counts[size_t(y)];
     for (made = std::max(made, first); made < end; ++made) {

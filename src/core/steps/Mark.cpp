@@ -11,8 +11,8 @@ namespace {
 
 // Draws onto a canvas the way a mark is drawn.
 template <typename Draw>
-void Paint(QImage& target, const Draw& draw) {
-  imaging::Canvas painter(target);
+void Paint(QImage& target, const imaging::Stop& stop, const Draw& draw) {
+  imaging::Canvas painter(target, stop);
   painter.SetAntialias(true);
   painter.SetInterpolation(imaging::Interpolation::HighQualityBilinear);
   draw(painter);
@@ -55,7 +55,7 @@ std::optional<imaging::Outcome> Mark::Run(Flow& flow) const {
     const auto [top, bottom] = Band(size);
     flow.Over(
         std::make_unique<imaging::BandRows>(*flow.rows, top, bottom, [this, at](QImage& pixels, int first) {
-          Paint(pixels, [&](imaging::Canvas& painter) { Draw(painter, at + QPointF(0, -first)); });
+          Paint(pixels, stop_, [&](imaging::Canvas& painter) { Draw(painter, at + QPointF(0, -first)); });
         }));
     return std::nullopt;
   }
@@ -63,20 +63,20 @@ std::optional<imaging::Outcome> Mark::Run(Flow& flow) const {
   const QSize size = flow.picture.Size();
   if (TooNarrow(size)) return imaging::Outcome::Failed(imaging::Failure::Skipped);
   const QPointF at = WatermarkPoint(size, Box(), placing_.bottomRight, placing_.offset);
-  Paint(pixels, [&](imaging::Canvas& painter) { Draw(painter, at); });
+  Paint(pixels, stop_, [&](imaging::Canvas& painter) { Draw(painter, at); });
   return std::nullopt;
 }
 
 TextMark::TextMark(const Placing& placing, QString text, QRgb argb, QFont font)
     : Mark(placing), text_(std::move(text)), argb_(argb), font_(std::move(font)) {
   QImage probe = imaging::NewBitmap(QSize(1, 1));
-  Paint(probe, [&](imaging::Canvas& painter) { box_ = painter.MeasureText(text_, font_); });
+  Paint(probe, imaging::Stop(), [&](imaging::Canvas& painter) { box_ = painter.MeasureText(text_, font_); });
 }
 
 void TextMark::Draw(imaging::Canvas& painter, QPointF at) const { painter.DrawText(text_, at, font_, argb_); }
 
 PictureMark::PictureMark(const Placing& placing, imaging::Source mark, const imaging::ColorMatrix& matrix)
-    : Mark(placing), file_(std::move(mark)), matrix_(matrix) {}
+    : Mark(placing, mark.Run().stop), file_(std::move(mark)), matrix_(matrix) {}
 
 imaging::Outcome PictureMark::Prepare() {
   if (file_.ReadBytes()) picture_ = file_.Decode();

@@ -27,7 +27,9 @@ struct Placing {
 
 class Mark : public Step {
  public:
-  explicit Mark(const Placing& placing) : placing_(placing) {}
+  // stop: what a draw that scales asks between rows (a mark's picture drawn between pixels).
+  explicit Mark(const Placing& placing, imaging::Stop stop = imaging::Stop())
+      : placing_(placing), stop_(std::move(stop)) {}
   // A picture too narrow for the mark is decoded whole, so that a damaged one still reads so.
   bool TakesRows(QSize in) const override;
   Hold Holds(QSize in, bool rows) const override;
@@ -46,6 +48,7 @@ class Mark : public Step {
   // is not past first).
   std::pair<int, int> Band(QSize picture) const;
   Placing placing_;
+  imaging::Stop stop_;
 };
 
 class TextMark : public Mark {

@@ -36,7 +36,8 @@ QImage Redraw(const imaging::Source& loaded, const QRectF& part, QSize canvas, c
   const QRectF whole(QPointF(0, 0), QSizeF(loaded.Size()));
   if (!rows.IsNull() && part == whole && dest == QRectF(QPointF(0, 0), QSizeF(canvas))) {
     // The opaque picture covers the canvas: what is drawn is the canvas, with no bitmap beneath.
-    QImage made = imaging::DrawnWhole(rows, canvas, imaging::Interpolation::HighQualityBicubic);
+    QImage made =
+        imaging::DrawnWhole(rows, canvas, imaging::Interpolation::HighQualityBicubic, loaded.Run().stop);
     if (made.format() == QImage::Format_RGB32) made.reinterpretAsFormat(QImage::Format_ARGB32);
     return made;
   }
@@ -45,7 +46,7 @@ QImage Redraw(const imaging::Source& loaded, const QRectF& part, QSize canvas, c
     if (bitmap.isNull()) return QImage();
     bool done = false;
     {
-      imaging::Canvas painter(bitmap);
+      imaging::Canvas painter(bitmap, loaded.Run().stop);
       painter.SetInterpolation(imaging::Interpolation::HighQualityBicubic);
       if (fill) painter.FillRect(QRect(QPoint(0, 0), canvas), *fill);
       done = painter.IsValid() && painter.DrawImage(rows, part, dest);
@@ -61,7 +62,7 @@ QImage Redraw(const imaging::Source& loaded, const QRectF& part, QSize canvas, c
   if (!stored.IsNull()) {
     bool done = false;
     {
-      imaging::Canvas painter(bitmap);
+      imaging::Canvas painter(bitmap, loaded.Run().stop);
       painter.SetInterpolation(imaging::Interpolation::HighQualityBicubic);
       if (fill) painter.FillRect(bitmap.rect(), *fill);
       done = painter.IsValid() &&
@@ -76,7 +77,7 @@ QImage Redraw(const imaging::Source& loaded, const QRectF& part, QSize canvas, c
   if (picture.IsNull()) return QImage();
   {
     // The canvas must be gone before the bitmap leaves: it paints on the bitmap's pixels.
-    imaging::Canvas painter(bitmap);
+    imaging::Canvas painter(bitmap, loaded.Run().stop);
     if (!painter.IsValid()) return QImage();
     painter.SetInterpolation(imaging::Interpolation::HighQualityBicubic);
     if (fill) painter.FillRect(bitmap.rect(), *fill);

@@ -152,7 +152,7 @@ QImage Resize::Made(const imaging::Source& source) const {
       QImage canvas = imaging::NewBitmap(target, source.Deep());
       if (canvas.isNull()) return QImage();
       {
-        imaging::Canvas painter(canvas);
+        imaging::Canvas painter(canvas, source.Run().stop);
         painter.FillRect(QRect(QPoint(0, 0), target), fill_);
         painter.DrawImage(imaging::Thumbnail(source, placed->size()), *placed);
       }
@@ -171,7 +171,7 @@ QImage Resize::Made(const imaging::Source& source) const {
       if (covering.isNull() || canvas.isNull()) return QImage();
       {
         // The thumbnail has the covering size, so its window is copied 1:1.
-        imaging::Canvas painter(canvas);
+        imaging::Canvas painter(canvas, source.Run().stop);
         painter.DrawImage(imaging::Picture(covering, covering.size()),
                           QRectF(window->topLeft(), QSizeF(target)), Whole(target));
       }

@@ -10,6 +10,7 @@
 #include "formats/jpeg/JpegCodec.h"
 #include "imaging/Save.h"
 #include "imaging/Source.h"
+#include "imaging/Thumbnail.h"
 #include "picture/Picture.h"
 #include "picture/Stop.h"
 
@@ -243,12 +244,18 @@ TEST(CodecDetails, EncodersAndTheJpegDecoderGiveUpForAStop) {
     EXPECT_FALSE(Encode(picture, type, {}, EncoderOptions(), Stop([] { return false; })).isEmpty())
         << type->name;
   }
-  // The decoder asks the stop it is handed; a source hands it the stop of its thread's scope.
+  // The decoder asks the stop it is handed; a source hands it the stop of its run, and so does a
+  // thumbnail's resampling.
   EXPECT_TRUE(DecodeJpeg(jpeg, 8, false, Stop([] { return true; })).isNull());
   EXPECT_FALSE(DecodeJpeg(jpeg, 8, false, Stop([] { return false; })).isNull());
-  const StopScope stop([] { return true; });
-  EXPECT_TRUE(Source::FromMemory(jpeg).Decode().IsNull());
-  EXPECT_TRUE(stop.GaveUp());
+  RunContext run;
+  run.stop = Stop([] { return true; });
+  EXPECT_TRUE(Source::FromMemory(jpeg, run).Decode().IsNull());
+  EXPECT_TRUE(run.stop.GaveUp());
+  const Picture decoded = Source::FromMemory(jpeg).Decode();
+  ASSERT_FALSE(decoded.IsNull());
+  EXPECT_TRUE(Thumbnail(decoded, QSize(30, 20), run.stop).isNull());
+  EXPECT_FALSE(Thumbnail(decoded, QSize(30, 20)).isNull());
 }
 
 TEST(CodecDetails, EncoderLookupIsExact) {
