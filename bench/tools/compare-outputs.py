@@ -372,6 +372,12 @@ def deep_text(d):
     return text
 
 
+def crash_text(rc):
+    """"A crashed (signal 11)" where a side was ended by a signal (the shell's exit status 128 + N)."""
+    parts = ["%s crashed (signal %d)" % (side, int(v) - 128) for side, v in zip("AB", rc) if v.isdigit() and int(v) > 128]
+    return ", ".join(parts)
+
+
 def job_of(run):
     return run.split(".")[0]
 
@@ -399,7 +405,7 @@ def summary(rows, md_path):
         if not lines_ok:
             j["other"]["other lines"] += 1
         if not rc_ok:
-            j["other"]["other status"] += 1
+            j["other"][crash_text(r["rc"]) or "other status"] += 1
         j["differ"] += r["differ"]
         j["examined"] += len(r["details"])
         for d in r["details"]:
@@ -512,6 +518,9 @@ def report(directory, tsv):
         print("\nunstable inputs, not counted (%d files; UNSTABLE=%s):" % (unstable_total, UNSTABLE.pattern))
         for run, d in unstable_seen[:4]:
             print("  %s %s: max d %s, alpha d %s" % (run, d["path"], levels(d.get("max_diff")), levels(d.get("alpha_diff"))))
+    crashed = [r for r in rows if not r.get("missing") and crash_text(r["rc"])]
+    if crashed:
+        print("\nCRASHED: %d runs: %s" % (len(crashed), ", ".join("%s (%s)" % (r["run"], crash_text(r["rc"])) for r in crashed[:8])))
     table = summary(rows, re.sub(r"\.tsv$", "", tsv) + ".summary.md")
     print("\nby job setting (also in %s):" % (re.sub(r"\.tsv$", "", tsv) + ".summary.md"))
     print("\n".join(table))
@@ -526,9 +535,10 @@ def report(directory, tsv):
               % (n, total_files - unstable_total, extra))
         return 0
     files = sum(r.get("differ", 0) for r in rows)
-    print("verdict: DIFFERENT: %d of %d runs (%d with other files: %d files, %d with other names, %d with other lines or status, %d not run);"
+    print("verdict: DIFFERENT: %d of %d runs (%d with other files: %d files, %d with other names, %d with other lines or status, %d not run%s);"
           " of %d files examined: largest channel difference %s/255, lowest PSNR %s dB, alpha differs in %d, metadata in %d"
-          % (different, n, bad["files"], files, bad["names"], bad["lines"], bad["missing"], len(examined), levels(worst_d),
+          % (different, n, bad["files"], files, bad["names"], bad["lines"], bad["missing"],
+             (", %d CRASHED" % len(crashed)) if crashed else "", len(examined), levels(worst_d),
              "%.1f" % worst_psnr if worst_psnr != float("inf") else "inf", alpha_files, meta_files))
     return 1
 
