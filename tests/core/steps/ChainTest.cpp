@@ -217,6 +217,19 @@ TEST_F(ChainTest, RunsRowsAndWholePicturesToTheOutput) {
   }
 }
 
+// A picture a step draws is handed on in its own memory, also where the working format reads its
+// opaque pixels as RGB32: a copy would hold a canvas more than the chain reserved.
+TEST(Flow, AWholePictureIsHandedOnWithoutACopy) {
+  for (const QImage::Format format : {QImage::Format_ARGB32, QImage::Format_RGB32}) {
+    QImage made(64, 48, format);
+    made.fill(kRed);
+    const uchar* bits = made.constBits();
+    const Flow flow = Flow::Whole(std::move(made));
+    EXPECT_EQ(flow.picture.Pixels().constBits(), bits) << format;
+    EXPECT_EQ(flow.picture.Size(), QSize(64, 48));
+  }
+}
+
 // Every way a chain stops short writes nothing and names its cause.
 TEST_F(ChainTest, AChainThatStopsWritesNothing) {
   const QString source = Picture("a.png");
