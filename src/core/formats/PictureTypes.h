@@ -25,6 +25,7 @@ namespace vorlanta::imaging {
 enum class Format { Unknown, Jpeg, Png, Bmp, Gif, Tiff, Webp, Avif, Heic };
 
 class RowReader;
+struct CopyEdit;
 
 // What a type's header says its decode will be (Decoder::measure).
 struct TypeHeader {
@@ -143,6 +144,9 @@ struct PictureType {
   bool retriesThroughBitmap = false;
   bool acceptsBitmapRetry = false;
   bool plainBitmap = false;  // the type such a retry goes through (BMP)
+  // A copy of a file with the run's metadata choices made on its own bytes (CopyEdit.h); null
+  // where the file's layout cannot be edited so. nullptr: its copies are written instead.
+  QByteArray (*editCopy)(const QByteArray& file, const CopyEdit& edit) = nullptr;
 };
 
 // The type a retry through a plain bitmap goes through; nullptr when none is written.

@@ -9,9 +9,9 @@
 #include <optional>
 #include <vector>
 
+#include "formats/CopyEdit.h"
 #include "formats/PictureTypes.h"
 #include "imaging/Carried.h"
-#include "imaging/StrippedCopy.h"
 #include "io/AtomicFile.h"
 #include "io/FileBeginning.h"
 #include "io/Outcome.h"

@@ -123,7 +123,7 @@ class Source {
   PhotoMeta Meta() const;
   // The bytes of a copy of the file under the run's PhotoPolicy: the file's own, or,
   // where the run strips metadata or the position, the file with those taken out and its picture
-  // data untouched (see StrippedCopy.h). Null when that edit cannot be made (a type or a layout
+  // data untouched (see formats/CopyEdit.h). Null when that edit cannot be made (a type or a layout
   // that is not edited, a file that holds no picture): the picture is then written instead, or
   // not copied.
   QByteArray CopyBytes() const;

@@ -2,10 +2,10 @@
 // nor read or write beyond them (the sanitizer build runs this too).
 #include <gtest/gtest.h>
 
+#include "formats/CopyEdit.h"
 #include "formats/PictureTypes.h"
 #include "imaging/Save.h"
 #include "imaging/Source.h"
-#include "imaging/StrippedCopy.h"
 #include "support/PhotoMetadata.h"
 #include "support/TestProfiles.h"
 

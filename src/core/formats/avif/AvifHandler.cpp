@@ -1,9 +1,12 @@
 #include <QCoreApplication>
 
+#include "formats/CopyEdit.h"
 #include "formats/PictureTypes.h"
 #include "formats/avif/AvifCodec.h"
 
 namespace vorlanta::imaging {
+
+QByteArray EditHeif(const QByteArray& file, const CopyEdit& edit);  // heif/HeifCopy.cpp
 
 PictureType AvifHandler() {
   PictureType t;
@@ -31,6 +34,7 @@ PictureType AvifHandler() {
   t.filterByExtension = true;
   t.encoderBytes = 16;  // the AV1 encoder: 13.2 measured
   t.turnsByTransform = true;
+  t.editCopy = EditHeif;
   return t;
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "formats/Completeness.h"
+#include "formats/CopyEdit.h"
 #include "formats/PictureTypes.h"
 #include "formats/bmp/BmpEncoder.h"
 #include "formats/bmp/BmpReader.h"
@@ -11,6 +12,9 @@
 #include "picture/Resolution.h"
 
 namespace vorlanta::imaging {
+
+QByteArray EditBmp(const QByteArray& file, const CopyEdit& edit);  // BmpCopy.cpp
+
 namespace {
 
 // Qt reports a top-down BMP's height as negative; the header's rows are the size.
@@ -58,6 +62,7 @@ PictureType BmpHandler() {
   t.previewReader = true;
   t.alpha = true;
   t.plainBitmap = true;
+  t.editCopy = EditBmp;
   return t;
 }
 

@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 
 #include "formats/Completeness.h"
+#include "formats/CopyEdit.h"
 #include "formats/PictureTypes.h"
 #include "formats/gif/GifEncoder.h"
 #include "formats/gif/GifHeader.h"
@@ -8,6 +9,9 @@
 #include "io/FileBeginning.h"
 
 namespace vorlanta::imaging {
+
+QByteArray EditGif(const QByteArray& file, const CopyEdit& edit);  // GifCopy.cpp
+
 namespace {
 
 // Qt measures a GIF by other rules than it decodes by (it takes a frame's extent for a screen ten
@@ -44,6 +48,7 @@ PictureType GifHandler() {
   t.conversionCaption = QT_TRANSLATE_NOOP("ConvertTab", "GIF格式文件(*.gif)");
   t.conversionIndex = 2;
   t.alpha = true;
+  t.editCopy = EditGif;
   return t;
 }
 

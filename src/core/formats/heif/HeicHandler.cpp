@@ -1,7 +1,10 @@
+#include "formats/CopyEdit.h"
 #include "formats/PictureTypes.h"
 #include "formats/heif/HeifCodec.h"
 
 namespace vorlanta::imaging {
+
+QByteArray EditHeif(const QByteArray& file, const CopyEdit& edit);  // heif/HeifCopy.cpp
 
 // A file of several pictures gives its primary one. Written where libheif has an HEVC encoder
 // (outputs named .heic or .heif), but no conversion target: the list keeps its items.
@@ -30,6 +33,7 @@ PictureType HeicHandler() {
   t.encoderPresent = HeicEncoderPresent;
   t.encoderBytes = 20;  // x265: 16.6 measured (a 48.8 Mpx photograph marked on one thread)
   t.turnsByTransform = true;
+  t.editCopy = EditHeif;
   return t;
 }
 

@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <QtEndian>
 
+#include "formats/CopyEdit.h"
 #include "formats/PictureTypes.h"
 #include "formats/jpeg/JpegCodec.h"
 #include "formats/jpeg/JpegMetadata.h"
@@ -10,6 +11,9 @@
 #include "picture/Resolution.h"
 
 namespace vorlanta::imaging {
+
+QByteArray EditJpeg(const QByteArray& file, const CopyEdit& edit);  // JpegCopy.cpp
+
 namespace {
 
 std::optional<TypeHeader> Measure(QIODevice& device) {
@@ -76,6 +80,7 @@ PictureType JpegHandler() {
   t.encodedBytes = 1;
   t.copyStatesResolution = true;
   t.acceptsBitmapRetry = true;
+  t.editCopy = EditJpeg;
   return t;
 }
 

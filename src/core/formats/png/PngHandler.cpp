@@ -2,6 +2,7 @@
 #include <QIODevice>
 #include <QtEndian>
 
+#include "formats/CopyEdit.h"
 #include "formats/PictureTypes.h"
 #include "formats/png/PngDecoder.h"
 #include "formats/png/PngEncoder.h"
@@ -12,6 +13,9 @@
 #include "picture/Resolution.h"
 
 namespace vorlanta::imaging {
+
+QByteArray EditPng(const QByteArray& file, const CopyEdit& edit);  // PngCopy.cpp
+
 namespace {
 
 // Every chunk up to the end must lie within the file: libpng allocates what a chunk claims, so a
@@ -64,6 +68,7 @@ PictureType PngHandler() {
   t.alpha = true;
   t.iccProfile = true;
   t.metadata = true;
+  t.editCopy = EditPng;
   return t;
 }
 

@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <optional>
 
+#include "formats/CopyEdit.h"
 #include "formats/PictureTypes.h"
 #include "formats/qt/QtDecoder.h"
 #include "formats/tiff/TiffEncoder.h"
@@ -12,6 +13,8 @@
 #include "picture/Orientation.h"
 
 namespace vorlanta::imaging {
+
+QByteArray EditedTiff(const QByteArray& file, const CopyEdit& edit);  // TiffStrip.cpp
 
 PictureType TiffHandler() {
   PictureType t;
@@ -49,6 +52,7 @@ PictureType TiffHandler() {
   t.metadata = true;
   t.takesQualityRoutine = true;
   t.retriesThroughBitmap = true;
+  t.editCopy = EditedTiff;
   return t;
 }
 

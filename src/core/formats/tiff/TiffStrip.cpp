@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "imaging/StrippedCopy.h"
+#include "formats/CopyEdit.h"
 #include "picture/Metadata.h"
 
 namespace vorlanta::imaging {

@@ -1,10 +1,13 @@
 #include <QCoreApplication>
 
+#include "formats/CopyEdit.h"
 #include "formats/PictureTypes.h"
 #include "formats/webp/WebpCodec.h"
 #include "picture/Metadata.h"
 
 namespace vorlanta::imaging {
+
+QByteArray EditWebp(const QByteArray& file, const CopyEdit& edit);  // WebpCopy.cpp
 
 // Animated files give their first frame.
 PictureType WebpHandler() {
@@ -32,6 +35,7 @@ PictureType WebpHandler() {
   t.metadata = true;
   t.filterByExtension = true;
   t.encoderBytes = 6;  // libwebp: 5.0 measured
+  t.editCopy = EditWebp;
   return t;
 }
 

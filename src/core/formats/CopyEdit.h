@@ -1,9 +1,11 @@
 // A byte copy that keeps to a run's choices: what the run leaves out is taken out of the file's own
-// bytes, and the picture's coded data is copied untouched (no re-encoding).
+// bytes, and the picture's coded data is copied untouched (no re-encoding). Each type's handler
+// makes its own edit (PictureType::editCopy, in its folder's <Type>Copy.cpp).
 #pragma once
 
 #include <QByteArray>
 #include <QSize>
+#include <QSizeF>
 
 #include "formats/PictureTypes.h"
 #include "picture/Photo.h"
@@ -27,12 +29,15 @@ struct CopyEdit {
   QSizeF dpi;
 };
 
-// The file's bytes with the edit made; null when the type or the file's layout cannot be edited so
-// (BigTIFF, a HEIF item in pieces or XMP that no longer fits its place, a damaged
-// structure): the picture is then written instead.
+// The file's bytes with the edit made by its type's handler; null when the type or the file's
+// layout cannot be edited so (BigTIFF, a HEIF item in pieces or XMP that no longer fits its place,
+// a damaged structure): the picture is then written instead.
 QByteArray EditedCopy(const QByteArray& file, Format kind, const CopyEdit& edit);
 
-// The TIFF part of EditedCopy (TiffStrip.cpp).
-QByteArray EditedTiff(const QByteArray& file, const CopyEdit& edit);
+// What the edits share: the file's bytes, whether prefix stands at at, and the metadata that an
+// edit puts in place of the file's (the orientation alone, or the fitted parts).
+const uchar* CopyBytesOf(const QByteArray& b);
+bool HasPrefix(const QByteArray& b, qsizetype at, const char* prefix);
+PhotoMeta Inserted(const CopyEdit& edit);
 
 }  // namespace vorlanta::imaging
