@@ -138,7 +138,17 @@ def at8_difference(a, b, alpha):
 
 # Why two files differ, from what examine() found. Exact alpha and kept depth are the engine's
 # intended changes; the report counts each cause so that every difference is accounted for.
-LEVEL = 1 / 255
+def within(x, n):
+    """A fraction of full scale at most n 8-bit levels (ImageMagick prints six digits)."""
+    return x is not None and x * 255 <= n + 0.005
+
+
+def spread(x):
+    """An 8-bit difference as a bucket, so that the causes can be counted."""
+    for n in (1, 2, 4, 8, 16):
+        if within(x, n):
+            return "<= %d level%s" % (n, "s" if n > 1 else "")
+    return "> 16 levels"
 
 
 def cause(d):
@@ -154,23 +164,23 @@ def cause(d):
         return "not compared"
     if d["max_diff"] == 0 and d["alpha_diff"] == 0:
         return "metadata only" if meta else "same pixels, other bytes"
-    why = "pixels"
+    alpha = a["alpha"] or b["alpha"]
     at8 = d.get("at8")
     if a["depth"] != b["depth"] or a["channels"] != b["channels"]:
-        why = "depth %d>%d" % (a["depth"], b["depth"]) if a["depth"] != b["depth"] else "channels"
+        why = "depth %d>%d" % (a["depth"], b["depth"]) if a["depth"] != b["depth"] else "channels %s>%s" % (a["channels"], b["channels"])
         if at8 and at8["max_diff"] is not None:
-            if at8["max_diff"] <= LEVEL + 1e-9 and (at8.get("alpha_diff") or 0) <= LEVEL + 1e-9:
+            if within(at8["max_diff"], 1) and (not alpha or within(at8.get("alpha_diff"), 1)):
                 why += ", same at 8 bits (1 level)"
-            elif (at8.get("alpha_diff") or 0) <= LEVEL + 1e-9 and (at8.get("over_black") or 0) <= 2 * LEVEL + 1e-9:
+            elif alpha and within(at8.get("alpha_diff"), 1) and within(at8.get("over_black"), 2):
                 why += ", colour under alpha at 8 bits"
             else:
-                why += ", pixels differ at 8 bits"
-    elif d["alpha_diff"] == 0 and d.get("over_black") is not None and d["over_black"] <= 2 * LEVEL + 1e-9:
+                why += ", at 8 bits %s" % spread(max(at8["max_diff"], at8.get("alpha_diff") or 0))
+    elif alpha and d["alpha_diff"] == 0 and within(d.get("over_black"), 2):
         why = "colour under alpha (over black <= 2 levels)"
-    elif d["alpha_diff"] == 0 and d["max_diff"] <= LEVEL + 1e-9:
-        why = "colour 1 level"
-    elif d["alpha_diff"] == 0 and d.get("over_black") is not None:
-        why = "colour under alpha"
+    elif alpha and d["alpha_diff"] == 0:
+        why = "colour under alpha, over black %s" % spread(d.get("over_black"))
+    else:
+        why = "pixels %s" % spread(max(d["max_diff"], d["alpha_diff"]))
     return why + (" + metadata" if meta else "")
 
 
@@ -413,7 +423,7 @@ def summary(rows, md_path):
     head = "| job setting | runs identical | files | differing files | causes (of the files examined) | runs that differ |"
     out = [head, "|---|---:|---:|---:|---|---|"]
     for name, j in jobs.items():
-        causes = ", ".join("%s %d" % kv for kv in j["causes"].most_common())
+        causes = "; ".join("%d %s" % (n, c) for c, n in j["causes"].most_common())
         if j["examined"] < j["differ"]:
             causes += " (%d of %d examined)" % (j["examined"], j["differ"])
         causes = "; ".join(([causes] if causes else []) + ["%s: %d runs" % kv for kv in j["other"].items()])
@@ -484,6 +494,7 @@ def report(directory, tsv):
         worst_psnr = min([worst_psnr] + psnrs)
         alpha_files += alphas
         meta_files += metas
+    unexamined = [(r["run"], p) for r in rows if not r.get("missing") for p in r["differ_paths"][len(r["details"]):]]
     with open(tsv, "w") as f:
         f.write("run\tpath\tA\tB\tbytes A\tbytes B\tmax diff (8-bit levels)\tPSNR dB\talpha diff\tover black diff\tmetadata"
                 "\tabove 8 bits\tcause\n")
@@ -496,6 +507,8 @@ def report(directory, tsv):
                                levels(d["alpha_diff"]) if d.get("alpha_diff") is not None else "-",
                                levels(d["over_black"]) if "over_black" in d else "-", meta_text(d),
                                deep_text(d), d.get("cause") or cause(d)]) + "\n")
+        for run, path in unexamined:
+            f.write("\t".join([run, path] + ["-"] * 10 + ["not examined"]) + "\n")
     if examined:
         print("\nfirst differing files (all in %s):" % tsv)
         for run, d in examined[:30]:
