@@ -21,8 +21,22 @@ class QIODevice;
 
 namespace vorlanta::imaging {
 
-// In the order of the type filter.
-enum class Format { Unknown, Jpeg, Png, Bmp, Gif, Tiff, Webp, Avif, Heic };
+// The registry: every type's handler, one line each, in the order of the type filter. Each line
+// names the function its folder defines: PictureType <Name>Handler().
+#define VORLANTA_PICTURE_TYPES(HANDLER) \
+  HANDLER(Jpeg)                         \
+  HANDLER(Png)                          \
+  HANDLER(Bmp)                          \
+  HANDLER(Gif)                          \
+  HANDLER(Tiff)                         \
+  HANDLER(Webp)                         \
+  HANDLER(Avif)                         \
+  HANDLER(Heic)
+
+// In the order of the type filter: one for each line of the registry, named as it is.
+#define VORLANTA_FORMAT(Name) Name,
+enum class Format { Unknown, VORLANTA_PICTURE_TYPES(VORLANTA_FORMAT) };
+#undef VORLANTA_FORMAT
 
 class RowReader;
 struct CopyEdit;
@@ -151,18 +165,6 @@ struct PictureType {
 
 // The type a retry through a plain bitmap goes through; nullptr when none is written.
 const PictureType* PlainBitmapType();
-
-// The registry: every type's handler, one line each, in the order of the type filter. Each line
-// names the function its folder defines: PictureType <Name>Handler().
-#define VORLANTA_PICTURE_TYPES(HANDLER) \
-  HANDLER(Jpeg)                         \
-  HANDLER(Png)                          \
-  HANDLER(Bmp)                          \
-  HANDLER(Gif)                          \
-  HANDLER(Tiff)                         \
-  HANDLER(Webp)                         \
-  HANDLER(Avif)                         \
-  HANDLER(Heic)
 
 #define VORLANTA_DECLARE_HANDLER(Name) PictureType Name##Handler();
 VORLANTA_PICTURE_TYPES(VORLANTA_DECLARE_HANDLER)
