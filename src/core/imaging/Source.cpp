@@ -213,7 +213,8 @@ QByteArray Source::CopyBytes() const {
   // The turn stays with the pixels, so that the copy shows as its source.
   edit.orientation = header_.orientation;
   edit.stored = header_.size;
-  if (edit.all && Type()->copyStatesResolution) edit.dpi = Meta().dpi;
+  // A file of no known type has no handler (and its copy no edit).
+  if (edit.all && Type() && Type()->copyStatesResolution) edit.dpi = Meta().dpi;
   if (!edit.all) edit.carried = FittedMetadata(Meta(), {header_.size, 0, true});
   const QByteArray edited = EditedCopy(bytes_, header_.kind, edit);
   if (edited.isNull() || edited == bytes_) return edited.isNull() ? QByteArray() : bytes_;

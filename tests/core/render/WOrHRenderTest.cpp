@@ -80,6 +80,14 @@ TEST_F(WOrHRenderTest, UnreadableSourceIsCopiedAndReportedAsNotMade) {
   ASSERT_TRUE(WriteBytes(Path("d.jpg"), "damaged"));
   EXPECT_FALSE(ThumbWOrHFast({}, Path("d.jpg"), Path("d_s.jpg"), Side::Width, 100, true, false));
   EXPECT_EQ(ReadBytes(Path("d_s.jpg")), QByteArray("damaged"));
+  // Where the run strips metadata, a file of no known type cannot be edited: it fails, uncopied.
+  imaging::PhotoPolicy strip;
+  strip.keepMetadata = false;
+  EXPECT_EQ(
+      ThumbWOrHFast(imaging::RunContext(strip), Path("d.jpg"), Path("d_t.jpg"), Side::Width, 100, true, false)
+          .Cause(),
+      imaging::Failure::NotAPicture);
+  EXPECT_FALSE(QFileInfo::exists(Path("d_t.jpg")));
 }
 
 TEST_F(WOrHRenderTest, FailedCopyIsReportedAndRefusedOutputIsKept) {
