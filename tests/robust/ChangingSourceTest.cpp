@@ -68,7 +68,7 @@ TEST(ChangingSources, ASourceThatBecomesAPipeFailsAtOnce) {
     SwappingUi ui(src + "/b.jpg", output);
     QElapsedTimer timer;
     timer.start();
-    RunBounded(job.name, 60s, [&] { job.run(ListWithSubfolders(src), out, ui); });
+    RunBounded(job.name, 60s, [&] { job.run(ListWithSubfolders(src), out, ui, {}); });
     std::printf("%s: %lld ms\n", job.name, static_cast<long long>(timer.elapsed()));
     ASSERT_EQ(ui.lines.size(), 3) << job.name;
     EXPECT_EQ(ui.lines[1], src + "/b.jpg" + job.failure) << job.name;
@@ -89,7 +89,7 @@ TEST(ChangingSources, EachSourceIsOpenedOnce) {
     for (const char* name : kNames)
       ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(src + '/' + name).constData(), IN_OPEN), 0);
     ScriptedUi ui;
-    RunBounded(job.name, 60s, [&] { job.run(ListWithSubfolders(src), out, ui); });
+    RunBounded(job.name, 60s, [&] { job.run(ListWithSubfolders(src), out, ui, {}); });
     std::map<int, int> opens;
     alignas(inotify_event) char buffer[4096];
     for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {

@@ -41,7 +41,7 @@ TEST_P(Collision, TwoPicturesOfOneNameWrittenFlat) {
   list.currentFolder = dir_.path();
   list.items = {{dir_.filePath("x1/same.png")}, {dir_.filePath("x2/same.png")}};
   AllowingUi ui;
-  ASSERT_EQ(job.run(list, dir_.filePath("out"), ui), jobs::JobOutcome::Finished);
+  ASSERT_EQ(job.run(list, dir_.filePath("out"), ui, {}), jobs::JobOutcome::Finished);
   EXPECT_EQ(ui.lines, (QStringList{dir_.filePath("x1/same.png") + job.success,
                                    dir_.filePath("x2/same.png") + job.failure}));
   EXPECT_EQ(ui.causes, (std::vector<Failure>{Failure::None, Failure::WrittenByRun}));
@@ -59,7 +59,7 @@ TEST_P(Collision, AnOutputThatIsAnotherPictureOfTheRun) {
   ASSERT_TRUE(WritePicture(dir_.filePath(other), QSize(96, 60)));
   const QByteArray before = ReadBytes(dir_.filePath(other));
   AllowingUi ui;
-  ASSERT_EQ(job.run(jobs::ReadSourceList(dir_.path(), jobs::TypeFilter(), false), dir_.path(), ui),
+  ASSERT_EQ(job.run(jobs::ReadSourceList(dir_.path(), jobs::TypeFilter(), false), dir_.path(), ui, {}),
             jobs::JobOutcome::Finished);
   const int line = int(ui.lines.indexOf(dir_.filePath(name) + job.failure));
   ASSERT_GE(line, 0) << ui.lines.join('\n').toStdString();

@@ -40,9 +40,9 @@ template <typename Values>
 jobs::JobOutcome WithOutput(Values values, const QString& folder,
                             jobs::JobOutcome (*run)(const jobs::SourceList&, Values&, jobs::JobUi&,
                                                     const jobs::RunOptions&),
-                            const jobs::SourceList& list, jobs::JobUi& ui) {
+                            const jobs::SourceList& list, jobs::JobUi& ui, const jobs::RunOptions& options) {
   values.output.folder = folder;
-  return run(list, values, ui, jobs::RunOptions{});
+  return run(list, values, ui, options);
 }
 
 std::vector<JobCase> MakeJobs() {
@@ -54,40 +54,41 @@ std::vector<JobCase> MakeJobs() {
   std::vector<JobCase> jobsList;
 
   for (bool fast : {false, true}) {
-    jobsList.push_back({fast ? "PercentFast" : "PercentQuality", thumbOk, thumbFail,
-                        [fast](const SourceList& list, const QString& out, JobUi& ui) {
-                          PercentValues v;
-                          v.width = v.height = QStringLiteral("50");
-                          v.constraint = false;
-                          v.fast = fast;
-                          return WithOutput(v, out, &RunPercentJob, list, ui);
-                        },
-                        suffix("_s"),
-                        [](QSize s) -> std::optional<QSize> {
-                          const QSize half(int(qint64(s.width()) * 50 / 100),
-                                           int(qint64(s.height()) * 50 / 100));
-                          if (half.isEmpty()) return std::nullopt;
-                          return half;
-                        }});
+    jobsList.push_back(
+        {fast ? "PercentFast" : "PercentQuality", thumbOk, thumbFail,
+         [fast](const SourceList& list, const QString& out, JobUi& ui, const RunOptions& options) {
+           PercentValues v;
+           v.width = v.height = QStringLiteral("50");
+           v.constraint = false;
+           v.fast = fast;
+           return WithOutput(v, out, &RunPercentJob, list, ui, options);
+         },
+         suffix("_s"),
+         [](QSize s) -> std::optional<QSize> {
+           const QSize half(int(qint64(s.width()) * 50 / 100), int(qint64(s.height()) * 50 / 100));
+           if (half.isEmpty()) return std::nullopt;
+           return half;
+         }});
   }
   for (PixelMode mode : {PixelMode::Strict, PixelMode::Fill, PixelMode::Crop}) {
     static const char* names[] = {"PixelStrict", "PixelFill", "PixelCrop"};
-    jobsList.push_back({names[int(mode)], thumbOk, thumbFail,
-                        [mode](const SourceList& list, const QString& out, JobUi& ui) {
-                          PixelValues v;
-                          v.width = QStringLiteral("40");
-                          v.height = QStringLiteral("30");
-                          v.mode = mode;
-                          return WithOutput(v, out, &RunPixelJob, list, ui);
-                        },
-                        suffix("_s"), [](QSize) -> std::optional<QSize> { return QSize(40, 30); }});
+    jobsList.push_back(
+        {names[int(mode)], thumbOk, thumbFail,
+         [mode](const SourceList& list, const QString& out, JobUi& ui, const RunOptions& options) {
+           PixelValues v;
+           v.width = QStringLiteral("40");
+           v.height = QStringLiteral("30");
+           v.mode = mode;
+           return WithOutput(v, out, &RunPixelJob, list, ui, options);
+         },
+         suffix("_s"), [](QSize) -> std::optional<QSize> { return QSize(40, 30); }});
   }
   jobsList.push_back({"WidthOrHeight", QStringLiteral("创建缩略图成功。"), QStringLiteral("没有创建缩略图。"),
-                      [](const SourceList& list, const QString& out, JobUi& ui) {
+                      [](const SourceList& list, const QString& out, JobUi& ui, const RunOptions& options) {
                         WOrHValues v;
                         v.direction = Direction::Width;
                         v.width = QStringLiteral("32");
-                        return WithOutput(v, out, &RunWOrHJob, list, ui);
+                        return WithOutput(v, out, &RunWOrHJob, list, ui, options);
                       },
                       suffix("_s"),
                       [](QSize s) -> std::optional<QSize> {
@@ -107,10 +108,10 @@ std::vector<JobCase> MakeJobs() {
   for (int target = 0; target < 5; ++target) {
     jobsList.push_back(
         {convertNames[target], QStringLiteral("类型转换成功！"), QStringLiteral("没有进行类型转换！"),
-         [target](const SourceList& list, const QString& out, JobUi& ui) {
+         [target](const SourceList& list, const QString& out, JobUi& ui, const RunOptions& options) {
            ConvertValues v;
            v.target = imaging::ConversionTarget(target);
-           return WithOutput(v, out, &RunConvertJob, list, ui);
+           return WithOutput(v, out, &RunConvertJob, list, ui, options);
          },
          [target](const QString& n) { return WithExtension(n, extensions[target]); }, &Same, false,
          [target](const QString& n, QSize) -> std::optional<bool> {
@@ -121,10 +122,10 @@ std::vector<JobCase> MakeJobs() {
          true});
   }
   jobsList.push_back({"Crop", QStringLiteral("剪裁完成！"), QStringLiteral("剪裁失败！"),
-                      [](const SourceList& list, const QString& out, JobUi& ui) {
+                      [](const SourceList& list, const QString& out, JobUi& ui, const RunOptions& options) {
                         CropValues v;
                         v.left = v.top = v.right = v.bottom = QStringLiteral("1");
-                        return WithOutput(v, out, &RunCropJob, list, ui);
+                        return WithOutput(v, out, &RunCropJob, list, ui, options);
                       },
                       suffix("_c"),
                       [](QSize s) -> std::optional<QSize> {
@@ -132,25 +133,26 @@ std::vector<JobCase> MakeJobs() {
                         return QSize(s.width() - 2, s.height() - 2);
                       }});
   for (bool text : {true, false}) {
-    jobsList.push_back({text ? "WatermarkText" : "WatermarkPicture", QStringLiteral("增加水印标签完成！"),
-                        QStringLiteral("增加水印标签失败！"),
-                        [text](const SourceList& list, const QString& out, JobUi& ui) {
-                          WatermarkValues v;
-                          v.x = v.y = QStringLiteral("2");
-                          v.opacity = QStringLiteral("60");
-                          v.textMode = text;
-                          v.text = QStringLiteral("Vorlanta 水印");
-                          v.font.family = QStringLiteral("DejaVu Sans");
-                          v.picture = WatermarkPicture();
-                          return WithOutput(v, out, &RunWatermarkJob, list, ui);
-                        },
-                        suffix("_w"), &Same});
+    jobsList.push_back(
+        {text ? "WatermarkText" : "WatermarkPicture", QStringLiteral("增加水印标签完成！"),
+         QStringLiteral("增加水印标签失败！"),
+         [text](const SourceList& list, const QString& out, JobUi& ui, const RunOptions& options) {
+           WatermarkValues v;
+           v.x = v.y = QStringLiteral("2");
+           v.opacity = QStringLiteral("60");
+           v.textMode = text;
+           v.text = QStringLiteral("Vorlanta 水印");
+           v.font.family = QStringLiteral("DejaVu Sans");
+           v.picture = WatermarkPicture();
+           return WithOutput(v, out, &RunWatermarkJob, list, ui, options);
+         },
+         suffix("_w"), &Same});
   }
   jobsList.push_back({"Rename", QStringLiteral("重命名成功！"), QStringLiteral("重命名失败！"),
-                      [](const SourceList& list, const QString&, JobUi& ui) {
+                      [](const SourceList& list, const QString&, JobUi& ui, const RunOptions& options) {
                         RenameValues v;
                         v.prefix = QStringLiteral("pic");
-                        return RunRenameJob(list, v, ui, RunOptions{});
+                        return RunRenameJob(list, v, ui, options);
                       },
                       nullptr, &Same, true});
   return jobsList;

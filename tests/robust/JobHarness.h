@@ -20,7 +20,9 @@ struct JobCase {
   QString success;
   QString failure;
   // Runs the job over the list, writing below outputFolder (unused by the rename job).
-  std::function<jobs::JobOutcome(const jobs::SourceList&, const QString& outputFolder, jobs::JobUi&)> run;
+  std::function<jobs::JobOutcome(const jobs::SourceList&, const QString& outputFolder, jobs::JobUi&,
+                                 const jobs::RunOptions&)>
+      run;
   // The output's file name for a source file name; nothing for the rename job.
   std::function<QString(const QString& fileName)> outputName;
   // The output's size for a source of the given size, or nothing when the job must refuse it.

@@ -114,7 +114,7 @@ void RunAndCheck(const JobCase& job, const QString& src, const QString& out, con
   ScriptedUi ui;
   ui.overwrite = {{true, true}};
   vorlanta::jobs::JobOutcome outcome{};
-  RunBounded(job.name, 900s, [&] { outcome = job.run(ListWithSubfolders(src), out, ui); });
+  RunBounded(job.name, 900s, [&] { outcome = job.run(ListWithSubfolders(src), out, ui, {}); });
   ASSERT_EQ(outcome, vorlanta::jobs::JobOutcome::Finished) << qPrintable(ui.MessageTexts().join('\n'));
   ASSERT_EQ(ui.messages.size(), 1u) << qPrintable(ui.MessageTexts().join('\n'));  // the closing message only
 
@@ -205,6 +205,31 @@ TEST_P(EveryJob, DamagedAndForgedFiles) {
   QDir().mkpath(out);
   const Expectations expected = MakeHostileFolder(src);
   RunAndCheck(JobNamed(GetParam()), src, out, expected);
+}
+
+// Under every photo choice (each takes other paths: turned or stored decodes, copies edited to
+// strip what the run leaves out) a damaged or forged file still ends in its line, and the run in its
+// closing message, with no temporary left behind.
+TEST_P(EveryJob, DamagedAndForgedFilesUnderEveryPhotoChoice) {
+  const JobCase& job = JobNamed(GetParam());
+  for (int choice = 0; choice < 3; ++choice) {
+    QTemporaryDir dir;
+    const QString src = dir.filePath("src"), out = dir.filePath("out");
+    QDir().mkpath(out);
+    const Expectations expected = MakeHostileFolder(src);
+    vorlanta::jobs::RunOptions options;
+    options.photo.applyOrientation = choice != 0;
+    options.photo.keepMetadata = choice != 1;
+    options.photo.stripGps = choice == 2;
+    ScriptedUi ui;
+    ui.overwrite = {{true, true}};
+    vorlanta::jobs::JobOutcome outcome{};
+    RunBounded(job.name, 900s, [&] { outcome = job.run(ListWithSubfolders(src), out, ui, options); });
+    ASSERT_EQ(outcome, vorlanta::jobs::JobOutcome::Finished) << job.name << " choice " << choice;
+    EXPECT_EQ(ui.lines.size(), size_t(expected.size())) << job.name << " choice " << choice;
+    EXPECT_EQ(TemporariesBelow(out), QStringList()) << job.name << " choice " << choice;
+    EXPECT_EQ(TemporariesBelow(src), QStringList()) << job.name << " choice " << choice;
+  }
 }
 
 // The same files through each subcommand of vorlanta-batch: the process ends by itself with a line

@@ -131,7 +131,7 @@ TEST(Links, AtAnOutputName) {
       ScriptedUi refusing;
       refusing.overwrite = {{false, false}, {false, false}};
       jobs::JobUi& used = replace ? static_cast<jobs::JobUi&>(ui) : refusing;
-      job.run(jobs::ReadSourceList(src, {}, false), out, used);
+      job.run(jobs::ReadSourceList(src, {}, false), out, used, {});
 
       const QStringList& lines = replace ? ui.lines : refusing.lines;
       ASSERT_EQ(lines.size(), 2);

@@ -190,6 +190,12 @@ qint64 Source::TurnMemory(QSize decoded) const {
   return turn_ == 1 ? 0 : Area(decoded) * WorkingPixelBytes(header_.deep);
 }
 
+const PictureType* Source::Type() const {
+  static const PictureType kNone;
+  const PictureType* type = TypeOf(header_.kind);
+  return type ? type : &kNone;
+}
+
 QSize Source::SizeAt(int eighths) const {
   if (!IsReadable()) return QSize(0, 0);
   if (!Type()->decoder.decodeScaled) return Size();

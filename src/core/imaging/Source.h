@@ -142,8 +142,9 @@ class Source {
   qint64 TurnMemory(QSize decoded) const;
   QByteArray IccProfile() const;
   QSizeF FileResolution(const QByteArray& exif) const;
-  // The handler of a readable source's type.
-  const PictureType* Type() const { return TypeOf(header_.kind); }
+  // The handler of the source's type; for a source of no known type (one that is unreadable, or
+  // refused since), a handler that declares nothing, so that asking it a capability is safe.
+  const PictureType* Type() const;
   // Whether its reader gives rows (ReadsInRows, for a picture that is not turned).
   bool GivesRows() const;
   Picture InOutputColours(Picture picture) const;
