@@ -220,7 +220,7 @@ QByteArray Source::CopyBytes() const {
   edit.orientation = header_.orientation;
   edit.stored = header_.size;
   // A file of no known type has no handler (and its copy no edit).
-  if (edit.all && Type() && Type()->copyStatesResolution) edit.dpi = Meta().dpi;
+  if (edit.all && Type()->copyStatesResolution) edit.dpi = Meta().dpi;
   if (!edit.all) edit.carried = FittedMetadata(Meta(), {header_.size, 0, true});
   const QByteArray edited = EditedCopy(bytes_, header_.kind, edit);
   if (edited.isNull() || edited == bytes_) return edited.isNull() ? QByteArray() : bytes_;
