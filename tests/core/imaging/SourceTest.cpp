@@ -226,6 +226,29 @@ TEST(Unreadable, GivesANullPictureEverywhere) {
     const Picture picture = Load(path);
     EXPECT_TRUE(picture.IsNull()) << i;
     EXPECT_EQ(picture.Size(), QSize(0, 0)) << i;
+    // What a job may ask of it, under every copy choice, answers without a type to ask.
+    for (const bool keep : {true, false}) {
+      for (const bool gps : {false, true}) {
+        PhotoPolicy policy;
+        policy.keepMetadata = keep;
+        policy.stripGps = gps;
+        const Source source = Source::FromFile(path, RunContext(policy));
+        const QRect part(0, 0, 1, 1);
+        EXPECT_FALSE(source.IsReadable()) << i;
+        if (policy.CopiesWhole())
+          EXPECT_EQ(source.CopyBytes(), bytes) << i;
+        else
+          EXPECT_TRUE(source.CopyBytes().isNull()) << i;
+        EXPECT_EQ(source.Meta().dpi, QSizeF()) << i;
+        EXPECT_EQ(source.DecodeMemory(QSize(1, 1)) + source.RegionMemory(part) + source.RowsMemory(QSize()) +
+                      source.RowsOfRegionMemory(part) + source.DecodeForQualityMemory(QSizeF(1, 1)),
+                  0)
+            << i;
+        EXPECT_TRUE(source.Rows(QSize()).IsNull() && source.RowsOfRegion(part).IsNull()) << i;
+        EXPECT_TRUE(source.DecodeRegion(part).IsNull() && source.DecodeForQuality(QSizeF(1, 1)).IsNull())
+            << i;
+      }
+    }
   }
   EXPECT_TRUE(Load(dir.filePath("missing")).IsNull());
   EXPECT_TRUE(Load(dir.path()).IsNull());  // a folder
