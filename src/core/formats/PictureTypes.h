@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "picture/DecodeOptions.h"
 #include "picture/EncoderOptions.h"
 #include "picture/Photo.h"
 #include "picture/Stop.h"
@@ -63,14 +64,15 @@ struct Decoder {
   // the header takes); no value when the header cannot be read.
   std::optional<TypeHeader> (*measure)(QIODevice& device) = nullptr;
   // The first frame or page; null on failure.
-  QImage (*decode)(const QByteArray& bytes, const Stop& stop) = nullptr;
+  QImage (*decode)(const QByteArray& bytes, const DecodeOptions& options, const Stop& stop) = nullptr;
   // For a reader that can reduce while it decodes (JPEG's DCT scaling): each side at eighths / 8
   // (1 to 8), rounded up. A file cut short fails, unless acceptTruncated, which decodes what is
   // there and leaves the rest grey.
   QImage (*decodeScaled)(const QByteArray& bytes, int eighths, bool acceptTruncated,
-                         const Stop& stop) = nullptr;
+                         const DecodeOptions& options, const Stop& stop) = nullptr;
   // A part at full scale, for a reader that can decode only that (JPEG).
-  QImage (*decodeRegion)(const QByteArray& bytes, const QRect& region, const Stop& stop) = nullptr;
+  QImage (*decodeRegion)(const QByteArray& bytes, const QRect& region, const DecodeOptions& options,
+                         const Stop& stop) = nullptr;
   // The EXIF orientation (1 to 8) from the file, read at opening, before the file is read whole:
   // it reads what it needs through the device, which holds the whole file (a TIFF's directory
   // and a WebP's EXIF chunk may lie at its end); see picture/Orientation.h. nullptr: always 1.
@@ -84,7 +86,7 @@ struct Decoder {
   // decodeScaled, or as decodeRegion for a non-empty region (in the scaled picture's coordinates).
   // Null when it cannot; the reader keeps a copy of stop.
   std::unique_ptr<RowReader> (*rows)(const QByteArray& bytes, int eighths, const QRect& region,
-                                     const Stop& stop) = nullptr;
+                                     const DecodeOptions& options, const Stop& stop) = nullptr;
   // What such a reader holds besides the file: rows of the output's width (a JPEG's iMCU row of
   // every component with its context).
   int rowsHeld = 0;

@@ -7,21 +7,12 @@
 #include "picture/Orientation.h"
 
 namespace vorlanta::imaging {
-namespace {
-thread_local const PhotoPolicy* current = nullptr;
-const PhotoPolicy kDefaults;
-}  // namespace
-
-const PhotoPolicy& PhotoPolicy::Current() { return current ? *current : kDefaults; }
-
-PhotoPolicy::Scope::Scope(const PhotoPolicy& policy) : outer_(current) { current = &policy; }
-
-PhotoPolicy::Scope::~Scope() { current = outer_; }
 
 PhotoMeta CarriedInto(const PhotoMeta& source, QSize made, const PictureType& target,
                       const PhotoPolicy& policy) {
   PhotoMeta carried;
-  if (ProfileUseFor(source.icc, target.iccProfile) == ProfileUse::Carried) carried.icc = source.icc;
+  if (policy.keepMetadata && ProfileUseFor(source.icc, target.iccProfile) == ProfileUse::Carried)
+    carried.icc = source.icc;
   // The output says the turn that the program showed and left undone: none for turned pixels,
   // else the header's. A tag the header reader did not take (one it found out of range, or a
   // second EXIF block) must not turn the output where the program showed the source upright.

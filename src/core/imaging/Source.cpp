@@ -265,7 +265,7 @@ Picture Source::DecodeRegion(const QRect& region) const {
   if (RegionMemory(region) <= 0 || bytes_.isNull()) return {};
   if (RegionMemory(region) > run_.Budget().Capacity()) return {};
   const QRect stored = StoredRect(region, header_.size, turn_);
-  QImage pixels = Type()->decoder.decodeRegion(bytes_, stored, run_.stop);
+  QImage pixels = Type()->decoder.decodeRegion(bytes_, stored, Decoding(), run_.stop);
   if (pixels.isNull()) return {};
   return Seen(InOutputColours(Picture(std::move(pixels), stored.size())));
 }
@@ -274,7 +274,7 @@ Picture Source::DecodeRegion(const QRect& region) const {
 Picture Source::StoredAt(int eighths, bool acceptTruncated) const {
   if (!IsReadable() || bytes_.isNull() || !FitsBudget(eighths)) return {};
   if (!Type()->decoder.decodeScaled) {
-    QImage pixels = Type()->decoder.decode(bytes_, run_.stop);
+    QImage pixels = Type()->decoder.decode(bytes_, Decoding(), run_.stop);
     // The measured size is the picture's one size, which every job computes with: a full decode
     // that comes out at another size is refused rather than passed on.
     if (pixels.isNull() || pixels.size() != header_.size) return {};
@@ -282,7 +282,7 @@ Picture Source::StoredAt(int eighths, bool acceptTruncated) const {
     if (!header_.deep) pixels = ToEightBits(std::move(pixels));
     return InOutputColours(Picture(std::move(pixels), header_.size));
   }
-  QImage pixels = Type()->decoder.decodeScaled(bytes_, eighths, acceptTruncated, run_.stop);
+  QImage pixels = Type()->decoder.decodeScaled(bytes_, eighths, acceptTruncated, Decoding(), run_.stop);
   if (pixels.isNull()) return {};
   const QSize size = header_.size;
   if (eighths == 8 && pixels.size() != size) return {};
@@ -344,12 +344,12 @@ PictureRows Source::RowsAt(int eighths, const QRect& region, bool stored) const 
   // applies it to a whole decode; any other profile to apply needs the whole picture.
   std::shared_ptr<const SrgbTransform> toSrgb;
   const QByteArray icc = IccProfile();
-  if (ProfileUseFor(icc, outputCarriesProfile_) == ProfileUse::Applied) {
+  if (run_.photo.keepMetadata && ProfileUseFor(icc, outputCarriesProfile_) == ProfileUse::Applied) {
     toSrgb = SrgbTransform::ForProfile(icc, SrgbTransform::Input::Bgra8);
     if (!toSrgb) return {};
   }
   PictureRows rows;
-  rows.rows = Type()->decoder.rows(bytes_, eighths, region, run_.stop);
+  rows.rows = Type()->decoder.rows(bytes_, eighths, region, Decoding(), run_.stop);
   if (!rows.rows) return {};
   if (toSrgb) rows.rows = std::make_unique<SrgbRows>(std::move(rows.rows), std::move(toSrgb));
   rows.size = region.isEmpty() ? header_.size : region.size();
@@ -425,7 +425,8 @@ QByteArray Source::IccProfile() const {
 // leaves them as they are.
 Picture Source::InOutputColours(Picture picture) const {
   const QByteArray icc = IccProfile();
-  if (ProfileUseFor(icc, outputCarriesProfile_) == ProfileUse::Applied) ConvertToSrgb(picture.Pixels(), icc);
+  if (run_.photo.keepMetadata && ProfileUseFor(icc, outputCarriesProfile_) == ProfileUse::Applied)
+    ConvertToSrgb(picture.Pixels(), icc);
   return picture;
 }
 

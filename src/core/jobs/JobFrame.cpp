@@ -224,7 +224,6 @@ JobOutcome JobFrame::RunPreview(JobDefinition& job) {
     preview.outcome = imaging::Outcome::Failed(refusal);
   } else {
     preview.asks = steps::OutputExists(plan.output);
-    const imaging::PhotoPolicy::Scope photo(run.photo);
     preview.outcome = plan.render(run, true);
   }
   preview.bytes = memory.Bytes();
@@ -263,11 +262,7 @@ void JobFrame::KnowRunFiles(JobDefinition& job) {
   }
 }
 
-FilePlan JobFrame::Plan(const FileTask& task) {
-  // A plan that decides the outcome measures the source as the run sees it.
-  const imaging::PhotoPolicy::Scope photo(run_.photo);
-  return job_->PlanFile(task, run_);
-}
+FilePlan JobFrame::Plan(const FileTask& task) { return job_->PlanFile(task, run_); }
 
 void JobFrame::ProcessFile(const FileTask& task, const QString& linePrefix) {
   FilePlan plan = Plan(task);
@@ -329,7 +324,6 @@ void JobFrame::ProcessFile(const FileTask& task, const QString& linePrefix) {
           *outcome = imaging::Outcome::Failed(imaging::Failure::Stopped);
           return false;
         }
-        const imaging::PhotoPolicy::Scope photo(run.photo);
         *outcome = render(run, allow);
         if (run.stop.GaveUp() && !**outcome) *outcome = imaging::Outcome::Failed(imaging::Failure::Stopped);
         return (*outcome)->Succeeded();

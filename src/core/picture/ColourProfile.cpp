@@ -174,7 +174,7 @@ QByteArray ProfileOfCodePoints(int primaries, int transfer) {
 }
 
 ProfileUse ProfileUseFor(const QByteArray& icc, bool outputCarriesProfile) {
-  if (icc.isEmpty() || !PhotoPolicy::Current().keepMetadata) return ProfileUse::Ignored;
+  if (icc.isEmpty()) return ProfileUse::Ignored;
   switch (SpaceOf(icc)) {
     case Space::Rgb:
       return outputCarriesProfile ? ProfileUse::Carried : ProfileUse::Applied;

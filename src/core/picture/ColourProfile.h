@@ -25,8 +25,8 @@ QByteArray ProfileOfCodePoints(int primaries, int transfer);
 // What happens to a source's profile on its way to an output. The profile of RGB pixels goes
 // with them where the output can hold one, and is applied (the pixels turned into sRGB, no profile
 // written) where it cannot; a grey or CMYK profile is always applied, as every output is RGB.
-// Nothing is done when the run keeps no metadata (PhotoPolicy::keepMetadata), or for an empty or
-// unreadable profile.
+// Nothing is done for an empty or unreadable profile; a run that keeps no metadata
+// (PhotoPolicy::keepMetadata) asks nothing of it either: its callers pass over the profile then.
 enum class ProfileUse { Ignored, Carried, Applied };
 ProfileUse ProfileUseFor(const QByteArray& icc, bool outputCarriesProfile);
 

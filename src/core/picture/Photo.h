@@ -24,19 +24,6 @@ struct PhotoPolicy {
   }
   // Whether byte copies keep everything the file holds.
   bool CopiesWhole() const { return plainCopies || (keepMetadata && !stripGps); }
-
-  // The policy of the calling thread: the one a Scope installed, else the defaults.
-  static const PhotoPolicy& Current();
-  class Scope {
-   public:
-    explicit Scope(const PhotoPolicy& policy);
-    ~Scope();
-    Scope(const Scope&) = delete;
-    Scope& operator=(const Scope&) = delete;
-
-   private:
-    const PhotoPolicy* outer_;
-  };
 };
 
 // What a file carries besides its pixels, as read from it; or, handed to an encoder, what the

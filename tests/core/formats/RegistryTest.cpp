@@ -84,7 +84,7 @@ TEST(Registry, EveryHandlerDecodesWhatItWritesAndKnowsItsOwnFiles) {
     const std::optional<TypeHeader> header = Measured(type, bytes);
     ASSERT_TRUE(header);
     EXPECT_EQ(header->size, kSize);
-    const QImage decoded = type.decoder.decode(bytes, Stop());
+    const QImage decoded = type.decoder.decode(bytes, DecodeOptions(), Stop());
     ASSERT_EQ(decoded.size(), kSize);
     EXPECT_LT(MeanDifference(decoded, picture), 8.0);
     // A stop asked for before anything is done leaves nothing.
@@ -97,30 +97,31 @@ TEST(Registry, DeclaredDecodesGiveWhatTheyClaim) {
     SCOPED_TRACE(type.name);
     if (!Writes(type)) continue;
     const QByteArray bytes = Written(type, Blocks(false));
-    const QImage whole = type.decoder.decode(bytes, Stop());
+    const QImage whole = type.decoder.decode(bytes, DecodeOptions(), Stop());
     if (type.decoder.decodeScaled) {
       for (int eighths : {1, 2, 4, 8}) {
-        const QImage reduced = type.decoder.decodeScaled(bytes, eighths, false, Stop());
+        const QImage reduced = type.decoder.decodeScaled(bytes, eighths, false, DecodeOptions(), Stop());
         EXPECT_EQ(reduced.size(),
                   QSize((kSize.width() * eighths + 7) / 8, (kSize.height() * eighths + 7) / 8))
             << eighths;
       }
-      EXPECT_EQ(type.decoder.decodeScaled(bytes, 8, false, Stop()), whole);
+      EXPECT_EQ(type.decoder.decodeScaled(bytes, 8, false, DecodeOptions(), Stop()), whole);
     }
     if (type.decoder.decodeRegion) {
       const QRect region(8, 4, 16, 12);
       EXPECT_TRUE(Measured(type, bytes)->region);
-      EXPECT_EQ(type.decoder.decodeRegion(bytes, region, Stop()), whole.copy(region));
+      EXPECT_EQ(type.decoder.decodeRegion(bytes, region, DecodeOptions(), Stop()), whole.copy(region));
     }
     if (type.decoder.rows) {
       EXPECT_GT(type.decoder.rowsHeld, 0);
-      const std::unique_ptr<RowReader> rows = type.decoder.rows(bytes, 8, QRect(), Stop());
+      const std::unique_ptr<RowReader> rows = type.decoder.rows(bytes, 8, QRect(), DecodeOptions(), Stop());
       ASSERT_TRUE(rows);
       EXPECT_TRUE(SameRows(*rows, whole));
       if (type.decoder.decodeScaled) {
-        const std::unique_ptr<RowReader> reduced = type.decoder.rows(bytes, 2, QRect(), Stop());
+        const std::unique_ptr<RowReader> reduced =
+            type.decoder.rows(bytes, 2, QRect(), DecodeOptions(), Stop());
         ASSERT_TRUE(reduced);
-        EXPECT_TRUE(SameRows(*reduced, type.decoder.decodeScaled(bytes, 2, false, Stop())));
+        EXPECT_TRUE(SameRows(*reduced, type.decoder.decodeScaled(bytes, 2, false, DecodeOptions(), Stop())));
       }
     }
     if (type.encodeRows) {
@@ -144,7 +145,7 @@ TEST(Registry, WhatAHandlerSaysItsFilesCarryComesBack) {
     ASSERT_FALSE(bytes.isEmpty());
     if (type.alpha) {
       // Without a turn: a type that turns by a transform of its own may store the pixels turned.
-      const QImage decoded = type.decoder.decode(Written(type, Blocks(true)), Stop());
+      const QImage decoded = type.decoder.decode(Written(type, Blocks(true)), DecodeOptions(), Stop());
       EXPECT_EQ(qAlpha(decoded.pixel(2, 2)), 0);
       EXPECT_EQ(qAlpha(decoded.pixel(30, 20)), 255);
     }

@@ -111,15 +111,15 @@ TEST(ColourProfile, CmykJpegGoesThroughItsProfile) {
     const QRgb managed = qRgb(qRound(rgb[0] * 255), qRound(rgb[1] * 255), qRound(rgb[2] * 255));
     const QRgb plain =
         qRgb(c.cmyk[0] * c.cmyk[3] / 255, c.cmyk[1] * c.cmyk[3] / 255, c.cmyk[2] * c.cmyk[3] / 255);
-    const Source source = Source::FromMemory(CmykJpeg(c.cmyk, 24, 16, profile));
+    const QByteArray jpeg = CmykJpeg(c.cmyk, 24, 16, profile);
+    const Source source = Source::FromMemory(jpeg);
     for (QSize atLeast : {QSize(), QSize(3, 2)})
       EXPECT_LE(MaxDifference(source.Decode(atLeast).Pixels(), managed), 4)
           << int(c.cmyk[0]) << " " << int(c.cmyk[1]);
     // A run that keeps no metadata applies no profile: the plain formula, as before.
     PhotoPolicy plainRun;
     plainRun.keepMetadata = false;
-    const PhotoPolicy::Scope scope(plainRun);
-    EXPECT_LE(MaxDifference(source.Decode().Pixels(), plain), 4);
+    EXPECT_LE(MaxDifference(Source::FromMemory(jpeg, RunContext(plainRun)).Decode().Pixels(), plain), 4);
   }
 }
 

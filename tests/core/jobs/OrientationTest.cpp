@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "formats/PictureTypes.h"
@@ -366,6 +367,51 @@ TEST_F(OrientationTest, KeptStoredOrientationIsThePictureAsStored) {
                             .Pixels();
     EXPECT_LE(MaxDifference(made, expected), 16);
   }
+}
+
+// Each run takes its own choices, also when runs go on side by side on other threads: one turns
+// the pictures and writes JPEGs at a low quality, the other keeps them stored at a high quality.
+TEST(RunChoices, TwoRunsAtOnceEachKeepTheirOwn) {
+  QTemporaryDir dir;
+  const QString src = dir.filePath(QStringLiteral("src"));
+  ASSERT_TRUE(QDir().mkpath(src));
+  for (int i = 0; i < 6; ++i) {
+    ASSERT_TRUE(testing::WriteBytes(src + QStringLiteral("/n%1.jpg").arg(i),
+                                    testing::OrientedJpeg(SeenRamp(kSeen), 6)));
+  }
+  struct Run {
+    bool turn;
+    int quality;
+    QString out;
+    JobOutcome outcome = JobOutcome::CheckFailed;
+  };
+  Run runs[] = {{true, 10, dir.filePath(QStringLiteral("turned"))},
+                {false, 95, dir.filePath(QStringLiteral("stored"))}};
+  std::vector<std::thread> threads;
+  for (Run& run : runs) {
+    ASSERT_TRUE(QDir().mkpath(run.out));
+    threads.emplace_back([&run, &src] {
+      PercentValues v;
+      v.width = v.height = QStringLiteral("100");
+      v.output.folder = run.out;
+      RunOptions options;
+      options.threads = 3;
+      options.photo.applyOrientation = run.turn;
+      options.photo.jpegQuality = run.quality;
+      ScriptedUi ui;
+      run.outcome = RunPercentJob(ReadSourceList(src, TypeFilter(), false), v, ui, options);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int i = 0; i < 6; ++i) {
+    const QString name = QStringLiteral("/n%1_s.jpg").arg(i);
+    const imaging::RunContext asStored(imaging::PhotoPolicy{false});
+    // Read as stored: the turned run's pixels are upright, the other's as the file stores them.
+    EXPECT_EQ(imaging::Source::Open(runs[0].out + name, asStored).Size(), kSeen) << i;
+    EXPECT_EQ(imaging::Source::Open(runs[1].out + name, asStored).Size(), kSeen.transposed()) << i;
+    EXPECT_LT(QFileInfo(runs[0].out + name).size(), QFileInfo(runs[1].out + name).size()) << i;
+  }
+  for (const Run& run : runs) EXPECT_EQ(run.outcome, JobOutcome::Finished);
 }
 
 }  // namespace

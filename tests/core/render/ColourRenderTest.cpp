@@ -132,7 +132,6 @@ TEST(ColourRoutes, ARunThatKeepsNoMetadataCarriesAndAppliesNothing) {
   ASSERT_TRUE(WriteWithProfile(source, P3Bands(), p3));
   imaging::PhotoPolicy plain;
   plain.keepMetadata = false;
-  const imaging::PhotoPolicy::Scope scope(plain);
   const imaging::RunContext run(plain);
   ASSERT_TRUE(ThumbPercentQuality(run, source, dir.filePath(QStringLiteral("same.png")), 100, 100, true));
   EXPECT_TRUE(ProfileOf(dir.filePath(QStringLiteral("same.png"))).isEmpty());

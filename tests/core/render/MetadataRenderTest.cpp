@@ -560,7 +560,6 @@ QImage StoredPixels(const QString& path) {
   PhotoPolicy plain;
   plain.applyOrientation = false;
   plain.keepMetadata = false;
-  const PhotoPolicy::Scope scope(plain);
   QImage pixels = imaging::Source::FromFile(path, RunContext(plain)).Decode().Pixels();
   pixels.setColorSpace(QColorSpace());  // a PNG reader's tag of the profile, not its pixels
   return pixels;

@@ -105,7 +105,6 @@ TEST(ResolutionRender, AResolutionStatedInTheExifAloneReachesEveryOutput) {
       ASSERT_EQ(
           imaging::Save(image, source, imaging::EncoderMime(imaging::FormatOfName(source)), nullptr, camera),
           imaging::SaveStatus::Ok);
-      const imaging::PhotoPolicy::Scope scope(policy);
       const imaging::RunContext run(policy);
       for (const Format target : {Format::Jpeg, Format::Png}) {
         const QString output = source + imaging::OutputExtension(*imaging::TypeOf(target));
@@ -137,7 +136,6 @@ TEST(ResolutionRender, AResolutionInTheExifAloneIsKeptWhereTheExifIsNot) {
   for (const bool keep : {true, false}) {
     imaging::PhotoPolicy policy;
     policy.keepMetadata = keep;
-    const imaging::PhotoPolicy::Scope scope(policy);
     const imaging::RunContext run(policy);
     for (const Format target : {Format::Jpeg, Format::Png, Format::Tiff, Format::Bmp}) {
       const QString ext = imaging::OutputExtension(*imaging::TypeOf(target));

@@ -18,7 +18,7 @@ PictureType AvifHandler() {
   t.decoder.measure = [](QIODevice& device) {
     return MeasureFromBeginning(device, AvifSize, AvifDecodeBits, AvifDecodeHeld, AvifDecodesDeep);
   };
-  t.decoder.decode = [](const QByteArray& b, const Stop&) { return DecodeAvif(b); };
+  t.decoder.decode = [](const QByteArray& b, const DecodeOptions&, const Stop&) { return DecodeAvif(b); };
   t.decoder.orientation = AvifOrientation;
   t.decoder.meta = AvifMeta;
   t.decoder.icc = AvifIccProfile;

@@ -45,7 +45,7 @@ PictureType BmpHandler() {
   t.decoder.resolution = BmpResolution;
   // Qt's reader fills a cut-off file's missing pixels without a word, and shifts bit-field
   // channels into 8 bits instead of scaling them.
-  t.decoder.decode = [](const QByteArray& b, const Stop&) {
+  t.decoder.decode = [](const QByteArray& b, const DecodeOptions&, const Stop&) {
     if (!HoldsWholePicture(b, Format::Bmp)) return QImage();
     if (std::optional<QImage> own = DecodeBitFieldBmp(b)) return *std::move(own);
     return QtDecode(b, "bmp");

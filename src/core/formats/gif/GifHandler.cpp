@@ -38,7 +38,7 @@ PictureType GifHandler() {
   };
   t.decoder.measure = Measure;
   // Qt's reader fills a cut-off file's missing pixels without a word.
-  t.decoder.decode = [](const QByteArray& b, const Stop&) {
+  t.decoder.decode = [](const QByteArray& b, const DecodeOptions&, const Stop&) {
     return HoldsWholePicture(b, Format::Gif) ? QtDecode(b, "gif") : QImage();
   };
   t.mime = "image/gif";

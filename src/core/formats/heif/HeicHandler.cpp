@@ -18,7 +18,7 @@ PictureType HeicHandler() {
   t.decoder.measure = [](QIODevice& device) {
     return MeasureFromBeginning(device, HeicSize, HeicDecodeBits, nullptr, HeicDecodesDeep);
   };
-  t.decoder.decode = [](const QByteArray& b, const Stop&) { return DecodeHeic(b); };
+  t.decoder.decode = [](const QByteArray& b, const DecodeOptions&, const Stop&) { return DecodeHeic(b); };
   t.decoder.orientation = HeicOrientation;
   t.decoder.meta = HeicMeta;
   t.decoder.icc = HeicIccProfile;

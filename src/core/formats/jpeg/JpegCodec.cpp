@@ -135,7 +135,8 @@ class JpegRows : public RowReader {
 
   // region: the part wanted, in the coordinates of the scaled picture; empty for all of it.
   // Columns outside its iMCU columns are not transformed, rows above it are skipped.
-  bool Open(const QByteArray& bytes, int eighths, bool acceptTruncated, const QRect& region, Stop stop) {
+  bool Open(const QByteArray& bytes, int eighths, bool acceptTruncated, const QRect& region, Stop stop,
+            const DecodeOptions& options) {
     stop_ = std::move(stop);
     d_.errors.acceptTruncated = acceptTruncated;
     d_.errors.stop = &stop_;
@@ -149,7 +150,7 @@ class JpegRows : public RowReader {
     if (cmyk_) {
       // CMYK pixels go through the file's profile when there is one to apply.
       const QByteArray icc = HeaderProfile(&d_);
-      if (ProfileUseFor(icc, false) == ProfileUse::Applied)
+      if (options.applyProfiles && ProfileUseFor(icc, false) == ProfileUse::Applied)
         cmykProfile_ =
             SrgbTransform::ForProfile(icc, d_.info.saw_Adobe_marker ? SrgbTransform::Input::Cmyk8Inverted
                                                                     : SrgbTransform::Input::Cmyk8);
@@ -396,9 +397,10 @@ std::optional<JpegLayout> ReadJpegLayout(const QByteArray& bytes) {
   return layout;
 }
 
-QImage DecodeJpeg(const QByteArray& bytes, int eighths, bool acceptTruncated, const Stop& stop) {
+QImage DecodeJpeg(const QByteArray& bytes, int eighths, bool acceptTruncated, const Stop& stop,
+                  const DecodeOptions& options) {
   JpegRows rows;
-  return rows.Open(bytes, eighths, acceptTruncated, QRect(), stop) ? DecodeAll(rows) : QImage();
+  return rows.Open(bytes, eighths, acceptTruncated, QRect(), stop, options) ? DecodeAll(rows) : QImage();
 }
 
 QByteArray JpegIccProfile(const QByteArray& bytes) {
@@ -409,16 +411,17 @@ QByteArray JpegIccProfile(const QByteArray& bytes) {
   return icc;
 }
 
-QImage DecodeJpegRegion(const QByteArray& bytes, const QRect& region, const Stop& stop) {
+QImage DecodeJpegRegion(const QByteArray& bytes, const QRect& region, const Stop& stop,
+                        const DecodeOptions& options) {
   if (region.isEmpty()) return {};
   JpegRows rows;
-  return rows.Open(bytes, 8, false, region, stop) ? DecodeAll(rows) : QImage();
+  return rows.Open(bytes, 8, false, region, stop, options) ? DecodeAll(rows) : QImage();
 }
 
 std::unique_ptr<RowReader> JpegRowReader(const QByteArray& bytes, int eighths, const QRect& region,
-                                         const Stop& stop) {
+                                         const Stop& stop, const DecodeOptions& options) {
   auto rows = std::make_unique<JpegRows>();
-  if (!rows->Open(bytes, eighths, false, region, stop)) return nullptr;
+  if (!rows->Open(bytes, eighths, false, region, stop, options)) return nullptr;
   return rows;
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "picture/DecodeOptions.h"
 #include "picture/Stop.h"
 
 namespace vorlanta::imaging {
@@ -26,16 +27,17 @@ struct JpegLayout {
 std::optional<JpegLayout> ReadJpegLayout(const QByteArray& bytes);
 
 // Decodes to RGB32 at a DCT scale of eighths / 8 (1 to 8): each side comes out as its stored size
-// times the scale, rounded up. CMYK goes to sRGB through the file's profile where the run applies
+// times the scale, rounded up. CMYK goes to sRGB through the file's profile where options apply
 // profiles (see ProfileUseFor), otherwise by the plain formula. Null on failure; a file cut short fails too
 // unless acceptTruncated, which decodes what is there and leaves the rest grey.
 // stop is asked for every row.
 QImage DecodeJpeg(const QByteArray& bytes, int eighths = 8, bool acceptTruncated = false,
-                  const Stop& stop = Stop());
+                  const Stop& stop = Stop(), const DecodeOptions& options = DecodeOptions());
 
 // The region (within the picture) decoded at full scale to RGB32, transforming only the blocks
 // it covers. Null on failure, for CMYK pictures and for a region outside the picture.
-QImage DecodeJpegRegion(const QByteArray& bytes, const QRect& region, const Stop& stop = Stop());
+QImage DecodeJpegRegion(const QByteArray& bytes, const QRect& region, const Stop& stop = Stop(),
+                        const DecodeOptions& options = DecodeOptions());
 
 class RowReader;
 
@@ -45,7 +47,8 @@ class RowReader;
 // of a CMYK one.
 // The reader keeps a copy of stop.
 std::unique_ptr<RowReader> JpegRowReader(const QByteArray& bytes, int eighths, const QRect& region = QRect(),
-                                         const Stop& stop = Stop());
+                                         const Stop& stop = Stop(),
+                                         const DecodeOptions& options = DecodeOptions());
 
 // The ICC profile of the header's APP2 markers; empty when there is none.
 QByteArray JpegIccProfile(const QByteArray& bytes);

@@ -9,6 +9,7 @@
 #include "picture/Metadata.h"
 #include "picture/Orientation.h"
 #include "picture/Resolution.h"
+#include "picture/Rows.h"
 
 namespace vorlanta::imaging {
 
@@ -51,17 +52,18 @@ PictureType JpegHandler() {
   t.extensions = {".jpg", ".jpeg"};
   t.decoder.sniff = [](const QByteArray& b) { return StartsWith(b, "\xFF\xD8\xFF", 3); };
   t.decoder.measure = Measure;
-  t.decoder.decode = [](const QByteArray& b, const Stop& stop) { return DecodeJpeg(b, 8, false, stop); };
-  t.decoder.decodeScaled = [](const QByteArray& b, int eighths, bool acceptTruncated, const Stop& stop) {
-    return DecodeJpeg(b, eighths, acceptTruncated, stop);
+  t.decoder.decode = [](const QByteArray& b, const DecodeOptions& o, const Stop& stop) {
+    return DecodeJpeg(b, 8, false, stop, o);
   };
-  t.decoder.decodeRegion = [](const QByteArray& b, const QRect& region, const Stop& stop) {
-    return DecodeJpegRegion(b, region, stop);
-  };
+  t.decoder.decodeScaled = [](const QByteArray& b, int eighths, bool acceptTruncated, const DecodeOptions& o,
+                              const Stop& stop) { return DecodeJpeg(b, eighths, acceptTruncated, stop, o); };
+  t.decoder.decodeRegion = [](const QByteArray& b, const QRect& region, const DecodeOptions& o,
+                              const Stop& stop) { return DecodeJpegRegion(b, region, stop, o); };
   t.decoder.orientation = JpegOrientation;
   t.decoder.meta = ReadJpegMetadata;
   t.decoder.icc = JpegIccProfile;
-  t.decoder.rows = JpegRowReader;
+  t.decoder.rows = [](const QByteArray& b, int eighths, const QRect& region, const DecodeOptions& o,
+                      const Stop& stop) { return JpegRowReader(b, eighths, region, stop, o); };
   t.decoder.rowsHeld = 49;  // an iMCU row of every component with its context, about 48 rows
   t.decoder.resolution = JfifResolution;
   t.mime = "image/jpeg";

@@ -51,7 +51,7 @@ PictureType PngHandler() {
   t.extensions = {".png"};
   t.decoder.sniff = [](const QByteArray& b) { return StartsWith(b, "\x89PNG\r\n\x1A\n", 8); };
   t.decoder.measure = Measure;
-  t.decoder.decode = [](const QByteArray& b, const Stop&) { return DecodePng(b); };
+  t.decoder.decode = [](const QByteArray& b, const DecodeOptions&, const Stop&) { return DecodePng(b); };
   t.decoder.orientation = PngOrientation;
   t.decoder.meta = ReadMetadata;
   t.decoder.icc = PngIccProfile;

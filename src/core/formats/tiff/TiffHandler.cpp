@@ -28,8 +28,8 @@ PictureType TiffHandler() {
   };
   t.decoder.measure = [](QIODevice& device) { return QtMeasure(device, "tiff"); };
   // Samples that Qt's reader gets wrong (16-bit planes, CMYK, grey with alpha) take our own.
-  t.decoder.decode = [](const QByteArray& b, const Stop&) {
-    if (std::optional<QImage> own = DecodeSampleTiff(b)) return *std::move(own);
+  t.decoder.decode = [](const QByteArray& b, const DecodeOptions& o, const Stop&) {
+    if (std::optional<QImage> own = DecodeSampleTiff(b, o)) return *std::move(own);
     return QtDecode(b, "tiff");
   };
   t.decoder.orientation = TiffOrientation;

@@ -45,7 +45,7 @@ void FindAlpha(TIFF* tiff, Layout& l) {
   }
 }
 
-bool ReadLayout(TIFF* tiff, Layout& l) {
+bool ReadLayout(TIFF* tiff, Layout& l, const DecodeOptions& options) {
   quint16 format = SAMPLEFORMAT_UINT, compression = COMPRESSION_NONE, inkSet = INKSET_CMYK, extraCount = 0;
   quint16* extra = nullptr;
   if (!TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &l.width) ||
@@ -111,7 +111,7 @@ bool ReadLayout(TIFF* tiff, Layout& l) {
     if (TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &length, &data) && data && length > 0 &&
         qsizetype(length) <= kMaxProfileBytes) {
       const QByteArray icc(static_cast<const char*>(data), qsizetype(length));
-      if (ProfileUseFor(icc, false) == ProfileUse::Applied)
+      if (options.applyProfiles && ProfileUseFor(icc, false) == ProfileUse::Applied)
         l.transform = SrgbTransform::ForProfile(icc, SrgbTransform::Input::Cmyk16);
     }
   }
@@ -314,13 +314,13 @@ QImage Decode(TIFF* tiff, const Layout& l) {
 
 }  // namespace
 
-std::optional<QImage> DecodeSampleTiff(const QByteArray& bytes) {
+std::optional<QImage> DecodeSampleTiff(const QByteArray& bytes, const DecodeOptions& options) {
   TiffStream stream{bytes};
   TIFF* tiff = OpenTiff(&stream, "rm");
   if (!tiff) return std::nullopt;
   Layout layout;
   std::optional<QImage> image;
-  if (ReadLayout(tiff, layout)) image = Decode(tiff, layout);
+  if (ReadLayout(tiff, layout, options)) image = Decode(tiff, layout);
   TIFFClose(tiff);
   return image;
 }

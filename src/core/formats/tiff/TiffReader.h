@@ -10,10 +10,14 @@
 #include <QImage>
 #include <optional>
 
+#include "picture/DecodeOptions.h"
+
 namespace vorlanta::imaging {
 
 // No value when the file is not one of these; a null image when it is but cannot be decoded.
-std::optional<QImage> DecodeSampleTiff(const QByteArray& bytes);
+// CMYK goes through the file's profile where options apply profiles.
+std::optional<QImage> DecodeSampleTiff(const QByteArray& bytes,
+                                       const DecodeOptions& options = DecodeOptions());
 
 // The first page's ICC profile tag; empty when there is none or it cannot be read.
 QByteArray TiffIccProfile(const QByteArray& bytes);

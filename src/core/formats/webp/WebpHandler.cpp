@@ -20,7 +20,7 @@ PictureType WebpHandler() {
   t.decoder.measure = [](QIODevice& device) {
     return MeasureFromBeginning(device, WebpSize, WebpDecodeBits);
   };
-  t.decoder.decode = [](const QByteArray& b, const Stop&) { return DecodeWebp(b); };
+  t.decoder.decode = [](const QByteArray& b, const DecodeOptions&, const Stop&) { return DecodeWebp(b); };
   t.decoder.orientation = WebpOrientation;
   t.decoder.meta = ReadMetadata;
   t.decoder.icc = WebpIccProfile;
