@@ -83,11 +83,13 @@ bool AdmitSource(imaging::Source& source, qint64 working, imaging::MemoryReserva
 }
 
 imaging::Outcome RunChain(const imaging::RunContext& run, imaging::Source source, Chain& chain) {
+  // Until the picture is saved, and released only after everything below it is freed: the release
+  // gives a large call's memory back to the system, which it cannot do for what is still held.
+  imaging::MemoryReservation held;
   Flow made;
   // The cause should the picture not be made: an unreadable source holds no bytes, and a readable
   // one whose picture fails is damaged (what a default source says).
   imaging::Source refused;
-  imaging::MemoryReservation held;  // until the picture is saved
   imaging::PhotoMeta meta;
   {
     imaging::Source loaded = std::move(source);
