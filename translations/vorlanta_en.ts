@@ -607,6 +607,37 @@ Jobs:
     </message>
 </context>
 <context>
+    <name>NameTemplate</name>
+    <message>
+        <source>名称模板中的日期格式无效：%1</source>
+        <translation>Invalid date format in the name template: %1</translation>
+    </message>
+    <message>
+        <source>名称模板为空</source>
+        <translation>The name template is empty</translation>
+    </message>
+    <message>
+        <source>名称模板中不能有文件夹分隔符：%1</source>
+        <translation>A name template cannot hold a folder separator: %1</translation>
+    </message>
+    <message>
+        <source>名称模板中的“}”没有对应的“{”：%1</source>
+        <translation>A “}” without its “{” in the name template: %1</translation>
+    </message>
+    <message>
+        <source>名称模板中的“{”没有闭合：%1</source>
+        <translation>A “{” left open in the name template: %1</translation>
+    </message>
+    <message>
+        <source>名称模板中的序号宽度无效：{%1}</source>
+        <translation>Invalid number width in the name template: {%1}</translation>
+    </message>
+    <message>
+        <source>名称模板中有未知字段：{%1}</source>
+        <translation>Unknown field in the name template: {%1}</translation>
+    </message>
+</context>
+<context>
     <name>OptionsMenu</name>
     <message>
         <source>选项(&amp;O)</source>

@@ -8,6 +8,8 @@ namespace {
 
 bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
+}  // namespace
+
 // Negative, zero or positive as a sorts before, with or after b. Written out rather than taken
 // from the locale's collator, whose numeric mode the C locale does not have: the order must not
 // change with the environment.
@@ -38,8 +40,6 @@ int CompareNames(const QString& a, const QString& b) {
   if (j < b.size()) return -1;
   return 0;
 }
-
-}  // namespace
 
 void SortByName(QFileInfoList& entries) {
   // Each name is taken out once: a folder of many thousand entries compares each one many times.

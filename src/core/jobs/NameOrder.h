@@ -8,4 +8,7 @@ namespace vorlanta::jobs {
 
 void SortByName(QFileInfoList& entries);
 
+// Negative, zero or positive as the name a sorts before, with or after b in that order.
+int CompareNames(const QString& a, const QString& b);
+
 }  // namespace vorlanta::jobs

@@ -15,6 +15,7 @@ constexpr quint16 kStripOffsets = 0x0111, kStripByteCounts = 0x0117;
 constexpr quint16 kThumbnailOffset = 0x0201, kThumbnailLength = 0x0202;
 constexpr quint16 kExifIfd = 0x8769, kGpsIfd = 0x8825, kInteropIfd = 0xA005;
 constexpr quint16 kPixelX = 0xA002, kPixelY = 0xA003;
+constexpr quint16 kDateTimeOriginal = 0x9003, kAscii = 2;
 constexpr quint16 kXResolution = 0x011A, kYResolution = 0x011B, kResolutionUnit = 0x0128;
 constexpr quint16 kShort = 3, kLong = 4, kRational = 5;
 constexpr int kInch = 2, kCentimetre = 3;
@@ -296,6 +297,18 @@ QByteArray WithOrientation(const QByteArray& exif, int orientation) {
   if (!tag) return exif;
   block.SetNumber(*tag, quint32(orientation));
   return bytes;
+}
+
+QString ExifDateTimeOriginal(const QByteArray& exif) {
+  QByteArray bytes = exif;
+  Block block(bytes);
+  if (!block.Header()) return {};
+  const std::optional<Ifd> ifd0 = block.ReadIfd(block.U32(4));
+  const std::optional<Ifd> photo = ifd0 ? block.Pointed(*ifd0, kExifIfd) : std::nullopt;
+  const Entry* tag = photo ? photo->Find(kDateTimeOriginal) : nullptr;
+  if (!tag || tag->type != kAscii || !block.Within(tag->valueAt, tag->valueBytes)) return {};
+  const QByteArray text = bytes.mid(tag->valueAt, tag->valueBytes);
+  return QString::fromLatin1(text.left(text.indexOf('\0') < 0 ? text.size() : text.indexOf('\0'))).trimmed();
 }
 
 }  // namespace vorlanta::imaging

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QSize>
 #include <QSizeF>
+#include <QString>
 
 namespace vorlanta::imaging {
 
@@ -34,6 +35,9 @@ QByteArray WithOrientation(const QByteArray& exif, int orientation);
 // The resolution that the first directory states in dots per inch (XResolution, YResolution and
 // ResolutionUnit); empty without one. Also for a TIFF file, whose first directory it is.
 QSizeF ExifResolution(const QByteArray& exif);
+
+// The text of the Exif directory's DateTimeOriginal ("2024:05:06 07:08:09"); empty without one.
+QString ExifDateTimeOriginal(const QByteArray& exif);
 
 // Whether the first directory points to a GPS directory.
 bool HasGps(const QByteArray& exif);
