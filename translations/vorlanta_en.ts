@@ -832,6 +832,117 @@ Jobs:
     </message>
 </context>
 <context>
+    <name>Recipe</name>
+    <message>
+        <source>应为对象</source>
+        <translation>expected an object</translation>
+    </message>
+    <message>
+        <source>配方中 %1 的值 %2 无效：%3</source>
+        <translation>The recipe's %1 has the invalid value %2: %3</translation>
+    </message>
+    <message>
+        <source>配方缺少 %1</source>
+        <translation>The recipe lacks %1</translation>
+    </message>
+    <message>
+        <source>应为 true 或 false</source>
+        <translation>expected true or false</translation>
+    </message>
+    <message>
+        <source>应为 %1 到 %2 的整数</source>
+        <translation>expected a whole number from %1 to %2</translation>
+    </message>
+    <message>
+        <source>应为 %1 到 %2 的数</source>
+        <translation>expected a number from %1 to %2</translation>
+    </message>
+    <message>
+        <source>应为文本</source>
+        <translation>expected a text</translation>
+    </message>
+    <message>
+        <source>应为以下之一：%1</source>
+        <translation>expected one of: %1</translation>
+    </message>
+    <message>
+        <source>应为 #RRGGBB 形式的颜色</source>
+        <translation>expected a colour as #RRGGBB</translation>
+    </message>
+    <message>
+        <source>配方中的键 %1 未知</source>
+        <translation>The recipe's key %1 is unknown</translation>
+    </message>
+    <message>
+        <source>应为 宽x高，每边 1 到 %1 像素</source>
+        <translation>expected WIDTHxHEIGHT, each side 1 to %1 pixels</translation>
+    </message>
+    <message>
+        <source>应为 1 到 %1 的整数，或 宽x高 两个百分比</source>
+        <translation>expected a whole number from 1 to %1, or two percentages as WIDTHxHEIGHT</translation>
+    </message>
+    <message>
+        <source>应恰好有一种尺寸方式：%1</source>
+        <translation>expected exactly one way of sizing: %1</translation>
+    </message>
+    <message>
+        <source>应有 text 或 picture 之一，且不为空</source>
+        <translation>expected either a text or a picture, not empty</translation>
+    </message>
+    <message>
+        <source>应为只有一个键（步骤名）的对象</source>
+        <translation>expected an object with one key, the step's name</translation>
+    </message>
+    <message>
+        <source>应为 90、180 或 270</source>
+        <translation>expected 90, 180 or 270</translation>
+    </message>
+    <message>
+        <source>配方中 %1 的步骤 %2 未知</source>
+        <translation>The recipe's %1 is the unknown step %2</translation>
+    </message>
+    <message>
+        <source>名称不能为空</source>
+        <translation>a name cannot be empty</translation>
+    </message>
+    <message>
+        <source>名称不能含有 / 或 \</source>
+        <translation>a name cannot hold / or \</translation>
+    </message>
+    <message>
+        <source>未知的字段 %1</source>
+        <translation>unknown field %1</translation>
+    </message>
+    <message>
+        <source>花括号不成对</source>
+        <translation>unmatched braces</translation>
+    </message>
+    <message>
+        <source>应为 same 或可写入的类型：%1</source>
+        <translation>expected same or a type that is written: %1</translation>
+    </message>
+    <message>
+        <source>类型 %1 没有此选项</source>
+        <translation>the type %1 has no such option</translation>
+    </message>
+    <message>
+        <source>应为 8、10、12 或 16</source>
+        <translation>expected 8, 10, 12 or 16</translation>
+    </message>
+    <message>
+        <source>应为数组</source>
+        <translation>expected an array</translation>
+    </message>
+    <message>
+        <source>配方不是有效的 JSON（第 %1 个字节处：%2）</source>
+        <translation>The recipe is not valid JSON (at byte %1: %2)</translation>
+    </message>
+    <message>
+        <source>配方应为一个 JSON 对象</source>
+        <translation>The recipe should be a JSON object</translation>
+    </message>
+</context>
+<context>
     <name>RenameCommand</name>
     <message>
         <source>在各自的文件夹中重命名每张图片：前缀，接着是序号（从 0 起；逐层处理的文件夹中按文件夹分别计数）或三个随机字符，再接扩展名。已有的文件名绝不会被替换。</source>
