@@ -33,12 +33,46 @@ std::optional<QRect> CoverRect(QSize source, QSize target);
 // High-quality crop mode: the centre part of the source that has the target's aspect.
 std::optional<QRect> CropSourceRect(QSize source, QSize target);
 
+// A size set by a box or a side, for the recipes' resize.
+enum class BoxMode {
+  Fit,        // inside the box, the aspect kept
+  Cover,      // the box filled, the overhang cut off at the centre
+  Pad,        // inside the box, on a canvas of the box's size filled with the colour
+  Stretch,    // the box's size, the aspect not kept
+  Percent,    // both sides by the percentage
+  LongEdge,   // the longer side set to edge
+  ShortEdge,  // the shorter side set to edge
+  Width,      // the width set to edge
+  Height,     // the height set to edge
+};
+
+struct ResizeBox {
+  BoxMode mode = BoxMode::Fit;
+  QSize box;             // Fit, Cover, Pad, Stretch
+  int edge = 0;          // LongEdge, ShortEdge, Width, Height
+  double percent = 100;  // Percent
+  // Fit, Pad and the sides make a picture larger than its source only when asked; Cover and
+  // Stretch make the box's size, Percent what it says.
+  bool enlarge = false;
+  QRgb color = 0xFFFFFFFF;  // Pad's canvas (its alpha kept where the output holds one)
+};
+
+// The size that the box makes of a picture of that size: empty when a value or the picture holds
+// no pixel, invalid when it is past what a picture may hold (imaging::kMaxPixels). The other side
+// is rounded to the nearest pixel, at least one.
+QSize BoxTarget(QSize source, const ResizeBox& box);
+// Where a picture of that size lies on Pad's canvas (the canvas is BoxTarget).
+std::optional<QRect> PadRect(QSize source, const ResizeBox& box);
+
 class Resize : public Read {
  public:
   // The source's width and height percentages of it, stretched.
   static std::unique_ptr<Resize> Percent(int widthPercent, int heightPercent, bool fast);
   // A fixed size in the mode given; fill counts in the fill mode only (opaque).
   static std::unique_ptr<Resize> To(QSize size, PixelMode mode, bool fast, QRgb fill = 0);
+  // A size by a box or a side, drawn bicubic from the source (see Resize.cpp for when the fast way
+  // is taken instead).
+  static std::unique_ptr<Resize> Box(const ResizeBox& box);
 
   QSize Makes(const imaging::Source& source) const override;
   Hold Holds(const imaging::Source& source, bool rows) const override;
@@ -47,6 +81,14 @@ class Resize : public Read {
 
  private:
   Resize(QSize size, int widthPercent, int heightPercent, PixelMode mode, bool fast, QRgb fill);
+  // What is drawn for a source: the canvas's size, the mode of drawing it, and, in the fill mode,
+  // where the picture lies.
+  struct Plan {
+    QSize target;
+    PixelMode mode;
+    std::optional<QRect> placed;
+  };
+  Plan PlanFor(const imaging::Source& source) const;
   QImage Made(const imaging::Source& source) const;
 
   QSize size_;  // invalid: the percentages' size
@@ -54,6 +96,19 @@ class Resize : public Read {
   PixelMode mode_;
   bool fast_;
   QRgb fill_;
+  std::optional<ResizeBox> box_;
+};
+
+// The box's resize of a picture that an earlier step made (a crop, a turn), drawn bicubic.
+class Rescale : public Step {
+ public:
+  explicit Rescale(const ResizeBox& box) : box_(box) {}
+  QSize Makes(QSize in) const override { return BoxTarget(in, box_); }
+  Hold Holds(QSize in, bool rows) const override;
+  std::optional<imaging::Outcome> Run(Flow& flow) const override;
+
+ private:
+  ResizeBox box_;
 };
 
 }  // namespace vorlanta::steps
