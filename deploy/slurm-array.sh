@@ -15,13 +15,12 @@
 # SLURM_CPUS_PER_TASK, so it keeps to its CPUs even where Slurm enforces neither an affinity nor a
 # cgroup quota (TaskPlugin=task/none); without it vorlanta-batch would follow those two itself.
 #
-# Retries. Until vorlanta-batch can skip the outputs that exist, a task that runs again (requeued
-# after a node failure or a preemption, or resubmitted after it was cut short) meets the outputs it
-# wrote the first time, reports each as output-exists and ends with status 1: the pictures it had
-# not done are done, but the task looks failed and its .err file lists every picture done before.
-# To run one share again by itself, name it with SHARD (then no array is needed), and let it
-# replace its own outputs (no other share writes them):
-#   sbatch --export=ALL,SHARD=3/16 deploy/slurm-array.sh SOURCE OUTPUT JOB [OPTIONS...] --overwrite yes
+# Retries. A task that runs again (requeued after a node failure or a preemption, or resubmitted
+# after it was cut short) meets the outputs it wrote the first time: without --skip-existing it
+# reports each as output-exists and ends with status 1, although the pictures it had not done are
+# done. With --skip-existing among the job's options it leaves them alone and ends with status 0.
+# To run one share again by itself, name it with SHARD (then no array is needed):
+#   sbatch --export=ALL,SHARD=3/16 deploy/slurm-array.sh SOURCE OUTPUT JOB [OPTIONS...] --skip-existing
 #SBATCH --job-name=vorlanta-batch
 #SBATCH --output=vorlanta-%A_%a.jsonl
 #SBATCH --error=vorlanta-%A_%a.err

@@ -204,6 +204,18 @@ Jobs:
         <source>字节副本（转换为同一类型、尺寸不变或跳过的图片）与源文件逐字节相同，即使给出了 --strip-metadata 或 --strip-gps。</source>
         <translation>Byte copies (a conversion to the same type, a picture left at its size or skipped) stay byte-for-byte the source file, even with --strip-metadata or --strip-gps.</translation>
     </message>
+    <message>
+        <source>已存在的输出文件不动，也不询问，算作完成（结果为 exists）；重新运行时只做其余的图片。</source>
+        <translation>Leave an output that exists alone, without asking, and count it as done (status exists): a rerun does only the other pictures.</translation>
+    </message>
+    <message>
+        <source>不写入、不改名、不新建任何文件：每行说明将写入什么（文件名、尺寸、类型）或为何不写（JSON 的结果为 planned）。</source>
+        <translation>Write, rename and make nothing: each line says what would be written (name, size, type) or why not (JSON status planned).</translation>
+    </message>
+    <message>
+        <source>输出文件的修改时间与源文件相同。</source>
+        <translation>Give each output the modification time of its source.</translation>
+    </message>
 </context>
 <context>
     <name>ConvertCommand</name>
@@ -571,6 +583,22 @@ Jobs:
         <source>处理完成！</source>
         <translation>Done!</translation>
     </message>
+    <message>
+        <source>：输出文件已存在，未改动：%1</source>
+        <translation>: the output exists, left alone: %1</translation>
+    </message>
+    <message>
+        <source>：将重命名为 %1</source>
+        <translation>: would be renamed to %1</translation>
+    </message>
+    <message>
+        <source>：将写入 %1（%2×%3，%4，%5 字节）</source>
+        <translation>: would write %1 (%2×%3, %4, %5 bytes)</translation>
+    </message>
+    <message>
+        <source>：将写入 %1（%2，%3 字节）</source>
+        <translation>: would write %1 (%2, %3 bytes)</translation>
+    </message>
 </context>
 <context>
     <name>JobTab</name>
@@ -666,6 +694,18 @@ Jobs:
     <message>
         <source>副本与源文件逐字节相同，不去除任何内容(&amp;B)</source>
         <translation>&amp;Byte Copies Stay Identical to the Source (Nothing Stripped)</translation>
+    </message>
+    <message>
+        <source>跳过已存在的输出文件(&amp;S)</source>
+        <translation>&amp;Skip outputs that exist</translation>
+    </message>
+    <message>
+        <source>试运行：只列出将写入的文件，不写入(&amp;D)</source>
+        <translation>&amp;Dry run: list what would be written, write nothing</translation>
+    </message>
+    <message>
+        <source>输出文件保留源文件的修改时间(&amp;K)</source>
+        <translation>&amp;Keep the sources' modification times</translation>
     </message>
 </context>
 <context>

@@ -131,6 +131,17 @@ CommandLine::CommandLine(const QString& job, const QString& description, const Q
       quality_(QStringList{QStringLiteral("q"), QStringLiteral("quality")},
                QCoreApplication::translate("CommandLine", "JPEG 输出文件的质量，1-100（默认：75）。"),
                QStringLiteral("Q"), QString::number(imaging::PhotoPolicy().jpegQuality)),
+      skipExisting_(QStringLiteral("skip-existing"),
+                    QCoreApplication::translate("CommandLine",
+                                                "已存在的输出文件不动，也不询问，算作完成（结果为 exists）；"
+                                                "重新运行时只做其余的图片。")),
+      dryRun_(QStringLiteral("dry-run"),
+              QCoreApplication::translate(
+                  "CommandLine",
+                  "不写入、不改名、不新建任何文件：每行说明将写入什么（文件名、尺寸、类型）"
+                  "或为何不写（JSON 的结果为 planned）。")),
+      keepDates_(QStringLiteral("keep-dates"),
+                 QCoreApplication::translate("CommandLine", "输出文件的修改时间与源文件相同。")),
       version_(QStringList{QStringLiteral("V"), QStringLiteral("version")},
                QCoreApplication::translate("CommandLine", "显示版本。")),
       help_(QStringList{QStringLiteral("h"), QStringLiteral("help")},
@@ -141,6 +152,7 @@ CommandLine::CommandLine(const QString& job, const QString& description, const Q
   if (outputs_ == Outputs::NewFiles)
     parser_.addOptions({out_, createOutput_, affix_, prefix_, overwrite_, keepOrientation_, stripMetadata_,
                         stripGps_, plainCopies_, quality_});
+  parser_.addOptions({skipExisting_, dryRun_, keepDates_});
   parser_.addOptions({threads_, json_, filesFrom_, null_, base_, shard_, version_, help_});
   parser_.addPositionalArgument(
       QStringLiteral("SOURCE_FOLDER"),
@@ -232,6 +244,10 @@ std::optional<int> CommandLine::Parse(const QStringList& arguments) {
     if (!ok || photo.jpegQuality < 1 || photo.jpegQuality > 100)
       return UsageError(QCoreApplication::translate("CommandLine", "--quality 须为 1 到 100 之间的数"));
   }
+
+  options_.skipExisting = parser_.isSet(skipExisting_);
+  options_.dryRun = parser_.isSet(dryRun_);
+  options_.keepDates = parser_.isSet(keepDates_);
 
   if (listed) {
     QString error;

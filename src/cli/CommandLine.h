@@ -74,6 +74,9 @@ class CommandLine {
   QCommandLineOption stripGps_;
   QCommandLineOption plainCopies_;
   QCommandLineOption quality_;
+  QCommandLineOption skipExisting_;
+  QCommandLineOption dryRun_;
+  QCommandLineOption keepDates_;
   QCommandLineOption version_;
   QCommandLineOption help_;
   jobs::SourceList list_;

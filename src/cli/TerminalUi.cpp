@@ -12,6 +12,7 @@
 #include <iostream>
 #include <string>
 
+#include "formats/PictureTypes.h"
 #include "jobs/FailureText.h"
 
 namespace vorlanta::cli {
@@ -213,7 +214,9 @@ void TerminalUi::AddResultLine(const QString& line) {
 void TerminalUi::AddResult(const jobs::FileResult& result) {
   const imaging::Outcome& outcome = result.outcome;
   allSucceeded_ = allSucceeded_ && outcome.Succeeded();
-  const QString status = outcome ? QStringLiteral("ok") : QStringLiteral("failed");
+  QString status = outcome ? QStringLiteral("ok") : QStringLiteral("failed");
+  if (outcome && result.kind == jobs::ResultKind::Existing) status = QStringLiteral("exists");
+  if (outcome && result.kind == jobs::ResultKind::Planned) status = QStringLiteral("planned");
   ++counts_[status];
   if (!outcome) ++counts_[QLatin1Char(':') + jobs::FailureCode(outcome.Cause())];
   if (!options_.json) {
@@ -225,18 +228,26 @@ void TerminalUi::AddResult(const jobs::FileResult& result) {
   }
   QSize size = outcome.Size();
   // A byte copy does not know the size it wrote: the header of the written file tells it.
-  if (outcome && !size.isValid() && !result.output.isEmpty()) size = QImageReader(result.output).size();
+  if (outcome && !size.isValid() && !result.output.isEmpty() && result.kind != jobs::ResultKind::Planned)
+    size = QImageReader(result.output).size();
   const bool known = outcome && size.isValid();
   ClearProgress();
-  PrintJson(
-      QJsonObject{{QStringLiteral("source"), result.source},
-                  {QStringLiteral("output"),
-                   OrNull(result.output.isEmpty() ? QString() : QFileInfo(result.output).absoluteFilePath())},
-                  {QStringLiteral("status"), status},
-                  {QStringLiteral("reason"), OrNull(jobs::FailureCode(outcome.Cause()))},
-                  {QStringLiteral("message"), OrNull(jobs::FailureText(outcome))},
-                  {QStringLiteral("width"), known ? QJsonValue(size.width()) : QJsonValue()},
-                  {QStringLiteral("height"), known ? QJsonValue(size.height()) : QJsonValue()}});
+  QJsonObject line{
+      {QStringLiteral("source"), result.source},
+      {QStringLiteral("output"),
+       OrNull(result.output.isEmpty() ? QString() : QFileInfo(result.output).absoluteFilePath())},
+      {QStringLiteral("status"), status},
+      {QStringLiteral("reason"), OrNull(jobs::FailureCode(outcome.Cause()))},
+      {QStringLiteral("message"), OrNull(jobs::FailureText(outcome))},
+      {QStringLiteral("width"), known ? QJsonValue(size.width()) : QJsonValue()},
+      {QStringLiteral("height"), known ? QJsonValue(size.height()) : QJsonValue()}};
+  // What a dry run would write: the file's size and type.
+  if (result.kind == jobs::ResultKind::Planned && result.bytes >= 0) {
+    const imaging::PictureType* type = imaging::TypeOfName(result.output);
+    line.insert(QStringLiteral("bytes"), result.bytes);
+    line.insert(QStringLiteral("type"), type ? QJsonValue(QLatin1String(type->name)) : QJsonValue());
+  }
+  PrintJson(line);
 }
 
 void TerminalUi::Progress(int done, int total) {

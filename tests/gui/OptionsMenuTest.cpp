@@ -2,12 +2,14 @@
 // reaching the jobs run from the window and the result preview.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -76,12 +78,15 @@ TEST_F(Options, MenuBetweenFileAndHelpWithItsDefaults) {
       {"mnuMetadata", "保留元数据与色彩配置文件（EXIF、XMP、IPTC、ICC）(&M)", true},
       {"mnuStripGps", "去除GPS位置信息(&G)", false},
       {"mnuPlainCopies", "副本与源文件逐字节相同，不去除任何内容(&B)", false},
+      {"mnuSkipExisting", "跳过已存在的输出文件(&S)", false},
+      {"mnuDryRun", "试运行：只列出将写入的文件，不写入(&D)", false},
+      {"mnuKeepDates", "输出文件保留源文件的修改时间(&K)", false},
   };
   QStringList names;
   for (const QAction* action : window.options->Menu()->actions())
     if (!action->isSeparator()) names << action->objectName();
   EXPECT_EQ(names, (QStringList{"mnuOrientation", "mnuMetadata", "mnuStripGps", "mnuPlainCopies",
-                                "mnuJpegQuality"}));
+                                "mnuJpegQuality", "mnuSkipExisting", "mnuDryRun", "mnuKeepDates"}));
   for (const auto& item : items) {
     QAction* action = test::Child<QAction>(&window, item.name);
     ASSERT_NE(action, nullptr);
@@ -239,6 +244,53 @@ TEST_F(Options, JobsAndTheResultPreviewTakeTheChoices) {
   ASSERT_TRUE(test::WaitUntil([&] { return !pane.Busy() && !pane.resultInfo->text().isEmpty(); }));
   EXPECT_TRUE(pane.resultInfo->text().startsWith(QStringLiteral("t_s.png：20 × 10 像素")))
       << pane.resultInfo->text().toStdString();
+}
+
+// The run's choices reach a job started from a tab; skipping and dates are kept for the next
+// start, a dry run never is.
+TEST_F(Options, RunChoicesReachTheJobsAndTwoOfThemAreKept) {
+  QTemporaryDir source, output;
+  ASSERT_TRUE(QImage(40, 20, QImage::Format_RGB32).save(source.filePath("a.png")));
+  {
+    TfrmMain window(Ini());
+    window.show();
+    window.ShellTreeView1->SelectFolder(source.path());
+    ASSERT_TRUE(test::WaitUntil([&] { return window.listModel->Entries().size() == 1; }));
+    window.findChild<QLineEdit*>("lbEdtRWidth")->setText("50");
+    window.findChild<QLineEdit*>("lbEdtRHeight")->setText("50");
+    window.findChild<QLineEdit*>("lbEdtSavePath")->setText(output.path());
+    const auto start = [&] {
+      ModalAnswerer answerer(ModalAnswerer::Accept);
+      window.findChild<QPushButton*>("BtnPercent")->click();
+      EXPECT_TRUE(test::WaitUntil([&] { return !window.JobRunning() && !answerer.boxes.empty(); }));
+      return window.findChild<QPlainTextEdit*>("Memo1")->toPlainText();
+    };
+    window.options->mnuDryRun->trigger();
+    EXPECT_TRUE(window.JobOptions().dryRun);
+    const QString planned = start();
+    EXPECT_TRUE(planned.contains(QDir(output.path()).filePath("a_s.png") + QStringLiteral("（20×10，PNG，")))
+        << planned.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(output.filePath("a_s.png")));
+    window.options->mnuDryRun->trigger();
+    EXPECT_EQ(start(), source.filePath("a.png") + QStringLiteral("创建缩略图成功！"));
+    window.options->mnuSkipExisting->trigger();
+    window.options->mnuKeepDates->trigger();
+    window.options->mnuDryRun->trigger();
+    const jobs::RunOptions run = window.JobOptions();
+    EXPECT_TRUE(run.skipExisting && run.keepDates && run.dryRun);
+    window.options->mnuDryRun->trigger();
+    EXPECT_TRUE(start().contains(QStringLiteral("输出文件已存在，未改动")));
+    window.options->mnuDryRun->trigger();
+    window.close();
+  }
+  const settings::IniFile ini(Ini());
+  EXPECT_EQ(ini.ReadString("Run", "SkipExisting", "?"), "1");
+  EXPECT_EQ(ini.ReadString("Run", "KeepDates", "?"), "1");
+  EXPECT_EQ(ini.ReadString("Run", "DryRun", "?"), "?");
+  TfrmMain window(Ini());
+  const jobs::RunOptions run = window.JobOptions();
+  EXPECT_TRUE(run.skipExisting && run.keepDates);
+  EXPECT_FALSE(run.dryRun);
 }
 
 }  // namespace

@@ -69,7 +69,8 @@ void FolderWalk::Walk(const QString& folder, WalkVisitor& visitor) {
       if (kind == EntryKind::Folder) subFolders.push_back(current + entry.fileName() + QDir::separator());
       if (kind != EntryKind::File || !types_.Passes(entry.fileName())) continue;
       if (visitor.Stopped()) return;
-      if (!counting_ && !outputFolder.isEmpty() && !outputs_.Get(outputFolder, true).IsValid()) {
+      if (!counting_ && makesFolders_ && !outputFolder.isEmpty() &&
+          !outputs_.Get(outputFolder, true).IsValid()) {
         visitor.FolderNotCreated(outputFolder);
       }
       visitor.VisitFile(WalkedFile{current, entry.fileName(), outputFolder, number++});

@@ -63,6 +63,8 @@ class FolderWalk {
   // The output root and the mirrored folders below it, which the walk makes (never through a
   // link) before it visits a file that writes into one.
   imaging::FolderTree& Outputs() { return outputs_; }
+  // From now on the walk makes no output folder (a dry run): the files are visited all the same.
+  void MakeNoFolders() { makesFolders_ = false; }
 
  private:
   QString sourceRoot_;
@@ -72,6 +74,7 @@ class FolderWalk {
   QSet<QString> walked_;
   imaging::FolderTree outputs_;
   bool counting_ = false;  // reads the folders, creates no output folder
+  bool makesFolders_ = true;
 };
 
 }  // namespace vorlanta::jobs

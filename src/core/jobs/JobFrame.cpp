@@ -1,5 +1,6 @@
 #include "JobFrame.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <QCoreApplication>
@@ -12,6 +13,8 @@
 
 #include "OutputNaming.h"
 #include "TextRules.h"
+#include "formats/PictureTypes.h"
+#include "imaging/Source.h"
 #include "io/AtomicFile.h"
 #include "io/MemoryOutput.h"
 #include "io/Outcome.h"
@@ -25,6 +28,40 @@ QString kFolderNotMade() {
   return QCoreApplication::translate("JobFrame", "不能新建目录，请检查输入是否正确！");
 }
 QString kMirrorNotMade() { return QCoreApplication::translate("JobFrame", "不能新建目录:"); }
+
+QString kExisting() { return QCoreApplication::translate("JobFrame", "：输出文件已存在，未改动：%1"); }
+QString kPlannedName() { return QCoreApplication::translate("JobFrame", "：将重命名为 %1"); }
+QString kPlannedPicture() {
+  return QCoreApplication::translate("JobFrame", "：将写入 %1（%2×%3，%4，%5 字节）");
+}
+QString kPlannedFile() { return QCoreApplication::translate("JobFrame", "：将写入 %1（%2，%3 字节）"); }
+
+// The call's outcome into outcome, a stop's where the call gave up for one; whether it succeeded.
+bool Rendered(const imaging::RunContext& run, const FilePlan::RenderCall& render, bool allow,
+              imaging::Outcome& outcome) {
+  // A stop abandons the picture wherever its decoder, scaling or encoder next asks; one that
+  // comes before it starts leaves it unstarted.
+  if (run.stop.Asked()) {
+    outcome = imaging::Outcome::Failed(imaging::Failure::Stopped);
+    return false;
+  }
+  outcome = render(run, allow);
+  if (run.stop.GaveUp() && !outcome) outcome = imaging::Outcome::Failed(imaging::Failure::Stopped);
+  return outcome.Succeeded();
+}
+
+std::optional<timespec> ModificationTime(const QString& path) {
+  struct stat info {};
+  if (::stat(QFile::encodeName(path).constData(), &info) != 0) return std::nullopt;
+  return info.st_mtim;
+}
+
+// Set through the held folder, on the name the save gave: never through a link.
+void SetModificationTime(const imaging::Folder& folder, const QString& output, const timespec& time) {
+  const timespec times[2] = {{0, UTIME_OMIT}, time};
+  ::utimensat(folder.Descriptor(), QFile::encodeName(QFileInfo(output).fileName()).constData(), times,
+              AT_SYMLINK_NOFOLLOW);
+}
 
 bool IsRealFolder(QString path) {
   while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
@@ -132,6 +169,7 @@ JobOutcome JobFrame::Run(JobDefinition& job) {
   // Render workers ask too, so that no picture starts once the stop is asked for.
   executor_ = MakeExecutor(options_.threads, [&ui = ui_] { return ui.StopRequested(); });
   walk_ = std::make_unique<FolderWalk>(list_.currentFolder, outputFolder, list_.types);
+  if (options_.dryRun) walk_->MakeNoFolders();
   FolderWalk& walk = *walk_;
   // The pictures are counted before the first one, so that progress never counts against a
   // moving total: the list knows its files, the walk counts its folders' files without writing.
@@ -168,7 +206,7 @@ JobOutcome JobFrame::Run(JobDefinition& job) {
     QString itemOutput = outputFolder;
     if (item.mirrored && !outputFolder.isEmpty()) {
       itemOutput = walk.MirroredFolder(WithSeparator(file.absolutePath()));
-      if (!walk.Outputs().Get(itemOutput, true).IsValid()) FolderNotMade(itemOutput);
+      if (!options_.dryRun && !walk.Outputs().Get(itemOutput, true).IsValid()) FolderNotMade(itemOutput);
     }
     ProcessFile(FileTask{item.path, file.fileName(), itemOutput, i}, item.path);
   }
@@ -246,6 +284,8 @@ Check JobFrame::CheckOutputFolder() {
   if (options_.preview) return Check::Passed;
   const QString& folder = job_->Output()->folder;
   if (QFileInfo(folder).isDir()) return Check::Passed;
+  // A dry run makes nothing: its outputs are named as if the folder had been made.
+  if (options_.dryRun) return Check::Passed;
   if (!ui_.AskYesNo(texts_.missingOutput)) return Check::Declined;
   if (QDir().mkdir(folder)) return Check::Passed;
   // Processes that share one output tree may make it at the same moment: one that another made
@@ -266,47 +306,62 @@ FilePlan JobFrame::Plan(const FileTask& task) { return job_->PlanFile(task, run_
 
 void JobFrame::ProcessFile(const FileTask& task, const QString& linePrefix) {
   FilePlan plan = Plan(task);
-  if (plan.act) plan.decided = plan.act();
-  // The executor passes on only success; the outcome itself waits here for the line.
-  auto outcome = std::make_shared<std::optional<imaging::Outcome>>(plan.decided);
-  auto report = [this, linePrefix, source = task.source, output = plan.output, outcome](bool) {
-    Report(linePrefix, source, output,
-           *outcome ? **outcome : imaging::Outcome::Failed(imaging::Failure::NotAPicture));
-  };
-  if (plan.decided) {
-    // Through the executor all the same, so that the line keeps its place after pending ones.
-    const bool decided = plan.decided->Succeeded();
+  // What the line reports, once the file is done; the executor passes on only success.
+  auto result = std::make_shared<FileResult>();
+  result->source = task.source;
+  result->output = plan.act ? plan.target : plan.output;
+  result->outcome = imaging::Outcome::Failed(imaging::Failure::NotAPicture);
+  auto report = [this, linePrefix, result](bool) { Report(linePrefix, *result); };
+  // A result known here goes through the executor all the same, so that its line keeps its place
+  // after pending ones.
+  auto submit = [this, result, report](const imaging::Outcome& outcome, ResultKind kind = ResultKind::Done) {
+    result->outcome = outcome;
+    result->kind = outcome ? kind : ResultKind::Done;
+    const bool succeeded = outcome.Succeeded();
     executor_->Submit(
-        {}, 0, [decided] { return decided; }, report);
-    return;
+        {}, 0, [succeeded] { return succeeded; }, report);
+  };
+  if (plan.act) {
+    const imaging::Failure expected = plan.expected->Cause();
+    if (options_.skipExisting && expected == imaging::Failure::OutputExists)
+      return submit(imaging::Outcome::Written(), ResultKind::Existing);
+    if (options_.dryRun) {
+      // A name that an earlier file of the dry run would take is taken.
+      if (*plan.expected && planned_.contains(plan.target))
+        return submit(imaging::Outcome::Failed(imaging::Failure::OutputExists));
+      if (*plan.expected) planned_.insert(plan.target);
+      return submit(*plan.expected, ResultKind::Planned);
+    }
+    const imaging::Outcome acted = plan.act();
+    if (options_.skipExisting && acted.Cause() == imaging::Failure::OutputExists)
+      return submit(imaging::Outcome::Written(), ResultKind::Existing);
+    return submit(acted);
   }
+  if (plan.decided) return submit(*plan.decided);
   // The render call saves only into the output folder held open here, which was made and entered
   // without following links below the output root: a folder swapped for a link later changes
-  // nothing, and one that is a link already fails the file.
-  const imaging::Folder folder = walk_->Outputs().Get(QFileInfo(plan.output).absolutePath(), false);
-  if (!folder.IsValid()) {
-    *outcome = imaging::Outcome::Failed(imaging::Failure::CannotWrite, errno);
-    executor_->Submit(
-        {}, 0, [] { return false; }, report);
-    return;
-  }
-  // An interrupted earlier run may have left temporary files of its own where this job writes.
-  if (!swept_.contains(folder.Path())) {
-    swept_.insert(folder.Path());
-    imaging::RemoveStaleTemporaries(folder);
+  // nothing, and one that is a link already fails the file. A dry run makes no folder.
+  imaging::Folder folder;
+  if (!options_.dryRun) {
+    folder = walk_->Outputs().Get(QFileInfo(plan.output).absolutePath(), false);
+    if (!folder.IsValid()) return submit(imaging::Outcome::Failed(imaging::Failure::CannotWrite, errno));
+    // An interrupted earlier run may have left temporary files of its own where this job writes.
+    if (!swept_.contains(folder.Path())) {
+      swept_.insert(folder.Path());
+      imaging::RemoveStaleTemporaries(folder);
+    }
   }
   // The existence test must see what the earlier calls did to this path.
   executor_->Settle(plan.output);
   // Decided here in list order, and before anyone is asked: a picture never replaces another
-  // picture of the run, nor what an earlier one wrote.
-  const imaging::Failure refusal = files_.Refusal(task.source, plan.output);
-  if (refusal != imaging::Failure::None) {
-    *outcome = imaging::Outcome::Failed(refusal);
-    executor_->Submit(
-        {}, 0, [] { return false; }, report);
-    return;
-  }
-  if (!skipPrompt_ && steps::OutputExists(plan.output)) {
+  // picture of the run, nor what an earlier one wrote (in a dry run, would write).
+  imaging::Failure refusal = files_.Refusal(task.source, plan.output);
+  if (refusal == imaging::Failure::None && options_.dryRun && planned_.contains(plan.output))
+    refusal = imaging::Failure::WrittenByRun;
+  if (refusal != imaging::Failure::None) return submit(imaging::Outcome::Failed(refusal));
+  const bool exists = steps::OutputExists(plan.output);
+  if (exists && options_.skipExisting) return submit(imaging::Outcome::Written(), ResultKind::Existing);
+  if (!skipPrompt_ && exists) {
     executor_->Drain();  // the lines so far come before the question
     bool noHint = false;
     allowOverwrite_ = ui_.AskOverwrite(plan.output, noHint);
@@ -314,19 +369,38 @@ void JobFrame::ProcessFile(const FileTask& task, const QString& linePrefix) {
   }
   const bool allow = allowOverwrite_;
   auto render = std::move(plan.render);
+  if (options_.dryRun) {
+    planned_.insert(plan.output);
+    executor_->Submit(
+        {plan.source, plan.output}, RenderCost(plan.source),
+        [render, allow, result, run = CallContext(folder)]() mutable {
+          imaging::MemoryOutput memory;
+          run.output = imaging::Sink::InMemory(memory);
+          if (!Rendered(run, render, allow, result->outcome)) return false;
+          result->kind = ResultKind::Planned;
+          result->bytes = memory.Bytes().size();
+          // A byte copy does not know its size: its header tells.
+          if (!result->outcome.Size().isValid()) {
+            imaging::PhotoPolicy stored;
+            stored.applyOrientation = false;
+            const QSize size =
+                imaging::Source::FromMemory(memory.Bytes(), imaging::RunContext(stored)).Size();
+            if (!size.isEmpty()) result->outcome = imaging::Outcome::Written(size);
+          }
+          return true;
+        },
+        report);
+    return;
+  }
   const RunFiles::Id before = RunFiles::At(plan.output);
   executor_->Submit(
       {plan.source, plan.output}, RenderCost(plan.source),
-      [render, allow, outcome, run = CallContext(folder)] {
-        // A stop abandons the picture wherever its decoder, scaling or encoder next asks; one
-        // that comes before it starts leaves it unstarted.
-        if (run.stop.Asked()) {
-          *outcome = imaging::Outcome::Failed(imaging::Failure::Stopped);
-          return false;
-        }
-        *outcome = render(run, allow);
-        if (run.stop.GaveUp() && !**outcome) *outcome = imaging::Outcome::Failed(imaging::Failure::Stopped);
-        return (*outcome)->Succeeded();
+      [render, allow, result, folder, run = CallContext(folder), keepDates = options_.keepDates] {
+        const std::optional<timespec> sourceTime =
+            keepDates ? ModificationTime(result->source) : std::nullopt;
+        if (!Rendered(run, render, allow, result->outcome)) return false;
+        if (sourceTime) SetModificationTime(folder, result->output, *sourceTime);
+        return true;
       },
       [this, report, output = plan.output, before](bool succeeded) {
         files_.Wrote(output, before);
@@ -341,14 +415,29 @@ imaging::RunContext JobFrame::CallContext(const imaging::Folder& folder) const {
   return run;
 }
 
-void JobFrame::Report(const QString& linePrefix, const QString& source, const QString& output,
-                      const imaging::Outcome& outcome) {
+void JobFrame::Report(const QString& linePrefix, FileResult result) {
   // An abandoned picture has its line but counts among those the stop left undone.
-  if (outcome.Cause() != imaging::Failure::Stopped) ++done_;
-  const QString line = linePrefix + (outcome ? texts_.success : texts_.failure);
-  ui_.AddResult(FileResult{line, source, output, outcome});
+  if (result.outcome.Cause() != imaging::Failure::Stopped) ++done_;
+  result.line = linePrefix + LineText(result);
+  ui_.AddResult(result);
   // More files than counted when some came while the job ran: the total grows only then.
   ui_.Progress(done_, qMax(total_, done_));
+}
+
+QString JobFrame::LineText(const FileResult& result) const {
+  if (result.kind == ResultKind::Existing) return kExisting().arg(result.output);
+  if (result.kind != ResultKind::Planned) return result.outcome ? texts_.success : texts_.failure;
+  if (result.bytes < 0) return kPlannedName().arg(result.output);
+  const imaging::PictureType* type = imaging::TypeOfName(result.output);
+  const QString typeName = type ? QString::fromLatin1(type->name).toUpper() : QString();
+  const QSize size = result.outcome.Size();
+  if (!size.isValid()) return kPlannedFile().arg(result.output, typeName).arg(result.bytes);
+  return kPlannedPicture()
+      .arg(result.output)
+      .arg(size.width())
+      .arg(size.height())
+      .arg(typeName)
+      .arg(result.bytes);
 }
 
 void JobFrame::Message(const QString& text, MessageIcon icon, const FieldRef& focus) {

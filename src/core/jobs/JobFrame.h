@@ -136,8 +136,8 @@ class JobFrame {
   void ProcessFile(const FileTask& task, const QString& linePrefix);
   // The context of one render call: the run's, saving only into folder, with a stop of its own.
   imaging::RunContext CallContext(const imaging::Folder& folder) const;
-  void Report(const QString& linePrefix, const QString& source, const QString& output,
-              const imaging::Outcome& outcome);
+  void Report(const QString& linePrefix, FileResult result);
+  QString LineText(const FileResult& result) const;
   void Message(const QString& text, MessageIcon icon, const FieldRef& focus);
   void FolderNotMade(const QString& folder);  // with the errno of the attempt
   bool Stopped();
@@ -155,9 +155,10 @@ class JobFrame {
   bool skipPrompt_ = false;           // SkipPrompt
   bool allowOverwrite_ = true;        // AllowOverwrite
   bool stopped_ = false;
-  QSet<QString> swept_;  // output folders already cleared of stale temporary files
-  RunFiles files_;       // what the outputs may not replace
-  int total_ = 0;        // pictures of the job, counted before the first; -1 when a stop cut the count short
+  QSet<QString> swept_;    // output folders already cleared of stale temporary files
+  RunFiles files_;         // what the outputs may not replace
+  QSet<QString> planned_;  // a dry run's outputs and new names so far
+  int total_ = 0;  // pictures of the job, counted before the first; -1 when a stop cut the count short
   int done_ = 0;
 };
 

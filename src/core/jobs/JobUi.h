@@ -12,12 +12,21 @@ namespace vorlanta::jobs {
 
 enum class MessageIcon { Information, Question, Error };
 
+// What a file's success was (RunOptions::skipExisting and dryRun); a failure is always Done.
+enum class ResultKind {
+  Done,      // written, renamed, or failed
+  Existing,  // the output was there already and was left alone
+  Planned,   // a dry run: what would be written (outcome's size, bytes) or the new name
+};
+
 // One processed file: its result line and what lies behind it.
 struct FileResult {
   QString line;    // as the result box shows it: the source's path and the tab's text
   QString source;  // the picture's full path
-  QString output;  // the file written or meant to be written; empty when the job names none
-  imaging::Outcome outcome;
+  QString output;  // the file written or meant to be written (a renaming's new name); empty when none
+  imaging::Outcome outcome = imaging::Outcome::Failed(imaging::Failure::NotAPicture);
+  ResultKind kind = ResultKind::Done;
+  qint64 bytes = -1;  // Planned: the size of the file that would be written; -1 when none would be
 };
 
 class JobUi {

@@ -43,6 +43,14 @@ struct RunOptions {
   Preview* preview = nullptr;                           // when given, the run only previews (see Preview)
   qint64 memoryBudget = imaging::kDefaultMemoryBudget;  // what the pictures in hand may take together
   imaging::PhotoPolicy photo;  // orientation, metadata and quality of every render of the run
+  // An output that is there already is left alone, unasked, and counted as done (a rerun, or a
+  // retry of a share, finishes the rest); its line says so (ResultKind::Existing).
+  bool skipExisting = false;
+  // Nothing is written, renamed, made or removed: each picture is made in memory, and its line
+  // says what would be written (ResultKind::Planned), or why not.
+  bool dryRun = false;
+  // Each output written gets its source's modification time.
+  bool keepDates = false;
 };
 
 // A job with its values bound, as a front end hands it on.

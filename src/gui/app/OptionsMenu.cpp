@@ -21,8 +21,18 @@ QString kJpegQuality() { return QCoreApplication::translate("OptionsMenu", "JPEG
 QString kQualityLabel() {
   return QCoreApplication::translate("OptionsMenu", "JPEG质量（1-100，默认75；越高画质越好，文件越大）：");
 }
+QString kSkipExisting() { return QCoreApplication::translate("OptionsMenu", "跳过已存在的输出文件(&S)"); }
+QString kDryRun() {
+  return QCoreApplication::translate("OptionsMenu", "试运行：只列出将写入的文件，不写入(&D)");
+}
+QString kKeepDates() {
+  return QCoreApplication::translate("OptionsMenu", "输出文件保留源文件的修改时间(&K)");
+}
 
 const QString kSection = QStringLiteral("Photo");
+const QString kRunSection = QStringLiteral("Run");
+const QString kSkipExistingKey = QStringLiteral("SkipExisting");
+const QString kKeepDatesKey = QStringLiteral("KeepDates");
 const QString kOrientationKey = QStringLiteral("Orientation");
 const QString kMetadataKey = QStringLiteral("Metadata");
 const QString kStripGpsKey = QStringLiteral("StripGps");
@@ -52,6 +62,10 @@ OptionsMenu::OptionsMenu(QWidget* owner)
   mnuOptions->addSeparator();
   mnuJpegQuality = mnuOptions->addAction(QString(), this, &OptionsMenu::mnuJpegQualityClick);
   mnuJpegQuality->setObjectName(QStringLiteral("mnuJpegQuality"));
+  mnuOptions->addSeparator();
+  mnuSkipExisting = AddCheckable(mnuOptions, kSkipExisting(), "mnuSkipExisting");
+  mnuDryRun = AddCheckable(mnuOptions, kDryRun(), "mnuDryRun");
+  mnuKeepDates = AddCheckable(mnuOptions, kKeepDates(), "mnuKeepDates");
   for (QAction* action : {mnuOrientation, mnuMetadata, mnuStripGps, mnuPlainCopies}) {
     connect(action, &QAction::toggled, this, [this] {
       Update();
@@ -69,6 +83,12 @@ imaging::PhotoPolicy OptionsMenu::Policy() const {
   policy.plainCopies = mnuPlainCopies->isChecked();
   policy.jpegQuality = jpegQuality_;
   return policy;
+}
+
+void OptionsMenu::FillRunChoices(jobs::RunOptions& options) const {
+  options.skipExisting = mnuSkipExisting->isChecked();
+  options.dryRun = mnuDryRun->isChecked();
+  options.keepDates = mnuKeepDates->isChecked();
 }
 
 void OptionsMenu::SetPolicy(const imaging::PhotoPolicy& policy) {
@@ -103,6 +123,8 @@ void OptionsMenu::Load(const settings::IniFile& ini) {
   const int quality = ini.ReadInteger(kSection, kJpegQualityKey, defaults.jpegQuality);
   policy.jpegQuality = quality >= kMinQuality && quality <= kMaxQuality ? quality : defaults.jpegQuality;
   SetPolicy(policy);
+  mnuSkipExisting->setChecked(ini.ReadBool(kRunSection, kSkipExistingKey, false));
+  mnuKeepDates->setChecked(ini.ReadBool(kRunSection, kKeepDatesKey, false));
 }
 
 void OptionsMenu::Save(settings::IniFile& ini) const {
@@ -112,6 +134,8 @@ void OptionsMenu::Save(settings::IniFile& ini) const {
   ini.WriteBool(kSection, kStripGpsKey, policy.stripGps);
   ini.WriteBool(kSection, kPlainCopiesKey, policy.plainCopies);
   ini.WriteInteger(kSection, kJpegQualityKey, policy.jpegQuality);
+  ini.WriteBool(kRunSection, kSkipExistingKey, mnuSkipExisting->isChecked());
+  ini.WriteBool(kRunSection, kKeepDatesKey, mnuKeepDates->isChecked());
 }
 
 void OptionsMenu::mnuJpegQualityClick() {

@@ -407,6 +407,7 @@ bool TfrmMain::JobRunning() const { return runner_->Running(); }
 jobs::RunOptions TfrmMain::JobOptions() const {
   jobs::RunOptions run;
   run.photo = options->Policy();
+  options->FillRunChoices(run);
   return run;
 }
 
