@@ -1,6 +1,7 @@
 #include "picture/Resampler.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +10,10 @@
 #include <vector>
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define VORLANTA_AVX2 1
 #endif
 
 #include <QRgba64>
@@ -52,6 +57,10 @@ struct Axis {
   std::vector<int> counts;  // taps up to the last one of nonzero weight
   std::vector<int32_t> weights;
   int taps = 0;
+  // For the AVX2 pass along x: the weights of each output pixel in groups of four taps, as 16-bit
+  // pairs for each channel (w0 w1 four times, then w2 w3 four times); empty unless it runs.
+  std::vector<int16_t> quads;
+  int quadStride = 0;  // int16 values a pixel
 };
 
 // Output pixel j covers [start + j * factor, start + (j + 1) * factor) of an axis of n input pixels
@@ -95,6 +104,35 @@ Axis MakeAxis(int n, double start, double factor, int outN, Kernel kernel) {
     axis.counts[size_t(j)] = count;
   }
   return axis;
+}
+
+std::atomic<bool> baselineOnly{false};
+
+// AVX2 where the processor has it, asked once.
+bool WidestPasses() {
+#ifdef VORLANTA_AVX2
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2 && !baselineOnly.load(std::memory_order_relaxed);
+#else
+  return false;
+#endif
+}
+
+// The AVX2 pass's layout of an axis's weights (see Axis::quads).
+void AddQuads(Axis& axis) {
+  if (!WidestPasses()) return;
+  const int groups = (axis.taps + 3) / 4;
+  axis.quadStride = groups * 16;
+  const size_t outN = axis.counts.size();
+  axis.quads.assign(outN * size_t(axis.quadStride), 0);
+  for (size_t j = 0; j < outN; ++j) {
+    const int32_t* w = &axis.weights[j * size_t(axis.taps)];
+    int16_t* q = &axis.quads[j * size_t(axis.quadStride)];
+    for (int k = 0; k < axis.counts[j]; ++k) {
+      const int group = k / 4, pair = (k % 4) / 2, half = k % 2;
+      for (int c = 0; c < 4; ++c) q[group * 16 + pair * 8 + c * 2 + half] = int16_t(w[k]);
+    }
+  }
 }
 
 // The average of every kx by ky block of region, in rows of four samples a pixel; blocks cut off at
@@ -232,7 +270,7 @@ inline uint32_t Pack(__m128i sums) {
 #endif
 
 // One row resampled along x into dst (outW pixels).
-void Horizontal(const uint8_t* line, const Axis& ax, uint8_t* dst, int outW) {
+void HorizontalBaseline(const uint8_t* line, const Axis& ax, uint8_t* dst, int outW) {
   for (int x = 0; x < outW; ++x, dst += 4) {
     const int count = ax.counts[size_t(x)];
     const int32_t* w = &ax.weights[size_t(x) * size_t(ax.taps)];
@@ -266,6 +304,49 @@ void Horizontal(const uint8_t* line, const Axis& ax, uint8_t* dst, int outW) {
   }
 }
 
+#ifdef VORLANTA_AVX2
+// Four taps of one output pixel an iteration: the four input pixels' channels paired (p0 p1, p2 p3)
+// and multiplied by their weight pairs in one instruction. The sums are those of the pass above,
+// exactly. A group that would read past the line's n pixels is added one tap at a time.
+__attribute__((target("avx2"))) void HorizontalAvx2(const uint8_t* line, int n, const Axis& ax, uint8_t* dst,
+                                                    int outW) {
+  const __m128i order = _mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+  for (int x = 0; x < outW; ++x, dst += 4) {
+    const int count = ax.counts[size_t(x)];
+    const int first = ax.first[size_t(x)];
+    const int16_t* q = &ax.quads[size_t(x) * size_t(ax.quadStride)];
+    const uint8_t* p = line + size_t(first) * 4;
+    __m256i sums = _mm256_setzero_si256();
+    int k = 0;
+    for (; k < count && first + k + 4 <= n; k += 4, p += 16, q += 16) {
+      const __m128i pixels = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), order);
+      sums =
+          _mm256_add_epi32(sums, _mm256_madd_epi16(_mm256_cvtepu8_epi16(pixels),
+                                                   _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q))));
+    }
+    __m128i total = _mm_add_epi32(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+    if (k < count) {
+      alignas(16) int32_t tail[4] = {0, 0, 0, 0};
+      const int32_t* w = &ax.weights[size_t(x) * size_t(ax.taps)];
+      for (; k < count; ++k, p += 4)
+        for (int c = 0; c < 4; ++c) tail[c] += w[k] * p[c];
+      total = _mm_add_epi32(total, _mm_load_si128(reinterpret_cast<const __m128i*>(tail)));
+    }
+    const uint32_t packed = Pack(total);
+    std::memcpy(dst, &packed, 4);
+  }
+}
+#endif
+
+// One row of n pixels resampled along x into dst (outW pixels).
+void Horizontal(const uint8_t* line, int n, const Axis& ax, uint8_t* dst, int outW) {
+#ifdef VORLANTA_AVX2
+  if (!ax.quads.empty()) return HorizontalAvx2(line, n, ax, dst, outW);
+#endif
+  (void)n;
+  HorizontalBaseline(line, ax, dst, outW);
+}
+
 // sums[i] += w0 * a[i] + w1 * b[i] for the values bytes of the rows a and b.
 void AddRows(int32_t* sums, const uint8_t* a, const uint8_t* b, int32_t w0, int32_t w1, int values) {
   int i = 0;
@@ -286,19 +367,63 @@ void AddRows(int32_t* sums, const uint8_t* a, const uint8_t* b, int32_t w0, int3
   for (; i < values; ++i) sums[i] += w0 * a[i] + w1 * b[i];
 }
 
+#ifdef VORLANTA_AVX2
+// 32 values of the output row at a time, every tap summed in registers before the row is written:
+// the sums of AddRows, exactly.
+__attribute__((target("avx2"))) int VerticalAvx2(const uint8_t* const* rows, const int32_t* w, int count,
+                                                 int values, uint8_t* dst) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i half = _mm256_set1_epi32(kOne >> 1);
+  int i = 0;
+  for (; i + 32 <= values; i += 32) {
+    __m256i acc[4] = {zero, zero, zero, zero};
+    for (int k = 0; k < count; k += 2) {
+      const bool pair = k + 1 < count;
+      const __m256i weights =
+          _mm256_set1_epi32(int32_t(uint32_t(pair ? w[k + 1] : 0) << 16 | (uint32_t(w[k]) & 0xffff)));
+      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[k] + i));
+      const __m256i b = pair ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[k + 1] + i)) : a;
+      const __m256i lo = _mm256_unpacklo_epi8(a, b), hi = _mm256_unpackhi_epi8(a, b);
+      acc[0] = _mm256_add_epi32(acc[0], _mm256_madd_epi16(_mm256_unpacklo_epi8(lo, zero), weights));
+      acc[1] = _mm256_add_epi32(acc[1], _mm256_madd_epi16(_mm256_unpackhi_epi8(lo, zero), weights));
+      acc[2] = _mm256_add_epi32(acc[2], _mm256_madd_epi16(_mm256_unpacklo_epi8(hi, zero), weights));
+      acc[3] = _mm256_add_epi32(acc[3], _mm256_madd_epi16(_mm256_unpackhi_epi8(hi, zero), weights));
+    }
+    for (__m256i& v : acc) v = _mm256_srai_epi32(_mm256_add_epi32(v, half), kBits);
+    // Within each 128-bit lane the packs put the values back in their order.
+    const __m256i words01 = _mm256_packs_epi32(acc[0], acc[1]), words23 = _mm256_packs_epi32(acc[2], acc[3]);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_packus_epi16(words01, words23));
+  }
+  return i;
+}
+#endif
+
 // Output row y from the rows its weights name, row(i) giving input row i resampled along x.
 template <typename RowOf>
 void VerticalRow(const RowOf& row, const Axis& ay, int y, std::vector<int32_t>& sums, uint8_t* dst) {
   const int values = int(sums.size());
-  std::fill(sums.begin(), sums.end(), 0);
   const int first = ay.first[size_t(y)];
   const int count = ay.counts[size_t(y)];
   const int32_t* w = &ay.weights[size_t(y) * size_t(ay.taps)];
+  int done = 0;
+#ifdef VORLANTA_AVX2
+  if (WidestPasses()) {
+    const uint8_t* rows[64];
+    if (count <= 64) {
+      for (int k = 0; k < count; ++k) rows[k] = row(first + k);
+      done = VerticalAvx2(rows, w, count, values, dst);
+      if (done == values) return;
+    }
+  }
+#endif
+  std::fill(sums.begin() + done, sums.end(), 0);
   int k = 0;
   for (; k + 1 < count; k += 2)
-    AddRows(sums.data(), row(first + k), row(first + k + 1), w[k], w[k + 1], values);
-  if (k < count) AddRows(sums.data(), row(first + k), row(first + k), w[k], 0, values);
-  for (int i = 0; i < values; ++i) dst[i] = Clamp8(sums[size_t(i)]);
+    AddRows(sums.data() + done, row(first + k) + done, row(first + k + 1) + done, w[k], w[k + 1],
+            values - done);
+  if (k < count)
+    AddRows(sums.data() + done, row(first + k) + done, row(first + k) + done, w[k], 0, values - done);
+  for (int i = done; i < values; ++i) dst[i] = Clamp8(sums[size_t(i)]);
 }
 
 // Negative lobes can leave an opaque picture not quite opaque.
@@ -479,6 +604,10 @@ std::optional<QRect> WholePixels(const QRectF& source, QSize size, QSize image) 
 
 }  // namespace
 
+void UseResamplerPasses(ResamplerPasses passes) {
+  baselineOnly.store(passes == ResamplerPasses::Baseline, std::memory_order_relaxed);
+}
+
 QImage Resample(const QImage& input, const QRectF& source, QSize size, Interpolation mode, const Stop& stop) {
   const QImage image = ToWorkingFormat(input);
   if (image.isNull()) return {};
@@ -498,7 +627,8 @@ QImage Resample(RowReader& input, const QRectF& source, QSize size, Interpolatio
   if (box.Averages()) averaged.emplace(input, box.region, box.bx, box.by);
   RowReader& in = averaged ? static_cast<RowReader&>(*averaged) : input;
   const QSize from = in.Size();
-  const Axis ax = MakeAxis(from.width(), box.src.left(), box.fx, size.width(), KernelFor(mode));
+  Axis ax = MakeAxis(from.width(), box.src.left(), box.fx, size.width(), KernelFor(mode));
+  AddQuads(ax);
   const Axis ay = MakeAxis(from.height(), box.src.top(), box.fy, size.height(), KernelFor(mode));
 
   QImage out = NewImage(size, QImage::Format_RGB32);
@@ -517,7 +647,7 @@ QImage Resample(RowReader& input, const QRectF& source, QSize size, Interpolatio
     for (made = std::max(made, first); made < end; ++made) {
       const uint8_t* line = in.Row(made);
       if (!line) return {};
-      Horizontal(line, ax, slot(made), size.width());
+      Horizontal(line, from.width(), ax, slot(made), size.width());
     }
     VerticalRow(slot, ay, y, sums, out.scanLine(y));
   }
@@ -529,10 +659,13 @@ QImage Resample(RowReader& input, const QRectF& source, QSize size, Interpolatio
 qint64 ResampleMemory(QSize from, QSize to, bool deep) {
   // The ring of rows resampled along x (at most 4 times the last factor plus 2 taps, the box
   // average leaving a factor of 4 or less) and the box average's sums of one row, then the result.
-  // A picture with alpha holds these rows as floats, and one input row besides.
+  // A picture with alpha holds these rows as floats, and one input row besides. The weights: at
+  // most 18 taps an output pixel of both axes, 32-bit, and along x again as 16-bit pairs by channel.
   const qint64 outRow = qint64(qMax(to.width(), 0)) * 16;
   const qint64 boxRow = qint64(qMax(from.width(), 0)) / 2 * 8 * 4 + qint64(qMax(from.width(), 0)) * 16;
-  return 20 * outRow + boxRow + PixelMemory(to, deep);
+  const qint64 weights =
+      qint64(qMax(to.width(), 0)) * (18 * 4 + 20 * 8) + qint64(qMax(to.height(), 0)) * 18 * 4;
+  return 20 * outRow + boxRow + weights + PixelMemory(to, deep);
 }
 
 }  // namespace vorlanta::imaging

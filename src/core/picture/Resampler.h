@@ -27,6 +27,11 @@ class RowReader;
 QImage Resample(RowReader& rows, const QRectF& source, QSize size, Interpolation mode,
                 const Stop& stop = Stop());
 
+// The passes that opaque 8-bit pictures take: the widest the processor has (AVX2, found at run
+// time), or the SSE2 ones alone. Both give the same pixels; the choice is for comparing them.
+enum class ResamplerPasses { Widest, Baseline };
+void UseResamplerPasses(ResamplerPasses passes);
+
 // What scaling a picture of one size to another holds at most besides the source: the resampler's
 // intermediate pictures and the result (16 bits a channel when deep).
 qint64 ResampleMemory(QSize from, QSize to, bool deep = false);

@@ -35,11 +35,9 @@ QImage Redraw(const imaging::Source& loaded, const QRectF& part, QSize canvas, c
   imaging::PictureRows rows = loaded.RowsForQuality(drawn);
   const QRectF whole(QPointF(0, 0), QSizeF(loaded.Size()));
   if (!rows.IsNull() && part == whole && dest == QRectF(QPointF(0, 0), QSizeF(canvas))) {
-    // The opaque picture covers the canvas: what is drawn is the canvas, with no bitmap beneath.
-    QImage made =
-        imaging::DrawnWhole(rows, canvas, imaging::Interpolation::HighQualityBicubic, loaded.Run().stop);
-    if (made.format() == QImage::Format_RGB32) made.reinterpretAsFormat(QImage::Format_ARGB32);
-    return made;
+    // The opaque picture covers the canvas: what is drawn is the canvas, with no bitmap beneath,
+    // and it stays opaque (RGB32) so that nothing looks for alpha in it again.
+    return imaging::DrawnWhole(rows, canvas, imaging::Interpolation::HighQualityBicubic, loaded.Run().stop);
   }
   if (!rows.IsNull()) {
     QImage bitmap = imaging::NewBitmap(canvas, loaded.Deep());

@@ -10,6 +10,7 @@
 #include "imaging/Thumbnail.h"
 #include "picture/Canvas.h"
 #include "picture/Picture.h"
+#include "picture/Resampler.h"
 
 namespace vorlanta::imaging {
 namespace {
@@ -205,6 +206,48 @@ TEST(FastThumbnail, LinesNearTheFarEdgesLandAtTheirExactScaledPlace) {
       const double y = ColumnCentroid(thumb.transformed(QTransform(0, 1, 1, 0, 0, 0)), int(expectY) - reachY,
                                       int(expectY) + reachY + 1, 0, int(size.width() * 0.6));
       EXPECT_NEAR(y, expectY, 0.2) << from.width() << "x" << from.height() << " at " << percent << " %";
+    }
+  }
+}
+
+QImage Noise(QSize size, quint32 seed) {
+  QImage noise(size, QImage::Format_RGB32);
+  for (int y = 0; y < size.height(); ++y) {
+    QRgb* line = reinterpret_cast<QRgb*>(noise.scanLine(y));
+    for (int x = 0; x < size.width(); ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      line[x] = 0xff000000u | (seed >> 8);
+    }
+  }
+  return noise;
+}
+
+TEST(Resample, WidestAndBaselinePassesGiveTheSamePixels) {
+  // Noise puts every tap's weight in the sums; widths around the passes' group sizes, the edges
+  // (whose taps fold), part rectangles and enlargements.
+  const struct {
+    QSize from;
+    QRectF part;
+    QSize to;
+  } cases[] = {{{1, 1}, {0, 0, 1, 1}, {3, 2}},
+               {{5, 3}, {0, 0, 5, 3}, {2, 1}},
+               {{37, 29}, {0, 0, 37, 29}, {17, 13}},
+               {{64, 40}, {0, 0, 64, 40}, {33, 31}},
+               {{250, 97}, {0.5, 3.25, 240.5, 90}, {119, 48}},
+               {{611, 409}, {0, 0, 611, 409}, {223, 150}},
+               {{1001, 300}, {0, 0, 1001, 300}, {512, 77}},
+               {{300, 200}, {0, 0, 300, 200}, {701, 433}},
+               {{96, 96}, {10, 10, 50, 50}, {70, 9}}};
+  for (Interpolation mode : {Interpolation::HighQualityBilinear, Interpolation::HighQualityBicubic}) {
+    for (const auto& c : cases) {
+      const QImage noise = Noise(c.from, quint32(c.from.width() * 31 + c.to.height()));
+      UseResamplerPasses(ResamplerPasses::Baseline);
+      const QImage baseline = Resample(noise, c.part, c.to, mode);
+      UseResamplerPasses(ResamplerPasses::Widest);
+      const QImage widest = Resample(noise, c.part, c.to, mode);
+      ASSERT_EQ(baseline.size(), c.to);
+      EXPECT_TRUE(widest == baseline)
+          << c.from.width() << "x" << c.from.height() << " -> " << c.to.width() << "x" << c.to.height();
     }
   }
 }
