@@ -879,7 +879,7 @@ Jobs:
     </message>
     <message>
         <source>配方中 %1 的值 %2 无效：%3</source>
-        <translation>The recipe's %1 has the invalid value %2: %3</translation>
+        <translation>The recipe&apos;s %1 has the invalid value %2: %3</translation>
     </message>
     <message>
         <source>配方缺少 %1</source>
@@ -911,7 +911,7 @@ Jobs:
     </message>
     <message>
         <source>配方中的键 %1 未知</source>
-        <translation>The recipe's key %1 is unknown</translation>
+        <translation>The recipe&apos;s key %1 is unknown</translation>
     </message>
     <message>
         <source>应为 宽x高，每边 1 到 %1 像素</source>
@@ -931,7 +931,7 @@ Jobs:
     </message>
     <message>
         <source>应为只有一个键（步骤名）的对象</source>
-        <translation>expected an object with one key, the step's name</translation>
+        <translation>expected an object with one key, the step&apos;s name</translation>
     </message>
     <message>
         <source>应为 90、180 或 270</source>
@@ -939,23 +939,7 @@ Jobs:
     </message>
     <message>
         <source>配方中 %1 的步骤 %2 未知</source>
-        <translation>The recipe's %1 is the unknown step %2</translation>
-    </message>
-    <message>
-        <source>名称不能为空</source>
-        <translation>a name cannot be empty</translation>
-    </message>
-    <message>
-        <source>名称不能含有 / 或 \</source>
-        <translation>a name cannot hold / or \</translation>
-    </message>
-    <message>
-        <source>未知的字段 %1</source>
-        <translation>unknown field %1</translation>
-    </message>
-    <message>
-        <source>花括号不成对</source>
-        <translation>unmatched braces</translation>
+        <translation>The recipe&apos;s %1 is the unknown step %2</translation>
     </message>
     <message>
         <source>应为 same 或可写入的类型：%1</source>

@@ -303,25 +303,9 @@ RecipeStep ReadStep(const QJsonValue& value, const QString& path) {
   return step;
 }
 
-// The fields a name may hold: {name} {ext} {n} {n:04} {date:FORMAT} {w} {h} {folder}.
 void CheckName(Object& object, const QString& name) {
-  const QJsonValue shown(name);
-  if (name.trimmed().isEmpty())
-    object.Bad(shown, QCoreApplication::translate("Recipe", "名称不能为空"), QStringLiteral("name"));
-  if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QChar(0)))
-    object.Bad(shown, QCoreApplication::translate("Recipe", "名称不能含有 / 或 \\"), QStringLiteral("name"));
-  static const QRegularExpression field(QStringLiteral("\\{([^{}]*)\\}"));
-  static const QRegularExpression known(QStringLiteral("^(name|ext|n|n:0?[1-9]|date:[^{}]+|w|h|folder)$"));
-  QString rest = name;
-  for (auto it = field.globalMatch(name); it.hasNext();) {
-    const QRegularExpressionMatch match = it.next();
-    if (!known.match(match.captured(1)).hasMatch())
-      object.Bad(shown, QCoreApplication::translate("Recipe", "未知的字段 %1").arg(match.captured(0)),
-                 QStringLiteral("name"));
-    rest.replace(match.captured(0), QString());
-  }
-  if (rest.contains(QLatin1Char('{')) || rest.contains(QLatin1Char('}')))
-    object.Bad(shown, QCoreApplication::translate("Recipe", "花括号不成对"), QStringLiteral("name"));
+  QString why;
+  if (!jobs::NameTemplate::Parse(name, &why)) object.Bad(QJsonValue(name), why, QStringLiteral("name"));
 }
 
 RecipeOutput ReadOutput(Object& object) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "formats/PictureTypes.h"
+#include "jobs/NameTemplate.h"
 #include "steps/Crop.h"
 
 namespace vorlanta::recipes {
@@ -86,7 +87,7 @@ struct ColourStep {
 using RecipeStep =
     std::variant<ResizeStep, CropStep, WatermarkStep, SharpenStep, RotateStep, FlipStep, ColourStep>;
 
-enum class NameSort { Name, DateTaken, FileTime };  // the order {n} counts in
+using jobs::NameSort;  // the order {n} counts in
 
 struct RecipeOutput {
   imaging::Format type = imaging::Format::Unknown;  // Unknown: each picture keeps its own type
@@ -94,7 +95,7 @@ struct RecipeOutput {
   bool lossless = false;
   std::optional<qint64> maxBytes;           // the highest quality whose file fits in this many bytes
   std::optional<int> depth;                 // bits a channel
-  QString name = QStringLiteral("{name}");  // the name template, without the extension
+  QString name = QStringLiteral("{name}");  // the name template (jobs::NameTemplate), without the extension
   int start = 1;                            // the first {n}
   NameSort sort = NameSort::Name;
 };
