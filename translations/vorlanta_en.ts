@@ -61,6 +61,10 @@ Exit status: 0 all files succeeded, 1 some failed, 2 the job did not run, 130 st
 Jobs:
 </translation>
     </message>
+    <message>
+        <source>按配方文件一次完成多个步骤</source>
+        <translation>run several steps in one pass, from a recipe file</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -967,6 +971,25 @@ Jobs:
     </message>
 </context>
 <context>
+    <name>RecipeJob</name>
+    <message>
+        <source>找不到配方中的水印图片：%1</source>
+        <translation>The recipe's watermark picture cannot be found: %1</translation>
+    </message>
+    <message>
+        <source>没有需要处理的文件！</source>
+        <translation>There are no files to process!</translation>
+    </message>
+    <message>
+        <source>处理成功！</source>
+        <translation>Processed!</translation>
+    </message>
+    <message>
+        <source>处理失败！</source>
+        <translation>Processing failed!</translation>
+    </message>
+</context>
+<context>
     <name>RenameCommand</name>
     <message>
         <source>在各自的文件夹中重命名每张图片：前缀，接着是序号（从 0 起；逐层处理的文件夹中按文件夹分别计数）或三个随机字符，再接扩展名。已有的文件名绝不会被替换。</source>
@@ -1017,6 +1040,29 @@ Jobs:
     <message>
         <source>文件重命名(&amp;R)</source>
         <translation>&amp;Rename Files</translation>
+    </message>
+</context>
+<context>
+    <name>RunCommand</name>
+    <message>
+        <source>按配方文件 RECIPE.json 处理每张图片：配方的各步骤一次完成，每张图片只解码一次、编码一次。输出文件名由配方的 name 模板决定。配方的格式见手册页。</source>
+        <translation>Runs every picture through the recipe file RECIPE.json: all of the recipe's steps in one pass, each picture decoded once and encoded once. The recipe's name template names the outputs. The manual page describes the recipe's format.</translation>
+    </message>
+    <message>
+        <source>须在 run 之后给出配方文件 RECIPE.json</source>
+        <translation>give the recipe file RECIPE.json right after run</translation>
+    </message>
+    <message>
+        <source>--affix 和 --prefix 不适用于配方：输出文件名由配方的 name 决定</source>
+        <translation>--affix and --prefix do not apply to recipes: the recipe's name names the outputs</translation>
+    </message>
+    <message>
+        <source>无法读取配方文件：%1</source>
+        <translation>cannot read the recipe file: %1</translation>
+    </message>
+    <message>
+        <source>配方文件过大（超过 %1 字节）：%2</source>
+        <translation>the recipe file is too large (over %1 bytes): %2</translation>
     </message>
 </context>
 <context>

@@ -13,5 +13,6 @@ int RunRenameCommand(const QStringList& arguments);
 int RunConvertCommand(const QStringList& arguments);
 int RunCropCommand(const QStringList& arguments);
 int RunWatermarkCommand(const QStringList& arguments);
+int RunRecipeCommand(const QStringList& arguments);
 
 }  // namespace vorlanta::cli

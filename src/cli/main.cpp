@@ -25,6 +25,7 @@ const Command kCommands[] = {
     {"convert", QT_TRANSLATE_NOOP("BatchMain", "转换为另一种图片类型"), vorlanta::cli::RunConvertCommand},
     {"crop", QT_TRANSLATE_NOOP("BatchMain", "裁掉固定的边距"), vorlanta::cli::RunCropCommand},
     {"watermark", QT_TRANSLATE_NOOP("BatchMain", "加文字或图片水印"), vorlanta::cli::RunWatermarkCommand},
+    {"run", QT_TRANSLATE_NOOP("BatchMain", "按配方文件一次完成多个步骤"), vorlanta::cli::RunRecipeCommand},
 };
 
 void PrintUsage(FILE* stream) {
