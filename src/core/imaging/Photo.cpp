@@ -11,7 +11,8 @@ namespace vorlanta::imaging {
 PhotoMeta CarriedInto(const PhotoMeta& source, QSize made, const PictureType& target,
                       const PhotoPolicy& policy) {
   PhotoMeta carried;
-  if (policy.keepMetadata && ProfileUseFor(source.icc, target.iccProfile) == ProfileUse::Carried)
+  if (policy.keepMetadata &&
+      ProfileUseFor(source.icc, target.iccProfile && !policy.toSrgb) == ProfileUse::Carried)
     carried.icc = source.icc;
   // The output says the turn that the program showed and left undone: none for turned pixels,
   // else the header's. A tag the header reader did not take (one it found out of range, or a

@@ -344,7 +344,7 @@ PictureRows Source::RowsAt(int eighths, const QRect& region, bool stored) const 
   // applies it to a whole decode; any other profile to apply needs the whole picture.
   std::shared_ptr<const SrgbTransform> toSrgb;
   const QByteArray icc = IccProfile();
-  if (run_.photo.keepMetadata && ProfileUseFor(icc, outputCarriesProfile_) == ProfileUse::Applied) {
+  if (run_.photo.UsesProfiles() && ProfileUseFor(icc, outputCarriesProfile_) == ProfileUse::Applied) {
     toSrgb = SrgbTransform::ForProfile(icc, SrgbTransform::Input::Bgra8);
     if (!toSrgb) return {};
   }
@@ -409,7 +409,7 @@ QSizeF Source::FileResolution(const QByteArray& exif) const {
 }
 
 void Source::DecodeFor(const PictureType* target) {
-  outputCarriesProfile_ = target && target->iccProfile;
+  outputCarriesProfile_ = target && target->iccProfile && !run_.photo.toSrgb;
   // The metadata reader of some types takes a lock that all calls share: read only what is carried.
   outputCarriesMetadata_ = target && CarriesMetadata(*target, run_.photo);
 }
@@ -425,7 +425,7 @@ QByteArray Source::IccProfile() const {
 // leaves them as they are.
 Picture Source::InOutputColours(Picture picture) const {
   const QByteArray icc = IccProfile();
-  if (run_.photo.keepMetadata && ProfileUseFor(icc, outputCarriesProfile_) == ProfileUse::Applied)
+  if (run_.photo.UsesProfiles() && ProfileUseFor(icc, outputCarriesProfile_) == ProfileUse::Applied)
     ConvertToSrgb(picture.Pixels(), icc);
   return picture;
 }

@@ -142,7 +142,7 @@ class Source {
   qint64 TurnMemory(QSize decoded) const;
   QByteArray IccProfile() const;
   // What the decoders are asked besides the stop: profiles applied only where the run keeps them.
-  DecodeOptions Decoding() const { return DecodeOptions{run_.photo.keepMetadata}; }
+  DecodeOptions Decoding() const { return DecodeOptions{run_.photo.UsesProfiles()}; }
   QSizeF FileResolution(const QByteArray& exif) const;
   // The handler of the source's type; for a source of no known type (one that is unreadable, or
   // refused since), a handler that declares nothing, so that asking it a capability is safe.

@@ -18,10 +18,16 @@ struct PhotoPolicy {
   // itself, whatever the run strips; otherwise what is stripped is taken out of their bytes too.
   bool plainCopies = false;
   int jpegQuality = 75;  // 1 to 100
+  // Pixels turned into sRGB through the file's profile, which no output then carries, whatever
+  // metadata is kept (a recipe's colour step).
+  bool toSrgb = false;
   bool operator==(const PhotoPolicy& o) const {
     return applyOrientation == o.applyOrientation && keepMetadata == o.keepMetadata &&
-           stripGps == o.stripGps && plainCopies == o.plainCopies && jpegQuality == o.jpegQuality;
+           stripGps == o.stripGps && plainCopies == o.plainCopies && jpegQuality == o.jpegQuality &&
+           toSrgb == o.toSrgb;
   }
+  // Whether a file's profile is looked at: to carry it or to apply it.
+  bool UsesProfiles() const { return keepMetadata || toSrgb; }
   // Whether byte copies keep everything the file holds.
   bool CopiesWhole() const { return plainCopies || (keepMetadata && !stripGps); }
 };

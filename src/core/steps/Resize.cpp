@@ -139,8 +139,7 @@ QSize BoxTarget(QSize source, const ResizeBox& b) {
     case BoxMode::Stretch:
       return Checked(b.box.width(), b.box.height());
     case BoxMode::Percent:
-      if (!(b.percent > 0)) return QSize(0, 0);
-      return Checked(source.width() * b.percent / 100, source.height() * b.percent / 100);
+      return Checked(source.width() * b.widthPercent / 100, source.height() * b.heightPercent / 100);
     case BoxMode::LongEdge:
       return BySide(source, wide ? Side::Width : Side::Height, b.edge, b.enlarge);
     case BoxMode::ShortEdge:

@@ -48,13 +48,16 @@ enum class BoxMode {
 
 struct ResizeBox {
   BoxMode mode = BoxMode::Fit;
-  QSize box;             // Fit, Cover, Pad, Stretch
-  int edge = 0;          // LongEdge, ShortEdge, Width, Height
-  double percent = 100;  // Percent
+  QSize box;                  // Fit, Cover, Pad, Stretch
+  int edge = 0;               // LongEdge, ShortEdge, Width, Height
+  double widthPercent = 100;  // Percent
+  double heightPercent = 100;
   // Fit, Pad and the sides make a picture larger than its source only when asked; Cover and
   // Stretch make the box's size, Percent what it says.
   bool enlarge = false;
   QRgb color = 0xFFFFFFFF;  // Pad's canvas (its alpha kept where the output holds one)
+  // The fast way asked: taken only where it draws as well as the high-quality one (Resize.cpp).
+  bool fast = false;
 };
 
 // The size that the box makes of a picture of that size: empty when a value or the picture holds

@@ -125,6 +125,33 @@ TEST(ColourRoutes, OutputsThatCannotHoldOneGetSrgb) {
   }
 }
 
+// A run that turns colours into sRGB does so for outputs that could hold the profile too, as rows
+// and whole, whether or not it keeps the metadata; no output then carries the profile.
+TEST(ColourRoutes, ARunToSrgbAppliesTheProfileEverywhere) {
+  QTemporaryDir dir;
+  const QByteArray p3 = DisplayP3Profile();
+  for (bool keep : {true, false}) {
+    imaging::PhotoPolicy policy;
+    policy.keepMetadata = keep;
+    policy.toSrgb = true;
+    const imaging::RunContext run(policy);
+    for (const char* from : {"png", "jpg", "tif"}) {
+      const QString source = dir.filePath(QStringLiteral("p3.") + from);
+      ASSERT_TRUE(WriteWithProfile(source, P3Bands(), p3));
+      for (const char* to : {"png", "jpg", "tif"}) {
+        const QString output = dir.filePath(QStringLiteral("%1-%2-%3.%4").arg(from).arg(keep).arg("out", to));
+        ASSERT_TRUE(ThumbPercentQuality(run, source, output, 100, 100, true)) << from << " " << to;
+        EXPECT_TRUE(ProfileOf(output).isEmpty()) << from << " " << to;
+        const int tolerance = QByteArray(from) == "jpg" || QByteArray(to) == "jpg" ? 8 : 3;
+        const QImage made = Read(output);
+        for (int i = 0; i < int(std::size(kDisplayP3Cases)); ++i)
+          EXPECT_LE(MaxDifference(made.copy(16 * i + 4, 2, 8, 4), kDisplayP3Cases[i].srgb), tolerance)
+              << from << " to " << to << " band " << i << " keep " << keep;
+      }
+    }
+  }
+}
+
 TEST(ColourRoutes, ARunThatKeepsNoMetadataCarriesAndAppliesNothing) {
   QTemporaryDir dir;
   const QByteArray p3 = DisplayP3Profile();

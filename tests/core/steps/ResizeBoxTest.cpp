@@ -31,10 +31,11 @@ ResizeBox Edge(BoxMode mode, int edge, bool enlarge = false) {
   return b;
 }
 
-ResizeBox Percent(double percent) {
+ResizeBox Percent(double percent, double heightPercent = -1) {
   ResizeBox b;
   b.mode = BoxMode::Percent;
-  b.percent = percent;
+  b.widthPercent = percent;
+  b.heightPercent = heightPercent < 0 ? percent : heightPercent;
   return b;
 }
 
@@ -59,6 +60,7 @@ TEST(ResizeBox, SizesOfEveryMode) {
       {landscape, Boxed(BoxMode::Stretch, {1500, 200}), {1500, 200}},
       {landscape, Percent(50), {2000, 1500}},
       {landscape, Percent(33.3), {1332, 999}},
+      {landscape, Percent(50, 10), {2000, 300}},
       {QSize(1, 1), Percent(10), {1, 1}},
       {landscape, Edge(BoxMode::LongEdge, 2048), {2048, 1536}},
       {portrait, Edge(BoxMode::LongEdge, 2048), {1536, 2048}},
@@ -75,6 +77,7 @@ TEST(ResizeBox, SizesOfEveryMode) {
       {landscape, Edge(BoxMode::LongEdge, 0), {0, 0}},
       {landscape, Percent(0), {0, 0}},
       {landscape, Percent(-5), {0, 0}},
+      {landscape, Percent(50, 0), {0, 0}},
       {QSize(0, 0), Boxed(BoxMode::Fit, {100, 100}), {0, 0}},
       {landscape, Boxed(BoxMode::Stretch, {100000, 100000}), QSize()},
       {landscape, Percent(1e12), QSize()},
