@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "io/ByteStream.h"
 #include "picture/DecodeOptions.h"
 #include "picture/EncoderOptions.h"
 #include "picture/Photo.h"
@@ -117,10 +118,10 @@ struct PictureType {
   std::vector<const char*> extensions;
   Decoder decoder;
   const char* mime = nullptr;  // the encoder's MIME type; nullptr when not written
-  // Writes what carried holds, where the type can; empty on failure (or when stop says so);
-  // nullptr when not written.
-  QByteArray (*encode)(const QImage&, const PhotoMeta& carried, const EncoderOptions& options,
-                       const Stop& stop) = nullptr;
+  // Writes the file into out, with what carried holds where the type can; false on failure (or
+  // when stop says so), the bytes written then being no file; nullptr when not written.
+  bool (*encode)(const QImage&, const PhotoMeta& carried, const EncoderOptions& options, const Stop& stop,
+                 ByteStream& out) = nullptr;
   // The conversion list's item (translated in the context "ConvertTab"); nullptr when no target.
   const char* conversionCaption = nullptr;
   int conversionIndex = -1;    // its place in that list (the index the tab hands over)
@@ -131,10 +132,11 @@ struct PictureType {
   // The type filter also wants one of the extensions. The caption test alone is the rule of the
   // first five types; for later ones it would admit other files (".avi" under "*.AVIF").
   bool filterByExtension = false;
-  // The writer from rows read as they are encoded, for a type that can (the same bytes as
-  // encode); nullptr for the others, and empty for rows it cannot take: they are saved whole.
-  QByteArray (*encodeRows)(RowReader& rows, const PhotoMeta& carried, const EncoderOptions& options,
-                           const Stop& stop) = nullptr;
+  // The writer from rows read as they are encoded, into out as they are (the same bytes as
+  // encode), for a type that can; nullptr for the others, and false for rows it cannot take:
+  // they are saved whole.
+  bool (*encodeRows)(RowReader& rows, const PhotoMeta& carried, const EncoderOptions& options,
+                     const Stop& stop, ByteStream& out) = nullptr;
   // For a writer that the system may lack (libheif without an HEVC encoder): whether it is there.
   // nullptr: always.
   bool (*encoderPresent)() = nullptr;

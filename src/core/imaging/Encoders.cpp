@@ -23,7 +23,9 @@ const PictureType* FindEncoder(const QString& mime) {
 QByteArray Encode(const QImage& image, const PictureType* type, const PhotoMeta& carried,
                   const EncoderOptions& options, const Stop& stop) {
   const PictureType* encoder = Written(type);
-  return encoder && !image.isNull() ? encoder->encode(image, carried, options, stop) : QByteArray();
+  if (!encoder || image.isNull()) return QByteArray();
+  ByteArrayStream out;
+  return encoder->encode(image, carried, options, stop, out) ? out.Take() : QByteArray();
 }
 
 SaveStatus Save(const RunContext& run, const QImage& image, const QString& path, const PictureType* type,
@@ -31,11 +33,9 @@ SaveStatus Save(const RunContext& run, const QImage& image, const QString& path,
   if (error) *error = 0;
   if (!Written(type)) return SaveStatus::NoEncoder;
   if (image.isNull()) return SaveStatus::InvalidImage;
-  const QByteArray bytes = Encode(image, type, carried, run.encoder, run.stop);
-  if (bytes.isEmpty()) return SaveStatus::WriteFailed;
-  if (run.output.Write(path, bytes)) return SaveStatus::Ok;
-  if (error) *error = errno;
-  return SaveStatus::WriteFailed;
+  const bool written = run.output.Stream(
+      path, [&](ByteStream& out) { return type->encode(image, carried, run.encoder, run.stop, out); }, error);
+  return written ? SaveStatus::Ok : SaveStatus::WriteFailed;
 }
 
 qint64 EncoderMemory(const PictureType* type, QSize size) {
@@ -57,12 +57,15 @@ SaveStatus SaveRows(const RunContext& run, RowReader& rows, const QString& path,
   const PictureType* encoder = Written(type);
   if (!encoder) return SaveStatus::NoEncoder;
   if (!EncodesRows(encoder, rows.Format())) return SaveStatus::InvalidImage;
-  const QByteArray bytes = encoder->encodeRows(rows, carried, run.encoder, run.stop);
+  int failed = 0;
+  if (run.output.Stream(
+          path,
+          [&](ByteStream& out) { return encoder->encodeRows(rows, carried, run.encoder, run.stop, out); },
+          &failed))
+    return SaveStatus::Ok;
+  if (error) *error = failed;
   // Rows fail when the source turns out damaged: that is the picture's fault, not the write's.
-  if (bytes.isEmpty()) return SaveStatus::InvalidImage;
-  if (run.output.Write(path, bytes)) return SaveStatus::Ok;
-  if (error) *error = errno;
-  return SaveStatus::WriteFailed;
+  return failed == 0 ? SaveStatus::InvalidImage : SaveStatus::WriteFailed;
 }
 
 bool HasEncoder(const QString& mime) { return FindEncoder(mime) != nullptr; }

@@ -13,7 +13,9 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <cerrno>
+#include <cstring>
 
+#include "io/ByteStream.h"
 #include "io/Outcome.h"
 
 namespace vorlanta::imaging {
@@ -75,10 +77,10 @@ bool WriteAll(int fd, const char* data, qint64 size) {
   return true;
 }
 
-bool PwriteAll(int fd, const QByteArray& bytes, qint64 at) {
+bool PwriteAll(int fd, const char* data, qint64 size, qint64 at) {
   qint64 done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(at + done));
+  while (done < size) {
+    const ssize_t n = ::pwrite(fd, data + done, size_t(size - done), off_t(at + done));
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -87,6 +89,94 @@ bool PwriteAll(int fd, const QByteArray& bytes, qint64 at) {
   }
   return true;
 }
+
+bool PwriteAll(int fd, const QByteArray& bytes, qint64 at) {
+  return PwriteAll(fd, bytes.constData(), bytes.size(), at);
+}
+
+// The content of a temporary file as it is made, gathered into large writes. A named temporary
+// keeps its marker past the end of what is written (moved on before the content reaches it), so
+// that a kill at any moment leaves a file that proves itself ours.
+class TemporaryStream final : public ByteStream {
+ public:
+  TemporaryStream(int fd, QByteArray marker) : fd_(fd), marker_(std::move(marker)) {}
+
+  int Descriptor() const { return fd_; }
+  // A named temporary's marker at the first page past end.
+  bool Reserve(qint64 end) { return Keep(PlaceMarker(end)); }
+  // For content that a fill wrote straight to the descriptor: its size.
+  void Declare(qint64 size) { flushed_ = size; }
+
+  bool Write(const char* data, qint64 size) override {
+    if (failed_) return false;
+    while (size > 0) {
+      if (buffer_.isEmpty() && size >= kBuffer) return Keep(Put(data, size));
+      if (buffer_.capacity() < kBuffer) buffer_.reserve(kBuffer);
+      const qint64 n = qMin(size, kBuffer - qint64(buffer_.size()));
+      buffer_.append(data, qsizetype(n));
+      data += n;
+      size -= n;
+      if (buffer_.size() == kBuffer && !Flush()) return false;
+    }
+    return true;
+  }
+  using ByteStream::Write;
+
+  bool Patch(qint64 at, const char* data, qint64 size) override {
+    if (failed_) return false;
+    if (at < 0 || size < 0 || at + size > Size()) {
+      errno = EINVAL;
+      return Keep(false);
+    }
+    // The part already in the file is written there; the rest is still in the buffer.
+    const qint64 onDisk = qBound<qint64>(0, flushed_ - at, size);
+    if (onDisk > 0 && !PwriteAll(fd_, data, onDisk, at)) return Keep(false);
+    if (size > onDisk)
+      std::memcpy(buffer_.data() + (at + onDisk - flushed_), data + onDisk, size_t(size - onDisk));
+    return true;
+  }
+
+  qint64 Size() const override { return flushed_ + buffer_.size(); }
+  bool Failed() const override { return failed_; }
+
+  bool Flush() {
+    if (failed_) return false;
+    if (buffer_.isEmpty()) return true;
+    const bool ok = Put(buffer_.constData(), buffer_.size());
+    buffer_.resize(0);
+    return Keep(ok);
+  }
+
+ private:
+  static constexpr qint64 kBuffer = qint64(1) << 20;
+
+  bool Keep(bool ok) {
+    if (!ok) failed_ = true;
+    return ok;
+  }
+  bool PlaceMarker(qint64 end) {
+    if (marker_.isEmpty()) return true;
+    const qint64 at = (end + kPage - 1) / kPage * kPage;
+    if (at <= markerAt_) return true;
+    if (!PwriteAll(fd_, marker_, at)) return false;
+    markerAt_ = at;
+    return true;
+  }
+  bool Put(const char* data, qint64 size) {
+    if (!PlaceMarker(flushed_ + size) || !PwriteAll(fd_, data, size, flushed_)) return false;
+    flushed_ += size;
+    return true;
+  }
+
+  const int fd_;
+  const QByteArray marker_;
+  QByteArray buffer_;
+  qint64 flushed_ = 0;
+  qint64 markerAt_ = -1;
+  bool failed_ = false;
+};
+
+using Produce = std::function<bool(TemporaryStream&)>;
 
 // The digest of the first size bytes, read back through the descriptor; empty when they cannot
 // all be read.
@@ -306,8 +396,8 @@ bool HasSize(int fd, qint64 size) {
 // renamed over the target (the only window in which a name exists).
 enum class UnnamedResult { Done, Failed, Refused };
 
-UnnamedResult WriteUnnamed(int dir, const QByteArray& name, const Existing& existing, qint64 size,
-                           const std::function<bool(int)>& fill, const std::function<void()>& after) {
+UnnamedResult WriteUnnamed(int dir, const QByteArray& name, const Existing& existing, const Produce& produce,
+                           const std::function<void()>& after) {
   const int fd = ::openat(dir, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
   if (fd < 0) {
     // EISDIR: a kernel without O_TMPFILE; EOPNOTSUPP: a file system without it.
@@ -315,7 +405,10 @@ UnnamedResult WriteUnnamed(int dir, const QByteArray& name, const Existing& exis
                                                                      : UnnamedResult::Failed;
   }
   // Held until the descriptor closes or the process dies: a sweep leaves a locked file alone.
-  bool ok = ::flock(fd, LOCK_EX) == 0 && fill(fd) && HasSize(fd, size) && Finish(fd, existing);
+  TemporaryStream stream(fd, QByteArray());
+  bool ok = ::flock(fd, LOCK_EX) == 0 && produce(stream) && stream.Flush() && HasSize(fd, stream.Size()) &&
+            Finish(fd, existing);
+  const qint64 size = stream.Size();
   if (ok && !existing.present) {
     const int linked = LinkInto(fd, dir, name);
     if (linked == 0) {
@@ -361,8 +454,8 @@ UnnamedResult WriteUnnamed(int dir, const QByteArray& name, const Existing& exis
 // For file systems without O_TMPFILE. Every state the folder passes through holds a name that
 // IsOurStaleTemporary recognises: empty at first, then marked at its end, then (the marker cut off)
 // named by the digest of its complete content, then renamed over the target.
-bool WriteNamed(int dir, const QByteArray& name, const Existing& existing, qint64 size,
-                const std::function<bool(int)>& fill, const std::function<void()>& after) {
+bool WriteNamed(int dir, const QByteArray& name, const Existing& existing, qint64 reserve,
+                const Produce& produce, const std::function<void()>& after) {
   QByteArray tag, temporary;
   int fd = -1;
   for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
@@ -386,12 +479,13 @@ bool WriteNamed(int dir, const QByteArray& name, const Existing& existing, qint6
     errno = EEXIST;  // no free name: a folder full of them
     return false;
   }
-  const qint64 markerAt = (size + kPage - 1) / kPage * kPage;  // one page holds the whole marker
-  bool ok = PwriteAll(fd, Marker(tag), markerAt);
+  TemporaryStream stream(fd, Marker(tag));
+  bool ok = stream.Reserve(reserve);
   if (ok) {
     after();
-    ok = fill(fd);
+    ok = produce(stream) && stream.Flush();
   }
+  const qint64 size = stream.Size();
   QByteArray digest;
   if (ok) {
     after();
@@ -422,12 +516,13 @@ bool WriteNamed(int dir, const QByteArray& name, const Existing& existing, qint6
   return ::close(fd) == 0;
 }
 
-bool Write(const Folder& folder, const QString& name, qint64 size, const std::function<bool(int)>& fill,
+// reserve: the size the content is known to have, or 0 (a named temporary's marker goes past it).
+bool Write(const Folder& folder, const QString& name, qint64 reserve, const Produce& produce,
            std::optional<TemporaryKind> only, const std::function<void()>& after) {
   // FolderForSave left the errno of a folder that could not be opened.
   if (!folder.IsValid()) return false;
   const QByteArray entry = QFile::encodeName(name);
-  if (entry.isEmpty() || entry.contains('/') || entry == "." || entry == ".." || size < 0) {
+  if (entry.isEmpty() || entry.contains('/') || entry == "." || entry == ".." || reserve < 0) {
     errno = EINVAL;
     return false;
   }
@@ -438,11 +533,33 @@ bool Write(const Folder& folder, const QString& name, qint64 size, const std::fu
     return false;
   }
   if (only != TemporaryKind::Named) {
-    const UnnamedResult outcome = WriteUnnamed(dir, entry, existing, size, fill, after);
+    const UnnamedResult outcome = WriteUnnamed(dir, entry, existing, produce, after);
     if (outcome != UnnamedResult::Refused || only == TemporaryKind::Unnamed)
       return outcome == UnnamedResult::Done;
   }
-  return WriteNamed(dir, entry, existing, size, fill, after);
+  return WriteNamed(dir, entry, existing, reserve, produce, after);
+}
+
+// Content of a known size that fill writes straight to the descriptor.
+Produce Filling(qint64 size, const std::function<bool(int)>& fill) {
+  return [size, &fill](TemporaryStream& stream) {
+    if (!fill(stream.Descriptor())) return false;
+    stream.Declare(size);
+    return true;
+  };
+}
+
+// A produce that failed of its own, its stream intact, leaves errno 0; the clean-up keeps it.
+bool Streamed(const Folder& folder, const QString& name, const std::function<bool(ByteStream&)>& produce,
+              std::optional<TemporaryKind> only, const std::function<void()>& after) {
+  return Write(
+      folder, name, 0,
+      [&](TemporaryStream& stream) {
+        const bool produced = produce(stream) && !stream.Failed();
+        if (!produced && !stream.Failed()) errno = 0;
+        return produced;
+      },
+      only, after);
 }
 
 // A locked descriptor of name when it is provably a stale temporary of ours, else -1.
@@ -508,7 +625,12 @@ bool ReadExactly(int from, QByteArray& bytes, qint64 size) {
 
 bool WriteFileAtomically(const Folder& folder, const QString& name, qint64 size,
                          const std::function<bool(int fd)>& fill) {
-  return Write(folder, name, size, fill, std::nullopt, [] {});
+  return Write(folder, name, size, Filling(size, fill), std::nullopt, [] {});
+}
+
+bool WriteFileAtomically(const Folder& folder, const QString& name,
+                         const std::function<bool(ByteStream& out)>& produce) {
+  return Streamed(folder, name, produce, std::nullopt, [] {});
 }
 
 bool WriteFileAtomically(const Folder& folder, const QString& name, const QByteArray& bytes) {
@@ -527,7 +649,14 @@ bool WriteFileAtomically(const Folder& folder, const QString& name, qint64 size,
                          const std::function<bool(int fd)>& fill, TemporaryKind kind,
                          const std::function<void()>& after) {
   return Write(
-      folder, name, size, fill, kind, after ? after : [] {});
+      folder, name, size, Filling(size, fill), kind, after ? after : [] {});
+}
+
+bool WriteFileAtomically(const Folder& folder, const QString& name,
+                         const std::function<bool(ByteStream& out)>& produce, TemporaryKind kind,
+                         const std::function<void()>& after) {
+  return Streamed(
+      folder, name, produce, kind, after ? after : [] {});
 }
 }  // namespace detail
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "io/ByteStream.h"
 #include "io/Folder.h"
 #include "io/Outcome.h"
 
@@ -26,6 +27,13 @@ bool WriteFileAtomically(const Folder& folder, const QString& name, const QByteA
 // The same with content that fill writes: exactly size bytes to the descriptor from its start.
 bool WriteFileAtomically(const Folder& folder, const QString& name, qint64 size,
                          const std::function<bool(int fd)>& fill);
+
+// The same with content made as it is written (an encoder's rows as they arrive): produce hands its
+// bytes to the stream in order and returns whether it made them all. The file is renamed into place
+// only then, and only when every write succeeded; otherwise what was there stays, the temporary
+// file goes, and errno holds the failed write's error, or 0 when produce failed of its own.
+bool WriteFileAtomically(const Folder& folder, const QString& name,
+                         const std::function<bool(ByteStream& out)>& produce);
 
 // Whether the entry name in folder is one of our temporary files that no save holds any longer, and
 // provably so: its name has our shape, and it is empty, or ends in our marker for that name, or
@@ -52,6 +60,9 @@ namespace detail {
 enum class TemporaryKind { Unnamed, Named };
 bool WriteFileAtomically(const Folder& folder, const QString& name, qint64 size,
                          const std::function<bool(int fd)>& fill, TemporaryKind kind,
+                         const std::function<void()>& after);
+bool WriteFileAtomically(const Folder& folder, const QString& name,
+                         const std::function<bool(ByteStream& out)>& produce, TemporaryKind kind,
                          const std::function<void()>& after);
 // RenameInFolder by names in folder; without atomicFirst the way for file systems without a
 // no-replace rename is taken at once. after as above.

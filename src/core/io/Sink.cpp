@@ -1,5 +1,7 @@
 #include "io/Sink.h"
 
+#include <cerrno>
+
 #include "io/AtomicFile.h"
 
 namespace vorlanta::imaging {
@@ -24,6 +26,26 @@ bool Sink::Write(const QString& path, const QByteArray& bytes) const {
   QString name;
   const Folder folder = FolderForSave(path, name, held_);
   return WriteFileAtomically(folder, name, bytes);
+}
+
+bool Sink::Stream(const QString& path, const std::function<bool(ByteStream& out)>& produce,
+                  int* error) const {
+  if (error) *error = 0;
+  bool written = false;
+  if (memory_ != nullptr) {
+    ByteArrayStream out;
+    written = produce(out) && !out.Failed();
+    if (written)
+      memory_->Take(path, out.Take());
+    else if (!out.Failed())
+      errno = 0;
+  } else {
+    QString name;
+    const Folder folder = FolderForSave(path, name, held_);
+    written = WriteFileAtomically(folder, name, produce);
+  }
+  if (!written && error) *error = errno;
+  return written;
 }
 
 Outcome Sink::Copy(const QString& from, const QString& to) const {

@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
+#include "io/ByteStream.h"
 #include "io/Folder.h"
 #include "io/MemoryOutput.h"
 #include "io/Outcome.h"
@@ -23,6 +25,11 @@ class Sink {
 
   // WriteFileAtomically into the sink: false, with errno, when the file could not be written.
   bool Write(const QString& path, const QByteArray& bytes) const;
+  // The file at path made as produce writes it (see ByteStream): the held temporary file, renamed
+  // into place once produce has made it all, or the preview's memory. False when it was not made:
+  // *error (when given) gets the errno of the failed write, or 0 when produce failed of its own.
+  bool Stream(const QString& path, const std::function<bool(ByteStream& out)>& produce,
+              int* error = nullptr) const;
   // CopyFile into the sink.
   Outcome Copy(const QString& from, const QString& to) const;
   // MakeWritable in the sink; nothing for memory.

@@ -29,8 +29,15 @@ QImage Blocks(bool transparentCorner) {
   return image;
 }
 
-QByteArray Written(const PictureType& type, const QImage& image, const PhotoMeta& carried = {}) {
-  return type.encode(image, carried, EncoderOptions(), Stop());
+QByteArray Written(const PictureType& type, const QImage& image, const PhotoMeta& carried = {},
+                   const Stop& stop = Stop()) {
+  ByteArrayStream out;
+  return type.encode(image, carried, EncoderOptions(), stop, out) ? out.Take() : QByteArray();
+}
+
+QByteArray WrittenFromRows(const PictureType& type, RowReader& rows) {
+  ByteArrayStream out;
+  return type.encodeRows(rows, {}, EncoderOptions(), Stop(), out) ? out.Take() : QByteArray();
 }
 
 // The mean difference of the colour channels, both pictures seen as opaque RGB32.
@@ -88,7 +95,7 @@ TEST(Registry, EveryHandlerDecodesWhatItWritesAndKnowsItsOwnFiles) {
     ASSERT_EQ(decoded.size(), kSize);
     EXPECT_LT(MeanDifference(decoded, picture), 8.0);
     // A stop asked for before anything is done leaves nothing.
-    EXPECT_TRUE(type.encode(picture, {}, EncoderOptions(), Stop([] { return true; })).isEmpty());
+    EXPECT_TRUE(Written(type, picture, {}, Stop([] { return true; })).isEmpty());
   }
 }
 
@@ -127,7 +134,7 @@ TEST(Registry, DeclaredDecodesGiveWhatTheyClaim) {
     if (type.encodeRows) {
       const QImage opaque = Blocks(false);
       ImageRows rows(opaque);
-      EXPECT_EQ(type.encodeRows(rows, {}, EncoderOptions(), Stop()), Written(type, opaque));
+      EXPECT_EQ(WrittenFromRows(type, rows), Written(type, opaque));
     }
   }
 }

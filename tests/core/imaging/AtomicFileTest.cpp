@@ -152,6 +152,64 @@ TEST(AtomicFile, EveryStateAKillCouldLeaveIsProvedOursAndSwept) {
   }
 }
 
+// Content made as it is written (an encoder's rows): at every moment while it is made, the file
+// that a kill would leave proves itself ours; a header patched at the end lands where it belongs;
+// a produce that gives up, or a failed write, leaves what was there and no temporary file.
+TEST(AtomicFile, StreamedContentIsOursWhileMadeAndWholeOnlyOnceComplete) {
+  QByteArray content;
+  for (int i = 0; i < (7 << 19) + 4321; ++i) content += char('a' + i % 23);  // 3.5 MB: several buffers
+  const QByteArray header("HEADER!!");
+  QByteArray expected = content;
+  expected.replace(0, header.size(), header);
+  for (const auto kind : {detail::TemporaryKind::Named, detail::TemporaryKind::Unnamed}) {
+    for (const bool replacing : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << (kind == detail::TemporaryKind::Named) << replacing);
+      QTemporaryDir live, states;
+      if (replacing) testing::WriteBytes(live.filePath("target.jpg"), "old");
+      const Folder folder = Folder::Open(live.path());
+      int proved = 0;
+      const auto everyState = [&] {
+        for (const QString& name : Hidden(live.path())) {
+          const QString copy = states.filePath(QString::number(proved));
+          QDir().mkpath(copy);
+          ASSERT_TRUE(QFile::copy(QDir(live.path()).filePath(name), QDir(copy).filePath(name)));
+          EXPECT_TRUE(IsOurStaleTemporary(Folder::Open(copy), name)) << qPrintable(name);
+          ++proved;
+        }
+      };
+      const auto produce = [&](ByteStream& out) {
+        for (qint64 at = 0; at < content.size(); at += 100000) {
+          if (!out.Write(content.constData() + at, qMin<qint64>(100000, content.size() - at))) return false;
+          everyState();
+        }
+        return out.Patch(0, header.constData(), header.size()) && out.Size() == content.size();
+      };
+      ASSERT_TRUE(detail::WriteFileAtomically(folder, "target.jpg", produce, kind, everyState));
+      EXPECT_EQ(testing::ReadBytes(live.filePath("target.jpg")), expected);
+      EXPECT_EQ(Hidden(live.path()), QStringList());
+      if (kind == detail::TemporaryKind::Named) EXPECT_GT(proved, 30);
+
+      // Given up half way: nothing changes, errno 0.
+      const QByteArray before = testing::ReadBytes(live.filePath("target.jpg"));
+      errno = EIO;
+      EXPECT_FALSE(detail::WriteFileAtomically(
+          folder, "target.jpg", [&](ByteStream& out) { return out.Write(content) && false; }, kind, {}));
+      EXPECT_EQ(errno, 0);
+      EXPECT_EQ(testing::ReadBytes(live.filePath("target.jpg")), before);
+      EXPECT_EQ(Hidden(live.path()), QStringList());
+      // A patch past what was written is refused, whatever produce says.
+      EXPECT_FALSE(detail::WriteFileAtomically(folder, "target.jpg",
+                                               [&](ByteStream& out) {
+                                                 out.Write("ab");
+                                                 out.Patch(1, "xyz", 3);
+                                                 return true;
+                                               },
+                                               kind, {}));
+      EXPECT_EQ(testing::ReadBytes(live.filePath("target.jpg")), before);
+    }
+  }
+}
+
 TEST(RenameInFolder, NeverReplacesWithOrWithoutANoReplaceRename) {
   for (const bool atomicFirst : {true, false}) {
     QTemporaryDir dir;

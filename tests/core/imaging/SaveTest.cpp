@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <csignal>
 
@@ -13,6 +14,7 @@
 #include "imaging/Save.h"
 #include "imaging/Source.h"
 #include "io/AtomicFile.h"
+#include "picture/Rows.h"
 
 namespace vorlanta::imaging {
 namespace {
@@ -51,12 +53,65 @@ TEST(Save, WriteFailingHalfwayKeepsTheOldFileAndLeavesNoTemporaryFile) {
   ::setrlimit(RLIMIT_FSIZE, &small);
   const SaveStatus status = Save(test::Ramp(100, 100), path, "image/bmp");
   const bool copied = CopyFile(path, dir.filePath("never.bmp")).Succeeded();
+  // A file written as its rows arrive: the failed write is the write's, not the picture's.
+  const QImage ramp = test::Ramp(300, 300);
+  ImageRows rows(ramp);
+  int error = 0;
+  const SaveStatus streamed = SaveRows(RunContext(), rows, path, TypeOf(Format::Jpeg), &error);
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(streamed, SaveStatus::WriteFailed);
+  EXPECT_EQ(error, EFBIG);
   EXPECT_EQ(status, SaveStatus::WriteFailed);
   EXPECT_TRUE(copied);  // 11 bytes fit
   EXPECT_EQ(testing::ReadBytes(path), QByteArray("old content"));
   EXPECT_TRUE(Leftovers(dir.path()).isEmpty()) << Leftovers(dir.path()).join(' ').toStdString();
+}
+
+// Rows of noise that, when the last is asked for, measure how much of the file being made is in the
+// temporary file already (the descriptor that this process holds into folder).
+class WatchedRows : public RowReader {
+ public:
+  WatchedRows(QSize size, QString folder) : size_(size), folder_(std::move(folder)), row_(size.width()) {}
+  QSize Size() const override { return size_; }
+  QImage::Format Format() const override { return QImage::Format_RGB32; }
+  const uchar* Row(int y) override {
+    if (y == size_.height() - 1) onDiskAtLastRow = OnDisk();
+    for (int x = 0; x < size_.width(); ++x)
+      row_[x] = qRgb((x * 7919 + y * 104729) % 251, (x * y) % 253, y % 256);
+    return reinterpret_cast<const uchar*>(row_.data());
+  }
+  qint64 onDiskAtLastRow = -1;
+
+ private:
+  qint64 OnDisk() const {
+    qint64 most = 0;
+    for (const QFileInfo& fd :
+         QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files)) {
+      struct stat info {};
+      if (fd.symLinkTarget().startsWith(folder_) &&
+          ::stat(QFile::encodeName(fd.absoluteFilePath()).constData(), &info) == 0)
+        most = qMax<qint64>(most, info.st_size);
+    }
+    return most;
+  }
+  const QSize size_;
+  const QString folder_;
+  std::vector<QRgb> row_;
+};
+
+// An output encoded from rows goes to its temporary file as it is made, not into memory first.
+TEST(SaveRows, AFileIsOnDiskBeforeItsLastRowIsRead) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("rows.jpg");
+  WatchedRows rows(QSize(2400, 2400), QDir(dir.path()).canonicalPath());
+  RunContext run;
+  run.output = Sink::Into(Folder::Open(dir.path()));
+  ASSERT_EQ(SaveRows(run, rows, path, TypeOf(Format::Jpeg)), SaveStatus::Ok);
+  const qint64 size = QFileInfo(path).size();
+  EXPECT_GT(size, 2 << 20);
+  EXPECT_GT(rows.onDiskAtLastRow, size / 2);
+  EXPECT_TRUE(Leftovers(dir.path()).isEmpty());
 }
 
 TEST(Save, ReplacedFileKeepsItsPermissionsAndNewOnesFollowTheUmask) {

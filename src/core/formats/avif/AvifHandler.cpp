@@ -23,9 +23,8 @@ PictureType AvifHandler() {
   t.decoder.meta = AvifMeta;
   t.decoder.icc = AvifIccProfile;
   t.mime = "image/avif";
-  t.encode = [](const QImage& image, const PhotoMeta& carried, const EncoderOptions&, const Stop& stop) {
-    return EncodeAvif(image, carried, stop);
-  };
+  t.encode = [](const QImage& image, const PhotoMeta& carried, const EncoderOptions&, const Stop& stop,
+                ByteStream& out) { return WriteEncoded(out, EncodeAvif(image, carried, stop)); };
   t.conversionCaption = QT_TRANSLATE_NOOP("ConvertTab", "AVIF格式文件(*.avif)");
   t.conversionIndex = 6;
   t.alpha = true;

@@ -51,12 +51,10 @@ PictureType BmpHandler() {
     return QtDecode(b, "bmp");
   };
   t.mime = "image/bmp";
-  t.encode = [](const QImage& image, const PhotoMeta& carried, const EncoderOptions&, const Stop& stop) {
-    return EncodeBmp(image, carried.dpi, stop);
-  };
-  t.encodeRows = [](RowReader& rows, const PhotoMeta& carried, const EncoderOptions&, const Stop& stop) {
-    return EncodeBmp(rows, carried.dpi, stop);
-  };
+  t.encode = [](const QImage& image, const PhotoMeta& carried, const EncoderOptions&, const Stop& stop,
+                ByteStream& out) { return WriteEncoded(out, EncodeBmp(image, carried.dpi, stop)); };
+  t.encodeRows = [](RowReader& rows, const PhotoMeta& carried, const EncoderOptions&, const Stop& stop,
+                    ByteStream& out) { return WriteEncoded(out, EncodeBmp(rows, carried.dpi, stop)); };
   t.conversionCaption = QT_TRANSLATE_NOOP("ConvertTab", "Bmp位图文件(*.bmp)");
   t.conversionIndex = 1;
   t.previewReader = true;

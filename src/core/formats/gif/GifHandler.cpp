@@ -42,9 +42,8 @@ PictureType GifHandler() {
     return HoldsWholePicture(b, Format::Gif) ? QtDecode(b, "gif") : QImage();
   };
   t.mime = "image/gif";
-  t.encode = [](const QImage& image, const PhotoMeta&, const EncoderOptions&, const Stop& stop) {
-    return EncodeGif(image, stop);
-  };
+  t.encode = [](const QImage& image, const PhotoMeta&, const EncoderOptions&, const Stop& stop,
+                ByteStream& out) { return WriteEncoded(out, EncodeGif(image, stop)); };
   t.conversionCaption = QT_TRANSLATE_NOOP("ConvertTab", "GIF格式文件(*.gif)");
   t.conversionIndex = 2;
   t.alpha = true;

@@ -23,9 +23,8 @@ PictureType HeicHandler() {
   t.decoder.meta = HeicMeta;
   t.decoder.icc = HeicIccProfile;
   t.mime = "image/heic";
-  t.encode = [](const QImage& image, const PhotoMeta& carried, const EncoderOptions&, const Stop& stop) {
-    return EncodeHeic(image, carried, stop);
-  };
+  t.encode = [](const QImage& image, const PhotoMeta& carried, const EncoderOptions&, const Stop& stop,
+                ByteStream& out) { return WriteEncoded(out, EncodeHeic(image, carried, stop)); };
   t.alpha = true;
   t.iccProfile = true;
   t.metadata = true;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "io/ByteStream.h"
 #include "picture/ColourProfile.h"
 #include "picture/PixelFormat.h"
 #include "picture/Resolution.h"
@@ -265,23 +266,14 @@ QImage DecodeAll(JpegRows& rows) {
   return rows.Finish() ? image : QImage();
 }
 
-// The encoded bytes go straight into a byte array in chunks: libjpeg's own memory destination
-// doubles its buffer and would then be copied whole.
+// The encoded bytes go to the stream in chunks as libjpeg makes them: a file is never held whole.
 constexpr size_t kChunk = size_t(64) << 10;
 struct Destination {
   jpeg_destination_mgr base;
-  QByteArray* out;
+  ByteStream* out;
   std::vector<JOCTET> chunk;
 };
 
-bool Append(Destination* d, size_t n) {
-  try {
-    d->out->append(reinterpret_cast<const char*>(d->chunk.data()), qsizetype(n));
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
 void InitDestination(j_compress_ptr info) {
   auto* d = reinterpret_cast<Destination*>(info->dest);
   d->base.next_output_byte = d->chunk.data();
@@ -289,13 +281,16 @@ void InitDestination(j_compress_ptr info) {
 }
 boolean EmptyDestination(j_compress_ptr info) {
   auto* d = reinterpret_cast<Destination*>(info->dest);
-  if (!Append(d, d->chunk.size())) ERREXIT(info, JERR_OUT_OF_MEMORY);
+  if (!d->out->Write(reinterpret_cast<const char*>(d->chunk.data()), qint64(d->chunk.size())))
+    ERREXIT(info, JERR_FILE_WRITE);
   InitDestination(info);
   return TRUE;
 }
 void TermDestination(j_compress_ptr info) {
   auto* d = reinterpret_cast<Destination*>(info->dest);
-  if (!Append(d, d->chunk.size() - d->base.free_in_buffer)) ERREXIT(info, JERR_OUT_OF_MEMORY);
+  if (!d->out->Write(reinterpret_cast<const char*>(d->chunk.data()),
+                     qint64(d->chunk.size() - d->base.free_in_buffer)))
+    ERREXIT(info, JERR_FILE_WRITE);
 }
 
 struct Encoder {
@@ -433,28 +428,36 @@ std::vector<JpegMarker> ReadJpegMarkers(const QByteArray& bytes, std::initialize
   return markers;
 }
 
+bool EncodeJpeg(const QImage& image, int quality, const QByteArray& icc,
+                const std::vector<JpegMarker>& markers, QSizeF dpi, const Stop& stop, ByteStream& out) {
+  const QImage source = IsFlattenable(image.format()) ? image : ToEightBits(ToWorkingFormat(image));
+  if (source.isNull()) return false;
+  ImageRows rows(source);
+  return EncodeJpeg(rows, quality, icc, markers, dpi, stop, out);
+}
+
+bool EncodeJpeg(RowReader& rows, int quality, const QByteArray& icc, const std::vector<JpegMarker>& markers,
+                QSizeF dpi, const Stop& stop, ByteStream& out) {
+  if (rows.Size().isEmpty() || !IsFlattenable(rows.Format())) return false;
+  std::vector<QRgb> row(size_t(rows.Size().width()));
+  Encoder e;
+  e.destination.out = &out;
+  e.destination.chunk.resize(kChunk);
+  const bool written = Compress(&e, rows, quality, &icc, &markers, dpi, &stop, row.data());
+  jpeg_destroy_compress(&e.info);
+  return written;
+}
+
 QByteArray EncodeJpeg(const QImage& image, int quality, const QByteArray& icc,
                       const std::vector<JpegMarker>& markers, QSizeF dpi, const Stop& stop) {
-  const QImage source = IsFlattenable(image.format()) ? image : ToEightBits(ToWorkingFormat(image));
-  if (source.isNull()) return {};
-  ImageRows rows(source);
-  return EncodeJpeg(rows, quality, icc, markers, dpi, stop);
+  ByteArrayStream out;
+  return EncodeJpeg(image, quality, icc, markers, dpi, stop, out) ? out.Take() : QByteArray();
 }
 
 QByteArray EncodeJpeg(RowReader& rows, int quality, const QByteArray& icc,
                       const std::vector<JpegMarker>& markers, QSizeF dpi, const Stop& stop) {
-  if (rows.Size().isEmpty() || !IsFlattenable(rows.Format())) return {};
-  std::vector<QRgb> row(size_t(rows.Size().width()));
-  QByteArray bytes;
-  // Room for more than a photograph takes at the highest quality, taken once: pages never written
-  // are never resident.
-  bytes.reserve(qsizetype(qint64(rows.Size().width()) * rows.Size().height() * 3 / 2 + (64 << 10)));
-  Encoder e;
-  e.destination.out = &bytes;
-  e.destination.chunk.resize(kChunk);
-  const bool written = Compress(&e, rows, quality, &icc, &markers, dpi, &stop, row.data());
-  jpeg_destroy_compress(&e.info);
-  return written ? bytes : QByteArray();
+  ByteArrayStream out;
+  return EncodeJpeg(rows, quality, icc, markers, dpi, stop, out) ? out.Take() : QByteArray();
 }
 
 }  // namespace vorlanta::imaging

@@ -76,4 +76,11 @@ QByteArray EncodeJpeg(RowReader& rows, int quality, const QByteArray& icc = QByt
                       const std::vector<JpegMarker>& markers = {}, QSizeF dpi = QSizeF(),
                       const Stop& stop = Stop());
 
+class ByteStream;
+// The same into out as libjpeg makes it; false on failure, a failed write of out included.
+bool EncodeJpeg(const QImage& image, int quality, const QByteArray& icc,
+                const std::vector<JpegMarker>& markers, QSizeF dpi, const Stop& stop, ByteStream& out);
+bool EncodeJpeg(RowReader& rows, int quality, const QByteArray& icc, const std::vector<JpegMarker>& markers,
+                QSizeF dpi, const Stop& stop, ByteStream& out);
+
 }  // namespace vorlanta::imaging

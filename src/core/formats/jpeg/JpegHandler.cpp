@@ -67,11 +67,14 @@ PictureType JpegHandler() {
   t.decoder.rowsHeld = 49;  // an iMCU row of every component with its context, about 48 rows
   t.decoder.resolution = JfifResolution;
   t.mime = "image/jpeg";
-  t.encode = [](const QImage& image, const PhotoMeta& carried, const EncoderOptions& o, const Stop& stop) {
-    return EncodeJpeg(image, o.jpegQuality, carried.icc, JpegMetadataMarkers(carried), carried.dpi, stop);
+  t.encode = [](const QImage& image, const PhotoMeta& carried, const EncoderOptions& o, const Stop& stop,
+                ByteStream& out) {
+    return EncodeJpeg(image, o.jpegQuality, carried.icc, JpegMetadataMarkers(carried), carried.dpi, stop,
+                      out);
   };
-  t.encodeRows = [](RowReader& rows, const PhotoMeta& carried, const EncoderOptions& o, const Stop& stop) {
-    return EncodeJpeg(rows, o.jpegQuality, carried.icc, JpegMetadataMarkers(carried), carried.dpi, stop);
+  t.encodeRows = [](RowReader& rows, const PhotoMeta& carried, const EncoderOptions& o, const Stop& stop,
+                    ByteStream& out) {
+    return EncodeJpeg(rows, o.jpegQuality, carried.icc, JpegMetadataMarkers(carried), carried.dpi, stop, out);
   };
   t.conversionCaption = QT_TRANSLATE_NOOP("ConvertTab", "JPG格式文件(*.jpg)");
   t.conversionIndex = 0;

@@ -57,12 +57,10 @@ PictureType PngHandler() {
   t.decoder.icc = PngIccProfile;
   t.decoder.resolution = PngResolution;
   t.mime = "image/png";
-  t.encode = [](const QImage& image, const PhotoMeta& carried, const EncoderOptions&, const Stop& stop) {
-    return EncodePng(image, carried, stop);
-  };
-  t.encodeRows = [](RowReader& rows, const PhotoMeta& carried, const EncoderOptions&, const Stop& stop) {
-    return EncodePng(rows, carried, stop);
-  };
+  t.encode = [](const QImage& image, const PhotoMeta& carried, const EncoderOptions&, const Stop& stop,
+                ByteStream& out) { return WriteEncoded(out, EncodePng(image, carried, stop)); };
+  t.encodeRows = [](RowReader& rows, const PhotoMeta& carried, const EncoderOptions&, const Stop& stop,
+                    ByteStream& out) { return WriteEncoded(out, EncodePng(rows, carried, stop)); };
   t.conversionCaption = QT_TRANSLATE_NOOP("ConvertTab", "PNG格式文件(*.png)");
   t.conversionIndex = 3;
   t.alpha = true;

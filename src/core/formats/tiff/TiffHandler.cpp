@@ -39,11 +39,12 @@ PictureType TiffHandler() {
   t.mime = "image/tiff";
   // A written TIFF that libtiff does not read back is no output: metadata that makes it so is
   // left out, and a picture that does is not written.
-  t.encode = [](const QImage& image, const PhotoMeta& carried, const EncoderOptions&, const Stop& stop) {
+  t.encode = [](const QImage& image, const PhotoMeta& carried, const EncoderOptions&, const Stop& stop,
+                ByteStream& out) {
     const QByteArray plain = EncodeTiff(image, carried.icc, carried.dpi, stop);
     const QByteArray tagged = WithTiffMetadata(plain, carried);
-    if (TiffReadsBack(tagged)) return tagged;
-    return tagged.constData() != plain.constData() && TiffReadsBack(plain) ? plain : QByteArray();
+    if (TiffReadsBack(tagged)) return WriteEncoded(out, tagged);
+    return tagged.constData() != plain.constData() && TiffReadsBack(plain) && WriteEncoded(out, plain);
   };
   t.conversionCaption = QT_TRANSLATE_NOOP("ConvertTab", "TIF格式文件(*.tif)");
   t.conversionIndex = 4;

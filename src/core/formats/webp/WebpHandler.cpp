@@ -25,9 +25,8 @@ PictureType WebpHandler() {
   t.decoder.meta = ReadMetadata;
   t.decoder.icc = WebpIccProfile;
   t.mime = "image/webp";
-  t.encode = [](const QImage& image, const PhotoMeta& carried, const EncoderOptions&, const Stop& stop) {
-    return EncodeWebp(image, carried, stop);
-  };
+  t.encode = [](const QImage& image, const PhotoMeta& carried, const EncoderOptions&, const Stop& stop,
+                ByteStream& out) { return WriteEncoded(out, EncodeWebp(image, carried, stop)); };
   t.conversionCaption = QT_TRANSLATE_NOOP("ConvertTab", "WebP格式文件(*.webp)");
   t.conversionIndex = 5;
   t.alpha = true;
