@@ -709,7 +709,7 @@ Jobs:
     </message>
     <message>
         <source>输出文件保留源文件的修改时间(&amp;K)</source>
-        <translation>&amp;Keep the sources' modification times</translation>
+        <translation>&amp;Keep the sources&apos; modification times</translation>
     </message>
 </context>
 <context>
@@ -971,10 +971,37 @@ Jobs:
     </message>
 </context>
 <context>
+    <name>RecipeFolder</name>
+    <message>
+        <source>请输入组合方案的名称。</source>
+        <translation>Enter a name for the recipe.</translation>
+    </message>
+    <message>
+        <source>组合方案名称“%1”不能用作文件名：不能以“.”开头，不能含有“/”、“\”或控制字符，也不能过长。</source>
+        <translation>The recipe name “%1” cannot be a file name: it may not begin with “.”, contain “/”, “\” or control characters, or be too long.</translation>
+    </message>
+    <message>
+        <source>无法读取组合方案文件 %1。</source>
+        <translation>Unable to read the recipe file %1.</translation>
+    </message>
+    <message>
+        <source>组合方案文件 %1 过大（超过 1 MB），不是组合方案。</source>
+        <translation>The recipe file %1 is too large (over 1 MB) to be a recipe.</translation>
+    </message>
+    <message>
+        <source>无法写入组合方案文件 %1。</source>
+        <translation>Unable to write the recipe file %1.</translation>
+    </message>
+    <message>
+        <source>无法删除组合方案文件 %1。</source>
+        <translation>Unable to delete the recipe file %1.</translation>
+    </message>
+</context>
+<context>
     <name>RecipeJob</name>
     <message>
         <source>找不到配方中的水印图片：%1</source>
-        <translation>The recipe's watermark picture cannot be found: %1</translation>
+        <translation>The recipe&apos;s watermark picture cannot be found: %1</translation>
     </message>
     <message>
         <source>没有需要处理的文件！</source>
@@ -1046,7 +1073,7 @@ Jobs:
     <name>RunCommand</name>
     <message>
         <source>按配方文件 RECIPE.json 处理每张图片：配方的各步骤一次完成，每张图片只解码一次、编码一次。输出文件名由配方的 name 模板决定。配方的格式见手册页。</source>
-        <translation>Runs every picture through the recipe file RECIPE.json: all of the recipe's steps in one pass, each picture decoded once and encoded once. The recipe's name template names the outputs. The manual page describes the recipe's format.</translation>
+        <translation>Runs every picture through the recipe file RECIPE.json: all of the recipe&apos;s steps in one pass, each picture decoded once and encoded once. The recipe&apos;s name template names the outputs. The manual page describes the recipe&apos;s format.</translation>
     </message>
     <message>
         <source>须在 run 之后给出配方文件 RECIPE.json</source>
@@ -1054,7 +1081,7 @@ Jobs:
     </message>
     <message>
         <source>--affix 和 --prefix 不适用于配方：输出文件名由配方的 name 决定</source>
-        <translation>--affix and --prefix do not apply to recipes: the recipe's name names the outputs</translation>
+        <translation>--affix and --prefix do not apply to recipes: the recipe&apos;s name names the outputs</translation>
     </message>
     <message>
         <source>无法读取配方文件：%1</source>
