@@ -1017,6 +1017,316 @@ Jobs:
     </message>
 </context>
 <context>
+    <name>RecipeSteps</name>
+    <message>
+        <source>缩放</source>
+        <translation>Resize</translation>
+    </message>
+    <message>
+        <source>剪裁</source>
+        <translation>Crop</translation>
+    </message>
+    <message>
+        <source>水印</source>
+        <translation>Watermark</translation>
+    </message>
+    <message>
+        <source>锐化</source>
+        <translation>Sharpen</translation>
+    </message>
+    <message>
+        <source>旋转</source>
+        <translation>Rotate</translation>
+    </message>
+    <message>
+        <source>翻转</source>
+        <translation>Flip</translation>
+    </message>
+    <message>
+        <source>色彩</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>适合框内</source>
+        <translation>Fit in the box</translation>
+    </message>
+    <message>
+        <source>填满框（居中裁剪）</source>
+        <translation>Fill the box (cropped)</translation>
+    </message>
+    <message>
+        <source>框内加边</source>
+        <translation>Pad to the box</translation>
+    </message>
+    <message>
+        <source>拉伸到框</source>
+        <translation>Stretch to the box</translation>
+    </message>
+    <message>
+        <source>百分比</source>
+        <translation>Percentage</translation>
+    </message>
+    <message>
+        <source>长边</source>
+        <translation>Long edge</translation>
+    </message>
+    <message>
+        <source>短边</source>
+        <translation>Short edge</translation>
+    </message>
+    <message>
+        <source>宽度</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>高度</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>顺时针旋转 90°</source>
+        <translation>90° clockwise</translation>
+    </message>
+    <message>
+        <source>旋转 180°</source>
+        <translation>180°</translation>
+    </message>
+    <message>
+        <source>顺时针旋转 270°</source>
+        <translation>270° clockwise</translation>
+    </message>
+    <message>
+        <source>左右翻转</source>
+        <translation>Left to right</translation>
+    </message>
+    <message>
+        <source>上下翻转</source>
+        <translation>Top to bottom</translation>
+    </message>
+    <message>
+        <source>转换为 sRGB</source>
+        <translation>Convert to sRGB</translation>
+    </message>
+    <message>
+        <source>保持原色彩</source>
+        <translation>Keep the source&apos;s</translation>
+    </message>
+    <message>
+        <source>%1 %2×%3</source>
+        <translation>%1 %2×%3</translation>
+    </message>
+    <message>
+        <source>%1 %2%×%3%</source>
+        <translation>%1 %2%×%3%</translation>
+    </message>
+    <message>
+        <source>%1 %2 像素</source>
+        <translation>%1 %2 px</translation>
+    </message>
+    <message>
+        <source>左 %1，上 %2，右 %3，下 %4</source>
+        <translation>left %1, top %2, right %3, bottom %4</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>角度：</source>
+        <translation>Angle:</translation>
+    </message>
+    <message>
+        <source>方向：</source>
+        <translation>Direction:</translation>
+    </message>
+    <message>
+        <source>色彩：</source>
+        <translation>Colours:</translation>
+    </message>
+    <message>
+        <source>允许放大</source>
+        <translation>Enlarge</translation>
+    </message>
+    <message>
+        <source>选择背景色</source>
+        <translation>Choose the background colour</translation>
+    </message>
+    <message>
+        <source>背景色：</source>
+        <translation>Background:</translation>
+    </message>
+    <message>
+        <source>方式：</source>
+        <translation>Mode:</translation>
+    </message>
+    <message>
+        <source>左边距：</source>
+        <translation>Left:</translation>
+    </message>
+    <message>
+        <source>上边距：</source>
+        <translation>Top:</translation>
+    </message>
+    <message>
+        <source>右边距：</source>
+        <translation>Right:</translation>
+    </message>
+    <message>
+        <source>下边距：</source>
+        <translation>Bottom:</translation>
+    </message>
+    <message>
+        <source>宽度小于此值的图片不加水印</source>
+        <translation>Pictures narrower than this get no watermark</translation>
+    </message>
+    <message>
+        <source>X：</source>
+        <translation>X:</translation>
+    </message>
+    <message>
+        <source>Y：</source>
+        <translation>Y:</translation>
+    </message>
+    <message>
+        <source>最小宽度：</source>
+        <translation>Min. width:</translation>
+    </message>
+    <message>
+        <source> 像素</source>
+        <translation> px</translation>
+    </message>
+    <message>
+        <source>数量：</source>
+        <translation>Amount:</translation>
+    </message>
+    <message>
+        <source>半径：</source>
+        <translation>Radius:</translation>
+    </message>
+    <message>
+        <source>阈值：</source>
+        <translation>Threshold:</translation>
+    </message>
+    <message>
+        <source>宽：</source>
+        <translation>Width:</translation>
+    </message>
+    <message>
+        <source>长度：</source>
+        <translation>Length:</translation>
+    </message>
+    <message>
+        <source>高：</source>
+        <translation>Height:</translation>
+    </message>
+</context>
+<context>
+    <name>RecipeTab</name>
+    <message>
+        <source>-组合处理步骤-</source>
+        <translation>-Recipe steps-</translation>
+    </message>
+    <message>
+        <source>开始处理(&amp;P)</source>
+        <translation>&amp;Process</translation>
+    </message>
+    <message>
+        <source>与原图相同</source>
+        <translation>Same as source</translation>
+    </message>
+    <message>
+        <source>默认</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>不限</source>
+        <translation>No limit</translation>
+    </message>
+    <message>
+        <source>添加步骤</source>
+        <translation>Add a step</translation>
+    </message>
+    <message>
+        <source>删除步骤</source>
+        <translation>Remove the step</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>Move up</translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation>Move down</translation>
+    </message>
+    <message>
+        <source>无损</source>
+        <translation>Lossless</translation>
+    </message>
+    <message>
+        <source>文件名：</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>{name} 原文件名，{ext} 扩展名，{n} 或 {n:04} 序号，{date:%Y%m%d} 拍摄日期，{w} {h} 宽和高，{folder} 所在文件夹</source>
+        <translation>{name} the source&apos;s name, {ext} its extension, {n} or {n:04} a number, {date:%Y%m%d} the date taken, {w} {h} width and height, {folder} its folder</translation>
+    </message>
+    <message>
+        <source>输出文件的大小上限：取能满足它的最高质量</source>
+        <translation>The largest the output may be: the highest quality that fits is taken</translation>
+    </message>
+    <message>
+        <source>新图存放路径：   </source>
+        <translation>Output folder:   </translation>
+    </message>
+    <message>
+        <source>输出类型：</source>
+        <translation>Output type:</translation>
+    </message>
+    <message>
+        <source>质量：</source>
+        <translation>Quality:</translation>
+    </message>
+    <message>
+        <source>不超过：</source>
+        <translation>At most:</translation>
+    </message>
+    <message>
+        <source>组合方案的名称</source>
+        <translation>The recipe&apos;s name</translation>
+    </message>
+    <message>
+        <source>组合方案：</source>
+        <translation>Recipe:</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>载入</source>
+        <translation>Load</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>组合方案“%1”已存在，是否替换？</source>
+        <translation>The recipe “%1” exists. Replace it?</translation>
+    </message>
+    <message>
+        <source>组合方案“%1”无法使用：%2</source>
+        <translation>The recipe “%1” cannot be used: %2</translation>
+    </message>
+    <message>
+        <source>没有名为“%1”的组合方案。</source>
+        <translation>There is no recipe named “%1”.</translation>
+    </message>
+    <message>
+        <source>是否删除组合方案“%1”？</source>
+        <translation>Delete the recipe “%1”?</translation>
+    </message>
+</context>
+<context>
     <name>RenameCommand</name>
     <message>
         <source>在各自的文件夹中重命名每张图片：前缀，接着是序号（从 0 起；逐层处理的文件夹中按文件夹分别计数）或三个随机字符，再接扩展名。已有的文件名绝不会被替换。</source>
@@ -1259,6 +1569,10 @@ Modified: %5</translation>
     <message>
         <source>Unable to write to %1.</source>
         <translation>Unable to write to %1.</translation>
+    </message>
+    <message>
+        <source>组合处理(&amp;E)</source>
+        <translation>R&amp;ecipes</translation>
     </message>
 </context>
 <context>

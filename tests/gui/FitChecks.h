@@ -22,9 +22,9 @@ namespace vorlanta::gui::test {
 // inside the pane, the file list shows its name, size and type columns with every type text, and
 // every control of every tab lies inside the page control, whose strip has wrapped.
 inline void ExpectNothingCutWhenNarrowest(TfrmMain& window) {
-  // From the designed size, where the tabs stand in one row, to the narrowest.
+  // From the designed size, where the tabs stand in two rows, to the narrowest.
   window.resize(839, 669);
-  WaitUntil([&] { return window.PageControl1->Strip()->Rows() == 1; }, 2000);
+  WaitUntil([&] { return window.PageControl1->Strip()->width() > 700; }, 2000);
   window.resize(1, 669);
   WaitUntil([&] { return window.PageControl1->Strip()->width() < window.width(); }, 2000);
   QApplication::processEvents();

@@ -124,7 +124,8 @@ TEST(MainWindow, TabStripWrapsWhenNarrow) {
   window.show();
   window.resize(839, 669);
   test::WaitUntil([&] { return window.PageControl1->Strip()->width() > 700; }, 2000);
-  EXPECT_EQ(window.PageControl1->Strip()->Rows(), 1);
+  // The seven specified tabs fill the designed width: the recipes' tab takes a second row.
+  EXPECT_EQ(window.PageControl1->Strip()->Rows(), 2);
   // As narrow as the window goes: the strip wraps, and no tab's boxes are pushed over each other.
   window.resize(1, 600);
   ASSERT_GT(window.width(), 500);
@@ -169,12 +170,13 @@ TEST(MainWindow, KeysTurnThePages) {
   edit->setFocus();
   QTest::keyClick(edit, Qt::Key_Tab, Qt::ControlModifier);
   EXPECT_EQ(pages.ActivePageIndex(), 2);
-  pages.SetActivePageIndex(6);
-  QTest::keyClick(window.findChild<QWidget*>("EdtWatermark"), Qt::Key_Tab, Qt::ControlModifier);
+  const int last = pages.count() - 1;
+  pages.SetActivePageIndex(last);
+  QTest::keyClick(window.findChild<QWidget*>("EdtRecipeName"), Qt::Key_Tab, Qt::ControlModifier);
   EXPECT_EQ(pages.ActivePageIndex(), 0);  // round to the first again
   QTest::keyClick(window.findChild<QWidget*>("lbEdtRWidth"), Qt::Key_Backtab,
                   Qt::ControlModifier | Qt::ShiftModifier);
-  EXPECT_EQ(pages.ActivePageIndex(), 6);
+  EXPECT_EQ(pages.ActivePageIndex(), last);
   // Ctrl+PgDown and Ctrl+PgUp do the same, from an edit, a list, a check box and the result log.
   window.TabSheet1->BeginResults(true);
   const struct {
@@ -182,9 +184,10 @@ TEST(MainWindow, KeysTurnThePages) {
     Qt::Key key;
     int from, to;
   } turns[] = {
-      {"EdtWatermark", Qt::Key_PageDown, 6, 0},   {"lbEdtRWidth", Qt::Key_PageUp, 0, 6},
-      {"CmbXfixPercent", Qt::Key_PageDown, 0, 1}, {"ChkConstraint", Qt::Key_PageDown, 0, 1},
-      {"Memo1", Qt::Key_PageDown, 0, 1},          {"Memo1", Qt::Key_PageUp, 0, 6},
+      {"EdtWatermark", Qt::Key_PageDown, 6, 7},  {"EdtRecipeName", Qt::Key_PageDown, last, 0},
+      {"lbEdtRWidth", Qt::Key_PageUp, 0, last},  {"CmbXfixPercent", Qt::Key_PageDown, 0, 1},
+      {"ChkConstraint", Qt::Key_PageDown, 0, 1}, {"Memo1", Qt::Key_PageDown, 0, 1},
+      {"Memo1", Qt::Key_PageUp, 0, last},        {"LstRecipeSteps", Qt::Key_PageUp, last, 6},
   };
   for (const auto& turn : turns) {
     pages.SetActivePageIndex(turn.from);
@@ -205,10 +208,12 @@ TEST(MainWindow, TabReachesEveryControl) {
   window.activateWindow();
   ASSERT_TRUE(test::WaitUntil([&] { return window.isActiveWindow(); }));
   const auto isControl = [](QWidget* w) {
+    // A spin box takes the focus for its own edit.
     return (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
             qobject_cast<QAbstractScrollArea*>(w) || qobject_cast<ClickFrame*>(w) ||
-            qobject_cast<TabStrip*>(w)) &&
-           !qobject_cast<QHeaderView*>(w) && !w->objectName().isEmpty();
+            qobject_cast<TabStrip*>(w) || qobject_cast<QAbstractSpinBox*>(w)) &&
+           !qobject_cast<QHeaderView*>(w) && !qobject_cast<QAbstractSpinBox*>(w->parentWidget()) &&
+           !w->objectName().isEmpty();
   };
   const auto groupReached = [](QWidget* w, const QList<QWidget*>& reached) {
     auto* radio = qobject_cast<QRadioButton*>(w);

@@ -60,16 +60,6 @@ QString Shown(const QJsonValue& value) {
   return text;
 }
 
-bool TakesQuality(imaging::Format type) {
-  using imaging::Format;
-  return type == Format::Unknown || type == Format::Jpeg || type == Format::Webp || type == Format::Avif ||
-         type == Format::Heic;
-}
-bool TakesLossless(imaging::Format type) {
-  using imaging::Format;
-  return type == Format::Unknown || type == Format::Webp || type == Format::Avif;
-}
-
 // A refusal ends the reading: the first bad key or value is the one reported.
 struct Refused {
   QString text;
@@ -465,6 +455,16 @@ const char* StepName(const RecipeStep& step) {
 }
 
 }  // namespace
+
+bool TakesQuality(imaging::Format type) {
+  using imaging::Format;
+  return type == Format::Unknown || type == Format::Jpeg || type == Format::Webp || type == Format::Avif ||
+         type == Format::Heic;
+}
+bool TakesLossless(imaging::Format type) {
+  using imaging::Format;
+  return type == Format::Unknown || type == Format::Webp || type == Format::Avif;
+}
 
 QString ResizeModeKey(ResizeMode mode) { return KeyOf(kResizeModes, int(mode)); }
 QString NameSortKey(NameSort sort) { return KeyOf(kSorts, int(sort)); }

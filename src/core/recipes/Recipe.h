@@ -119,4 +119,8 @@ QByteArray WriteRecipe(const Recipe& recipe);
 QString ResizeModeKey(ResizeMode mode);
 QString NameSortKey(NameSort sort);
 
+// Whether an output of type (Unknown: "same") may state a quality and a size limit, or lossless.
+bool TakesQuality(imaging::Format type);
+bool TakesLossless(imaging::Format type);
+
 }  // namespace vorlanta::recipes

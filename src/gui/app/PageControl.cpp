@@ -14,6 +14,13 @@ namespace {
 
 constexpr int kTextPadding = 10;
 
+// A caption as drawn: an accelerator's "&" is an underline, "&&" one "&".
+QString ShownText(QString caption) {
+  for (int i = 0; i < caption.size(); ++i)
+    if (caption[i] == QLatin1Char('&')) caption.remove(i, 1);
+  return caption;
+}
+
 }  // namespace
 
 TabStrip::TabStrip(QWidget* parent) : QWidget(parent) {
@@ -43,7 +50,7 @@ int TabStrip::TabWidth(int index) const {
   option.initFrom(this);
   option.text = captions_[index];
   option.shape = QTabBar::RoundedNorth;
-  const QSize content(fontMetrics().horizontalAdvance(captions_[index]) +
+  const QSize content(fontMetrics().horizontalAdvance(ShownText(captions_[index])) +
                           style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &option, this),
                       TabHeight());
   return qMax(
@@ -210,6 +217,13 @@ void PageControl::AddPage(QWidget* page, const QString& caption) {
   scroll->setMinimumWidth(page->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width());
   stack_->addWidget(scroll);
   strip_->AddTab(caption);
+  // A caption with an accelerator letter shows its page from anywhere in the window.
+  const QKeySequence mnemonic = QKeySequence::mnemonic(caption);
+  if (!mnemonic.isEmpty()) {
+    const int index = pages_.size() - 1;
+    auto* shortcut = new QShortcut(mnemonic, this, [this, index] { SetActivePageIndex(index); });
+    shortcut->setContext(Qt::WindowShortcut);
+  }
 }
 
 int PageControl::ActivePageIndex() const { return strip_->Current(); }

@@ -24,6 +24,8 @@ constexpr int kDesignHeight = 669;
 // conversion last.
 constexpr int kLoadOrder[] = {0, 1, 2, 3, 5, 6, 4};
 constexpr int kSaveOrder[] = {0, 1, 2, 3, 6, 5, 4};
+// The tabs after these (the recipes) have sections of their own, after the window's.
+constexpr int kSpecifiedTabs = 7;
 
 // The program's own: the list's folder, opened again at the next start.
 const QString kSourceSection = QStringLiteral("Source");
@@ -62,6 +64,7 @@ void LoadTabs(const QString& iniPath, TfrmMain& window) {
   window.PageControl1->SetActivePageIndex(ini.ReadInteger("Page", "ActivePage", 0));
   for (int page : kLoadOrder) window.tabs[page]->Load(ini);
   window.options->Load(ini);
+  for (int page = kSpecifiedTabs; page < window.tabs.size(); ++page) window.tabs[page]->Load(ini);
 }
 
 QString LoadSourceFolder(const QString& iniPath) {
@@ -83,6 +86,7 @@ bool SaveSettings(const QString& iniPath, TfrmMain& window) {
                   ini.ReadString(settings::kLanguageSection, settings::kLanguageKey, QString()));
   ini.WriteString(kSourceSection, kSourceFolder, window.listModel->Folder());
   window.options->Save(ini);
+  for (int page = kSpecifiedTabs; page < window.tabs.size(); ++page) window.tabs[page]->Save(ini);
   return ini.Save();
 }
 

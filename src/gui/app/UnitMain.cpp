@@ -35,6 +35,7 @@
 #include "tabs/CropTab.h"
 #include "tabs/PercentTab.h"
 #include "tabs/PixelTab.h"
+#include "tabs/RecipeTab.h"
 #include "tabs/RenameTab.h"
 #include "tabs/WOrHTab.h"
 #include "tabs/WatermarkTab.h"
@@ -293,14 +294,16 @@ void TfrmMain::BuildTabs() {
   TabSheet2 = new ConvertTab;
   TabSheet4 = new CropTab;
   TabSheet7 = new WatermarkTab;
+  TabSheet8 = new RecipeTab;
   const QStringList captions{QCoreApplication::translate("UnitMain", "按百分比生成缩略图"),
                              QCoreApplication::translate("UnitMain", "按宽和高像素生成缩略图"),
                              QCoreApplication::translate("UnitMain", "按宽或高像素生成缩略图"),
                              QCoreApplication::translate("UnitMain", "批量重命名"),
                              QCoreApplication::translate("UnitMain", "批量类型转换"),
                              QCoreApplication::translate("UnitMain", "批量剪裁"),
-                             QCoreApplication::translate("UnitMain", "批量设置水印标签")};
-  tabs = {TabSheet1, TabSheet5, TabSheet6, TabSheet3, TabSheet2, TabSheet4, TabSheet7};
+                             QCoreApplication::translate("UnitMain", "批量设置水印标签"),
+                             QCoreApplication::translate("UnitMain", "组合处理(&E)")};
+  tabs = {TabSheet1, TabSheet5, TabSheet6, TabSheet3, TabSheet2, TabSheet4, TabSheet7, TabSheet8};
   for (int i = 0; i < tabs.size(); ++i) {
     PageControl1->AddPage(tabs[i], captions[i]);
     tabs[i]->SetHost(this);

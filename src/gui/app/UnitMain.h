@@ -1,4 +1,4 @@
-// TfrmMain, the main window: the source area above, the seven job tabs below, the menus. It
+// TfrmMain, the main window: the source area above, the job tabs below, the menus. It
 // assembles the parts and wires them; each tab is its own class.
 #pragma once
 
@@ -25,6 +25,7 @@ class RenameTab;
 class ConvertTab;
 class CropTab;
 class WatermarkTab;
+class RecipeTab;
 class TfrmRewrite;
 class TfrmPath;
 class TfrmAbout;
@@ -94,6 +95,7 @@ class TfrmMain : public QMainWindow, public JobHost {
   ConvertTab* TabSheet2;
   CropTab* TabSheet4;
   WatermarkTab* TabSheet7;
+  RecipeTab* TabSheet8;   // after the specified seven
   QVector<JobTab*> tabs;  // in page order
   TfrmRewrite* frmRewrite;
   TfrmPath* frmPath;

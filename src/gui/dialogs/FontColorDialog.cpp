@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,6 +47,17 @@ QFont DisplayFont(const jobs::FontValues& font) {
   QFont display = jobs::WatermarkFont(font);
   display.setFamilies(QStringList{font.family} + QApplication::font().families());
   return display;
+}
+
+void ShowFont(QLineEdit& edit, const jobs::FontValues& font, const QWidget& sizeOf) {
+  edit.setText(QStringLiteral("%1 [%2]").arg(font.family).arg(font.pointSize));
+  QFont shown = DisplayFont(font);
+  const qreal interfaceSize = QFontInfo(sizeOf.font()).pointSizeF();
+  if (interfaceSize > 0 && shown.pointSizeF() > interfaceSize) shown.setPointSizeF(interfaceSize);
+  edit.setFont(shown);
+  QPalette palette = edit.palette();
+  palette.setColor(QPalette::Text, DisplayColor(font.color));
+  edit.setPalette(palette);
 }
 
 QColor DisplayColor(jobs::UiColor color) {

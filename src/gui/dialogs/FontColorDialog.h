@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QFontDialog>
+#include <QLineEdit>
 #include <QToolButton>
 
 #include "jobs/JobValues.h"
@@ -19,6 +20,10 @@ jobs::UiColor StoredColor(const QColor& color);
 // A system colour replaced by the palette's colour of that role, for a job: the engine reads no
 // desktop.
 jobs::UiColor ResolvedColor(jobs::UiColor color);
+// Shows a watermark font in edit: its name and size, in its face, style and colour, its size only
+// up to the interface's (as sizeOf's font has it), so that a large font does not make the edit
+// tall and push the rows below out of their box.
+void ShowFont(QLineEdit& edit, const jobs::FontValues& font, const QWidget& sizeOf);
 
 class FontColorDialog : public QDialog {
   Q_OBJECT

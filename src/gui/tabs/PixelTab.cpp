@@ -100,9 +100,7 @@ void PixelTab::SetHost(JobHost* host) {
 
 void PixelTab::SetFillColor(QRgb color) {
   fill_ = color | 0xFF000000u;
-  QPalette palette = pnlBgColor->palette();
-  palette.setColor(QPalette::Window, QColor::fromRgb(fill_));
-  pnlBgColor->setPalette(palette);
+  pnlBgColor->SetColor(fill_);
 }
 
 jobs::PixelValues PixelTab::Values() const {

@@ -121,7 +121,21 @@ AffixRow::AffixRow(const QString& comboName, const QString& editName, const QStr
   edit_->setText(affix);
 }
 
+QToolButton* SmallButton(const QString& objectName, QWidget* parent) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(objectName);
+  button->setText(QStringLiteral("..."));
+  button->setFixedWidth(22);
+  return button;
+}
+
 ClickFrame::ClickFrame(QWidget* parent) : QFrame(parent) { setFocusPolicy(Qt::StrongFocus); }
+
+void ClickFrame::SetColor(QRgb color) {
+  QPalette shown = palette();
+  shown.setColor(QPalette::Window, QColor::fromRgb(color | 0xFF000000u));
+  setPalette(shown);
+}
 
 void ClickFrame::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) emit Clicked();

@@ -84,12 +84,16 @@ class AffixRow {
   LabeledEdit* edit_;
 };
 
+// The small "..." button beside an edit.
+QToolButton* SmallButton(const QString& objectName, QWidget* parent);
+
 // A plain frame that reports clicks: the colour swatch of the fixed-size tab. It takes the focus
 // like a button (a focus frame drawn inside it), and Space, Enter and Return click it.
 class ClickFrame : public QFrame {
   Q_OBJECT
  public:
   explicit ClickFrame(QWidget* parent);
+  void SetColor(QRgb color);  // the swatch's colour, opaque
 
  signals:
   void Clicked();

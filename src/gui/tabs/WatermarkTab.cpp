@@ -34,14 +34,6 @@ QString kStart() { return QCoreApplication::translate("WatermarkTab", "创建水
 const QString kPictureFilter =
     QStringLiteral("*.bmp;*.jpg;*.jpeg;*.png*.tif;*.gif (*.bmp *.jpg *.jpeg *.png *.tif *.gif)");
 
-QToolButton* SmallButton(const QString& name, QWidget* parent) {
-  auto* button = new QToolButton(parent);
-  button->setObjectName(name);
-  button->setText(QStringLiteral("..."));
-  button->setFixedWidth(22);
-  return button;
-}
-
 }  // namespace
 
 WatermarkTab::WatermarkTab(QWidget* parent)
@@ -173,16 +165,7 @@ jobs::WatermarkValues WatermarkTab::Values() const {
 
 void WatermarkTab::SetWatermarkFont(const jobs::FontValues& font) {
   font_ = font;
-  EdtWatermarkFont->setText(QStringLiteral("%1 [%2]").arg(font.family).arg(font.pointSize));
-  // Face, style and colour as the watermark will have them; the size only up to the interface's,
-  // so that a large font does not make the edit tall and push the rows below out of the box.
-  QFont shown = DisplayFont(font);
-  const qreal interfaceSize = QFontInfo(EdtWatermark->font()).pointSizeF();
-  if (interfaceSize > 0 && shown.pointSizeF() > interfaceSize) shown.setPointSizeF(interfaceSize);
-  EdtWatermarkFont->setFont(shown);
-  QPalette palette = EdtWatermarkFont->palette();
-  palette.setColor(QPalette::Text, DisplayColor(font.color));
-  EdtWatermarkFont->setPalette(palette);
+  ShowFont(*EdtWatermarkFont, font, *EdtWatermark);
 }
 
 void WatermarkTab::CmbOriginChange() {
