@@ -308,12 +308,15 @@ int Source::ReductionForQuality(QSizeF drawnSize) const {
   drawnSize = SeenSize(drawnSize, turn_);  // in the stored picture's sides
   // libjpeg scales by any M/8. Its reduction is a cruder filter than the bicubic draw, so the draw
   // keeps a factor of at least kDrawnShrink to do (measured on photographs against a Catmull-Rom
-  // resize of the full decode: see bench/README.md).
+  // resize of the full decode: see bench/README.md). Only 1/8, 2/8, 4/8 and 8/8 have SIMD code: the
+  // next of them up decodes faster than 3/8, 5/8, 6/8 or 7/8 and leaves the draw more to shrink,
+  // which costs less than it saves (measured by bench/tools/HqScales.cpp) and loses no quality.
+  static constexpr int kFastestAtLeast[9] = {1, 1, 2, 4, 4, 8, 8, 8, 8};
   const QSize size = header_.size;
   for (int e = 1; e < 8; ++e) {
     if (size.width() * e / 8.0 >= kDrawnShrink * drawnSize.width() &&
         size.height() * e / 8.0 >= kDrawnShrink * drawnSize.height())
-      return e;
+      return kFastestAtLeast[e];
   }
   return 8;
 }

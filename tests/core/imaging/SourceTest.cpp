@@ -48,7 +48,9 @@ TEST(ReducedJpegDecode, TakesTheLargestReductionThatKeepsTheAskedSize) {
   EXPECT_GT(qRed(eighth.pixel(98, 40)), 235);
 }
 
-TEST(ReducedJpegDecode, ForQualityTakesTheSmallestEighthThatLeavesTheDrawTwiceToDo) {
+// Of the scales that leave it twice to do, the smallest of 1/8, 2/8, 4/8 and 8/8: the others have
+// no fast code in the decoder.
+TEST(ReducedJpegDecode, ForQualityTakesTheSmallestFastEighthThatLeavesTheDrawTwiceToDo) {
   const Source jpeg = Source::FromMemory(Encoded(test::Ramp(800, 600), "image/jpeg"));
   const Source png = Source::FromMemory(Encoded(test::Ramp(800, 600), "image/png"));
   const struct {
@@ -56,10 +58,12 @@ TEST(ReducedJpegDecode, ForQualityTakesTheSmallestEighthThatLeavesTheDrawTwiceTo
     QSizeF drawn;
     QSize pixels;
   } cases[] = {
-      {jpeg, {100, 75}, {200, 150}},                                     // 2/8 leaves exactly 2x
-      {jpeg, {101, 75}, {300, 225}},                                     // 2/8 would leave less than 2x
-      {jpeg, {25, 18.75}, {100, 75}},                                    // 1/8 is the most libjpeg offers
-      {jpeg, {350, 262.5}, {700, 525}}, {jpeg, {401, 300}, {800, 600}},  // 7/8 would leave less than 2x
+      {jpeg, {100, 75}, {200, 150}},   // 2/8 leaves exactly 2x
+      {jpeg, {101, 75}, {400, 300}},   // 2/8 would leave less than 2x, 3/8 is slower than 4/8
+      {jpeg, {25, 18.75}, {100, 75}},  // 1/8 is the most libjpeg offers
+      {jpeg, {200, 150}, {400, 300}},  // 4/8 leaves exactly 2x
+      {jpeg, {201, 150}, {800, 600}},  // 5/8 and up are slower than the full decode
+      {jpeg, {350, 262.5}, {800, 600}}, {jpeg, {401, 300}, {800, 600}},
       {jpeg, {0, 0}, {800, 600}},       {png, {10, 10}, {800, 600}},
   };
   for (const auto& c : cases) {
