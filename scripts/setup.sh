@@ -11,6 +11,7 @@ PACKAGES=(
   qt6-image-formats-plugins qt6-translations-l10n qt6-qpa-plugins
   libgl-dev
   libgif-dev libimagequant-dev libjpeg62-turbo-dev libtiff-dev libpng-dev
+  libisal-dev       # PNG's inflate and deflate
   fonts-wqy-microhei fonts-dejavu-core
   librsvg2-bin
   file              # cpack -G DEB finds the programs to hand to dpkg-shlibdeps with it

@@ -56,6 +56,9 @@ struct TypeHeader {
   qint64 wholeBytes = 0;
   bool region = false;  // a part of this file decodes alone (Decoder::decodeRegion)
   bool deep = false;    // the decode keeps more than 8 bits a channel (see ToWorkingFormat)
+  // This file is decoded whole although its type's reader gives rows (Decoder::rows gives none
+  // for it: a PNG with transparency or 16 bits a channel).
+  bool wholeOnly = false;
 };
 
 // What a type's reader does; nullptr where it does not.

@@ -57,6 +57,7 @@ SourceHeader Measure(QIODevice& device) {
   header.wholeBytes = measured->wholeBytes;
   header.region = measured->region && type->decoder.decodeRegion;
   header.deep = measured->deep;
+  header.wholeOnly = measured->wholeOnly;
   if (!WithinLimit(header.size)) return header;
   header.kind = type->format;
   if (const auto orientation = type->decoder.orientation) header.orientation = orientation(device);
@@ -331,7 +332,7 @@ Picture Source::DecodeForQualityStored(QSizeF drawnSize) const {
 // whole.
 bool Source::ReadsInRows() const { return GivesRows() && turn_ == 1; }
 
-bool Source::GivesRows() const { return IsReadable() && Type()->decoder.rows; }
+bool Source::GivesRows() const { return IsReadable() && Type()->decoder.rows && !header_.wholeOnly; }
 
 // What the reader keeps of the whole picture (a progressive JPEG's coefficients), a row of the
 // output and the reader's own rows of the output's width.

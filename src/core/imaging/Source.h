@@ -20,15 +20,17 @@ class SourceFile;
 struct SourceHeader {
   Format kind = Format::Unknown;
   QSize size;
-  int heldBits = 0;       // what the decode holds a pixel besides the picture (TypeHeader)
-  qint64 heldBytes = 0;   // what it holds besides, whatever the size
-  qint64 wholeBytes = 0;  // what it holds of the whole picture at any scale, in rows too
-  bool region = false;    // a part decodes alone
-  int orientation = 1;    // the file's EXIF orientation, 1 to 8
-  bool deep = false;      // decoded at more than 8 bits a channel, and kept so
+  int heldBits = 0;        // what the decode holds a pixel besides the picture (TypeHeader)
+  qint64 heldBytes = 0;    // what it holds besides, whatever the size
+  qint64 wholeBytes = 0;   // what it holds of the whole picture at any scale, in rows too
+  bool region = false;     // a part decodes alone
+  int orientation = 1;     // the file's EXIF orientation, 1 to 8
+  bool deep = false;       // decoded at more than 8 bits a channel, and kept so
+  bool wholeOnly = false;  // its type's rows are not given for it (TypeHeader)
   bool operator==(const SourceHeader& o) const {
     return kind == o.kind && size == o.size && heldBits == o.heldBits && heldBytes == o.heldBytes &&
-           wholeBytes == o.wholeBytes && region == o.region && orientation == o.orientation && deep == o.deep;
+           wholeBytes == o.wholeBytes && region == o.region && orientation == o.orientation &&
+           deep == o.deep && wholeOnly == o.wholeOnly;
   }
 };
 

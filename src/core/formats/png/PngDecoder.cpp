@@ -6,36 +6,35 @@
 #include <vector>
 
 #include "formats/PictureTypes.h"
+#include "formats/png/PngInput.h"
 #include "picture/Picture.h"
 #include "picture/PixelFormat.h"
+#include "picture/Rows.h"
 
 namespace vorlanta::imaging {
 namespace {
 
-struct Input {
-  const QByteArray* bytes;
-  qsizetype at;
-};
-
-void ReadBytes(png_structp png, png_bytep data, png_size_t length) {
-  auto* in = static_cast<Input*>(png_get_io_ptr(png));
-  if (qsizetype(length) > in->bytes->size() - in->at) png_error(png, "truncated");
-  std::memcpy(data, in->bytes->constData() + in->at, length);
-  in->at += qsizetype(length);
-}
 void Fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void Quiet(png_structp, png_const_charp) {}
 
 struct Reader {
+  explicit Reader(const QByteArray& bytes) : input(bytes) {}
+  ~Reader() { png_destroy_read_struct(&png, &info, nullptr); }
+  PngInput input;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Fail, Quiet);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
-  ~Reader() { png_destroy_read_struct(&png, &info, nullptr); }
+  QSize size;
+  QImage::Format format = QImage::Format_Invalid;
+  bool interlaced = false;
 };
 
-// Separate from DecodePng so that no object with a destructor lives across setjmp.
-bool Read(png_structp png, png_infop info, Input* in, QImage* image, std::vector<png_bytep>* rows) {
+// The header read and the pixels' layout set. Separate from its callers so that no object with a
+// destructor lives across setjmp; so are the calls below.
+bool Open(Reader* r) {
+  png_structp png = r->png;
+  png_infop info = r->info;
   if (setjmp(png_jmpbuf(png))) return false;
-  png_set_read_fn(png, in, ReadBytes);
+  r->input.Attach(png);
   png_read_info(png, info);
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
@@ -43,17 +42,16 @@ bool Read(png_structp png, png_infop info, Input* in, QImage* image, std::vector
   const int depth = png_get_bit_depth(png, info);
   const int type = png_get_color_type(png, info);
   const bool alpha = (type & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
-  QImage::Format format;
   png_set_expand(png);  // palettes, grey below 8 bits and tRNS become channels
   if (depth == 16) {
     if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
     png_set_swap(png);  // QImage's 16-bit formats hold native-endian channels
     if (type == PNG_COLOR_TYPE_GRAY && !alpha) {
-      format = QImage::Format_Grayscale16;
+      r->format = QImage::Format_Grayscale16;
     } else {
       if (!(type & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(png);
       if (!alpha) png_set_filler(png, 0xffff, PNG_FILLER_AFTER);
-      format = alpha ? QImage::Format_RGBA64 : QImage::Format_RGBX64;
+      r->format = alpha ? QImage::Format_RGBA64 : QImage::Format_RGBX64;
     }
   } else {
     if (!(type & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(png);
@@ -64,28 +62,96 @@ bool Read(png_structp png, png_infop info, Input* in, QImage* image, std::vector
       png_set_swap_alpha(png);
       if (!alpha) png_set_filler(png, 0xff, PNG_FILLER_BEFORE);
     }
-    format = alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    r->format = alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
   }
-  png_set_interlace_handling(png);
+  r->interlaced = png_set_interlace_handling(png) > 1;
   png_read_update_info(png, info);
-  *image = NewImage(QSize(int(width), int(height)), format);
-  if (image->isNull() || png_get_rowbytes(png, info) > size_t(image->bytesPerLine())) return false;
-  rows->resize(height);
-  for (png_uint_32 y = 0; y < height; ++y) (*rows)[y] = image->scanLine(int(y));
-  png_read_image(png, rows->data());
+  r->size = QSize(int(width), int(height));
+  return png_get_rowbytes(png, info) <=
+         size_t(r->size.width()) * QImage::toPixelFormat(r->format).bitsPerPixel() / 8;
+}
+
+bool ReadImage(png_structp png, png_bytepp rows) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_read_image(png, rows);
+  return true;
+}
+
+bool ReadRow(png_structp png, png_bytep row) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_read_row(png, row, nullptr);
+  return true;
+}
+
+bool ReadEnd(png_structp png) {
+  if (setjmp(png_jmpbuf(png))) return false;
   png_read_end(png, nullptr);
   return true;
 }
 
+// The whole picture into image, which has the reader's size and format.
+bool ReadWhole(Reader& r, QImage& image) {
+  std::vector<png_bytep> rows(size_t(r.size.height()));
+  for (int y = 0; y < r.size.height(); ++y) rows[size_t(y)] = image.scanLine(y);
+  return ReadImage(r.png, rows.data()) && ReadEnd(r.png);
+}
+
+// An interlaced picture's rows are complete only after its last pass, so it is read whole first.
+class PngRowReader : public RowReader {
+ public:
+  PngRowReader(const QByteArray& bytes, const Stop& stop) : reader_(bytes), stop_(stop) {}
+  bool Open() { return reader_.info && imaging::Open(&reader_); }
+  QSize Size() const override { return reader_.size; }
+  QImage::Format Format() const override { return reader_.format; }
+  const uchar* Row(int y) override {
+    if (failed_ || y < next_ - 1 || y >= reader_.size.height()) return nullptr;
+    if (reader_.interlaced) {
+      if (whole_.isNull()) {
+        whole_ = NewImage(reader_.size, reader_.format);
+        failed_ = whole_.isNull() || !ReadWhole(reader_, whole_);
+        ended_ = true;
+        next_ = 0;
+      }
+      next_ = y + 1;
+      return failed_ ? nullptr : whole_.constScanLine(y);
+    }
+    if (row_.empty()) row_.resize(size_t(reader_.size.width()) * 4);
+    while (!failed_ && next_ <= y) {
+      failed_ = stop_.Asked() || !ReadRow(reader_.png, row_.data());
+      ++next_;
+    }
+    return failed_ ? nullptr : row_.data();
+  }
+  bool Finish() override {
+    if (!reader_.interlaced && !failed_ && next_ < reader_.size.height()) Row(reader_.size.height() - 1);
+    if (!failed_ && !ended_) failed_ = !ReadEnd(reader_.png);
+    ended_ = true;
+    return !failed_;
+  }
+
+ private:
+  Reader reader_;
+  const Stop stop_;
+  std::vector<uchar> row_;
+  QImage whole_;
+  int next_ = 0;  // the row the reader reads next
+  bool failed_ = false, ended_ = false;
+};
+
 }  // namespace
 
 QImage DecodePng(const QByteArray& bytes) {
-  Reader reader;
-  if (!reader.info) return {};
-  Input in{&bytes, 0};
-  QImage image;
-  std::vector<png_bytep> rows;
-  return Read(reader.png, reader.info, &in, &image, &rows) ? image : QImage();
+  Reader reader(bytes);
+  if (!reader.info || !Open(&reader)) return {};
+  QImage image = NewImage(reader.size, reader.format);
+  if (image.isNull() || !ReadWhole(reader, image)) return {};
+  return image;
+}
+
+std::unique_ptr<RowReader> PngRows(const QByteArray& bytes, const Stop& stop) {
+  auto rows = std::make_unique<PngRowReader>(bytes, stop);
+  if (!rows->Open() || rows->Format() != QImage::Format_RGB32) return nullptr;
+  return rows;
 }
 
 }  // namespace vorlanta::imaging

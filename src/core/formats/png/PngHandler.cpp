@@ -6,11 +6,13 @@
 #include "formats/PictureTypes.h"
 #include "formats/png/PngDecoder.h"
 #include "formats/png/PngEncoder.h"
+#include "formats/png/PngInput.h"
 #include "formats/qt/QtDecoder.h"
 #include "picture/ColourProfile.h"
 #include "picture/Metadata.h"
 #include "picture/Orientation.h"
 #include "picture/Resolution.h"
+#include "picture/Rows.h"
 
 namespace vorlanta::imaging {
 
@@ -21,8 +23,26 @@ namespace {
 // Every chunk up to the end must lie within the file: libpng allocates what a chunk claims, so a
 // few bytes claiming gigabytes would cost that much before the file ends.
 std::optional<TypeHeader> Measure(QIODevice& device) {
-  if (!WalkPngChunks(device, [](const QByteArray&, qint64, qint64) { return true; })) return std::nullopt;
-  return QtMeasure(device, "png");
+  bool transparent = false;  // a tRNS chunk
+  const auto visit = [&](const QByteArray& type, qint64, qint64) {
+    transparent = transparent || type == "tRNS";
+    return true;
+  };
+  if (!WalkPngChunks(device, visit)) return std::nullopt;
+  std::optional<TypeHeader> header = QtMeasure(device, "png");
+  if (!header || !device.seek(0)) return std::nullopt;
+  const QByteArray ihdr = device.peek(29);
+  if (ihdr.size() < 29) return std::nullopt;
+  // Rows come opaque at 8 bits a channel (RGB32); other pictures are decoded whole.
+  header->wholeOnly = transparent || (ihdr[25] & 4) || ihdr[24] == 16;
+  // The rows' reader holds its input's buffers; an interlaced picture's holds the picture besides,
+  // which its whole decode makes in place.
+  header->wholeBytes = PngInput::kHeldBytes;
+  if (ihdr[28] != 0) {
+    header->wholeBytes += qint64(header->size.width()) * header->size.height() * 4;
+    header->heldBits = 0;
+  }
+  return header;
 }
 
 // The pHYs chunk, which stands before the pixels.
@@ -52,6 +72,10 @@ PictureType PngHandler() {
   t.decoder.sniff = [](const QByteArray& b) { return StartsWith(b, "\x89PNG\r\n\x1A\n", 8); };
   t.decoder.measure = Measure;
   t.decoder.decode = [](const QByteArray& b, const DecodeOptions&, const Stop&) { return DecodePng(b); };
+  t.decoder.rows = [](const QByteArray& b, int, const QRect& region, const DecodeOptions&, const Stop& stop) {
+    return region.isEmpty() ? PngRows(b, stop) : nullptr;
+  };
+  t.decoder.rowsHeld = 3;  // libpng's row and the one before it, and the row handed on
   t.decoder.orientation = PngOrientation;
   t.decoder.meta = ReadMetadata;
   t.decoder.icc = PngIccProfile;
