@@ -65,6 +65,10 @@ Jobs:
         <source>按配方文件一次完成多个步骤</source>
         <translation>run several steps in one pass, from a recipe file</translation>
     </message>
+    <message>
+        <source>按 rename --json 的日志把文件名改回去</source>
+        <translation>give files back the names a rename --json log shows</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -1340,6 +1344,34 @@ Jobs:
         <source>用三个随机字符（0-9、a-z）代替序号。</source>
         <translation>Three random characters (0-9, a-z) instead of the number.</translation>
     </message>
+    <message>
+        <source>用名称模板代替前缀与序号，扩展名不变：{name} 原文件名（不含扩展名）、{ext} 扩展名、{n} 序号（{n:04} 补零到 4 位）、{date:%Y%m%d-%H%M%S} 拍摄时间（EXIF DateTimeOriginal，没有时为文件修改时间）、{w} {h} 宽高、{folder} 所在文件夹名。</source>
+        <translation>A name template instead of the prefix and number, the extension kept: {name} the old name without its extension, {ext} the extension, {n} the number ({n:04} padded with zeros to 4 digits), {date:%Y%m%d-%H%M%S} the time taken (EXIF DateTimeOriginal, else the file's modification time), {w} {h} width and height, {folder} the folder's name.</translation>
+    </message>
+    <message>
+        <source>与 --template 一起使用：{n} 在每个文件夹中按 name（文件名）、date（拍摄时间）或 file-time（文件修改时间）的顺序计数（默认：name）。</source>
+        <translation>With --template: {n} counts in each folder in the order of name (file name), date (time taken) or file-time (modification time) (default: name).</translation>
+    </message>
+    <message>
+        <source>与 --template 一起使用：{n} 的起始值（默认：1）。</source>
+        <translation>With --template: the first value of {n} (default: 1).</translation>
+    </message>
+    <message>
+        <source>--template 代替 --name 和 --random，不能同时给出</source>
+        <translation>--template replaces --name and --random; they cannot be given together</translation>
+    </message>
+    <message>
+        <source>--sort 须为 name、date 或 file-time</source>
+        <translation>--sort takes name, date or file-time</translation>
+    </message>
+    <message>
+        <source>--start 须为 0 到 999999999999 之间的整数</source>
+        <translation>--start takes a whole number from 0 to 999999999999</translation>
+    </message>
+    <message>
+        <source>--sort 和 --start 须与 --template 一起使用</source>
+        <translation>--sort and --start go with --template</translation>
+    </message>
 </context>
 <context>
     <name>RenameJob</name>
@@ -1377,6 +1409,29 @@ Jobs:
     <message>
         <source>文件重命名(&amp;R)</source>
         <translation>&amp;Rename Files</translation>
+    </message>
+</context>
+<context>
+    <name>RenameUndo</name>
+    <message>
+        <source>日志中的这一项不是同一文件夹中的重命名</source>
+        <translation>this entry of the log is no renaming within one folder</translation>
+    </message>
+    <message>
+        <source>新名称已不存在，未改回</source>
+        <translation>the new name is gone, not renamed back</translation>
+    </message>
+    <message>
+        <source>新名称现在是另一个文件，未改回</source>
+        <translation>the new name is another file now, not renamed back</translation>
+    </message>
+    <message>
+        <source>原来的名称已被占用，未改回</source>
+        <translation>the old name is taken, not renamed back</translation>
+    </message>
+    <message>
+        <source>无法改名：%1</source>
+        <translation>cannot rename: %1</translation>
     </message>
 </context>
 <context>
@@ -1483,6 +1538,45 @@ Modified: %5</translation>
     <message>
         <source>请正确设置缩略图创建规则！</source>
         <translation>Please set the thumbnail rules correctly!</translation>
+    </message>
+</context>
+<context>
+    <name>UndoCommand</name>
+    <message>
+        <source>无法读取日志：%1</source>
+        <translation>cannot read the log: %1</translation>
+    </message>
+    <message>
+        <source>%1：不是 JSON 对象</source>
+        <translation>%1: not a JSON object</translation>
+    </message>
+    <message>
+        <source>%1：不是 rename --json 所记录的重命名</source>
+        <translation>%1: not a renaming as rename --json logs it</translation>
+    </message>
+    <message>
+        <source>把 rename --json 的日志所记录的重命名改回去，从最后一项开始：每个文件取回原来的名称。新名称已不是当时那个文件（已删除、再次改名或被替换）或原来的名称已被占用的项不改，并在标准错误上说明。</source>
+        <translation>Undo the renamings that a rename --json log records, last first: each file gets its old name back. An entry whose new name is no longer that file (deleted, renamed again or replaced), or whose old name is taken, is left as it is and told on standard error.</translation>
+    </message>
+    <message>
+        <source>每项输出一个 JSON 对象（代替结果行），其形式与 rename --json 相同，因此也可再被撤销。</source>
+        <translation>One JSON object per entry instead of the lines, in the form of rename --json, so that the undo can be undone too.</translation>
+    </message>
+    <message>
+        <source>rename --json 写下的日志（可给出多个）。</source>
+        <translation>The log that rename --json wrote (several may be given).</translation>
+    </message>
+    <message>
+        <source>用法：vorlanta-batch undo [OPTIONS] LOG...</source>
+        <translation>Usage: vorlanta-batch undo [OPTIONS] LOG...</translation>
+    </message>
+    <message>
+        <source>须给出至少一个 LOG</source>
+        <translation>give at least one LOG</translation>
+    </message>
+    <message>
+        <source>%1 已改回 %2</source>
+        <translation>%1 renamed back to %2</translation>
     </message>
 </context>
 <context>

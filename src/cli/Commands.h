@@ -14,5 +14,6 @@ int RunConvertCommand(const QStringList& arguments);
 int RunCropCommand(const QStringList& arguments);
 int RunWatermarkCommand(const QStringList& arguments);
 int RunRecipeCommand(const QStringList& arguments);
+int RunUndoCommand(const QStringList& arguments);
 
 }  // namespace vorlanta::cli

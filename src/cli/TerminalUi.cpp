@@ -1,9 +1,11 @@
 #include "TerminalUi.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QJsonDocument>
@@ -241,6 +243,14 @@ void TerminalUi::AddResult(const jobs::FileResult& result) {
       {QStringLiteral("message"), OrNull(jobs::FailureText(outcome))},
       {QStringLiteral("width"), known ? QJsonValue(size.width()) : QJsonValue()},
       {QStringLiteral("height"), known ? QJsonValue(size.height()) : QJsonValue()}};
+  // A renamed file as it was found once renamed, so that an undo can tell it is still that file.
+  if (result.inPlace && outcome && result.kind == jobs::ResultKind::Done) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(result.output).constData(), &info) == 0) {
+      line.insert(QStringLiteral("device"), QString::number(quint64(info.st_dev)));
+      line.insert(QStringLiteral("inode"), QString::number(quint64(info.st_ino)));
+    }
+  }
   // What a dry run would write: the file's size and type.
   if (result.kind == jobs::ResultKind::Planned && result.bytes >= 0) {
     const imaging::PictureType* type = imaging::TypeOfName(result.output);

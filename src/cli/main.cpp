@@ -26,6 +26,8 @@ const Command kCommands[] = {
     {"crop", QT_TRANSLATE_NOOP("BatchMain", "裁掉固定的边距"), vorlanta::cli::RunCropCommand},
     {"watermark", QT_TRANSLATE_NOOP("BatchMain", "加文字或图片水印"), vorlanta::cli::RunWatermarkCommand},
     {"run", QT_TRANSLATE_NOOP("BatchMain", "按配方文件一次完成多个步骤"), vorlanta::cli::RunRecipeCommand},
+    {"undo", QT_TRANSLATE_NOOP("BatchMain", "按 rename --json 的日志把文件名改回去"),
+     vorlanta::cli::RunUndoCommand},
 };
 
 void PrintUsage(FILE* stream) {

@@ -149,5 +149,85 @@ TEST_F(RunChoicesCli, KeepDatesGivesOutputsTheSourcesTime) {
   EXPECT_NE(QFileInfo(Out("b.png")).lastModified(), time);
 }
 
+TEST_F(RunChoicesCli, UndoRestoresTheLoggedNamesAndRefusesThoseChangedSince) {
+  ASSERT_TRUE(WritePicture(Src("c.png"), QSize(8, 8)));
+  const QMap<QString, QByteArray> before = Files(Src());
+  const Result run = Batch({"rename", "--template", "{n:03}", "--json", Src()});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(Files(Src()).keys(), (QStringList{Src("001.png"), Src("002.jpg"), Src("003.png")}));
+  const QString log = dir_.filePath("rename.jsonl");
+  ASSERT_TRUE(WriteBytes(log, run.out.toUtf8()));
+
+  // Since the run: one renamed again, and another file put in its place; one old name taken.
+  ASSERT_TRUE(QFile::rename(Src("001.png"), Src("moved.png")));
+  ASSERT_TRUE(WritePicture(Src("001.png"), QSize(3, 3)));
+  ASSERT_TRUE(WriteBytes(Src("b.jpg"), "taken"));
+  const Result undo = Batch({"undo", log});
+  EXPECT_EQ(undo.exitCode, 1);
+  EXPECT_EQ(undo.Lines(), QStringList{QStringLiteral("%1 已改回 %2").arg(Src("003.png"), Src("c.png"))});
+  EXPECT_TRUE(undo.err.contains(Src("001.png") + ": 新名称现在是另一个文件，未改回"))
+      << undo.err.toStdString();
+  EXPECT_TRUE(undo.err.contains(Src("002.jpg") + ": 原来的名称已被占用，未改回")) << undo.err.toStdString();
+  EXPECT_EQ(Files(Src()).value(Src("c.png")), before.value(Src("c.png")));
+  EXPECT_EQ(ReadBytes(Src("b.jpg")), "taken");
+
+  // The undo's own log undoes the undo.
+  ASSERT_TRUE(QFile::remove(Src("b.jpg")));
+  const Result again = Batch({"undo", "--json", log});
+  EXPECT_EQ(again.exitCode, 1);  // c.png was given back already: its new name is gone
+  EXPECT_EQ(ReadBytes(Src("b.jpg")), before.value(Src("b.jpg")));
+  const QString undoLog = dir_.filePath("undo.jsonl");
+  ASSERT_TRUE(WriteBytes(undoLog, again.out.toUtf8()));
+  EXPECT_EQ(Batch({"undo", undoLog}).exitCode, 0);
+  EXPECT_EQ(ReadBytes(Src("002.jpg")), before.value(Src("b.jpg")));
+}
+
+TEST_F(RunChoicesCli, UndoOfABadLogRenamesNothing) {
+  const Result run = Batch({"rename", "--template", "x{n}", "--json", Src()});
+  ASSERT_EQ(run.exitCode, 0);
+  const QMap<QString, QByteArray> renamed = Files(Src());
+  const QString log = dir_.filePath("log.jsonl");
+  const QString percentLog = dir_.filePath("percent.jsonl");
+  ASSERT_TRUE(WriteBytes(percentLog, Batch(Percent({"--create-output", "--json"})).out.toUtf8()));
+  const struct {
+    const char* name;
+    QByteArray text;
+  } cases[] = {
+      {"a line that is no JSON", run.out.toUtf8() + "not json\n"},
+      {"a renamed line without its file", R"({"source":"/a/b.jpg","output":"/a/c.jpg","status":"ok"})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(WriteBytes(log, c.text));
+    const Result r = Batch({"undo", log});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains(log + ":")) << r.err.toStdString();
+    EXPECT_EQ(Files(Src()), renamed);
+  }
+  EXPECT_EQ(Batch({"undo", percentLog}).exitCode, 2);  // a log of new files is no renaming
+  EXPECT_EQ(Batch({"undo", dir_.filePath("missing.jsonl")}).exitCode, 2);
+  EXPECT_EQ(Batch({"undo"}).exitCode, 2);
+  EXPECT_EQ(Files(Src()), renamed);
+}
+
+TEST_F(RunChoicesCli, RenameTemplateOptionsAreChecked) {
+  const QStringList bad[] = {
+      {"--template", "{n}", "--name", "x"},
+      {"--template", "{n}", "--sort", "size"},
+      {"--template", "{n}", "--start", "-1"},
+      {"--sort", "date"},
+      {"--start", "3"},
+  };
+  for (const QStringList& options : bad) {
+    EXPECT_EQ(Batch(QStringList{"rename"} + options + QStringList{Src()}).exitCode, 2)
+        << options.join(' ').toStdString();
+  }
+  const Result r = Batch({"rename", "--template", "{name}_{size}", Src()});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_TRUE(r.err.contains(QStringLiteral("--template \"{name}_{size}\": 名称模板中有未知字段：{size}")))
+      << r.err.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(Src("a.png")));
+}
+
 }  // namespace
 }  // namespace vorlanta

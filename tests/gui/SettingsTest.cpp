@@ -211,9 +211,9 @@ TEST_F(Settings, FirstCloseWritesTheSaveListInOrder) {
   QStringList sections;
   for (const QByteArray& line : file.readAll().split('\n'))
     if (line.startsWith('[')) sections << QString::fromUtf8(line);
-  EXPECT_EQ(sections,
-            QStringList({"[Form]", "[Page]", "[Percent]", "[Pixel]", "[WOrH]", "[Rename]", "[Watermark]",
-                         "[Crop]", "[TypeChange]", "[Language]", "[Source]", "[Photo]", "[Run]", "[Recipe]"}));
+  EXPECT_EQ(sections, QStringList({"[Form]", "[Page]", "[Percent]", "[Pixel]", "[WOrH]", "[Rename]",
+                                   "[Watermark]", "[Crop]", "[TypeChange]", "[Language]", "[Source]",
+                                   "[Photo]", "[Run]", "[Recipe]"}));
   EXPECT_EQ(Written().ReadString("WOrH", "Width", "absent"), "absent");
   EXPECT_EQ(Written().ReadInteger("Watermark", "FontColor", 0), -16777208);
 }

@@ -310,6 +310,7 @@ void JobFrame::ProcessFile(const FileTask& task, const QString& linePrefix) {
   auto result = std::make_shared<FileResult>();
   result->source = task.source;
   result->output = plan.act ? plan.target : plan.output;
+  result->inPlace = bool(plan.act);
   result->outcome = imaging::Outcome::Failed(imaging::Failure::NotAPicture);
   auto report = [this, linePrefix, result](bool) { Report(linePrefix, *result); };
   // A result known here goes through the executor all the same, so that its line keeps its place

@@ -26,7 +26,8 @@ struct FileResult {
   QString output;  // the file written or meant to be written (a renaming's new name); empty when none
   imaging::Outcome outcome = imaging::Outcome::Failed(imaging::Failure::NotAPicture);
   ResultKind kind = ResultKind::Done;
-  qint64 bytes = -1;  // Planned: the size of the file that would be written; -1 when none would be
+  qint64 bytes = -1;     // Planned: the size of the file that would be written; -1 when none would be
+  bool inPlace = false;  // a renaming: output is the file's new name
 };
 
 class JobUi {

@@ -6,6 +6,7 @@
 #include <QRgb>
 #include <QString>
 
+#include "NameTemplate.h"
 #include "formats/PictureTypes.h"
 #include "steps/Resize.h"
 
@@ -56,8 +57,15 @@ struct WOrHValues {
 };
 
 struct RenameValues {
+  enum class Field { Template };
   QString prefix;          // the new name prefix, used untrimmed
   bool numberMode = true;  // numbers 1, 2, 3...; else three random characters
+  // Beyond the tab (the command line, recipes): new names from a name template (NameTemplate.h)
+  // and the file's own extension, {n} counting from start in order within each folder; empty
+  // keeps the tab's prefix and tag.
+  QString nameTemplate;
+  NameSort order = NameSort::Name;
+  qint64 start = 1;
 };
 
 // The target type of the conversion list (its items in imaging::ConversionTargets() order);

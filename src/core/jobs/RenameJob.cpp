@@ -5,11 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QSet>
 #include <cerrno>
 
 #include "JobFrame.h"
+#include "NameTemplate.h"
 #include "formats/PictureTypes.h"
 #include "io/AtomicFile.h"
 
@@ -26,14 +28,33 @@ JobTexts RenameTexts() {
 
 class RenameJob : public JobDefinition {
  public:
-  explicit RenameJob(RenameValues& values) : values_(values) {}
+  RenameJob(const SourceList& list, RenameValues& values) : list_(list), values_(values) {}
 
   JobTexts Texts() const override { return RenameTexts(); }
   OutputValues* Output() override { return nullptr; }
 
+  Check OwnChecks(JobFrame& frame) override {
+    if (values_.nameTemplate.isEmpty()) return Check::Passed;
+    QString error;
+    template_ = NameTemplate::Parse(values_.nameTemplate, &error);
+    if (!template_) return frame.Refuse(error, MessageIcon::Information, RenameValues::Field::Template);
+    return Check::Passed;
+  }
+
+  Check Begin(JobFrame&) override {
+    // The list's own entries are numbered together; a walked folder's files when its first comes.
+    if (template_ && template_->UsesNumber()) {
+      QStringList paths;
+      for (const ListItem& item : list_.items) {
+        if (!(item.isFolder && list_.includeSubfolders)) paths.push_back(item.path);
+      }
+      Number(paths);
+    }
+    return Check::Passed;
+  }
+
   FilePlan PlanFile(const FileTask& task, const imaging::RunContext&) override {
-    const QString tag = values_.numberMode ? QString::number(task.number) : RandomChars();
-    const std::optional<QString> target = RenamedPath(task.source, values_.prefix, tag);
+    const std::optional<QString> target = template_ ? TemplatePath(task.source) : TagPath(task);
     if (!target) return FilePlan::Decided(imaging::Outcome::Failed(imaging::Failure::BadName));
     // A name already taken fails the file; the plan tells so without acting (for a preview),
     // while the rename itself, which never replaces anything, decides for the run.
@@ -63,9 +84,48 @@ class RenameJob : public JobDefinition {
   }
 
  private:
+  std::optional<QString> TagPath(const FileTask& task) const {
+    const QString tag = values_.numberMode ? QString::number(task.number) : RandomChars();
+    return RenamedPath(task.source, values_.prefix, tag);
+  }
+
+  std::optional<QString> TemplatePath(const QString& source) {
+    const QFileInfo file(source);
+    const qint64 number = template_->UsesNumber() ? values_.start + Position(source) : values_.start;
+    return template_->PathIn(file.absolutePath(), FieldsOf(*template_, source, number),
+                             imaging::FileExtension(file.fileName()));
+  }
+
+  // The file's place in the order among the files of its folder that the job takes.
+  qint64 Position(const QString& source) {
+    const QString key = QDir::cleanPath(source);
+    if (const auto it = positions_.constFind(key); it != positions_.constEnd()) return *it;
+    const QString folder = QFileInfo(key).absolutePath();
+    if (!numbered_.contains(folder)) {
+      numbered_.insert(folder);
+      QStringList paths;
+      const QFileInfoList entries =
+          QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+      for (const QFileInfo& entry : entries) {
+        if (!entry.isDir() && list_.types.Passes(entry.fileName())) paths.push_back(entry.filePath());
+      }
+      Number(paths);
+    }
+    return positions_.value(key, 0);
+  }
+
+  void Number(QStringList paths) {
+    SortForNaming(paths, values_.order);
+    for (qsizetype i = 0; i < paths.size(); ++i) positions_.insert(QDir::cleanPath(paths[i]), i);
+  }
+
+  const SourceList& list_;
   RenameValues& values_;
-  QSet<QString> swept_;    // folders cleared of what interrupted runs left
-  QSet<QString> cleared_;  // the paths of what was cleared
+  std::optional<NameTemplate> template_;
+  QHash<QString, qint64> positions_;  // a templated renaming's places in the order
+  QSet<QString> numbered_;            // walked folders whose files have their places
+  QSet<QString> swept_;               // folders cleared of what interrupted runs left
+  QSet<QString> cleared_;             // the paths of what was cleared
 };
 
 }  // namespace
@@ -88,7 +148,7 @@ std::optional<QString> RenamedPath(const QString& path, const QString& prefix, c
 }
 
 JobOutcome RunRenameJob(const SourceList& list, RenameValues& values, JobUi& ui, const RunOptions& options) {
-  RenameJob job(values);
+  RenameJob job(list, values);
   return JobFrame(list, ui, options).Run(job);
 }
 
