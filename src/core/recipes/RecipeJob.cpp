@@ -66,25 +66,49 @@ std::optional<steps::PixelMode> PixelModeOf(const ResizeStep& step) {
   }
 }
 
-// The side a one-side resize sets, where it grows smaller pictures as the width-or-height tab does.
-std::optional<steps::Side> SideOf(const ResizeStep& step) {
-  if (!step.enlarge) return std::nullopt;
-  if (step.mode == ResizeMode::Width) return steps::Side::Width;
-  if (step.mode == ResizeMode::Height) return steps::Side::Height;
-  return std::nullopt;
+// The side a one-side resize sets, where it scales the picture as the width-or-height tab does:
+// always when it may grow, else when the side is longer (a shorter one is left at its size).
+std::optional<steps::Side> SideOf(const ResizeStep& step, QSize source) {
+  if (step.mode != ResizeMode::Width && step.mode != ResizeMode::Height) return std::nullopt;
+  const bool width = step.mode == ResizeMode::Width;
+  if (!step.enlarge && (width ? source.width() : source.height()) <= step.edge) return std::nullopt;
+  return width ? steps::Side::Width : steps::Side::Height;
+}
+
+steps::ResizeBox BoxOf(const ResizeStep& step) {
+  static const steps::BoxMode modes[] = {
+      steps::BoxMode::Fit,       steps::BoxMode::Cover,   steps::BoxMode::Pad,
+      steps::BoxMode::Stretch,   steps::BoxMode::Percent, steps::BoxMode::LongEdge,
+      steps::BoxMode::ShortEdge, steps::BoxMode::Width,   steps::BoxMode::Height};
+  steps::ResizeBox box;
+  box.mode = modes[int(step.mode)];
+  box.box = step.box;
+  box.edge = step.edge;
+  box.percent = step.widthPercent;
+  box.enlarge = step.enlarge;
+  box.color = step.color;
+  return box;
+}
+
+// A resize of two percentages apart, which only the read of the source makes.
+bool TwoPercentages(const ResizeStep& step) {
+  return step.mode == ResizeMode::Percent && step.widthPercent != step.heightPercent;
+}
+
+// The type a source's name gives it, which a recipe of type "same" writes (Unknown: none, which
+// has no encoder).
+imaging::Format OwnFormat(const QString& source) {
+  const imaging::PictureType* own = render::SelectEncoder(source);
+  return own ? own->format : imaging::Format::Unknown;
 }
 
 // A recipe that a specified job does: that job's render. Nothing for any other.
 std::optional<imaging::Outcome> SpecifiedRender(const imaging::RunContext& run, const Recipe& recipe,
                                                 const QString& source, const QString& output, bool allow) {
   if (recipe.steps.empty()) {
-    imaging::Format target = recipe.output.type;
-    if (target == imaging::Format::Unknown) {
-      const imaging::PictureType* own = render::SelectEncoder(source);
-      if (own == nullptr) return imaging::Outcome::Failed(imaging::Failure::UnsupportedType);
-      target = own->format;
-    }
-    return jobs::ConvertPicture(run, source, output, target, allow);
+    const imaging::Format target = recipe.output.type;
+    return jobs::ConvertPicture(run, source, output,
+                                target == imaging::Format::Unknown ? OwnFormat(source) : target, allow);
   }
   // The specified jobs write each picture in its own type.
   if (recipe.output.type != imaging::Format::Unknown) return std::nullopt;
@@ -95,11 +119,16 @@ std::optional<imaging::Outcome> SpecifiedRender(const imaging::RunContext& run, 
     if (const std::optional<steps::PixelMode> mode = PixelModeOf(*resize))
       return jobs::PixelThumbnail(run, *mode, jobs::PixelUsesFastRoutine(*mode, resize->fast, source), source,
                                   output, resize->box.width(), resize->box.height(), resize->color, allow);
-    if (const std::optional<steps::Side> side = SideOf(*resize)) {
-      const jobs::Direction direction =
-          *side == steps::Side::Width ? jobs::Direction::Width : jobs::Direction::Height;
-      return jobs::WOrHThumbnail(run, jobs::WOrHUsesFastRoutine(direction, resize->fast, source), source,
-                                 output, *side, resize->edge, allow, false);
+    if (resize->mode == ResizeMode::Width || resize->mode == ResizeMode::Height) {
+      const bool width = resize->mode == ResizeMode::Width;
+      const QSize seen = imaging::Source::Open(source, run).Size();
+      if (!SideOf(*resize, seen) && !seen.isEmpty())  // left at its size: copied as a conversion copies
+        return jobs::ConvertPicture(run, source, output, OwnFormat(source), allow);
+      return jobs::WOrHThumbnail(
+          run,
+          jobs::WOrHUsesFastRoutine(width ? jobs::Direction::Width : jobs::Direction::Height, resize->fast,
+                                    source),
+          source, output, width ? steps::Side::Width : steps::Side::Height, resize->edge, allow, false);
     }
     return std::nullopt;
   }
@@ -152,12 +181,13 @@ std::unique_ptr<steps::Read> FirstRead(const RecipeStep& first, const imaging::S
     if (const std::optional<steps::PixelMode> mode = PixelModeOf(*resize))
       return steps::Resize::To(resize->box, *mode, jobs::PixelUsesFastRoutine(*mode, resize->fast, source),
                                resize->color);
-    if (const std::optional<steps::Side> side = SideOf(*resize)) {
+    if (const std::optional<steps::Side> side = SideOf(*resize, file.Size())) {
       const jobs::Direction direction =
           *side == steps::Side::Width ? jobs::Direction::Width : jobs::Direction::Height;
       return steps::Resize::To(steps::WOrHSize(file.Size(), *side, resize->edge), steps::PixelMode::Strict,
                                jobs::WOrHUsesFastRoutine(direction, resize->fast, source));
     }
+    return steps::Resize::Box(BoxOf(*resize));
   }
   if (const CropStep* crop = std::get_if<CropStep>(&first))
     return std::make_unique<steps::Crop>(crop->margins);
@@ -168,6 +198,9 @@ std::unique_ptr<steps::Read> FirstRead(const RecipeStep& first, const imaging::S
 // A step after the read; nothing with the outcome in failed when it cannot be made.
 std::unique_ptr<steps::Step> StepAfter(const imaging::RunContext& run, const RecipeStep& step,
                                        imaging::Outcome& failed) {
+  if (const ResizeStep* resize = std::get_if<ResizeStep>(&step)) {
+    if (!TwoPercentages(*resize)) return std::make_unique<steps::Rescale>(BoxOf(*resize));
+  }
   if (const CropStep* crop = std::get_if<CropStep>(&step)) return std::make_unique<CropAfter>(crop->margins);
   if (const WatermarkStep* mark = std::get_if<WatermarkStep>(&step)) {
     const steps::Placing placing{mark->minWidth, mark->origin == Corner::BottomRight,
@@ -302,6 +335,7 @@ jobs::RunOptions WithRecipeChoices(const Recipe& recipe, jobs::RunOptions option
   if (recipe.keepMetadata) options.photo.keepMetadata = *recipe.keepMetadata;
   if (recipe.stripGps) options.photo.stripGps = *recipe.stripGps;
   if (recipe.output.quality) options.photo.jpegQuality = *recipe.output.quality;
+  options.keepDates = options.keepDates || recipe.keepDates;
   return options;
 }
 

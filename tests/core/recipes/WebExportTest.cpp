@@ -1,0 +1,109 @@
+// Recipes of several steps run in one chain: the web export of photographs (long edge, watermark,
+// WebP, no GPS position, dates kept) and the rules of the resize modes that no specified job has.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "recipes/RecipeJob.h"
+#include "support/PhotoMetadata.h"
+#include "support/ScriptedUi.h"
+#include "support/TestPictures.h"
+
+namespace vorlanta::recipes {
+namespace {
+
+using testing::ReadFoundMeta;
+using testing::ScriptedUi;
+using testing::Signature;
+using testing::WritePicture;
+
+class RecipeRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    src_ = dir_.filePath(QStringLiteral("src"));
+    out_ = dir_.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(out_));
+  }
+  // Runs the recipe over the source folder; the lines of the run.
+  QStringList Run(const char* json, const jobs::RunOptions& options = {}) {
+    QString error;
+    const std::optional<Recipe> recipe = ReadRecipe(json, &error);
+    EXPECT_TRUE(recipe) << error.toStdString();
+    if (!recipe) return {};
+    RecipeValues values{*recipe, jobs::OutputValues{out_, QString(), jobs::AffixPosition::Suffix}};
+    ScriptedUi ui;
+    EXPECT_EQ(RunRecipeJob(jobs::ReadSourceList(src_, jobs::TypeFilter(), false), values, ui, options),
+              jobs::JobOutcome::Finished)
+        << ui.MessageTexts().join('\n').toStdString();
+    return ui.lines;
+  }
+  QString Src(const char* name) const { return src_ + '/' + name; }
+  QString Out(const char* name) const { return out_ + '/' + name; }
+
+  QTemporaryDir dir_;
+  QString src_, out_;
+};
+
+// Dark pixels (the mark's black text at 60 %) in a box of the picture; the gradient itself is
+// light along the bottom edge, where green is at its height.
+int DarkIn(const QImage& picture, QRect box) {
+  int dark = 0;
+  for (int y = box.top(); y <= box.bottom(); ++y)
+    for (int x = box.left(); x <= box.right(); ++x) dark += qGray(picture.pixel(x, y)) < 120;
+  return dark;
+}
+
+TEST_F(RecipeRunTest, WebExportOfPortraitsAndLandscapes) {
+  const QDateTime taken = QDateTime::currentDateTimeUtc().addDays(-400);
+  for (const auto& [name, size] :
+       {std::pair{"wide.jpg", QSize(2600, 1700)}, std::pair{"tall.jpg", QSize(1500, 2300)},
+        std::pair{"small.jpg", QSize(900, 600)}}) {
+    ASSERT_TRUE(WritePicture(Src(name), size));
+    ASSERT_TRUE(testing::WriteCameraMetadata(Src(name), testing::CameraMeta{1, size}));
+    QFile file(Src(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite) &&
+                file.setFileTime(taken, QFileDevice::FileModificationTime));
+  }
+  const QStringList lines = Run(R"({"steps": [{"resize": {"fit": "2048x2048"}},
+             {"watermark": {"text": "(c) 2026", "origin": "bottom-right", "x": 20, "y": 20, "opacity": 60}}],
+   "output": {"type": "webp", "quality": 80, "name": "{name}_web"},
+   "metadata": {"keep": true, "strip-gps": true},
+   "keep-dates": true})");
+  EXPECT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
+  for (const auto& [name, size] :
+       {std::pair{"wide_web.webp", QSize(2048, 1339)}, std::pair{"tall_web.webp", QSize(1336, 2048)},
+        std::pair{"small_web.webp", QSize(900, 600)}}) {  // never enlarged
+    SCOPED_TRACE(name);
+    const QImage made(Out(name));
+    ASSERT_EQ(made.size(), size);
+    EXPECT_TRUE(testing::ReadBytes(Out(name)).startsWith("RIFF"));
+    const testing::FoundMeta meta = ReadFoundMeta(Out(name));
+    EXPECT_EQ(meta.model, QLatin1String(testing::kModel));
+    EXPECT_FALSE(meta.gps);
+    EXPECT_EQ(QFileInfo(Out(name)).lastModified().toSecsSinceEpoch(), taken.toSecsSinceEpoch());
+    const int w = size.width(), h = size.height();
+    EXPECT_GT(DarkIn(made, QRect(w - 220, h - 60, 200, 40)), 5);
+    EXPECT_EQ(DarkIn(made, QRect(20, h - 60, 200, 40)), 0);
+  }
+}
+
+// Steps after the read run on what the one before made: a crop, then a resize by the long edge,
+// then a crop again, all in the output's type.
+TEST_F(RecipeRunTest, StepsAfterTheReadTakeWhatTheOneBeforeMade) {
+  ASSERT_TRUE(WritePicture(Src("a.png"), {400, 300}));
+  Run(R"({"steps": [{"crop": {"left": 100}}, {"resize": {"long-edge": 150}},
+                    {"crop": {"top": 10, "bottom": 15}}, {"resize": {"width": 50}}],
+          "output": {"type": "jpg", "quality": 95}})");
+  // 300x300, then 150x150, then 150x125, then 50 wide.
+  const QImage made(Out("a.jpg"));
+  EXPECT_EQ(made.size(), QSize(50, 42));
+  EXPECT_EQ(Signature(Out("a.jpg")), QLatin1String("jpeg"));
+  // The left of the result is what was a third of the way across the source: red near 255/4.
+  EXPECT_NEAR(qRed(made.pixel(0, 20)), 255 / 4, 12);
+}
+
+}  // namespace
+}  // namespace vorlanta::recipes
