@@ -2,6 +2,7 @@
 // before anything is written.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
@@ -50,6 +51,26 @@ TEST_F(RunCommandTest, RunsEveryStepInOnePassNamedByTheTemplate) {
   EXPECT_EQ(qRed(b.pixel(1, 1)), 0);
   EXPECT_EQ(QImage(out_ + "/web_007_a.png").size(), QSize(40, 90));
   EXPECT_TRUE(r.out.contains("web_008_b.png")) << r.out.toStdString();
+}
+
+// A rerun that skips what exists writes nothing and succeeds; a dry run names what it would write.
+TEST_F(RunCommandTest, RerunsAndDryRuns) {
+  const QByteArray recipe =
+      R"({"steps": [{"resize": {"long-edge": 50}}], "output": {"type": "png", "name": "{name}_t"}})";
+  const testing::BatchResult dry = Run(recipe, {"--dry-run", "--json"});
+  EXPECT_EQ(dry.exitCode, 0) << dry.err.toStdString();
+  EXPECT_TRUE(QDir(out_).entryList(QDir::Files).isEmpty());
+  EXPECT_EQ(dry.out.count("\"status\":\"planned\""), 2) << dry.out.toStdString();
+  EXPECT_TRUE(dry.out.contains("b_t.png")) << dry.out.toStdString();
+  ASSERT_EQ(Run(recipe).exitCode, 0);
+  EXPECT_EQ(PictureSize(out_ + "/b_t.png"), QSize(50, 25));
+  EXPECT_EQ(PictureSize(out_ + "/a_t.png"), QSize(33, 50));
+  const QDateTime written = QFileInfo(out_ + "/b_t.png").lastModified();
+  const testing::BatchResult again = Run(recipe, {"--skip-existing", "--json"});
+  EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+  EXPECT_EQ(again.out.count("\"status\":\"exists\""), 2) << again.out.toStdString();
+  EXPECT_EQ(QFileInfo(out_ + "/b_t.png").lastModified(), written);
+  EXPECT_EQ(Run(recipe).exitCode, 1);  // without it, as every job: the outputs exist
 }
 
 TEST_F(RunCommandTest, BadRecipesExitTwoNamingKeyAndValueAndWriteNothing) {

@@ -84,15 +84,12 @@ steps::ResizeBox BoxOf(const ResizeStep& step) {
   box.mode = modes[int(step.mode)];
   box.box = step.box;
   box.edge = step.edge;
-  box.percent = step.widthPercent;
+  box.widthPercent = step.widthPercent;
+  box.heightPercent = step.heightPercent;
   box.enlarge = step.enlarge;
   box.color = step.color;
+  box.fast = step.fast;
   return box;
-}
-
-// A resize of two percentages apart, which only the read of the source makes.
-bool TwoPercentages(const ResizeStep& step) {
-  return step.mode == ResizeMode::Percent && step.widthPercent != step.heightPercent;
 }
 
 // The type a source's name gives it, which a recipe of type "same" writes (Unknown: none, which
@@ -198,9 +195,8 @@ std::unique_ptr<steps::Read> FirstRead(const RecipeStep& first, const imaging::S
 // A step after the read; nothing with the outcome in failed when it cannot be made.
 std::unique_ptr<steps::Step> StepAfter(const imaging::RunContext& run, const RecipeStep& step,
                                        imaging::Outcome& failed) {
-  if (const ResizeStep* resize = std::get_if<ResizeStep>(&step)) {
-    if (!TwoPercentages(*resize)) return std::make_unique<steps::Rescale>(BoxOf(*resize));
-  }
+  if (const ResizeStep* resize = std::get_if<ResizeStep>(&step))
+    return std::make_unique<steps::Rescale>(BoxOf(*resize));
   if (const CropStep* crop = std::get_if<CropStep>(&step)) return std::make_unique<CropAfter>(crop->margins);
   if (const WatermarkStep* mark = std::get_if<WatermarkStep>(&step)) {
     const steps::Placing placing{mark->minWidth, mark->origin == Corner::BottomRight,
