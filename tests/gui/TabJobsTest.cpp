@@ -28,6 +28,7 @@
 #include "source/FileListView.h"
 #include "source/FolderTree.h"
 #include "source/PreviewPane.h"
+#include "tabs/RecipeTab.h"
 
 namespace vorlanta::gui {
 namespace {
@@ -562,6 +563,47 @@ TEST_F(TabJobs, ResultPreviewShowsRefusalsNamesAndFollowsEdits) {
   EXPECT_EQ(pane.resultInfo->text(), QStringLiteral("新文件名：trip_1.png"));
   EXPECT_EQ(QDir(source_.path()).entryList(QDir::Files, QDir::Name), (QStringList{"a.png", "b.png"}));
   EXPECT_TRUE(QDir(output_.path()).isEmpty());
+}
+
+// The recipes' tab runs its steps in one pass into the output folder, named by its template, and
+// its result preview is the file the run then writes.
+TEST_F(TabJobs, RecipeRunsItsStepsAndPreviewsItsOutput) {
+  ShowSource({{"land.png", {300, 200}}, {"port.png", {200, 300}}});
+  recipes::Recipe recipe;
+  recipes::ResizeStep resize;
+  resize.mode = recipes::ResizeMode::Percent;
+  resize.widthPercent = resize.heightPercent = 50;
+  recipes::CropStep crop;
+  crop.margins.right = 10;
+  recipe.steps = {resize, crop};
+  window_.TabSheet8->SetValues(recipe);
+  auto* type = Find<QComboBox>("CmbRecipeType");
+  type->setCurrentIndex(type->findText("PNG"));
+  SetText("EdtRecipeName", "{name}_r");
+  SetText("EdtRecipeSave", output_.path());
+
+  PreviewPane& pane = ResultOf("BtnRecipe", "land.png");
+  const QImage preview = pane.resultImage->Picture();
+  ASSERT_EQ(preview.size(), QSize(140, 100)) << pane.resultInfo->text().toStdString();
+  EXPECT_TRUE(QDir(output_.path()).isEmpty());
+  EXPECT_EQ(Start("BtnRecipe", "MmRecipe"),
+            (QStringList{Src("land.png") + "处理成功！", Src("port.png") + "处理成功！"}));
+  const imaging::Picture land = imaging::Load(Out("land_r.png"));
+  ASSERT_FALSE(land.IsNull());
+  EXPECT_TRUE(land.Pixels() == preview);
+  EXPECT_EQ(land.Pixels().pixel(5, 50), qRgb(255, 0, 0));
+  EXPECT_EQ(land.Pixels().pixel(135, 50), qRgb(0, 0, 255));
+  EXPECT_EQ(QImageReader(Out("port_r.png")).size(), QSize(90, 150));
+  EXPECT_EQ(QDir(output_.path()).entryList(QDir::Files).size(), 2);
+
+  // A recipe its file could not hold starts nothing: the box names the field.
+  SetText("EdtRecipeName", "{name}_{nope}");
+  ModalAnswerer answerer(ModalAnswerer::Accept);
+  Find<QPushButton>("BtnRecipe")->click();
+  ASSERT_EQ(answerer.boxes.size(), 1u);
+  EXPECT_TRUE(answerer.boxes[0].text.contains("nope")) << answerer.boxes[0].text.toStdString();
+  EXPECT_FALSE(window_.JobRunning());
+  EXPECT_EQ(QDir(output_.path()).entryList(QDir::Files).size(), 2);
 }
 
 }  // namespace

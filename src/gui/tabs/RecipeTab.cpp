@@ -223,7 +223,14 @@ void RecipeTab::SetValues(const recipes::Recipe& recipe) {
   ShowSteps(steps_.empty() ? -1 : 0);
 }
 
-jobs::JobRun RecipeTab::ResultJob() const { return {}; }
+recipes::RecipeValues RecipeTab::JobValues() const {
+  recipes::RecipeValues values;
+  values.recipe = Values();
+  values.output.folder = EdtRecipeSave->text();
+  return values;
+}
+
+jobs::JobRun RecipeTab::ResultJob() const { return JobWith(JobValues(), &recipes::RunRecipeJob); }
 
 void RecipeTab::ShowSteps(int select) {
   const QSignalBlocker quiet(LstRecipeSteps);
@@ -340,6 +347,8 @@ void RecipeTab::LoadClick() {
               QCoreApplication::translate("RecipeTab", "组合方案“%1”无法使用：%2").arg(name, error));
     return;
   }
+  // A watermark picture named relative to the file is found beside it, as the command line finds it.
+  recipes::ResolvePaths(*recipe, settings::RecipeFolder(folder_).Path());
   SetValues(*recipe);
   emit ValuesEdited();
 }
@@ -360,8 +369,9 @@ void RecipeTab::DeleteClick() {
 
 void RecipeTab::BtnRecipeClick() {
   if (StopIfRunning()) return;
-  const std::optional<recipes::Recipe> recipe = Checked();
-  if (!recipe) return;
+  // A recipe that its file could not hold is refused as the file would be, naming the key.
+  if (!Checked()) return;
+  StartJob<recipes::RecipeValues>(JobValues(), &recipes::RunRecipeJob, nullptr);
 }
 
 void RecipeTab::Load(const settings::IniFile& ini) {
@@ -387,9 +397,9 @@ void RecipeTab::Save(settings::IniFile& ini) const {
     imaging::WriteFileAtomically(QDir(folder).filePath(kDraftName), json);
 }
 
-QWidget* RecipeTab::FieldControl(const jobs::FieldRef& field) const {
-  (void)field;
-  return nullptr;
+QWidget* RecipeTab::FieldControl(const jobs::FieldRef& ref) const {
+  using Field = recipes::RecipeValues::Field;
+  return ControlOf<Field>(ref, {{Field::OutputFolder, EdtRecipeSave}});
 }
 
 }  // namespace vorlanta::gui

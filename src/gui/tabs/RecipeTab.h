@@ -11,7 +11,7 @@
 
 #include "JobTab.h"
 #include "TabControls.h"
-#include "recipes/Recipe.h"
+#include "recipes/RecipeJob.h"
 
 namespace vorlanta::gui {
 
@@ -25,6 +25,8 @@ class RecipeTab : public JobTab {
 
   // The recipe as the controls hold it.
   recipes::Recipe Values() const;
+  // The recipe job's values: the recipe and the output folder.
+  recipes::RecipeValues JobValues() const;
   // Puts a recipe into the controls (its first step selected).
   void SetValues(const recipes::Recipe& recipe);
   jobs::JobRun ResultJob() const override;
