@@ -8,9 +8,13 @@
 #include <QBuffer>
 #include <QImage>
 #include <QtEndian>
+#include <fstream>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "formats/PictureTypes.h"
+#include "formats/png/PngEncoder.h"
 #include "picture/Rows.h"
 
 namespace vorlanta::imaging {
@@ -29,9 +33,8 @@ void Append(png_structp png, png_bytep data, png_size_t length) {
 }
 void Flush(png_structp) {}
 
-// A size and a pattern that no filter turns into runs; chunks of 300 bytes, so that rows and
-// stored blocks straddle IDAT chunks.
-QByteArray WritePng(const Kind& kind, bool interlaced, QSize size = {37, 29}) {
+// What write makes libpng write; empty when libpng fails (the test's data never makes it).
+QByteArray Libpng(const std::function<void(png_structp, png_infop)>& write) {
   QByteArray out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -40,44 +43,52 @@ QByteArray WritePng(const Kind& kind, bool interlaced, QSize size = {37, 29}) {
     return {};
   }
   png_set_write_fn(png, &out, Append, Flush);
-  png_set_compression_buffer_size(png, 300);
-  png_set_IHDR(png, info, png_uint_32(size.width()), png_uint_32(size.height()), kind.depth, kind.colour,
-               interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_color palette[16];
-  for (int i = 0; i < 16; ++i) palette[i] = {png_byte(i * 16), png_byte(255 - i * 9), png_byte(i * i)};
-  if (kind.colour == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(png, info, palette, 1 << std::min(kind.depth, 4));
-  png_byte alphas[3] = {0, 128, 255};
-  png_color_16 key{};
-  key.red = key.green = key.blue = key.gray = 3;
-  if (kind.trns) png_set_tRNS(png, info, alphas, 3, &key);
-  png_write_info(png, info);
-  const int channels = png_get_channels(png, info);
-  const int rowBytes = int(png_get_rowbytes(png, info));
-  const int samples = size.width() * channels;
-  std::vector<std::vector<png_byte>> rows(size_t(size.height()), std::vector<png_byte>(size_t(rowBytes)));
-  const int top = (1 << std::min(kind.depth, kind.colour == PNG_COLOR_TYPE_PALETTE ? 4 : 16)) - 1;
-  for (int y = 0; y < size.height(); ++y) {
-    for (int s = 0; s < samples; ++s) {
-      const unsigned v = unsigned((s * 7919 + y * 104729 + s * y * 31) % (top + 1));
-      png_byte* row = rows[size_t(y)].data();
-      if (kind.depth == 16) {
-        row[2 * s] = png_byte(v >> 8);
-        row[2 * s + 1] = png_byte(v);
-      } else if (kind.depth == 8) {
-        row[s] = png_byte(v);
-      } else {
-        const int per = 8 / kind.depth, shift = 8 - kind.depth * (s % per + 1);
-        row[s / per] = png_byte(row[s / per] | (v << shift));
-      }
-    }
-  }
-  std::vector<png_bytep> pointers;
-  for (auto& row : rows) pointers.push_back(row.data());
-  png_write_image(png, pointers.data());
-  png_write_end(png, nullptr);
+  write(png, info);
   png_destroy_write_struct(&png, &info);
   return out;
+}
+
+// A size and a pattern that no filter turns into runs; chunks of 300 bytes, so that rows and
+// stored blocks straddle IDAT chunks.
+QByteArray WritePng(const Kind& kind, bool interlaced, QSize size = {37, 29}) {
+  return Libpng([&](png_structp png, png_infop info) {
+    png_set_compression_buffer_size(png, 300);
+    png_set_IHDR(png, info, png_uint_32(size.width()), png_uint_32(size.height()), kind.depth, kind.colour,
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_color palette[16];
+    for (int i = 0; i < 16; ++i) palette[i] = {png_byte(i * 16), png_byte(255 - i * 9), png_byte(i * i)};
+    if (kind.colour == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(png, info, palette, 1 << std::min(kind.depth, 4));
+    png_byte alphas[3] = {0, 128, 255};
+    png_color_16 key{};
+    key.red = key.green = key.blue = key.gray = 3;
+    if (kind.trns) png_set_tRNS(png, info, alphas, 3, &key);
+    png_write_info(png, info);
+    const int channels = png_get_channels(png, info);
+    const int rowBytes = int(png_get_rowbytes(png, info));
+    const int samples = size.width() * channels;
+    std::vector<std::vector<png_byte>> rows(size_t(size.height()), std::vector<png_byte>(size_t(rowBytes)));
+    const int top = (1 << std::min(kind.depth, kind.colour == PNG_COLOR_TYPE_PALETTE ? 4 : 16)) - 1;
+    for (int y = 0; y < size.height(); ++y) {
+      for (int s = 0; s < samples; ++s) {
+        const unsigned v = unsigned((s * 7919 + y * 104729 + s * y * 31) % (top + 1));
+        png_byte* row = rows[size_t(y)].data();
+        if (kind.depth == 16) {
+          row[2 * s] = png_byte(v >> 8);
+          row[2 * s + 1] = png_byte(v);
+        } else if (kind.depth == 8) {
+          row[s] = png_byte(v);
+        } else {
+          const int per = 8 / kind.depth, shift = 8 - kind.depth * (s % per + 1);
+          row[s / per] = png_byte(row[s / per] | (v << shift));
+        }
+      }
+    }
+    std::vector<png_bytep> pointers;
+    for (auto& row : rows) pointers.push_back(row.data());
+    png_write_image(png, pointers.data());
+    png_write_end(png, nullptr);
+  });
 }
 
 // Qt's reader gives a keyed grey's transparent pixels as 0, where ours keeps their colour.
@@ -251,6 +262,118 @@ TEST(Png, DamagedImageDataFailsAsItDidAndSoundOddsDecode) {
     for (int y = 0; y < rows->Size().height() && read; ++y) read = rows->Row(y) != nullptr;
     EXPECT_EQ(read && rows->Finish(), c.decodes);
   }
+}
+
+// What libpng itself writes of rows in the working formats with the encoder's settings: the
+// reference for the rows the encoder filters and compresses on its own.
+QByteArray LibpngWrites(const QImage& image, bool alpha) {
+  return Libpng([&](png_structp png, png_infop info) {
+    const bool deep = image.depth() == 64;
+    png_set_IHDR(png, info, png_uint_32(image.width()), png_uint_32(image.height()), deep ? 16 : 8,
+                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_pHYs(png, info, 3780, 3780, PNG_RESOLUTION_METER);  // 96 dpi, where the picture states none
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_PAETH);
+    png_set_compression_strategy(png, Z_RLE);
+    png_write_info(png, info);
+    if (deep)
+      png_set_swap(png);
+    else
+      png_set_bgr(png);
+    if (!alpha) png_set_filler(png, 0, PNG_FILLER_AFTER);
+    for (int y = 0; y < image.height(); ++y)
+      png_write_row(png, const_cast<png_bytep>(image.constScanLine(y)));
+    png_write_end(png, nullptr);
+  });
+}
+
+// Noise with runs, as filtered photographs are: every Paeth case, and runs that deflate matches.
+QImage Noisy(QSize size, QImage::Format format) {
+  QImage image(size, format);
+  quint32 seed = 12345;
+  for (int y = 0; y < size.height(); ++y)
+    for (int x = 0; x < size.width(); ++x) {
+      seed = seed * 1103515245 + 12345;
+      const int v = (x / 5 + y / 3) % 2 ? int(seed >> 24) : 128;
+      image.setPixelColor(x, y,
+                          QColor::fromRgba64(quint16(v * 257 + (seed >> 8) % 7), quint16((x * 997) & 0xffff),
+                                             quint16(y * 331), x % 9 ? 65535 : quint16(seed & 0xffff)));
+    }
+  return image;
+}
+
+TEST(Png, TheEncoderWritesWhatLibpngWouldInEveryWorkingFormat) {
+  // From the smallest that the encoder filters itself to a size with many IDAT chunks; a single row
+  // or column and a small picture, which libpng writes.
+  for (const QSize size : {QSize(2, 20000), QSize(1, 20000), QSize(61, 89), QSize(61, 90), QSize(333, 257),
+                           QSize(5000, 1), QSize(20, 20)}) {
+    for (const QImage::Format format :
+         {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_RGBX64, QImage::Format_RGBA64}) {
+      SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()) + " format " +
+                   std::to_string(int(format)));
+      const QImage image = Noisy(size, format);
+      const bool alpha = image.hasAlphaChannel();
+      const QByteArray written = EncodePng(image);
+      EXPECT_EQ(written, LibpngWrites(image, alpha));
+      const QImage back = Decoded(written);
+      EXPECT_EQ(back.convertToFormat(format), image);
+      if (format == QImage::Format_RGB32) {
+        ImageRows rows(image);
+        EXPECT_EQ(EncodePng(rows), written);
+      }
+    }
+  }
+}
+
+// Rows of one colour a row, made as they are asked for.
+class StripedRows : public RowReader {
+ public:
+  explicit StripedRows(QSize size) : size_(size), row_(size_t(size.width())) {}
+  QSize Size() const override { return size_; }
+  QImage::Format Format() const override { return QImage::Format_RGB32; }
+  const uchar* Row(int y) override {
+    std::fill(row_.begin(), row_.end(), qRgb(y % 256, (y / 256) % 256, 77));
+    return reinterpret_cast<const uchar*>(row_.data());
+  }
+
+ private:
+  QSize size_;
+  std::vector<QRgb> row_;
+};
+
+qint64 StatusKb(const char* field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(field, 0) == 0) return std::stoll(line.substr(std::string(field).size()));
+  return -1;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMeasured = false;  // freed memory stays in quarantine
+#else
+constexpr bool kMeasured = true;
+#endif
+
+TEST(Png, A48MpxPictureIsReadAsRowsWithoutHoldingIt) {
+  const QSize size(8000, 6000);
+  StripedRows made(size);
+  const QByteArray bytes = EncodePng(made);
+  ASSERT_FALSE(bytes.isEmpty());
+  std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from what is resident now
+  const qint64 before = StatusKb("VmRSS:");
+  {
+    std::unique_ptr<RowReader> rows = Rows(bytes);
+    ASSERT_TRUE(rows);
+    StripedRows expected(size);
+    for (int y = 0; y < size.height(); y += 1) {
+      const uchar* line = rows->Row(y);
+      ASSERT_TRUE(line);
+      if (y % 997 == 0) ASSERT_EQ(std::memcmp(line, expected.Row(y), size_t(size.width()) * 4), 0) << y;
+    }
+    EXPECT_TRUE(rows->Finish());
+  }
+  // The picture whole is 192 MB; the reader holds a few rows and its buffers.
+  if (kMeasured) EXPECT_LT((StatusKb("VmHWM:") - before) * 1024, 16 << 20);
 }
 
 }  // namespace

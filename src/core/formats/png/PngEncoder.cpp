@@ -1,8 +1,13 @@
 #include "formats/png/PngEncoder.h"
 
+#include <emmintrin.h>
+#include <isa-l/crc.h>
 #include <png.h>
 #include <zlib.h>
 
+#include <QtEndian>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "picture/Metadata.h"
@@ -27,6 +32,128 @@ void Append(png_structp png, png_bytep data, png_size_t length) {
 void Flush(png_structp) {}
 void Fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void Quiet(png_structp, png_const_charp) {}
+
+// libpng's own filtering and compression of the rows, done here for speed with the same bytes:
+// its Paeth filter on sixteen samples at once, the same deflate calls, the same
+// 8 KB IDAT chunks. libpng narrows the window of pictures up to 16 KB of data, and filters a
+// single row or column with none: those it still writes itself.
+bool WritesOwnIdat(QSize size, int rowBytes) {
+  return size.height() > 1 && size.width() > 1 && qint64(size.height()) * (rowBytes + 1) > 16384;
+}
+
+// libpng's png_setup_paeth_row_only. The predictor depends on the row's own samples only, not on
+// what is written, so sixteen bytes go at once (SSE2, which every x86-64 has).
+inline __m128i Abs16(__m128i x) { return _mm_max_epi16(x, _mm_sub_epi16(_mm_setzero_si128(), x)); }
+inline __m128i Predicted(__m128i a, __m128i b, __m128i c) {
+  const __m128i p = _mm_sub_epi16(b, c), q = _mm_sub_epi16(a, c);
+  const __m128i pa = Abs16(p), pb = Abs16(q), pc = Abs16(_mm_add_epi16(p, q));
+  const __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
+  const __m128i notB = _mm_cmpgt_epi16(pb, pc);
+  const __m128i bc = _mm_or_si128(_mm_and_si128(notB, c), _mm_andnot_si128(notB, b));
+  return _mm_or_si128(_mm_and_si128(notA, bc), _mm_andnot_si128(notA, a));
+}
+
+void Paeth(const uchar* cur, const uchar* prev, int n, int bpp, uchar* out) {
+  for (int i = 0; i < bpp; ++i) out[i] = uchar(cur[i] - prev[i]);
+  int i = bpp;
+  const __m128i zero = _mm_setzero_si128();
+  const auto load = [](const uchar* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+  for (; i + 16 <= n; i += 16) {
+    const __m128i x = load(cur + i), a = load(cur + i - bpp), b = load(prev + i), c = load(prev + i - bpp);
+    const __m128i low =
+        Predicted(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi8(c, zero));
+    const __m128i high =
+        Predicted(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi8(c, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_sub_epi8(x, _mm_packus_epi16(low, high)));
+  }
+  for (; i < n; ++i) {
+    const int a = cur[i - bpp], b = prev[i], c = prev[i - bpp];
+    const int p = b - c, q = a - c;
+    const int pa = std::abs(p), pb = std::abs(q), pc = std::abs(p + q);
+    const int predicted = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
+    out[i] = uchar(cur[i] - predicted);
+  }
+}
+
+// A row of the working format as PNG's samples: R, G, B (and A), 16-bit ones big-endian.
+void Samples(const uchar* line, int width, QImage::Format format, bool alpha, uchar* out) {
+  if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32) {
+    for (int x = 0; x < width; ++x, line += 4) {
+      *out++ = line[2];
+      *out++ = line[1];
+      *out++ = line[0];
+      if (alpha) *out++ = line[3];
+    }
+    return;
+  }
+  const auto* words = reinterpret_cast<const quint16*>(line);
+  for (int x = 0; x < width; ++x, words += 4) {
+    for (int c = 0; c < (alpha ? 4 : 3); ++c) {
+      *out++ = uchar(words[c] >> 8);
+      *out++ = uchar(words[c]);
+    }
+  }
+}
+
+void AppendChunk(QByteArray* out, const char* type, const uchar* data, size_t length) {
+  uchar head[8];
+  qToBigEndian<quint32>(quint32(length), head);
+  std::memcpy(head + 4, type, 4);
+  const uint32_t crc = crc32_gzip_refl(crc32_gzip_refl(0, head + 4, 4), data, length);
+  out->append(reinterpret_cast<const char*>(head), 8);
+  out->append(reinterpret_cast<const char*>(data), qsizetype(length));
+  uchar tail[4];
+  qToBigEndian<quint32>(crc, tail);
+  out->append(reinterpret_cast<const char*>(tail), 4);
+}
+
+struct Deflater {
+  z_stream z{};
+  bool open = deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, kStrategy) == Z_OK;
+  ~Deflater() {
+    if (open) deflateEnd(&z);
+  }
+};
+
+// The IDAT chunks and IEND, from the rows; false when a row cannot be read or stop is asked.
+bool WriteIdat(RowReader& rows, bool alpha, const Stop& stop, QByteArray* out) {
+  const QSize size = rows.Size();
+  const bool deep = IsDeep(rows.Format());
+  const int bpp = (alpha ? 4 : 3) * (deep ? 2 : 1);
+  const int rowBytes = size.width() * bpp;
+  const size_t n = size_t(rowBytes);
+  std::vector<uchar> previous(n), current(n), filtered(n + 1);
+  std::vector<uchar> chunk(8192);  // libpng's PNG_ZBUF_SIZE
+  filtered[0] = PNG_FILTER_VALUE_PAETH;
+  Deflater d;
+  if (!d.open) return false;
+  d.z.next_out = chunk.data();
+  d.z.avail_out = uInt(chunk.size());
+  for (int y = 0; y <= size.height(); ++y) {
+    const bool last = y == size.height();
+    if (!last) {
+      const uchar* line = rows.Row(y);
+      if (!line || stop.Asked()) return false;
+      Samples(line, size.width(), rows.Format(), alpha, current.data());
+      Paeth(current.data(), previous.data(), rowBytes, bpp, filtered.data() + 1);
+      current.swap(previous);
+      d.z.next_in = filtered.data();
+      d.z.avail_in = uInt(filtered.size());
+    }
+    for (;;) {
+      const int result = deflate(&d.z, last ? Z_FINISH : Z_NO_FLUSH);
+      if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) return false;
+      if ((d.z.avail_out == 0 || result == Z_STREAM_END) && d.z.avail_out < chunk.size()) {
+        AppendChunk(out, "IDAT", chunk.data(), chunk.size() - d.z.avail_out);
+        d.z.next_out = chunk.data();
+        d.z.avail_out = uInt(chunk.size());
+      }
+      if (result == Z_STREAM_END || (!last && d.z.avail_in == 0)) break;
+    }
+  }
+  AppendChunk(out, "IEND", nullptr, 0);
+  return true;
+}
 
 // What goes into the chunks besides the pixels, made before libpng may jump.
 struct Chunks {
@@ -81,6 +208,8 @@ bool Write(png_structp png, png_infop info, RowReader& rows, bool alpha, QSize d
   png_set_filter(png, PNG_FILTER_TYPE_BASE, kFilter);
   png_set_compression_strategy(png, kStrategy);
   png_write_info(png, info);
+  if (WritesOwnIdat(size, size.width() * (alpha ? 4 : 3) * (deep ? 2 : 1)))
+    return WriteIdat(rows, alpha, stop, out) && rows.Finish();
   if (deep)
     png_set_swap(png);  // QRgba64 holds R, G, B, A as native 16-bit words; PNG's are big-endian
   else
