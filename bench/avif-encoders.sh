@@ -19,7 +19,9 @@ bash "$HERE/tools/install-missing.sh" libavif-bin imagemagick time
 CONFIGS=${*:-aom:8:25 aom:9:25 svt:8:25 svt:10:25 svt:10:23 rav1e:8:25 rav1e:10:25 rav1e:10:23}
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-mapfile -t inputs < <(ls "$CORPUS"/fmt/*.png | grep -v _3mp | head -n "$FILES")
+# INPUTS="a.png b.png" takes other pictures (thumbnails, scans, drawings: the speeds differ most there).
+if [ -n "${INPUTS:-}" ]; then read -r -a inputs <<< "$INPUTS"
+else mapfile -t inputs < <(ls "$CORPUS"/fmt/*.png | grep -v _3mp | head -n "$FILES"); fi
 [ "${#inputs[@]}" -gt 0 ] || { echo "no corpus: bash bench/make-corpus.sh" >&2; exit 1; }
 
 # One file in one configuration: bytes, PSNR (dB), CPU seconds of the encode.

@@ -121,16 +121,16 @@ memory_table() {
   done
 }
 
-# Median wall and CPU seconds of RUNS runs (hyperfine, one warm-up).
+# Median wall and mean CPU seconds of RUNS runs (hyperfine, one warm-up).
 timed() {  # NAME COMMAND -> "wall cpu"
   hyperfine -w 1 -r "$RUNS" --export-json "$OUT/h.json" --prepare "rm -rf $OUT/o; mkdir -p $OUT/o" "$2" > /dev/null 2>&1 ||
     { echo "FAIL FAIL"; return; }
-  python3 -c 'import json,sys,statistics as s; r=json.load(open(sys.argv[1]))["results"][0]
-print("%.3f %.3f" % (r["median"], s.median([u + y for u, y in zip(r["user"], r["system"])])))' "$OUT/h.json"
+  python3 -c 'import json,sys; r=json.load(open(sys.argv[1]))["results"][0]
+print("%.3f %.3f" % (r["median"], r["user"] + r["system"]))' "$OUT/h.json"
 }
 
 speed_table() {
-  echo "## speed: one picture, median of $RUNS runs (wall s / cpu s), output MB; ours on all cores and on one, vips at its default threads"
+  echo "## speed: one picture, median wall s of $RUNS runs / mean cpu s, output MB; ours on all cores and on one, vips at its default threads"
   printf 'job\tMpx\tours wall\tours cpu\tours 1t wall\tours MB\tvips wall\tvips cpu\tvips MB\tim wall\tim cpu\tim MB\tvips/ours wall\n'
   for s in $SIZES; do
     for job in png-to-jpg jpg-to-png; do
