@@ -93,7 +93,7 @@ batch_job() {  # the subcommand of a task, or nothing when vorlanta-batch does n
 }
 ours_supports() {  # does this build of vorlanta-batch have the task's job?
   local sub; sub=$(batch_job "$1" | cut -d' ' -f1)
-  [ -n "$sub" ] && [ -x "$BATCH" ] && "$BATCH" "$sub" --help 2> /dev/null | grep -q "^Usage: vorlanta-batch $sub "
+  [ -n "$sub" ] && [ -x "$BATCH" ] && "$BATCH" "$sub" --help 2> /dev/null | grep "^Usage: vorlanta-batch $sub " > /dev/null  # -q would end the pipe early (SIGPIPE, a failure under pipefail)
 }
 run_ours_task() { eval "ours $(batch_job "$TASK")"; }
 

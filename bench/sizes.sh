@@ -69,9 +69,9 @@ alone() {  # FILE -> folder
 measure() {  # COMMAND...
   rm -rf "$OUT/o"; mkdir -p "$OUT/o"
   if "$GNU_TIME" -f '%M %e %U %S' -o "$OUT/t" "$@" > "$OUT/lines" 2>&1 && [ -n "$(ls "$OUT/o")" ]; then
-    awk '{printf "%d\t%.2f\t%.2f", $1 / 1024, $2, $3 + $4}' "$OUT/t"
+    awk '{printf "%d\t%.2f\t%.2f\n", $1 / 1024, $2, $3 + $4}' "$OUT/t"
   else
-    printf 'FAIL\t%s' "$(grep -v '^\s*$' "$OUT/lines" | head -1 | cut -c1-80)"
+    printf 'FAIL\t%s\n' "$(grep -v '^\s*$' "$OUT/lines" | head -1 | cut -c1-80)"
   fi
 }
 
