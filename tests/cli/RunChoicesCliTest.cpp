@@ -147,6 +147,15 @@ TEST_F(RunChoicesCli, KeepDatesGivesOutputsTheSourcesTime) {
   EXPECT_EQ(QFileInfo(Out("b.png")).lastModified(), time);
   ASSERT_EQ(Batch({"convert", "--to", "png", "--out", Out(), "--overwrite", "yes", Src()}).exitCode, 0);
   EXPECT_NE(QFileInfo(Out("b.png")).lastModified(), time);
+
+  // A recipe's "keep-dates" does what the option does.
+  const QString recipe = dir_.filePath("web.json");
+  ASSERT_TRUE(WriteBytes(recipe, R"({"steps": [{"resize": {"percent": 50}}], "output": {"type": "webp"},
+                                    "keep-dates": true})"));
+  const Result run = Batch({"run", recipe, "--out", Out(), "--overwrite", "yes", Src()});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(QFileInfo(Out("a.webp")).lastModified(), time);
+  EXPECT_EQ(QFileInfo(Out("b.webp")).lastModified(), time);
 }
 
 TEST_F(RunChoicesCli, UndoRestoresTheLoggedNamesAndRefusesThoseChangedSince) {
