@@ -154,6 +154,9 @@ struct PictureType {
   // come (a JPEG of a photograph takes well under a byte a pixel even at the highest quality; the
   // others may approach the three bytes of the colours themselves).
   int encodedBytes = 3;
+  // Its encoder reads the picture as it is, a row at a time, and makes no working copy of it (a
+  // JPEG's: alpha flattened row by row); a deep picture is still rounded to 8 bits whole first.
+  bool encodesInPlace = false;
   // A copy of its files stripped of all metadata still states the picture's resolution in a
   // header of its own (a JPEG's JFIF), which the copy is handed (CopyEdit::dpi).
   bool copyStatesResolution = false;

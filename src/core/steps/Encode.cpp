@@ -7,7 +7,13 @@
 namespace vorlanta::steps {
 
 qint64 SavedMemory(QSize made, const imaging::PictureType* type, bool deep) {
-  return 2 * imaging::PixelMemory(made, deep) + imaging::EncoderMemory(type, made);
+  const qint64 picture = imaging::PixelMemory(made, deep);
+  if (type && type->encodesInPlace) {
+    // The picture, its 8-bit copy when deep, and the file (in memory for a preview).
+    const qint64 rounded = deep ? imaging::PixelMemory(made) : 0;
+    return picture + rounded + EncodedMemory(made, type);
+  }
+  return 2 * picture + imaging::EncoderMemory(type, made);
 }
 
 qint64 EncodedMemory(QSize made, const imaging::PictureType* type) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
-#include <string_view>
 
 #include "imaging/Save.h"
 #include "imaging/Source.h"
@@ -31,7 +30,7 @@ struct Measured {
   double bytesPerPixel;
 };
 const Measured kHeavy[] = {{"x.webp", 5.0}, {"x.avif", 13.2}, {"x.heic", 16.6}, {"x.HEIF", 16.6}};
-const char* const kUnchanged[] = {"x.jpg", "x.png", "x.bmp", "x.gif", "x.tif"};
+const char* const kUnchanged[] = {"x.png", "x.bmp", "x.gif", "x.tif"};
 
 TEST(EncoderMemory, SavesReserveWhatTheOutputsEncoderTakes) {
   const QSize size(8000, 6000);
@@ -46,9 +45,14 @@ TEST(EncoderMemory, SavesReserveWhatTheOutputsEncoderTakes) {
     const imaging::PictureType* type = SelectEncoder(QString::fromLatin1(output));
     ASSERT_TRUE(type && imaging::Writes(*type)) << output;
     EXPECT_EQ(steps::SavedMemory(size, type), 2 * picture) << output;
-    EXPECT_EQ(steps::EncodedMemory(size, type), picture / 4 * (std::string_view(output) == "x.jpg" ? 1 : 3))
-        << output;
+    EXPECT_EQ(steps::EncodedMemory(size, type), picture / 4 * 3) << output;
   }
+  // JPEG's encoder reads the picture in place (a deep one rounded to 8 bits first): the picture and
+  // its file.
+  const imaging::PictureType* jpeg = SelectEncoder(QStringLiteral("x.jpg"));
+  EXPECT_EQ(steps::EncodedMemory(size, jpeg), pixels);
+  EXPECT_EQ(steps::SavedMemory(size, jpeg), picture + pixels);
+  EXPECT_EQ(steps::SavedMemory(size, jpeg, true), imaging::PixelMemory(size, true) + picture + pixels);
 }
 
 // A budget that holds the file, the scaling and two pictures admits the call into PNG, and

@@ -31,7 +31,8 @@ PictureType AvifHandler() {
   t.iccProfile = true;
   t.metadata = true;
   t.filterByExtension = true;
-  t.encoderBytes = 16;  // the AV1 encoder: 13.2 measured
+  // The AV1 encoder: 13.2 measured on a photograph, 16.3 on a phone's 48.8 Mpx grid cropped.
+  t.encoderBytes = 18;
   t.turnsByTransform = true;
   t.editCopy = EditHeif;
   return t;

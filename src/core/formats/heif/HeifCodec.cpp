@@ -101,10 +101,12 @@ QSize HeicSize(const QByteArray& bytes) {
 }
 
 int HeicDecodeBits(const QByteArray& bytes) {
-  // libde265's frames, libheif's planes and its RGBA conversion: measured at about 10 bytes a pixel
-  // for an 8-bit photograph, taken as 12; deeper samples take twice the planes.
+  // libde265's frame, libheif's planes and its RGBA conversion, which is copied into the picture:
+  // the peak besides the picture measured at 4.0 bytes a pixel for 48 Mpx, 8-bit, one image or a
+  // grid of 512-pixel tiles (its decode alone, and through a conversion), taken as 5; 11.0 for
+  // 10-bit samples, taken as 13.
   const std::optional<HeifPrimary> primary = ReadHeifPrimary(bytes);
-  return primary && primary->bits > 8 ? 160 : 96;
+  return primary && primary->bits > 8 ? 104 : 40;
 }
 
 bool HeicDecodesDeep(const QByteArray& bytes) {

@@ -83,6 +83,7 @@ PictureType JpegHandler() {
   t.iccProfile = true;
   t.metadata = true;
   t.encodedBytes = 1;
+  t.encodesInPlace = true;
   t.copyStatesResolution = true;
   t.acceptsBitmapRetry = true;
   t.editCopy = EditJpeg;

@@ -101,9 +101,14 @@ QSize WebpSize(const QByteArray& bytes) {
 }
 
 int WebpDecodeBits(const QByteArray& bytes) {
-  // An animation composites into a canvas of its own and keeps the one before for disposal.
+  // An animation composites into a canvas of its own and keeps the one before for disposal. A still
+  // decodes into the picture: a lossy one without alpha a few rows at a time (measured at 0.1
+  // bytes a pixel besides the picture for 48 Mpx), a lossless one (or a lossless alpha plane)
+  // through an ARGB picture of its own (3.9 measured; taken as 5).
   const auto features = Features(bytes);
-  return features && features->has_animation ? 64 : 32;
+  if (!features) return 40;
+  if (features->has_animation) return 64;
+  return features->format == 1 && !features->has_alpha ? 4 : 40;
 }
 
 QImage DecodeWebp(const QByteArray& bytes) {
