@@ -21,6 +21,8 @@
 #include "steps/Output.h"
 #include "steps/Resize.h"
 #include "steps/Runner.h"
+#include "steps/Sharpen.h"
+#include "steps/Turn.h"
 
 namespace vorlanta::recipes {
 namespace {
@@ -213,6 +215,13 @@ std::unique_ptr<steps::Step> StepAfter(const imaging::RunContext& run, const Rec
     picture.DecodeFor(nullptr);  // drawn as a chosen colour is: its values in sRGB
     return std::make_unique<steps::PictureMark>(placing, std::move(picture), OpacityMatrix(mark->opacity));
   }
+  if (const SharpenStep* sharpen = std::get_if<SharpenStep>(&step))
+    return steps::Sharpen::Make(steps::Unsharp{sharpen->amount, sharpen->radius, sharpen->threshold},
+                                run.stop);
+  if (const RotateStep* rotate = std::get_if<RotateStep>(&step)) {
+    if (std::unique_ptr<steps::Step> turn = steps::Turn::Rotate(rotate->degrees)) return turn;
+  }
+  if (const FlipStep* flip = std::get_if<FlipStep>(&step)) return steps::Turn::Flip(flip->horizontal);
   failed = imaging::Outcome::Failed(imaging::Failure::UnsupportedType);
   return nullptr;
 }
@@ -231,6 +240,8 @@ imaging::Outcome Chained(const imaging::RunContext& run, const Recipe& recipe, c
   bool taken = false;
   steps::Chain chain(FirstRead(recipe.steps.front(), file, source, taken), std::move(encode));
   for (size_t i = taken ? 1 : 0; i < recipe.steps.size(); ++i) {
+    // The colours are the run's: its decodes give sRGB (WithRecipeChoices).
+    if (std::holds_alternative<ColourStep>(recipe.steps[i])) continue;
     imaging::Outcome failed = imaging::Outcome::Written();
     std::unique_ptr<steps::Step> step = StepAfter(run, recipe.steps[i], failed);
     if (!step) return failed;
@@ -332,6 +343,9 @@ jobs::RunOptions WithRecipeChoices(const Recipe& recipe, jobs::RunOptions option
   if (recipe.stripGps) options.photo.stripGps = *recipe.stripGps;
   if (recipe.output.quality) options.photo.jpegQuality = *recipe.output.quality;
   options.keepDates = options.keepDates || recipe.keepDates;
+  for (const RecipeStep& step : recipe.steps) {
+    if (const ColourStep* colour = std::get_if<ColourStep>(&step)) options.photo.toSrgb = colour->toSrgb;
+  }
   return options;
 }
 

@@ -2,6 +2,7 @@
 // WebP, no GPS position, dates kept) and the rules of the resize modes that no specified job has.
 #include <gtest/gtest.h>
 
+#include <QColorSpace>
 #include <QDateTime>
 #include <QFile>
 #include <QImage>
@@ -11,6 +12,7 @@
 #include "support/PhotoMetadata.h"
 #include "support/ScriptedUi.h"
 #include "support/TestPictures.h"
+#include "support/TestProfiles.h"
 
 namespace vorlanta::recipes {
 namespace {
@@ -68,6 +70,7 @@ TEST_F(RecipeRunTest, WebExportOfPortraitsAndLandscapes) {
                 file.setFileTime(taken, QFileDevice::FileModificationTime));
   }
   const QStringList lines = Run(R"({"steps": [{"resize": {"fit": "2048x2048"}},
+             {"sharpen": {"amount": 0.5}},
              {"watermark": {"text": "(c) 2026", "origin": "bottom-right", "x": 20, "y": 20, "opacity": 60}}],
    "output": {"type": "webp", "quality": 80, "name": "{name}_web"},
    "metadata": {"keep": true, "strip-gps": true},
@@ -103,6 +106,35 @@ TEST_F(RecipeRunTest, StepsAfterTheReadTakeWhatTheOneBeforeMade) {
   EXPECT_EQ(Signature(Out("a.jpg")), QLatin1String("jpeg"));
   // The left of the result is what was a third of the way across the source: red near 255/4.
   EXPECT_NEAR(qRed(made.pixel(0, 20)), 255 / 4, 12);
+}
+
+// A quarter turn and a mirror left to right make the transposed picture; a PNG keeps it exactly.
+TEST_F(RecipeRunTest, TurnsAndFlipsInOrder) {
+  ASSERT_TRUE(WritePicture(Src("a.png"), {60, 30}));
+  const QImage source(Src("a.png"));
+  Run(R"({"steps": [{"rotate": {"degrees": 90}}, {"flip": {"direction": "horizontal"}}],
+          "output": {"name": "{name}_t"}})");
+  const QImage made(Out("a_t.png"));
+  ASSERT_EQ(made.size(), QSize(30, 60));
+  for (const QPoint at : {QPoint(0, 0), QPoint(29, 0), QPoint(7, 50), QPoint(29, 59)})
+    EXPECT_EQ(made.pixel(at) & 0xFFFFFFu, source.pixel(at.y(), at.x()) & 0xFFFFFFu)
+        << at.x() << "," << at.y();
+}
+
+// A colour step to sRGB converts the pixels through the file's profile, which the output then
+// lacks; without it the stored values and the profile go on together.
+TEST_F(RecipeRunTest, ColourToSrgbAppliesTheProfile) {
+  QImage p3 = testing::Flat({8, 8}, qRgb(200, 100, 50));
+  p3.setColorSpace(QColorSpace::fromIccProfile(testing::DisplayP3Profile()));
+  ASSERT_TRUE(QDir().mkpath(src_) && p3.save(Src("p3.png")));
+  Run(R"({"steps": [{"colour": {"to": "srgb"}}], "output": {"name": "{name}_srgb"}})");
+  Run(R"({"steps": [{"colour": {"to": "keep"}}, {"crop": {"left": 1}}], "output": {"name": "{name}_kept"}})");
+  const QImage converted(Out("p3_srgb.png"));
+  EXPECT_LE(testing::MaxDifference(converted, qRgb(214, 92, 30)), 2);
+  EXPECT_FALSE(converted.colorSpace().isValid() && converted.colorSpace() != QColorSpace::SRgb);
+  const QImage kept(Out("p3_kept.png"));
+  EXPECT_EQ(testing::MaxDifference(kept, qRgb(200, 100, 50)), 0);
+  EXPECT_EQ(kept.colorSpace().iccProfile(), p3.colorSpace().iccProfile());
 }
 
 }  // namespace
