@@ -53,6 +53,29 @@ TEST_F(RunCommandTest, RunsEveryStepInOnePassNamedByTheTemplate) {
   EXPECT_TRUE(r.out.contains("web_008_b.png")) << r.out.toStdString();
 }
 
+// Shares of a recipe's run number their pictures as the whole run does, and together write its files.
+TEST_F(RunCommandTest, SharesAndListsNameAsTheWholeRun) {
+  for (int i = 0; i < 6; ++i)
+    ASSERT_TRUE(WritePicture(src_ + QStringLiteral("/p%1.png").arg(i), {20 + i, 10}));
+  const QByteArray recipe = R"({"steps": [{"resize": {"width": 10}}], "output": {"name": "{n:02}-{name}"}})";
+  ASSERT_EQ(Run(recipe).exitCode, 0);
+  const QStringList whole = QDir(out_).entryList(QDir::Files);
+  ASSERT_EQ(whole.size(), 8);
+  EXPECT_EQ(whole.first(), "01-a.png");
+  EXPECT_EQ(whole.last(), "08-p5.png");
+  ASSERT_TRUE(QDir(out_).removeRecursively());
+  for (const char* share : {"1/2", "2/2"}) ASSERT_EQ(Run(recipe, {"--shard", share}).exitCode, 0);
+  EXPECT_EQ(QDir(out_).entryList(QDir::Files), whole);
+  // A list's pictures are numbered in the recipe's order (by name), not the list's.
+  ASSERT_TRUE(QDir(out_).removeRecursively());
+  ASSERT_TRUE(WriteBytes(dir_.filePath("list"), (src_ + "/p3.png\n" + src_ + "/b.jpg\n").toUtf8()));
+  ASSERT_TRUE(WriteBytes(recipe_, recipe));
+  const testing::BatchResult listed =
+      Batch({"run", recipe_, "--out", out_, "--create-output", "--files-from", dir_.filePath("list")});
+  EXPECT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+  EXPECT_EQ(QDir(out_).entryList(QDir::Files), QStringList({"01-b.jpg", "02-p3.png"}));
+}
+
 // A rerun that skips what exists writes nothing and succeeds; a dry run names what it would write.
 TEST_F(RunCommandTest, RerunsAndDryRuns) {
   const QByteArray recipe =
