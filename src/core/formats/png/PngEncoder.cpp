@@ -26,8 +26,9 @@ constexpr int kFilter = PNG_FILTER_PAETH;
 constexpr int kStrategy = Z_RLE;
 
 void Append(png_structp png, png_bytep data, png_size_t length) {
-  static_cast<QByteArray*>(png_get_io_ptr(png))
-      ->append(reinterpret_cast<const char*>(data), qsizetype(length));
+  if (!static_cast<ByteStream*>(png_get_io_ptr(png))
+           ->Write(reinterpret_cast<const char*>(data), qint64(length)))
+    png_error(png, "not written");
 }
 void Flush(png_structp) {}
 void Fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
@@ -95,16 +96,15 @@ void Samples(const uchar* line, int width, QImage::Format format, bool alpha, uc
   }
 }
 
-void AppendChunk(QByteArray* out, const char* type, const uchar* data, size_t length) {
+bool AppendChunk(ByteStream& out, const char* type, const uchar* data, size_t length) {
   uchar head[8];
   qToBigEndian<quint32>(quint32(length), head);
   std::memcpy(head + 4, type, 4);
-  const uint32_t crc = crc32_gzip_refl(crc32_gzip_refl(0, head + 4, 4), data, length);
-  out->append(reinterpret_cast<const char*>(head), 8);
-  out->append(reinterpret_cast<const char*>(data), qsizetype(length));
   uchar tail[4];
-  qToBigEndian<quint32>(crc, tail);
-  out->append(reinterpret_cast<const char*>(tail), 4);
+  qToBigEndian<quint32>(crc32_gzip_refl(crc32_gzip_refl(0, head + 4, 4), data, length), tail);
+  return out.Write(reinterpret_cast<const char*>(head), 8) &&
+         out.Write(reinterpret_cast<const char*>(data), qint64(length)) &&
+         out.Write(reinterpret_cast<const char*>(tail), 4);
 }
 
 struct Deflater {
@@ -116,7 +116,7 @@ struct Deflater {
 };
 
 // The IDAT chunks and IEND, from the rows; false when a row cannot be read or stop is asked.
-bool WriteIdat(RowReader& rows, bool alpha, const Stop& stop, QByteArray* out) {
+bool WriteIdat(RowReader& rows, bool alpha, const Stop& stop, ByteStream& out) {
   const QSize size = rows.Size();
   const bool deep = IsDeep(rows.Format());
   const int bpp = (alpha ? 4 : 3) * (deep ? 2 : 1);
@@ -144,15 +144,14 @@ bool WriteIdat(RowReader& rows, bool alpha, const Stop& stop, QByteArray* out) {
       const int result = deflate(&d.z, last ? Z_FINISH : Z_NO_FLUSH);
       if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) return false;
       if ((d.z.avail_out == 0 || result == Z_STREAM_END) && d.z.avail_out < chunk.size()) {
-        AppendChunk(out, "IDAT", chunk.data(), chunk.size() - d.z.avail_out);
+        if (!AppendChunk(out, "IDAT", chunk.data(), chunk.size() - d.z.avail_out)) return false;
         d.z.next_out = chunk.data();
         d.z.avail_out = uInt(chunk.size());
       }
       if (result == Z_STREAM_END || (!last && d.z.avail_in == 0)) break;
     }
   }
-  AppendChunk(out, "IEND", nullptr, 0);
-  return true;
+  return AppendChunk(out, "IEND", nullptr, 0);
 }
 
 // What goes into the chunks besides the pixels, made before libpng may jump.
@@ -189,7 +188,7 @@ void SetChunks(png_structp png, png_infop info, const Chunks& chunks) {
 // rows are RGB32 or ARGB32 (not premultiplied), or RGBX64 or RGBA64 for 16 bits a channel; an
 // opaque picture's alpha is dropped. dpm: the resolution in dots per metre, 0 when none.
 bool Write(png_structp png, png_infop info, RowReader& rows, bool alpha, QSize dpm, const Chunks& chunks,
-           const Stop& stop, QByteArray* out) {
+           const Stop& stop, ByteStream* out) {
   const bool deep = IsDeep(rows.Format());
   if (setjmp(png_jmpbuf(png))) return false;
   const QSize size = rows.Size();
@@ -209,7 +208,7 @@ bool Write(png_structp png, png_infop info, RowReader& rows, bool alpha, QSize d
   png_set_compression_strategy(png, kStrategy);
   png_write_info(png, info);
   if (WritesOwnIdat(size, size.width() * (alpha ? 4 : 3) * (deep ? 2 : 1)))
-    return WriteIdat(rows, alpha, stop, out) && rows.Finish();
+    return WriteIdat(rows, alpha, stop, *out) && rows.Finish();
   if (deep)
     png_set_swap(png);  // QRgba64 holds R, G, B, A as native 16-bit words; PNG's are big-endian
   else
@@ -225,26 +224,20 @@ bool Write(png_structp png, png_infop info, RowReader& rows, bool alpha, QSize d
   return rows.Finish();
 }
 
-QByteArray Encode(RowReader& rows, bool alpha, QSize dpm, const PhotoMeta& carried, const Stop& stop) {
+bool Encode(RowReader& rows, bool alpha, QSize dpm, const PhotoMeta& carried, const Stop& stop,
+            ByteStream& out) {
   const Chunks chunks{&carried.icc, &carried.exif, &carried.xmp,
                       carried.iptc.isEmpty() ? QByteArray() : PngIptcProfile(carried.iptc)};
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Fail, Quiet);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
-  QByteArray bytes;
-  // Room for the worst case, taken once: pages never written are never resident, where growing
-  // by doubling would copy the file over and over and hold up to twice its size.
-  const int sampleBytes = IsDeep(rows.Format()) ? 2 : 1;
-  bytes.reserve(qsizetype(qint64(rows.Size().width()) * rows.Size().height() * (alpha ? 4 : 3) * sampleBytes *
-                              101 / 100 +
-                          (64 << 10)));
-  const bool written = info && Write(png, info, rows, alpha, dpm, chunks, stop, &bytes);
+  const bool written = info && Write(png, info, rows, alpha, dpm, chunks, stop, &out);
   png_destroy_write_struct(&png, info ? &info : nullptr);
-  return written ? bytes : QByteArray();
+  return written;
 }
 
 }  // namespace
 
-QByteArray EncodePng(const QImage& input, const PhotoMeta& carried, const Stop& stop) {
+bool EncodePng(const QImage& input, const PhotoMeta& carried, const Stop& stop, ByteStream& out) {
   static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "rows are handed to libpng as B, G, R, A");
   // The working layouts go as they are (an opaque picture's alpha is dropped), 16 bits a channel
   // kept; others take a straight-alpha copy in one of them.
@@ -252,16 +245,26 @@ QByteArray EncodePng(const QImage& input, const PhotoMeta& carried, const Stop& 
   const bool working = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
                        format == QImage::Format_RGBX64 || format == QImage::Format_RGBA64;
   const QImage image = working ? input : ToWorkingFormat(input);
-  if (image.isNull()) return {};
+  if (image.isNull()) return false;
   const bool alpha = HasTransparency(image);
   ImageRows rows(image);
-  return Encode(rows, alpha, OutputDotsPerMetre(carried.dpi), carried, stop);
+  return Encode(rows, alpha, OutputDotsPerMetre(carried.dpi), carried, stop, out);
+}
+
+bool EncodePng(RowReader& rows, const PhotoMeta& carried, const Stop& stop, ByteStream& out) {
+  // Whether rows with an alpha channel hold transparency is known only once all are read.
+  if (rows.Format() != QImage::Format_RGB32) return false;
+  return Encode(rows, false, OutputDotsPerMetre(carried.dpi), carried, stop, out);
+}
+
+QByteArray EncodePng(const QImage& image, const PhotoMeta& carried, const Stop& stop) {
+  ByteArrayStream out;
+  return EncodePng(image, carried, stop, out) ? out.Take() : QByteArray();
 }
 
 QByteArray EncodePng(RowReader& rows, const PhotoMeta& carried, const Stop& stop) {
-  // Whether rows with an alpha channel hold transparency is known only once all are read.
-  if (rows.Format() != QImage::Format_RGB32) return {};
-  return Encode(rows, false, OutputDotsPerMetre(carried.dpi), carried, stop);
+  ByteArrayStream out;
+  return EncodePng(rows, carried, stop, out) ? out.Take() : QByteArray();
 }
 
 }  // namespace vorlanta::imaging

@@ -82,9 +82,9 @@ PictureType PngHandler() {
   t.decoder.resolution = PngResolution;
   t.mime = "image/png";
   t.encode = [](const QImage& image, const PhotoMeta& carried, const EncoderOptions&, const Stop& stop,
-                ByteStream& out) { return WriteEncoded(out, EncodePng(image, carried, stop)); };
+                ByteStream& out) { return EncodePng(image, carried, stop, out); };
   t.encodeRows = [](RowReader& rows, const PhotoMeta& carried, const EncoderOptions&, const Stop& stop,
-                    ByteStream& out) { return WriteEncoded(out, EncodePng(rows, carried, stop)); };
+                    ByteStream& out) { return EncodePng(rows, carried, stop, out); };
   t.conversionCaption = QT_TRANSLATE_NOOP("ConvertTab", "PNG格式文件(*.png)");
   t.conversionIndex = 3;
   t.alpha = true;
