@@ -165,7 +165,7 @@ TEST(Png, EveryKindDecodesAsQtReadsItAndOpaqueOnesComeAsRows) {
   }
 }
 
-TEST(Png, RowsPassedOverAreReadAndTheEndChecked) {
+TEST(Png, RowsPassedOverAreReadTheEndCheckedAndRegionsCut) {
   for (bool interlaced : {false, true}) {
     const QByteArray bytes = WritePng({"rgb", PNG_COLOR_TYPE_RGB, 8, false}, interlaced, {300, 200});
     const QImage whole = Decoded(bytes);
@@ -180,6 +180,16 @@ TEST(Png, RowsPassedOverAreReadAndTheEndChecked) {
     // Finish alone reads the rest.
     rows = Rows(bytes);
     EXPECT_TRUE(rows->Finish());
+    // A region, as rows and decoded alone; one past the picture is refused.
+    ASSERT_TRUE(Measured(bytes)->region);
+    for (const QRect region : {QRect(0, 0, 300, 1), QRect(17, 33, 101, 99), QRect(299, 199, 1, 1)}) {
+      rows = Png().decoder.rows(bytes, 8, region, DecodeOptions(), Stop());
+      ASSERT_TRUE(rows);
+      EXPECT_TRUE(RowsMatch(*rows, whole.copy(region)));
+      EXPECT_EQ(Png().decoder.decodeRegion(bytes, region, DecodeOptions(), Stop()), whole.copy(region));
+    }
+    EXPECT_FALSE(Png().decoder.rows(bytes, 8, QRect(250, 0, 51, 10), DecodeOptions(), Stop()));
+    EXPECT_TRUE(Png().decoder.decodeRegion(bytes, QRect(0, 150, 10, 51), DecodeOptions(), Stop()).isNull());
   }
 }
 

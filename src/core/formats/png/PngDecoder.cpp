@@ -97,20 +97,38 @@ bool ReadWhole(Reader& r, QImage& image) {
 }
 
 // An interlaced picture's rows are complete only after its last pass, so it is read whole first.
+// A region's rows are read as the picture's, the rows above it passed over.
 class PngRowReader : public RowReader {
  public:
   PngRowReader(const QByteArray& bytes, const Stop& stop) : reader_(bytes), stop_(stop) {}
-  bool Open() { return reader_.info && imaging::Open(&reader_); }
-  QSize Size() const override { return reader_.size; }
+  // region: empty for the whole picture; false when it does not lie within it.
+  bool Open(const QRect& region) {
+    if (!reader_.info || !imaging::Open(&reader_)) return false;
+    region_ = region.isEmpty() ? QRect(QPoint(0, 0), reader_.size) : region;
+    return QRect(QPoint(0, 0), reader_.size).contains(region_);
+  }
+  QSize Size() const override { return region_.size(); }
   QImage::Format Format() const override { return reader_.format; }
   const uchar* Row(int y) override {
+    const uchar* line = y >= 0 && y < region_.height() ? Line(region_.top() + y) : nullptr;
+    return line ? line + size_t(region_.left()) * 4 : nullptr;
+  }
+  bool Finish() override {
+    if (!reader_.interlaced && !failed_ && next_ < reader_.size.height()) Line(reader_.size.height() - 1);
+    if (!failed_ && !ended_) failed_ = !ReadEnd(reader_.png);
+    ended_ = true;
+    return !failed_;
+  }
+
+ private:
+  // Row y of the picture.
+  const uchar* Line(int y) {
     if (failed_ || y < next_ - 1 || y >= reader_.size.height()) return nullptr;
     if (reader_.interlaced) {
       if (whole_.isNull()) {
         whole_ = NewImage(reader_.size, reader_.format);
         failed_ = whole_.isNull() || !ReadWhole(reader_, whole_);
         ended_ = true;
-        next_ = 0;
       }
       next_ = y + 1;
       return failed_ ? nullptr : whole_.constScanLine(y);
@@ -122,16 +140,10 @@ class PngRowReader : public RowReader {
     }
     return failed_ ? nullptr : row_.data();
   }
-  bool Finish() override {
-    if (!reader_.interlaced && !failed_ && next_ < reader_.size.height()) Row(reader_.size.height() - 1);
-    if (!failed_ && !ended_) failed_ = !ReadEnd(reader_.png);
-    ended_ = true;
-    return !failed_;
-  }
 
- private:
   Reader reader_;
   const Stop stop_;
+  QRect region_;
   std::vector<uchar> row_;
   QImage whole_;
   int next_ = 0;  // the row the reader reads next
@@ -148,10 +160,23 @@ QImage DecodePng(const QByteArray& bytes) {
   return image;
 }
 
-std::unique_ptr<RowReader> PngRows(const QByteArray& bytes, const Stop& stop) {
+std::unique_ptr<RowReader> PngRows(const QByteArray& bytes, const QRect& region, const Stop& stop) {
   auto rows = std::make_unique<PngRowReader>(bytes, stop);
-  if (!rows->Open() || rows->Format() != QImage::Format_RGB32) return nullptr;
+  if (!rows->Open(region) || rows->Format() != QImage::Format_RGB32) return nullptr;
   return rows;
+}
+
+QImage DecodePngRegion(const QByteArray& bytes, const QRect& region, const Stop& stop) {
+  const std::unique_ptr<RowReader> rows = PngRows(bytes, region, stop);
+  if (!rows || region.isEmpty()) return {};
+  QImage image = NewImage(region.size(), rows->Format());
+  if (image.isNull()) return {};
+  for (int y = 0; y < region.height(); ++y) {
+    const uchar* line = rows->Row(y);
+    if (!line) return {};
+    std::memcpy(image.scanLine(y), line, size_t(region.width()) * 4);
+  }
+  return rows->Finish() ? image : QImage();
 }
 
 }  // namespace vorlanta::imaging

@@ -35,6 +35,7 @@ std::optional<TypeHeader> Measure(QIODevice& device) {
   if (ihdr.size() < 29) return std::nullopt;
   // Rows come opaque at 8 bits a channel (RGB32); other pictures are decoded whole.
   header->wholeOnly = transparent || (ihdr[25] & 4) || ihdr[24] == 16;
+  header->region = !header->wholeOnly;  // read by rows, the rest passed over
   // The rows' reader holds its input's buffers; an interlaced picture's holds the picture besides,
   // which its whole decode makes in place.
   header->wholeBytes = PngInput::kHeldBytes;
@@ -73,8 +74,10 @@ PictureType PngHandler() {
   t.decoder.measure = Measure;
   t.decoder.decode = [](const QByteArray& b, const DecodeOptions&, const Stop&) { return DecodePng(b); };
   t.decoder.rows = [](const QByteArray& b, int, const QRect& region, const DecodeOptions&, const Stop& stop) {
-    return region.isEmpty() ? PngRows(b, stop) : nullptr;
+    return PngRows(b, region, stop);
   };
+  t.decoder.decodeRegion = [](const QByteArray& b, const QRect& region, const DecodeOptions&,
+                              const Stop& stop) { return DecodePngRegion(b, region, stop); };
   t.decoder.rowsHeld = 3;  // libpng's row and the one before it, and the row handed on
   t.decoder.orientation = PngOrientation;
   t.decoder.meta = ReadMetadata;
