@@ -1222,6 +1222,14 @@ Jobs:
         <source>高：</source>
         <translation>Height:</translation>
     </message>
+    <message>
+        <source>文字</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation>Picture</translation>
+    </message>
 </context>
 <context>
     <name>RecipeTab</name>
@@ -1346,7 +1354,7 @@ Jobs:
     </message>
     <message>
         <source>用名称模板代替前缀与序号，扩展名不变：{name} 原文件名（不含扩展名）、{ext} 扩展名、{n} 序号（{n:04} 补零到 4 位）、{date:%Y%m%d-%H%M%S} 拍摄时间（EXIF DateTimeOriginal，没有时为文件修改时间）、{w} {h} 宽高、{folder} 所在文件夹名。</source>
-        <translation>A name template instead of the prefix and number, the extension kept: {name} the old name without its extension, {ext} the extension, {n} the number ({n:04} padded with zeros to 4 digits), {date:%Y%m%d-%H%M%S} the time taken (EXIF DateTimeOriginal, else the file's modification time), {w} {h} width and height, {folder} the folder's name.</translation>
+        <translation>A name template instead of the prefix and number, the extension kept: {name} the old name without its extension, {ext} the extension, {n} the number ({n:04} padded with zeros to 4 digits), {date:%Y%m%d-%H%M%S} the time taken (EXIF DateTimeOriginal, else the file&apos;s modification time), {w} {h} width and height, {folder} the folder&apos;s name.</translation>
     </message>
     <message>
         <source>与 --template 一起使用：{n} 在每个文件夹中按 name（文件名）、date（拍摄时间）或 file-time（文件修改时间）的顺序计数（默认：name）。</source>

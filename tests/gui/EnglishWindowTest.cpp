@@ -52,6 +52,13 @@ TEST(EnglishWindow, NoChineseTextAnywhere) {
   EXPECT_EQ(window.mnuFile->title(), "&File");
 }
 
+TEST(EnglishWindow, NoPageScrollsAtTheDesignedSize) {
+  QTemporaryDir dir;
+  TfrmMain window(dir.filePath("Vorlanta.ini"));
+  window.ShowCentred();
+  test::ExpectNoPageScrollsAtTheDesignedSize(window);
+}
+
 TEST(EnglishWindow, NarrowestWindowCutsNothing) {
   QTemporaryDir dir;
   TfrmMain window(dir.filePath("Vorlanta.ini"));

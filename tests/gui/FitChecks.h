@@ -5,16 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLayout>
+#include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "GuiTestSupport.h"
 #include "app/UnitMain.h"
 #include "source/FileListModel.h"
 #include "source/FileListView.h"
 #include "source/PreviewPane.h"
+#include "tabs/RecipeSteps.h"
+#include "tabs/RecipeTab.h"
 
 namespace vorlanta::gui::test {
 
@@ -58,6 +66,44 @@ inline void ExpectNothingCutWhenNarrowest(TfrmMain& window) {
             << i << " " << control->objectName().toStdString() << " at " << placed.y() << "+"
             << placed.height() << " of " << pages.height();
       }
+    }
+  }
+}
+
+// At the designed size every page fits the room the window gives it: none scrolls.
+inline void ExpectNoPageScrollsAtTheDesignedSize(TfrmMain& window) {
+  window.resize(839, 669);
+  WaitUntil([&] { return window.PageControl1->Strip()->width() > 700; }, 2000);
+  // The recipes' tab once with each kind of step shown.
+  recipes::Recipe everyKind;
+  for (int kind = 0; kind < StepKindCount(); ++kind) everyKind.steps.push_back(NewStep(kind));
+  window.TabSheet8->SetValues(everyKind);
+  auto* steps = window.TabSheet8->findChild<QListWidget*>("LstRecipeSteps");
+  std::vector<std::pair<int, int>> shown;  // page, step row
+  for (int i = 0; i < window.PageControl1->count(); ++i) shown.push_back({i, -1});
+  for (int kind = 0; kind < StepKindCount(); ++kind)
+    shown.push_back({window.tabs.indexOf(window.TabSheet8), kind});
+  for (const auto& [i, row] : shown) {
+    window.PageControl1->SetActivePageIndex(i);
+    if (row >= 0) steps->setCurrentRow(row);
+    QApplication::processEvents();
+    QWidget* page = window.PageControl1->Page(i);
+    auto* scroll = qobject_cast<QScrollArea*>(page->parentWidget()->parentWidget());
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible())
+        << i << "/" << row << ": " << page->minimumSizeHint().height() << " in "
+        << scroll->viewport()->height();
+    // Nor is a caption cut short (a push button's hint is the style's least width, not its text's).
+    for (const QWidget* caption : page->findChildren<QWidget*>()) {
+      if (!caption->isVisible()) continue;
+      if (qobject_cast<const QLabel*>(caption) || qobject_cast<const QCheckBox*>(caption) ||
+          qobject_cast<const QRadioButton*>(caption))
+        EXPECT_GE(caption->width(), caption->sizeHint().width())
+            << i << "/" << row << ": " << caption->objectName().toStdString();
+      if (const auto* button = qobject_cast<const QPushButton*>(caption))
+        EXPECT_GT(button->width(),
+                  button->fontMetrics().horizontalAdvance(QString(button->text()).remove('&')))
+            << i << "/" << row << ": " << button->objectName().toStdString();
     }
   }
 }

@@ -147,6 +147,13 @@ TEST(MainWindow, TabStripWrapsWhenNarrow) {
   EXPECT_FALSE(window.ClbType->horizontalScrollBar()->isVisible());
 }
 
+TEST(MainWindow, NoPageScrollsAtTheDesignedSize) {
+  QTemporaryDir dir;
+  TfrmMain window(dir.filePath("Vorlanta.ini"));
+  window.ShowCentred();
+  test::ExpectNoPageScrollsAtTheDesignedSize(window);
+}
+
 TEST(MainWindow, NarrowestWindowCutsNothing) {
   QTemporaryDir dir;
   TfrmMain window(dir.filePath("Vorlanta.ini"));

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPalette>
@@ -31,6 +32,7 @@
 #include "source/FolderTree.h"
 #include "source/PreviewPane.h"
 #include "support/OrientedPictures.h"
+#include "tabs/RecipeTab.h"
 
 namespace {
 
@@ -146,7 +148,8 @@ int main(int argc, char** argv) {
   window.ShellListView1->setCurrentIndex(window.listModel->index(0, 0));
   for (const auto& [page, edits] :
        {std::pair<int, std::vector<std::pair<const char*, const char*>>>{0, {{"lbEdtRWidth", "40"}}},
-        {6, {{"EdtWatermarkX", "20"}, {"EdtWatermarkY", "20"}, {"EdtWatermark", "Vorlanta 2026"}}}}) {
+        {6, {{"EdtWatermarkX", "20"}, {"EdtWatermarkY", "20"}, {"EdtWatermark", "Vorlanta 2026"}}},
+        {7, {{"EdtRecipeName", "{name}_web"}}}}) {
     window.PageControl1->SetActivePageIndex(page);
     for (const auto& [name, text] : edits)
       window.findChild<QLineEdit*>(QLatin1String(name))->setText(QLatin1String(text));
@@ -154,6 +157,14 @@ int main(int argc, char** argv) {
     Settle(1500);
     save(prefix + QStringLiteral("result-tab%1.png").arg(page));
   }
+  // A recipe of two steps, the watermark's values shown, previewed.
+  window.PageControl1->SetActivePageIndex(7);
+  window.TabSheet8->AddStep(2);
+  window.findChild<QLineEdit*>(QStringLiteral("EdtMarkText"))->setText(QStringLiteral("(c) 2026"));
+  window.findChild<QListWidget*>(QStringLiteral("LstRecipeSteps"))->setCurrentRow(1);
+  window.ShellListView1Click();
+  Settle(1500);
+  save(prefix + QStringLiteral("result-tab7-steps.png"));
   // The width-or-height job leaves a smaller picture alone and copies it: the preview says so.
   window.PageControl1->SetActivePageIndex(2);
   if (auto* width = window.findChild<QRadioButton*>(QStringLiteral("RbWOnly"))) width->click();

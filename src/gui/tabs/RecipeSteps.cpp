@@ -95,7 +95,7 @@ QGridLayout* PageGrid(QWidget* page) {
   auto* grid = new QGridLayout(page);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setHorizontalSpacing(4);
-  grid->setVerticalSpacing(3);
+  grid->setVerticalSpacing(2);
   return grid;
 }
 
@@ -290,9 +290,9 @@ QWidget* StepEditor::MarkPage() {
   SpnMarkOpacity = Spin(page, "SpnMarkOpacity", 1, 100);
   SpnMarkMinWidth = Spin(page, "SpnMarkMinWidth", 0, kMaxPixels);
   SpnMarkMinWidth->setToolTip(QCoreApplication::translate("RecipeSteps", "宽度小于此值的图片不加水印"));
-  RbMarkText = new QRadioButton(QCoreApplication::translate("WatermarkTab", "文字水印"), page);
+  RbMarkText = new QRadioButton(QCoreApplication::translate("RecipeSteps", "文字"), page);
   RbMarkText->setObjectName("RbMarkText");
-  RbMarkPicture = new QRadioButton(QCoreApplication::translate("WatermarkTab", "图片水印"), page);
+  RbMarkPicture = new QRadioButton(QCoreApplication::translate("RecipeSteps", "图片"), page);
   RbMarkPicture->setObjectName("RbMarkPicture");
   EdtMarkText = new QLineEdit(page);
   EdtMarkText->setObjectName("EdtMarkText");
@@ -304,35 +304,39 @@ QWidget* StepEditor::MarkPage() {
   EdtMarkFont->setReadOnly(true);
   BtnMarkFont = SmallButton("BtnMarkFont", page);
 
+  for (QSpinBox* spin : {SpnMarkX, SpnMarkY, SpnMarkMinWidth}) spin->setFixedWidth(56);
+  SpnMarkOpacity->setFixedWidth(48);
   QGridLayout* grid = PageGrid(page);
   auto* anchor = new QHBoxLayout;
-  anchor->addWidget(CmbMarkOrigin);
+  anchor->addWidget(CmbMarkOrigin, 1);
   anchor->addWidget(Label(QCoreApplication::translate("RecipeSteps", "X："), SpnMarkX, page));
-  anchor->addWidget(SpnMarkX, 1);
+  anchor->addWidget(SpnMarkX);
   anchor->addWidget(Label(QCoreApplication::translate("RecipeSteps", "Y："), SpnMarkY, page));
-  anchor->addWidget(SpnMarkY, 1);
+  anchor->addWidget(SpnMarkY);
   grid->addLayout(anchor, 0, 0, 1, 3);
-  auto* values = new QHBoxLayout;
-  values->addWidget(
-      Label(QCoreApplication::translate("WatermarkTab", "不透明度%   ").trimmed(), SpnMarkOpacity, page));
-  values->addWidget(SpnMarkOpacity, 1);
-  values->addWidget(Label(QCoreApplication::translate("RecipeSteps", "最小宽度："), SpnMarkMinWidth, page));
-  values->addWidget(SpnMarkMinWidth, 1);
-  grid->addLayout(values, 1, 0, 1, 3);
   auto* modes = new QHBoxLayout;
+  modes->addWidget(
+      Label(QCoreApplication::translate("WatermarkTab", "不透明度%   ").trimmed(), SpnMarkOpacity, page));
+  modes->addWidget(SpnMarkOpacity);
   modes->addWidget(RbMarkText);
   modes->addWidget(RbMarkPicture);
-  modes->addSpacing(4);
-  modes->addWidget(EdtMarkFont, 1);  // the text's font, beside the choice that it goes with
-  modes->addWidget(BtnMarkFont);
-  modes->addStretch(0);
-  grid->addLayout(modes, 2, 0, 1, 3);
+  modes->addStretch(1);
+  grid->addLayout(modes, 1, 0, 1, 3);
   auto* content = new QHBoxLayout;  // the text and the picture share this place
   content->setSpacing(0);
   content->addWidget(EdtMarkText, 1);
   content->addWidget(EdtMarkPicture, 1);
   content->addWidget(BtnMarkPicture);
-  grid->addLayout(content, 3, 0, 1, 3);
+  grid->addLayout(content, 2, 0, 1, 3);
+  auto* last = new QHBoxLayout;
+  last->setSpacing(0);
+  last->addWidget(EdtMarkFont, 1);  // the text's font: hidden for a picture
+  last->addWidget(BtnMarkFont);
+  last->addSpacing(4);
+  last->addStretch(0);
+  last->addWidget(Label(QCoreApplication::translate("RecipeSteps", "最小宽度："), SpnMarkMinWidth, page));
+  last->addWidget(SpnMarkMinWidth);
+  grid->addLayout(last, 3, 0, 1, 3);
   grid->setRowStretch(4, 1);
 
   connect(RbMarkText, &QRadioButton::toggled, this, &StepEditor::MarkModeChanged);

@@ -45,7 +45,7 @@ QToolButton* StepButton(const char* name, const QString& text, const QString& hi
   button->setText(text);
   button->setToolTip(hint);
   button->setAccessibleName(hint);
-  button->setFixedSize(24, 24);
+  button->setFixedSize(22, 22);
   return button;
 }
 
@@ -57,7 +57,7 @@ RecipeTab::RecipeTab(QWidget* parent)
   QGroupBox* box = RulesBox();
   LstRecipeSteps = new QListWidget(box);
   LstRecipeSteps->setObjectName("LstRecipeSteps");
-  LstRecipeSteps->setFixedWidth(140);
+  LstRecipeSteps->setFixedWidth(124);
   // A long summary ends in "…": its item's hint has it whole.
   LstRecipeSteps->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   LstRecipeSteps->setTextElideMode(Qt::ElideRight);
@@ -107,7 +107,7 @@ RecipeTab::RecipeTab(QWidget* parent)
   EdtRecipeSave = output->Edit();
 
   QVBoxLayout* rows = RulesLayout(box);
-  rows->setSpacing(3);
+  rows->setSpacing(2);
   QHBoxLayout* stepsRow = AddRow(rows);
   stepsRow->addWidget(LstRecipeSteps);
   auto* stepButtons = new QVBoxLayout;
