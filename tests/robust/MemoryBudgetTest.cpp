@@ -4,7 +4,9 @@
 // measured around each job.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <unistd.h>
+#include <webp/encode.h>
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +17,7 @@
 #include <string>
 
 #include "HostileFiles.h"
+#include "imaging/Source.h"
 #include "jobs/Jobs.h"
 #include "support/HeifGrid.h"
 #include "support/ScriptedUi.h"
@@ -184,6 +187,67 @@ TEST(MemoryBudget, NoJobGoesPastItsBudget) {
       const bool made = !QDir(out).entryList({QFileInfo(name).completeBaseName() + "_s.*"}).isEmpty();
       EXPECT_EQ(made, c.succeeded.contains(name)) << c.what << ": " << qPrintable(ui->lines[i]);
     }
+  }
+}
+
+// A lossy or lossless WebP of image made quickly (libwebp's fastest method).
+QByteArray FastWebp(const QImage& image, bool lossless) {
+  WebPConfig config;
+  WebPPicture picture;
+  if (!WebPConfigInit(&config) || !WebPPictureInit(&picture)) return {};
+  config.method = 0;
+  config.lossless = lossless ? 1 : 0;
+  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  picture.use_argb = 1;
+  picture.width = argb.width();
+  picture.height = argb.height();
+  WebPMemoryWriter writer;
+  WebPMemoryWriterInit(&writer);
+  picture.writer = WebPMemoryWrite;
+  picture.custom_ptr = &writer;
+  QByteArray bytes;
+  if (WebPPictureImportBGRA(&picture, argb.constBits(), int(argb.bytesPerLine())) &&
+      WebPEncode(&config, &picture))
+    bytes = QByteArray(reinterpret_cast<const char*>(writer.mem), qsizetype(writer.size));
+  WebPPictureFree(&picture);
+  WebPMemoryWriterClear(&writer);
+  return bytes;
+}
+
+// What the budget reserves for the decode of a WebP, AVIF or HEIC follows what its decoder holds:
+// never less than the peak measured while it decodes, and not so far above it that pictures that
+// would fit side by side are made to wait for each other.
+TEST(MemoryBudget, DecodesReserveWhatTheirDecodersHold) {
+  if (!kMeasured) GTEST_SKIP() << "resident memory is not measured under AddressSanitizer";
+  const QImage tile = Pattern(512, 512);
+  const QImage photo = Pattern(4096, 3072);
+  // A lossless WebP holds a second picture only where its coding has transforms, which is
+  // reserved for whether or not it has.
+  const struct {
+    const char* what;
+    QByteArray bytes;
+    bool tight;
+  } cases[] = {
+      {"heic grid", MakeHeifGrid(tile, heif_compression_HEVC, 8, 6), true},
+      {"avif grid", MakeHeifGrid(tile, heif_compression_AV1, 8, 6), true},
+      {"webp lossy", FastWebp(photo, false), true},
+      {"webp lossless", FastWebp(photo, true), false},
+  };
+  for (const auto& c : cases) {
+    const vorlanta::imaging::Source source = vorlanta::imaging::Source::FromMemory(c.bytes);
+    ASSERT_EQ(source.Size(), QSize(4096, 3072)) << c.what;
+    const qint64 reserved = source.DecodeMemory();
+    // The first decode also gives the codec's threads their heaps, which later decodes reuse; what
+    // it freed goes back to the system, so that the second's rise is what it holds.
+    ASSERT_FALSE(source.Decode().IsNull()) << c.what;
+    malloc_trim(0);
+    vorlanta::imaging::Picture decoded;
+    const qint64 rise = PeakRise([&] { decoded = source.Decode(); });
+    ASSERT_FALSE(decoded.IsNull()) << c.what;
+    std::printf("%s: decode peak rise %lld MB, reserved %lld MB\n", c.what,
+                static_cast<long long>(rise / kMb), static_cast<long long>(reserved / kMb));
+    EXPECT_GE(reserved, rise) << c.what;
+    if (c.tight) EXPECT_LE(reserved, rise * 3 / 2 + 8 * kMb) << c.what;
   }
 }
 

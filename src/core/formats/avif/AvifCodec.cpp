@@ -95,13 +95,13 @@ int AvifDecodeBits(const QByteArray& bytes) {
   // dav1d's frame with its padding and the alpha plane, converted straight into the picture: the
   // peak besides the picture measured at 3.2 bytes a pixel for an 8-bit 4:2:0 48 Mpx photograph
   // (4.7 for a grid of 512-pixel tiles, whose decoders AvifDecodeHeld counts besides), taken as
-  // 4.5; 6.4 for 10-bit samples, taken as 9.
+  // 5; 6.4 for 10-bit samples, taken as 9.
   const Decoder decoder = Parsed(bytes, true);
   if (!decoder) {
     const std::optional<HeifPrimary> primary = ReadHeifPrimary(bytes);
-    return primary && primary->bits > 8 ? 72 : 36;
+    return primary && primary->bits > 8 ? 72 : 40;
   }
-  return decoder->image->depth > 8 ? 72 : 36;
+  return decoder->image->depth > 8 ? 72 : 40;
 }
 
 qint64 AvifDecodeHeld(const QByteArray& bytes) {

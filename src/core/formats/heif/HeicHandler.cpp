@@ -16,7 +16,7 @@ PictureType HeicHandler() {
   t.extensions = {".heic", ".heif"};
   t.decoder.sniff = IsHeicFile;
   t.decoder.measure = [](QIODevice& device) {
-    return MeasureFromBeginning(device, HeicSize, HeicDecodeBits, nullptr, HeicDecodesDeep);
+    return MeasureFromBeginning(device, HeicSize, HeicDecodeBits, HeicDecodeHeld, HeicDecodesDeep);
   };
   t.decoder.decode = [](const QByteArray& b, const DecodeOptions&, const Stop&) { return DecodeHeic(b); };
   t.decoder.orientation = HeicOrientation;

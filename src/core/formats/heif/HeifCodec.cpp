@@ -102,11 +102,20 @@ QSize HeicSize(const QByteArray& bytes) {
 
 int HeicDecodeBits(const QByteArray& bytes) {
   // libde265's frame, libheif's planes and its RGBA conversion, which is copied into the picture:
-  // the peak besides the picture measured at 4.0 bytes a pixel for 48 Mpx, 8-bit, one image or a
-  // grid of 512-pixel tiles (its decode alone, and through a conversion), taken as 5; 11.0 for
-  // 10-bit samples, taken as 13.
+  // the peak besides the picture measured at 4.0 bytes a pixel for one 8-bit 48 Mpx image (its
+  // decode alone, and through a conversion), taken as 5; a grid decodes tiles, 3.3 measured besides
+  // its decoders (HeicDecodeHeld), taken as 4; 11.0 for 10-bit samples, taken as 13.
   const std::optional<HeifPrimary> primary = ReadHeifPrimary(bytes);
-  return primary && primary->bits > 8 ? 104 : 40;
+  if (primary && primary->bits > 8) return 104;
+  return primary && primary->images > 1 ? 32 : 40;
+}
+
+qint64 HeicDecodeHeld(const QByteArray& bytes) {
+  // A grid's tiles are decoded by libheif's threads, each with a decoder of its own: about 35 MB,
+  // measured on grids of 48 and 192 tiles of 512 pixels, whatever the picture's size.
+  constexpr qint64 kGridDecoders = qint64(44) << 20;
+  const std::optional<HeifPrimary> primary = ReadHeifPrimary(bytes);
+  return primary && primary->images > 1 ? kGridDecoders : 0;
 }
 
 bool HeicDecodesDeep(const QByteArray& bytes) {

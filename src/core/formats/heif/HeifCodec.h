@@ -27,6 +27,8 @@ bool IsHeicFile(const QByteArray& bytes);
 QSize HeicSize(const QByteArray& bytes);
 // Bits a pixel that the decode holds besides the picture it returns.
 int HeicDecodeBits(const QByteArray& bytes);
+// What the decode holds besides, whatever the picture's size.
+qint64 HeicDecodeHeld(const QByteArray& bytes);
 // Whether its samples have more than 8 bits, which the decode keeps (a 16-bit picture).
 bool HeicDecodesDeep(const QByteArray& bytes);
 // The primary image; null on failure.

@@ -103,12 +103,12 @@ QSize WebpSize(const QByteArray& bytes) {
 int WebpDecodeBits(const QByteArray& bytes) {
   // An animation composites into a canvas of its own and keeps the one before for disposal. A still
   // decodes into the picture: a lossy one without alpha a few rows at a time (measured at 0.1
-  // bytes a pixel besides the picture for 48 Mpx), a lossless one (or a lossless alpha plane)
-  // through an ARGB picture of its own (3.9 measured; taken as 5).
+  // bytes a pixel besides the picture for 48 Mpx, taken as 1), a lossless one (or a lossless alpha
+  // plane) through an ARGB picture of its own where it has transforms (3.9 measured; taken as 5).
   const auto features = Features(bytes);
   if (!features) return 40;
   if (features->has_animation) return 64;
-  return features->format == 1 && !features->has_alpha ? 4 : 40;
+  return features->format == 1 && !features->has_alpha ? 8 : 40;
 }
 
 QImage DecodeWebp(const QByteArray& bytes) {
