@@ -10,12 +10,14 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "SecondDecoder.h"
 #include "formats/PictureTypes.h"
 #include "imaging/Source.h"
 #include "picture/Picture.h"
+#include "picture/Rows.h"
 
 namespace imaging = vorlanta::imaging;
 
@@ -47,18 +49,21 @@ struct TiffCase {
   Alpha alpha;
   bool bigEndian;
   bool tiled;
+  int rowsPerStrip = 5;
+  quint16 compression = COMPRESSION_LZW;
 };
 
 QString Describe(const TiffCase& c) {
   static const char* kinds[] = {"min-is-black", "min-is-white", "RGB", "palette", "CMYK", "YCbCr"};
   static const char* alphas[] = {"", " alpha", " unassociated alpha"};
   return QStringLiteral("%1 %2-bit%3%4%5%6")
-      .arg(kinds[int(c.kind)])
-      .arg(c.bits)
-      .arg(c.planar ? " planar" : "")
-      .arg(alphas[int(c.alpha)])
-      .arg(c.bigEndian ? " big-endian" : "")
-      .arg(c.tiled ? " tiled" : "");
+             .arg(kinds[int(c.kind)])
+             .arg(c.bits)
+             .arg(c.planar ? " planar" : "")
+             .arg(alphas[int(c.alpha)])
+             .arg(c.bigEndian ? " big-endian" : "")
+             .arg(c.tiled ? " tiled" : "") +
+         QStringLiteral(" %1 rows a strip, coding %2").arg(c.rowsPerStrip).arg(c.compression);
 }
 
 bool IsGrey(Kind kind) { return kind == Kind::MinIsBlack || kind == Kind::MinIsWhite; }
@@ -127,7 +132,8 @@ bool WriteTiff(const QString& path, const TiffCase& c) {
   TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
   TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, photometric[int(c.kind)]);
   TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, c.planar ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
-  TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+  TIFFSetField(tiff, TIFFTAG_COMPRESSION, c.compression);
+  if (c.compression != COMPRESSION_NONE) TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
   if (c.kind == Kind::YCbCr) TIFFSetField(tiff, TIFFTAG_YCBCRSUBSAMPLING, 1, 1);
   if (c.alpha != Alpha::None) {
     const quint16 extra = c.alpha == Alpha::Associated ? EXTRASAMPLE_ASSOCALPHA : EXTRASAMPLE_UNASSALPHA;
@@ -175,7 +181,7 @@ bool WriteTiff(const QString& path, const TiffCase& c) {
           ok = ok && TIFFWriteTile(tiff, buffer.data(), quint32(tx), quint32(ty), 0, quint16(plane)) > 0;
         }
   } else {
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 5);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, c.rowsPerStrip);
     for (int plane = 0; plane < planes; ++plane)
       for (int y = 0; y < kHeight; ++y) {
         std::vector<uchar> row = rowOf(y, plane);
@@ -204,10 +210,40 @@ int WorstDifference(const QImage& got, bool alpha, bool grey, QPoint* where) {
   return worst;
 }
 
+// The rows of a file whose header says it gives them are its whole decode's, pixel for pixel; the
+// 8-bit opaque layouts that the reader decodes itself all give them, any other none.
+void ExpectRowsAsWhole(const QByteArray& bytes, bool given, const QString& what) {
+  const imaging::PictureType& type = *imaging::TypeOf(imaging::Format::Tiff);
+  QBuffer device;
+  device.setData(bytes);
+  ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+  const std::optional<imaging::TypeHeader> header = type.decoder.measure(device);
+  ASSERT_TRUE(header) << qPrintable(what);
+  EXPECT_EQ(header->wholeOnly, !given) << qPrintable(what);
+  const std::unique_ptr<imaging::RowReader> rows = type.decoder.rows(bytes, 8, QRect(), {}, {});
+  EXPECT_EQ(rows != nullptr, given) << qPrintable(what);
+  if (!rows) return;
+  const QImage whole = type.decoder.decode(bytes, {}, {});
+  ASSERT_EQ(rows->Size(), whole.size()) << qPrintable(what);
+  ASSERT_EQ(rows->Format(), whole.format()) << qPrintable(what);
+  for (int y = 0; y < whole.height(); ++y) {
+    const uchar* line = rows->Row(y);
+    ASSERT_TRUE(line) << qPrintable(what) << " row " << y;
+    ASSERT_EQ(std::memcmp(line, whole.constScanLine(y), size_t(whole.width()) * 4), 0)
+        << qPrintable(what) << " row " << y;
+  }
+  EXPECT_TRUE(rows->Finish());
+  // Rows asked for past some are still right: a strip's coding runs from its top.
+  const std::unique_ptr<imaging::RowReader> skipping = type.decoder.rows(bytes, 8, QRect(), {}, {});
+  const uchar* last = skipping->Row(whole.height() - 1);
+  ASSERT_TRUE(last);
+  EXPECT_EQ(std::memcmp(last, whole.constScanLine(whole.height() - 1), size_t(whole.width()) * 4), 0);
+}
+
 }  // namespace
 
 // Every photometric that the program must read, in each layout: the decode gives the colours
-// written, never other pixels reported as a success.
+// written, never other pixels reported as a success; read as rows, the same pixels.
 TEST(ReaderVariants, TiffEveryPhotometricDepthAndLayout) {
   QTemporaryDir dir;
   std::vector<TiffCase> cases;
@@ -224,7 +260,15 @@ TEST(ReaderVariants, TiffEveryPhotometricDepthAndLayout) {
           }
   for (int bits : {8, 16})
     for (bool planar : {false, true})
-      cases.push_back({Kind::Rgb, bits, planar, Alpha::Associated, false, true});
+      for (Alpha alpha : {Alpha::None, Alpha::Associated})
+        cases.push_back({Kind::Rgb, bits, planar, alpha, false, true});
+  for (Kind kind : {Kind::MinIsWhite, Kind::Palette, Kind::Cmyk})
+    cases.push_back({kind, 8, false, Alpha::None, true, true});
+  // Strips of one row, of all rows, uncoded and deflated.
+  for (int rowsPerStrip : {1, kHeight})
+    for (quint16 coding : {quint16(COMPRESSION_NONE), quint16(COMPRESSION_ADOBE_DEFLATE)})
+      for (bool planar : {false, true})
+        cases.push_back({Kind::Rgb, 8, planar, Alpha::None, false, false, rowsPerStrip, coding});
 
   int failed = 0;
   for (const TiffCase& c : cases) {
@@ -238,6 +282,12 @@ TEST(ReaderVariants, TiffEveryPhotometricDepthAndLayout) {
       continue;
     }
     ASSERT_EQ(picture.Size(), QSize(kWidth, kHeight)) << qPrintable(what);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    // A palette's colours are 8-bit whatever its indices' depth.
+    ExpectRowsAsWhole(
+        file.readAll(),
+        (c.bits == 8 || c.kind == Kind::Palette) && c.alpha == Alpha::None && c.kind != Kind::YCbCr, what);
     QPoint where;
     // 16 to 8 bits and premultiplication round; YCbCr goes through a colour conversion.
     const int tolerance = c.kind == Kind::YCbCr ? 3 : 2;

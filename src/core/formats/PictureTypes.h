@@ -59,6 +59,7 @@ struct TypeHeader {
   // This file is decoded whole although its type's reader gives rows (Decoder::rows gives none
   // for it: a PNG with transparency or 16 bits a channel).
   bool wholeOnly = false;
+  qint64 rowsBytes = 0;  // what reading its rows holds besides the reader's rows (Decoder::rowsHeld)
 };
 
 // What a type's reader does; nullptr where it does not.

@@ -58,6 +58,7 @@ SourceHeader Measure(QIODevice& device) {
   header.region = measured->region && type->decoder.decodeRegion;
   header.deep = measured->deep;
   header.wholeOnly = measured->wholeOnly;
+  header.rowsBytes = measured->rowsBytes;
   if (!WithinLimit(header.size)) return header;
   header.kind = type->format;
   if (const auto orientation = type->decoder.orientation) header.orientation = orientation(device);
@@ -338,7 +339,8 @@ bool Source::GivesRows() const { return IsReadable() && Type()->decoder.rows && 
 // output and the reader's own rows of the output's width.
 qint64 Source::RowsMemoryAt(int eighths, int width, bool stored) const {
   if (!ReadsInRows() && !(stored && GivesRows())) return MemoryAt(eighths);
-  return header_.wholeBytes + qint64(qMax(SizeAt(eighths).width(), width)) * 4 * Type()->decoder.rowsHeld;
+  return header_.wholeBytes + header_.rowsBytes +
+         qint64(qMax(SizeAt(eighths).width(), width)) * 4 * Type()->decoder.rowsHeld;
 }
 
 PictureRows Source::RowsAt(int eighths, const QRect& region, bool stored) const {

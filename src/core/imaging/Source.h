@@ -27,10 +27,11 @@ struct SourceHeader {
   int orientation = 1;     // the file's EXIF orientation, 1 to 8
   bool deep = false;       // decoded at more than 8 bits a channel, and kept so
   bool wholeOnly = false;  // its type's rows are not given for it (TypeHeader)
+  qint64 rowsBytes = 0;    // what reading its rows holds besides the reader's rows
   bool operator==(const SourceHeader& o) const {
     return kind == o.kind && size == o.size && heldBits == o.heldBits && heldBytes == o.heldBytes &&
            wholeBytes == o.wholeBytes && region == o.region && orientation == o.orientation &&
-           deep == o.deep && wholeOnly == o.wholeOnly;
+           deep == o.deep && wholeOnly == o.wholeOnly && rowsBytes == o.rowsBytes;
   }
 };
 

@@ -11,6 +11,7 @@
 #include "picture/ExifFit.h"
 #include "picture/Metadata.h"
 #include "picture/Orientation.h"
+#include "picture/Rows.h"
 
 namespace vorlanta::imaging {
 
@@ -26,12 +27,26 @@ PictureType TiffHandler() {
     return StartsWith(b, "II*\0", 4) || StartsWith(b, "MM\0*", 4) || StartsWith(b, "II+\0", 4) ||
            StartsWith(b, "MM\0+", 4);
   };
-  t.decoder.measure = [](QIODevice& device) { return QtMeasure(device, "tiff"); };
+  t.decoder.measure = [](QIODevice& device) {
+    std::optional<TypeHeader> header = QtMeasure(device, "tiff");
+    const std::optional<TiffRowsLayout> rows = header ? MeasureTiffRows(device) : std::nullopt;
+    if (header) {
+      header->wholeOnly = !rows.has_value();
+      header->rowsBytes = rows ? rows->heldBytes : 0;
+    }
+    return header;
+  };
   // Samples that Qt's reader gets wrong (16-bit planes, CMYK, grey with alpha) take our own.
   t.decoder.decode = [](const QByteArray& b, const DecodeOptions& o, const Stop&) {
     if (std::optional<QImage> own = DecodeSampleTiff(b, o)) return *std::move(own);
     return QtDecode(b, "tiff");
   };
+  // Only at full scale and of the whole picture: there is no reduced decode nor a region of one.
+  t.decoder.rows = [](const QByteArray& b, int eighths, const QRect& region, const DecodeOptions& o,
+                      const Stop& stop) {
+    return eighths == 8 && region.isEmpty() ? TiffRowReader(b, o, stop) : nullptr;
+  };
+  t.decoder.rowsHeld = 2;  // the row of samples and the row of pixels
   t.decoder.orientation = TiffOrientation;
   t.decoder.meta = ReadMetadata;
   t.decoder.icc = TiffIccProfile;

@@ -1,7 +1,9 @@
 #include "formats/tiff/TiffReader.h"
 
+#include <QIODevice>
 #include <QRgba64>
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "picture/ColourProfile.h"
 #include "picture/Picture.h"
 #include "picture/PixelFormat.h"
+#include "picture/Rows.h"
 
 namespace vorlanta::imaging {
 namespace {
@@ -180,6 +183,11 @@ void Gather(const Layout& l, const std::vector<std::vector<uchar>>& planes, quin
 // are 8-bit.
 bool Deep(const Layout& l) { return l.bits == 16 && !l.transform && l.photometric != PHOTOMETRIC_PALETTE; }
 
+// Opaque pixels of 8-bit colours, whatever the options: what the rows are given for.
+bool GivesRows(const Layout& l) {
+  return l.alpha < 0 && (l.bits == 8 || l.photometric == PHOTOMETRIC_PALETTE);
+}
+
 // One pixel of 8-bit colours and its alpha (16-bit), as the working format keeps it: straight.
 QRgb Pixel(const Layout& l, int red, int green, int blue, quint32 alpha16) {
   const int a = To8(alpha16);
@@ -285,44 +293,141 @@ void CopyResolution(TIFF* tiff, QImage& image) {
   }
 }
 
-QImage Decode(TIFF* tiff, const Layout& l) {
-  if (qint64(l.width) * l.height > kMaxPixels) return {};
-  const QImage::Format format = Deep(l) ? (l.alpha >= 0 ? QImage::Format_RGBA64 : QImage::Format_RGBX64)
-                                        : (l.alpha >= 0 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-  QImage image = NewImage(QSize(int(l.width), int(l.height)), format);
-  if (image.isNull()) return {};
-  const int planeCount = l.planar == PLANARCONFIG_SEPARATE ? l.samples : 1;
-  std::vector<std::vector<uchar>> planes(static_cast<size_t>(planeCount));
-  std::vector<uchar> tile;
-  std::vector<quint16> colours;
-  std::vector<quint32> alpha;
-  for (quint32 y = 0; y < l.height; y += l.bandHeight) {
-    const quint32 rows = std::min(l.bandHeight, l.height - y);
-    for (int p = 0; p < planeCount; ++p)
-      if (!ReadBand(tiff, l, y, rows, quint16(p), planes[size_t(p)], tile)) return {};
-    for (quint32 r = 0; r < rows; ++r) {
-      uchar* out = image.scanLine(int(y + r));
-      if (l.transform)
-        ConvertRowThroughProfile(l, planes, r, reinterpret_cast<QRgb*>(out), colours, alpha);
-      else
-        ConvertRow(l, planes, r, out);
-    }
+// The first page's rows as they are read: a band of strips or tiles at a time, or, for strips of
+// samples side by side, one row at a time however tall the strips (libtiff decodes within a strip).
+class TiffRows final : public RowReader {
+ public:
+  enum class Reading { Bands, Scanlines };
+
+  ~TiffRows() override {
+    if (tiff_) TIFFClose(tiff_);
   }
-  CopyResolution(tiff, image);
+
+  // Whether the file is one of these (the reader is open then, or failed to lay out its rows).
+  bool Open(const QByteArray& bytes, const DecodeOptions& options, Reading reading, const Stop& stop) {
+    stream_.bytes = bytes;
+    stream_.mapped = true;
+    stop_ = stop;
+    tiff_ = OpenTiff(&stream_, "r");
+    if (!tiff_ || !ReadLayout(tiff_, l_, options)) return false;
+    scanlines_ = reading == Reading::Scanlines && !l_.tiled && l_.planar == PLANARCONFIG_CONTIG;
+    planes_.resize(l_.planar == PLANARCONFIG_SEPARATE ? l_.samples : 1);
+    const bool deep = Deep(l_);
+    format_ = deep ? (l_.alpha >= 0 ? QImage::Format_RGBA64 : QImage::Format_RGBX64)
+                   : (l_.alpha >= 0 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    valid_ = qint64(l_.width) * l_.height <= kMaxPixels;
+    if (valid_) {
+      try {
+        line_.resize(size_t(l_.width) * (deep ? 8 : 4));
+      } catch (const std::bad_alloc&) {
+        valid_ = false;
+      }
+    }
+    return true;
+  }
+  bool Valid() const { return valid_; }
+  bool GivesRows() const { return vorlanta::imaging::GivesRows(l_) && format_ == QImage::Format_RGB32; }
+  TIFF* Handle() const { return tiff_; }
+
+  QSize Size() const override { return QSize(int(l_.width), int(l_.height)); }
+  QImage::Format Format() const override { return format_; }
+
+  const uchar* Row(int y) override {
+    if (!valid_ || y < 0 || quint32(y) >= l_.height || stop_.Asked()) return nullptr;
+    quint32 r = 0;
+    if (scanlines_) {
+      if (planes_[0].empty()) planes_[0].resize(size_t(TIFFScanlineSize(tiff_)));
+      // Rows passed over are still decoded: a strip's coding runs from its top.
+      for (; next_ <= quint32(y); ++next_)
+        if (planes_[0].empty() || TIFFReadScanline(tiff_, planes_[0].data(), next_, 0) < 0) return Fail();
+    } else {
+      const quint32 top = quint32(y) / l_.bandHeight * l_.bandHeight;
+      if (top != bandTop_) {
+        const quint32 rows = std::min(l_.bandHeight, l_.height - top);
+        for (size_t p = 0; p < planes_.size(); ++p)
+          if (!ReadBand(tiff_, l_, top, rows, quint16(p), planes_[p], tile_)) return Fail();
+        bandTop_ = top;
+      }
+      r = quint32(y) - top;
+    }
+    if (l_.transform)
+      ConvertRowThroughProfile(l_, planes_, r, reinterpret_cast<QRgb*>(line_.data()), colours_, alpha_);
+    else
+      ConvertRow(l_, planes_, r, line_.data());
+    return line_.data();
+  }
+
+ private:
+  const uchar* Fail() {
+    valid_ = false;
+    return nullptr;
+  }
+
+  TiffStream stream_;
+  TIFF* tiff_ = nullptr;
+  Layout l_;
+  Stop stop_;
+  bool scanlines_ = false;
+  bool valid_ = false;
+  QImage::Format format_ = QImage::Format_Invalid;
+  std::vector<std::vector<uchar>> planes_;
+  std::vector<uchar> tile_;
+  std::vector<quint16> colours_;
+  std::vector<quint32> alpha_;
+  std::vector<uchar> line_;
+  quint32 next_ = 0;               // the next scanline
+  quint32 bandTop_ = quint32(-1);  // the band held
+};
+
+QImage DecodeAll(TiffRows& rows) {
+  if (!rows.Valid()) return {};
+  QImage image = NewImage(rows.Size(), rows.Format());
+  if (image.isNull()) return {};
+  const size_t rowBytes = size_t(image.width()) * size_t(image.depth() / 8);
+  for (int y = 0; y < image.height(); ++y) {
+    const uchar* line = rows.Row(y);
+    if (!line) return {};
+    std::memcpy(image.scanLine(y), line, rowBytes);
+  }
+  CopyResolution(rows.Handle(), image);
   return image;
 }
 
 }  // namespace
 
 std::optional<QImage> DecodeSampleTiff(const QByteArray& bytes, const DecodeOptions& options) {
-  TiffStream stream{bytes};
-  TIFF* tiff = OpenTiff(&stream, "rm");
+  TiffRows rows;
+  if (!rows.Open(bytes, options, TiffRows::Reading::Bands, Stop())) return std::nullopt;
+  return DecodeAll(rows);
+}
+
+std::unique_ptr<RowReader> TiffRowReader(const QByteArray& bytes, const DecodeOptions& options,
+                                         const Stop& stop) {
+  auto rows = std::make_unique<TiffRows>();
+  if (!rows->Open(bytes, options, TiffRows::Reading::Scanlines, stop) || !rows->Valid() || !rows->GivesRows())
+    return nullptr;
+  return rows;
+}
+
+std::optional<TiffRowsLayout> MeasureTiffRows(QIODevice& device) {
+  if (!device.seek(0)) return std::nullopt;
+  TIFF* tiff = OpenTiffDevice(&device);
   if (!tiff) return std::nullopt;
-  Layout layout;
-  std::optional<QImage> image;
-  if (ReadLayout(tiff, layout, options)) image = Decode(tiff, layout);
+  Layout l;
+  std::optional<TiffRowsLayout> measured;
+  if (ReadLayout(tiff, l, DecodeOptions()) && GivesRows(l)) {
+    TiffRowsLayout layout;
+    const qint64 rowBytes = qint64(l.width) * (l.planar == PLANARCONFIG_SEPARATE ? 1 : l.samples);
+    // Samples side by side in strips are read a row at a time (the reader's rows); tiles and planes
+    // a band at a time, with a tile beside it.
+    if (l.tiled || l.planar == PLANARCONFIG_SEPARATE)
+      layout.heldBytes =
+          rowBytes * (l.bits / 8) * l.bandHeight * (l.planar == PLANARCONFIG_SEPARATE ? l.samples : 1) +
+          (l.tiled ? qint64(TIFFTileSize(tiff)) : 0);
+    measured = layout;
+  }
   TIFFClose(tiff);
-  return image;
+  return measured;
 }
 
 QByteArray TiffIccProfile(const QByteArray& bytes) {

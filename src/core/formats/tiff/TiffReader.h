@@ -8,9 +8,13 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <memory>
 #include <optional>
 
 #include "picture/DecodeOptions.h"
+#include "picture/Stop.h"
+
+class QIODevice;
 
 namespace vorlanta::imaging {
 
@@ -18,6 +22,20 @@ namespace vorlanta::imaging {
 // CMYK goes through the file's profile where options apply profiles.
 std::optional<QImage> DecodeSampleTiff(const QByteArray& bytes,
                                        const DecodeOptions& options = DecodeOptions());
+
+class RowReader;
+
+// The rows of DecodeSampleTiff's picture as they are decoded, for a file whose samples are 8-bit and
+// opaque; null for any other. The reader keeps a copy of stop.
+std::unique_ptr<RowReader> TiffRowReader(const QByteArray& bytes, const DecodeOptions& options,
+                                         const Stop& stop);
+
+// For a file that TiffRowReader reads: what its reader holds besides a row of pixels. No value for
+// any other.
+struct TiffRowsLayout {
+  qint64 heldBytes = 0;
+};
+std::optional<TiffRowsLayout> MeasureTiffRows(QIODevice& device);
 
 // The first page's ICC profile tag; empty when there is none or it cannot be read.
 QByteArray TiffIccProfile(const QByteArray& bytes);

@@ -1,5 +1,6 @@
 #include "formats/tiff/TiffStream.h"
 
+#include <QIODevice>
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -35,8 +36,27 @@ toff_t Seek(thandle_t h, toff_t off, int whence) {
 
 int Close(thandle_t) { return 0; }
 toff_t Size(thandle_t h) { return toff_t(static_cast<TiffStream*>(h)->bytes.size()); }
-int Map(thandle_t, void**, toff_t*) { return 0; }
+int Map(thandle_t h, void** base, toff_t* size) {
+  auto* s = static_cast<TiffStream*>(h);
+  if (!s->mapped || s->bytes.isEmpty()) return 0;
+  *base = const_cast<char*>(s->bytes.constData());
+  *size = toff_t(s->bytes.size());
+  return 1;
+}
 void Unmap(thandle_t, void*, toff_t) {}
+
+tmsize_t ReadDevice(thandle_t h, void* buf, tmsize_t n) {
+  return tmsize_t(static_cast<QIODevice*>(h)->read(static_cast<char*>(buf), qint64(n)));
+}
+tmsize_t WriteDevice(thandle_t, void*, tmsize_t) { return -1; }
+toff_t SeekDevice(thandle_t h, toff_t off, int whence) {
+  auto* device = static_cast<QIODevice*>(h);
+  const qint64 base = whence == SEEK_CUR ? device->pos() : whence == SEEK_END ? device->size() : 0;
+  const qint64 to = base + qint64(off);
+  return to >= 0 && device->seek(to) ? toff_t(to) : toff_t(-1);
+}
+toff_t SizeDevice(thandle_t h) { return toff_t(static_cast<QIODevice*>(h)->size()); }
+int MapNone(thandle_t, void**, toff_t*) { return 0; }
 
 void QuietHandler(const char*, const char*, va_list) {}
 
@@ -60,6 +80,13 @@ TIFF* OpenTiff(TiffStream* stream, const char* mode) {
   TIFFSetWarningHandler(QuietHandler);
   TIFFSetErrorHandler(QuietHandler);
   return TIFFClientOpen("memory", mode, stream, Read, Write, Seek, Close, Size, Map, Unmap);
+}
+
+TIFF* OpenTiffDevice(QIODevice* device) {
+  TIFFSetWarningHandler(QuietHandler);
+  TIFFSetErrorHandler(QuietHandler);
+  return TIFFClientOpen("device", "rm", device, ReadDevice, WriteDevice, SeekDevice, Close, SizeDevice,
+                        MapNone, Unmap);
 }
 
 bool TiffReadsBack(const QByteArray& tiff) {
