@@ -105,8 +105,9 @@ class Source {
   // a draw whose smaller result is turned instead.
   Picture DecodeForQualityStored(QSizeF drawnSize) const;
   // The same pictures as Decode(atLeast), DecodeForQuality(drawnSize) and DecodeRegion(region), as
-  // rows that are decoded while they are read, for a route that reads them once: a JPEG's. Null
-  // for the others, and before ReadBytes: decode them whole.
+  // rows that are decoded while they are read, for a route that reads them once, where the type's
+  // reader gives them for the file (TypeHeader::rows); a region of a reader that reads none alone
+  // is the part of its rows. Null for the others, and before ReadBytes: decode them whole.
   // Whether the picture may come as rows; Rows* can still give none for it (a profile to apply
   // to the whole picture, found once the file is read).
   bool ReadsInRows() const;
