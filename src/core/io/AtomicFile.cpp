@@ -122,6 +122,19 @@ class TemporaryStream final : public ByteStream {
   }
   using ByteStream::Write;
 
+  bool Skip(qint64 size) override {
+    if (!Flush()) return false;
+    if (size < 0) {
+      errno = EINVAL;
+      return Keep(false);
+    }
+    // A named temporary grows with its marker moved past the gap; an unnamed one is cut longer.
+    const qint64 end = flushed_ + size;
+    if (!Keep(marker_.isEmpty() ? ::ftruncate(fd_, off_t(end)) == 0 : PlaceMarker(end))) return false;
+    flushed_ = end;
+    return true;
+  }
+
   bool Patch(qint64 at, const char* data, qint64 size) override {
     if (failed_) return false;
     if (at < 0 || size < 0 || at + size > Size()) {

@@ -19,6 +19,23 @@ bool ByteArrayStream::Write(const char* data, qint64 size) {
   return !failed_;
 }
 
+bool ByteArrayStream::Skip(qint64 size) {
+  if (failed_) return false;
+  if (size < 0) {
+    failed_ = true;
+    errno = EINVAL;
+    return false;
+  }
+  try {
+    bytes_.append(qsizetype(size), '\0');
+  } catch (const std::bad_alloc&) {
+    bytes_.clear();
+    failed_ = true;
+    errno = ENOMEM;
+  }
+  return !failed_;
+}
+
 bool ByteArrayStream::Patch(qint64 at, const char* data, qint64 size) {
   if (failed_) return false;
   if (at < 0 || size < 0 || at + size > bytes_.size()) {

@@ -14,6 +14,9 @@ class ByteStream {
   // nothing more, and the file it was to become is not made.
   virtual bool Write(const char* data, qint64 size) = 0;
   bool Write(const QByteArray& bytes) { return Write(bytes.constData(), bytes.size()); }
+  // Appends size zero bytes that Patch fills later (a layout whose parts come out of order, a
+  // bottom-up picture's rows): in a file they take no memory.
+  virtual bool Skip(qint64 size) = 0;
   // Overwrites bytes already written, from at (a header whose sizes are known only at the end);
   // at + size must not pass what was written. False as Write.
   virtual bool Patch(qint64 at, const char* data, qint64 size) = 0;
@@ -34,6 +37,7 @@ class ByteArrayStream final : public ByteStream {
  public:
   bool Write(const char* data, qint64 size) override;
   using ByteStream::Write;
+  bool Skip(qint64 size) override;
   bool Patch(qint64 at, const char* data, qint64 size) override;
   qint64 Size() const override { return bytes_.size(); }
   bool Failed() const override { return failed_; }

@@ -179,7 +179,11 @@ TEST(AtomicFile, StreamedContentIsOursWhileMadeAndWholeOnlyOnceComplete) {
       };
       const auto produce = [&](ByteStream& out) {
         for (qint64 at = 0; at < content.size(); at += 100000) {
-          if (!out.Write(content.constData() + at, qMin<qint64>(100000, content.size() - at))) return false;
+          const qint64 n = qMin<qint64>(100000, content.size() - at);
+          // Some parts come later than their place: skipped, then patched.
+          if (at % 700000 == 0 ? !out.Skip(n) || !out.Patch(at, content.constData() + at, n)
+                               : !out.Write(content.constData() + at, n))
+            return false;
           everyState();
         }
         return out.Patch(0, header.constData(), header.size()) && out.Size() == content.size();

@@ -114,6 +114,28 @@ TEST(SaveRows, AFileIsOnDiskBeforeItsLastRowIsRead) {
   EXPECT_TRUE(Leftovers(dir.path()).isEmpty());
 }
 
+// Every encoder that takes rows writes, through the held temporary file, the file it writes from
+// the whole picture: a picture of several bands of rows.
+TEST(SaveRows, EveryRowEncoderWritesTheWholePicturesFile) {
+  QTemporaryDir dir;
+  const QImage picture = test::Ramp(700, 900).convertToFormat(QImage::Format_RGB32);
+  RunContext run;
+  run.output = Sink::Into(Folder::Open(dir.path()));
+  for (const PictureType& type : PictureTypes()) {
+    if (!type.encodeRows || !Writes(type)) continue;
+    SCOPED_TRACE(type.name);
+    const QString whole = dir.filePath(QStringLiteral("whole") + OutputExtension(type));
+    const QString rowsPath = dir.filePath(QStringLiteral("rows") + OutputExtension(type));
+    ImageRows rows(picture);
+    ASSERT_EQ(Save(run, picture, whole, &type), SaveStatus::Ok);
+    ASSERT_EQ(SaveRows(run, rows, rowsPath, &type), SaveStatus::Ok);
+    EXPECT_EQ(testing::ReadBytes(rowsPath), testing::ReadBytes(whole));
+    const QImage back = Load(rowsPath).Pixels().convertToFormat(QImage::Format_RGB32);
+    if (type.format != Format::Jpeg) EXPECT_EQ(back, picture);  // lossless: every row in its place
+  }
+  EXPECT_TRUE(Leftovers(dir.path()).isEmpty());
+}
+
 TEST(Save, ReplacedFileKeepsItsPermissionsAndNewOnesFollowTheUmask) {
   QTemporaryDir dir;
   const QString kept = dir.filePath("kept.png");

@@ -9,9 +9,12 @@
 
 namespace vorlanta::imaging {
 
-QByteArray EncodeBmp(const QImage& image, QSizeF dpi = QSizeF(), const Stop& stop = Stop());
-// The same from opaque rows (RGB32), read as they are encoded; empty for other rows.
+class ByteStream;
 class RowReader;
-QByteArray EncodeBmp(RowReader& rows, QSizeF dpi = QSizeF(), const Stop& stop = Stop());
+
+// Into out as it is made; false on failure.
+bool EncodeBmp(const QImage& image, QSizeF dpi, const Stop& stop, ByteStream& out);
+// The same from opaque rows (RGB32), read as they are encoded; false for other rows.
+bool EncodeBmp(RowReader& rows, QSizeF dpi, const Stop& stop, ByteStream& out);
 
 }  // namespace vorlanta::imaging

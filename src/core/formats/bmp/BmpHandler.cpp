@@ -52,9 +52,9 @@ PictureType BmpHandler() {
   };
   t.mime = "image/bmp";
   t.encode = [](const QImage& image, const PhotoMeta& carried, const EncoderOptions&, const Stop& stop,
-                ByteStream& out) { return WriteEncoded(out, EncodeBmp(image, carried.dpi, stop)); };
+                ByteStream& out) { return EncodeBmp(image, carried.dpi, stop, out); };
   t.encodeRows = [](RowReader& rows, const PhotoMeta& carried, const EncoderOptions&, const Stop& stop,
-                    ByteStream& out) { return WriteEncoded(out, EncodeBmp(rows, carried.dpi, stop)); };
+                    ByteStream& out) { return EncodeBmp(rows, carried.dpi, stop, out); };
   t.conversionCaption = QT_TRANSLATE_NOOP("ConvertTab", "Bmp位图文件(*.bmp)");
   t.conversionIndex = 1;
   t.previewReader = true;
