@@ -210,10 +210,10 @@ int WorstDifference(const QImage& got, bool alpha, bool grey, QPoint* where) {
   return worst;
 }
 
-// The rows of a file whose header says it gives them are its whole decode's, pixel for pixel; the
-// 8-bit opaque layouts that the reader decodes itself all give them, any other none.
-void ExpectRowsAsWhole(const QByteArray& bytes, bool given, const QString& what) {
-  const imaging::PictureType& type = *imaging::TypeOf(imaging::Format::Tiff);
+// The rows of a file whose header says it gives them are its whole decode's, pixel for pixel, and
+// the files that must give them do.
+void ExpectRowsAsWhole(imaging::Format format, const QByteArray& bytes, bool given, const QString& what) {
+  const imaging::PictureType& type = *imaging::TypeOf(format);
   QBuffer device;
   device.setData(bytes);
   ASSERT_TRUE(device.open(QIODevice::ReadOnly));
@@ -286,7 +286,7 @@ TEST(ReaderVariants, TiffEveryPhotometricDepthAndLayout) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     // A palette's colours are 8-bit whatever its indices' depth.
     ExpectRowsAsWhole(
-        file.readAll(),
+        imaging::Format::Tiff, file.readAll(),
         (c.bits == 8 || c.kind == Kind::Palette) && c.alpha == Alpha::None && c.kind != Kind::YCbCr, what);
     QPoint where;
     // 16 to 8 bits and premultiplication round; YCbCr goes through a colour conversion.
@@ -344,7 +344,14 @@ QByteArray WriteBmp(const BmpCase& c, const std::vector<std::vector<quint32>>& r
   for (int y = 0; y < height; ++y) {
     const std::vector<quint32>& row = rows[size_t(c.topDown ? y : height - 1 - y)];
     const int start = out.size();
-    for (quint32 v : row) c.bits == 16 ? Put16(out, v) : Put32(out, v);
+    for (quint32 v : row) {
+      if (c.bits == 16)
+        Put16(out, v);
+      else if (c.bits == 24)
+        out.append(char(v & 0xff)).append(char((v >> 8) & 0xff)).append(char((v >> 16) & 0xff));
+      else
+        Put32(out, v);
+    }
     out.append(stride - (out.size() - start), '\0');
   }
   return out;
@@ -432,6 +439,43 @@ TEST(ReaderVariants, BmpBitFieldsReachTheFullRange) {
 
 // A BMP may store its rows top-down (a negative height), in any bit depth: it loads at its size,
 // rows in order. Qt's reader measured such files with a negative height, so they were refused.
+// Opaque BMPs of plain colours and of bit fields give rows, the pixels of their decode (Qt's
+// reader for plain ones); any with an alpha mask is decoded whole.
+TEST(ReaderVariants, BmpRowsAreTheirDecode) {
+  struct RowsCase {
+    BmpCase file;
+    bool rows;
+  };
+  const RowsCase cases[] = {
+      {{"24-bit", 24, 0, 40, {0, 0, 0, 0}, false}, true},
+      {{"24-bit top-down", 24, 0, 40, {0, 0, 0, 0}, true}, true},
+      {{"24-bit V5 header", 24, 0, 124, {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000}, false}, true},
+      {{"32-bit", 32, 0, 40, {0, 0, 0, 0}, false}, true},
+      {{"32-bit V4 header, no alpha", 32, 0, 108, {0x000000FF, 0x0000FF00, 0x00FF0000, 0}, true}, true},
+      {{"32-bit V4 header, alpha mask", 32, 0, 108, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}, false},
+       false},
+      {{"RGB565", 16, 3, 40, {0xF800, 0x07E0, 0x001F, 0}, false}, true},
+      {{"X1R5G5B5 (no fields)", 16, 0, 40, {0x7C00, 0x03E0, 0x001F, 0}, true}, true},
+      {{"A1R5G5B5 (alpha bit fields)", 16, 6, 40, {0x7C00, 0x03E0, 0x001F, 0x8000}, false}, false},
+      {{"A2R10G10B10", 32, 3, 108, {0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000}, false}, false},
+      {{"X8R8G8B8 (fields: Qt's reader)", 32, 3, 40, {0x00FF0000, 0x0000FF00, 0x000000FF, 0}, false}, false},
+  };
+  for (const RowsCase& c : cases) {
+    std::vector<std::vector<quint32>> rows;
+    for (int y = 0; y < 3; ++y) {
+      rows.emplace_back();
+      for (int x = 0; x < 5; ++x)
+        rows.back().push_back(quint32(0x9D000000u + 0x10305 * (x + 7 * y) + 0x3100 * y));
+    }
+    const QByteArray bytes = WriteBmp(c.file, rows);
+    ASSERT_FALSE(imaging::Source::FromMemory(bytes).Decode().IsNull()) << c.file.name;
+    ExpectRowsAsWhole(imaging::Format::Bmp, bytes, c.rows, QString::fromLatin1(c.file.name));
+    // Cut short: no rows, as no decode.
+    EXPECT_FALSE(imaging::TypeOf(imaging::Format::Bmp)->decoder.rows(bytes.chopped(2), 8, QRect(), {}, {}))
+        << c.file.name;
+  }
+}
+
 TEST(ReaderVariants, BmpStoredTopDown) {
   for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_Indexed8}) {
     QImage source(7, 5, QImage::Format_RGB32);

@@ -10,6 +10,7 @@
 #include "formats/bmp/BmpReader.h"
 #include "formats/qt/QtDecoder.h"
 #include "picture/Resolution.h"
+#include "picture/Rows.h"
 
 namespace vorlanta::imaging {
 
@@ -20,8 +21,10 @@ namespace {
 // Qt reports a top-down BMP's height as negative; the header's rows are the size.
 std::optional<TypeHeader> Measure(QIODevice& device) {
   TypeHeader header;
-  header.size = BmpSize(device.read(4096));
+  const QByteArray beginning = device.read(4096);
+  header.size = BmpSize(beginning);
   header.heldBits = 32;
+  header.wholeOnly = !BmpGivesRows(beginning);
   return header;
 }
 
@@ -50,6 +53,12 @@ PictureType BmpHandler() {
     if (std::optional<QImage> own = DecodeBitFieldBmp(b)) return *std::move(own);
     return QtDecode(b, "bmp");
   };
+  t.decoder.rows = [](const QByteArray& b, int eighths, const QRect& region, const DecodeOptions&,
+                      const Stop&) -> std::unique_ptr<RowReader> {
+    // Read from the file's bytes in place: a row costs its own width only.
+    return eighths == 8 && region.isEmpty() ? BmpRowReader(b) : nullptr;
+  };
+  t.decoder.rowsHeld = 1;
   t.mime = "image/bmp";
   t.encode = [](const QImage& image, const PhotoMeta& carried, const EncoderOptions&, const Stop& stop,
                 ByteStream& out) { return EncodeBmp(image, carried.dpi, stop, out); };

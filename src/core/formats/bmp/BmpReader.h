@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <memory>
 #include <optional>
 
 namespace vorlanta::imaging {
@@ -16,5 +17,13 @@ QSize BmpSize(const QByteArray& bytes);
 
 // No value when the file is not one of these; a null image when it is but cannot be decoded.
 std::optional<QImage> DecodeBitFieldBmp(const QByteArray& bytes);
+
+class RowReader;
+
+// Whether a file whose header (its first bytes) this is gives its rows to BmpRowReader: opaque
+// pictures of plain 24 or 32-bit colours, or of bit fields read here.
+bool BmpGivesRows(const QByteArray& header);
+// The rows of such a file, the pixels of its decode; null for any other, and for one cut short.
+std::unique_ptr<RowReader> BmpRowReader(const QByteArray& bytes);
 
 }  // namespace vorlanta::imaging
