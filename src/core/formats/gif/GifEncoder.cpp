@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "io/ByteStream.h"
 #include "picture/PixelFormat.h"
 #include "picture/Stop.h"
 
@@ -17,9 +18,10 @@ namespace {
 constexpr int kQuantizerSpeed = 8;
 constexpr int kMaxGifSide = 65535;
 
-int WriteToBuffer(GifFileType* gif, const GifByteType* data, int length) {
-  static_cast<QByteArray*>(gif->UserData)->append(reinterpret_cast<const char*>(data), length);
-  return length;
+// giflib hands its bytes on as it makes them; a failed write ends the file.
+int WriteToStream(GifFileType* gif, const GifByteType* data, int length) {
+  return static_cast<ByteStream*>(gif->UserData)->Write(reinterpret_cast<const char*>(data), length) ? length
+                                                                                                     : 0;
 }
 
 struct Quantized {
@@ -129,18 +131,17 @@ bool Quantize(const QImage& image, const Stop& stop, Quantized* out) {
 
 }  // namespace
 
-QByteArray EncodeGif(const QImage& image, const Stop& stop) {
-  if (image.isNull() || image.width() > kMaxGifSide || image.height() > kMaxGifSide) return {};
+bool EncodeGif(const QImage& image, const Stop& stop, ByteStream& out) {
+  if (image.isNull() || image.width() > kMaxGifSide || image.height() > kMaxGifSide) return false;
   Quantized q;
-  if (!Quantize(image, stop, &q)) return {};
+  if (!Quantize(image, stop, &q)) return false;
   int bits = 1;
   while ((1 << bits) < int(q.colors.size())) ++bits;  // GIF palettes have 2^n entries
   q.colors.resize(size_t(1) << bits, GifColorType{0, 0, 0});
 
-  QByteArray bytes;
   int error = 0;
-  GifFileType* gif = EGifOpen(&bytes, WriteToBuffer, &error);
-  if (!gif) return {};
+  GifFileType* gif = EGifOpen(&out, WriteToStream, &error);
+  if (!gif) return false;
   ColorMapObject* map = GifMakeMapObject(int(q.colors.size()), q.colors.data());
   bool ok = map != nullptr;
   if (ok) {
@@ -159,7 +160,7 @@ QByteArray EncodeGif(const QImage& image, const Stop& stop) {
          EGifPutLine(gif, q.indices.data() + size_t(y) * size_t(image.width()), image.width()) == GIF_OK;
   if (EGifCloseFile(gif, &error) != GIF_OK) ok = false;
   GifFreeMapObject(map);
-  return ok ? bytes : QByteArray();
+  return ok && !out.Failed();
 }
 
 }  // namespace vorlanta::imaging

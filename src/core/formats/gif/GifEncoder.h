@@ -8,7 +8,10 @@
 
 namespace vorlanta::imaging {
 
-// One frame; pixels less than half opaque become the transparent palette entry. Empty on failure.
-QByteArray EncodeGif(const QImage& image, const Stop& stop = Stop());
+class ByteStream;
+
+// One frame, into out as giflib makes it; pixels less than half opaque become the transparent
+// palette entry. False on failure.
+bool EncodeGif(const QImage& image, const Stop& stop, ByteStream& out);
 
 }  // namespace vorlanta::imaging

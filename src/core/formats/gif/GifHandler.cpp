@@ -43,7 +43,7 @@ PictureType GifHandler() {
   };
   t.mime = "image/gif";
   t.encode = [](const QImage& image, const PhotoMeta&, const EncoderOptions&, const Stop& stop,
-                ByteStream& out) { return WriteEncoded(out, EncodeGif(image, stop)); };
+                ByteStream& out) { return EncodeGif(image, stop, out); };
   t.conversionCaption = QT_TRANSLATE_NOOP("ConvertTab", "GIF格式文件(*.gif)");
   t.conversionIndex = 2;
   t.alpha = true;
