@@ -97,6 +97,23 @@ class SrgbRows : public RowReader {
   int last_ = -1;
 };
 
+// The rows of a part of another reader's picture, for a reader that reads no part alone.
+class PartRows : public RowReader {
+ public:
+  PartRows(std::unique_ptr<RowReader> in, const QRect& part) : in_(std::move(in)), part_(part) {}
+  QSize Size() const override { return part_.size(); }
+  QImage::Format Format() const override { return in_->Format(); }
+  bool Finish() override { return in_->Finish(); }
+  const uchar* Row(int y) override {
+    const uchar* line = in_->Row(part_.top() + y);
+    return line ? line + size_t(part_.left()) * 4 : nullptr;
+  }
+
+ private:
+  std::unique_ptr<RowReader> in_;
+  const QRect part_;
+};
+
 qint64 Area(QSize size) { return qint64(qMax(size.width(), 0)) * qMax(size.height(), 0); }
 
 }  // namespace
@@ -373,8 +390,16 @@ PictureRows Source::RowsForQualityStored(QSizeF drawnSize) const {
   return RowsAt(ReductionForQuality(drawnSize), QRect(), true);
 }
 PictureRows Source::RowsOfRegion(const QRect& region) const {
-  if (region.isEmpty() || !header_.region) return {};
-  return RowsAt(8, region);
+  if (region.isEmpty()) return {};
+  if (header_.region) return RowsAt(8, region);
+  // A reader that reads no part alone: the part of each of its rows.
+  if (!QRect(QPoint(0, 0), header_.size).contains(region)) return {};
+  PictureRows rows = RowsAt(8, QRect());
+  if (rows.IsNull()) return rows;
+  rows.rows = std::make_unique<PartRows>(std::move(rows.rows), region);
+  rows.size = region.size();
+  rows.extent = QRectF(QPointF(0, 0), QSizeF(region.size()));
+  return rows;
 }
 
 qint64 Source::RowsMemory(QSize atLeast) const { return RowsMemoryAt(ReductionFor(atLeast), 0); }
@@ -385,7 +410,7 @@ qint64 Source::RowsForQualityStoredMemory(QSizeF drawnSize) const {
   return RowsMemoryAt(ReductionForQuality(drawnSize), 0, true);
 }
 qint64 Source::RowsOfRegionMemory(const QRect& region) const {
-  if (!ReadsInRows() || !header_.region) return MemoryAt(8);
+  if (!ReadsInRows()) return MemoryAt(8);
   return RowsMemoryAt(8, region.width());
 }
 

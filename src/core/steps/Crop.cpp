@@ -34,7 +34,7 @@ QSize Crop::Makes(const imaging::Source& source) const {
 
 bool Crop::GivesRows(const imaging::Source& source) const {
   const std::optional<QRect> part = CropRect(source.Size(), margins_);
-  return part && source.ReadsInRows() && source.RegionMemory(*part) > 0;
+  return part && source.ReadsInRows();
 }
 
 Hold Crop::Holds(const imaging::Source& source, bool rows) const {
@@ -58,7 +58,7 @@ Flow Crop::Run(const imaging::Source& source, bool rows) const {
     flow.rows = std::move(read.rows);
     if (flow.IsRows()) return flow;
   }
-  if (rows || source.RegionMemory(*part) > 0) {
+  if (source.RegionMemory(*part) > 0) {
     flow.picture = source.DecodeRegion(*part);
     return flow;
   }
