@@ -200,6 +200,23 @@ TEST_F(ChainTest, PictureMarkReservesTheWatermarkFigure) {
   }
 }
 
+// A crop of a picture whose reader reads no part alone is cut from its rows, each pixel in place.
+TEST_F(ChainTest, ACropIsCutFromTheRowsOfEveryReaderThatGivesThem) {
+  QImage picture(64, 48, QImage::Format_RGB32);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) picture.setPixel(x, y, qRgb(x * 4, y * 5, (x * 7 + y * 3) & 255));
+  const Margins margins{5, 7, 11, 3};
+  const QRect part(5, 7, 48, 38);
+  for (const char* name : {"a.bmp", "a.tif", "a.png"}) {
+    const QString source = Write(picture, Path(QString::fromLatin1(name)));
+    const QString output = Path(QStringLiteral("%1_out.bmp").arg(name));
+    Chain chain(std::make_unique<Crop>(margins), Encode(output, Type(output)));
+    EXPECT_TRUE(RunsInRows(chain, OpenFor(run_, source, output))) << name;
+    ASSERT_TRUE(RunChain(run_, OpenFor(run_, source, output), chain)) << name;
+    EXPECT_EQ(QImage(output).convertToFormat(QImage::Format_RGB32), picture.copy(part)) << name;
+  }
+}
+
 TEST_F(ChainTest, RunsRowsAndWholePicturesToTheOutput) {
   for (const char* name : {"a.jpg", "a.png"}) {
     const QString source = Picture(name, {64, 48});
