@@ -129,10 +129,6 @@ Jobs:
         <translation>Keep the stored orientation: do not turn pictures by their EXIF orientation tag.</translation>
     </message>
     <message>
-        <source>JPEG 输出文件的质量，1-100（默认：75）。</source>
-        <translation>Quality of JPEG outputs, 1-100 (default: 75).</translation>
-    </message>
-    <message>
         <source>显示版本。</source>
         <translation>Show the version.</translation>
     </message>
@@ -223,6 +219,14 @@ Jobs:
     <message>
         <source>输出文件的修改时间与源文件相同。</source>
         <translation>Give each output the modification time of its source.</translation>
+    </message>
+    <message>
+        <source>JPEG、WebP、AVIF 与 HEIC 输出文件的质量，1-100（默认：JPEG 为 75，其余为各自编码器的默认值）。</source>
+        <translation>Quality of JPEG, WebP, AVIF and HEIC outputs, 1-100 (default: 75 for JPEG, each encoder&apos;s own for the others).</translation>
+    </message>
+    <message>
+        <source>WebP 与 AVIF 输出文件无损压缩，每个像素都不变（--quality 对它们不起作用）。</source>
+        <translation>Compress WebP and AVIF outputs losslessly, every pixel unchanged (--quality does not apply to them).</translation>
     </message>
 </context>
 <context>
@@ -456,6 +460,10 @@ Jobs:
     <message>
         <source>不能新建输出目录</source>
         <translation>Cannot create the output folder</translation>
+    </message>
+    <message>
+        <source>输出文件超出限定的字节数，未写入</source>
+        <translation>The output would exceed the byte limit; not written</translation>
     </message>
 </context>
 <context>

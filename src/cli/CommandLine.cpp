@@ -129,8 +129,14 @@ CommandLine::CommandLine(const QString& job, const QString& description, const Q
                                                "字节副本（转换为同一类型、尺寸不变或跳过的图片）与源文件逐字"
                                                "节相同，即使给出了 --strip-metadata 或 --strip-gps。")),
       quality_(QStringList{QStringLiteral("q"), QStringLiteral("quality")},
-               QCoreApplication::translate("CommandLine", "JPEG 输出文件的质量，1-100（默认：75）。"),
+               QCoreApplication::translate("CommandLine",
+                                           "JPEG、WebP、AVIF 与 HEIC 输出文件的质量，1-100（默认：JPEG 为 "
+                                           "75，其余为各自编码器的默认值）。"),
                QStringLiteral("Q"), QString::number(imaging::PhotoPolicy().jpegQuality)),
+      lossless_(
+          QStringLiteral("lossless"),
+          QCoreApplication::translate(
+              "CommandLine", "WebP 与 AVIF 输出文件无损压缩，每个像素都不变（--quality 对它们不起作用）。")),
       skipExisting_(QStringLiteral("skip-existing"),
                     QCoreApplication::translate("CommandLine",
                                                 "已存在的输出文件不动，也不询问，算作完成（结果为 exists）；"
@@ -151,7 +157,7 @@ CommandLine::CommandLine(const QString& job, const QString& description, const Q
   parser_.addOptions({types_, subfolders_});
   if (outputs_ == Outputs::NewFiles)
     parser_.addOptions({out_, createOutput_, affix_, prefix_, overwrite_, keepOrientation_, stripMetadata_,
-                        stripGps_, plainCopies_, quality_});
+                        stripGps_, plainCopies_, quality_, lossless_});
   parser_.addOptions({skipExisting_, dryRun_, keepDates_});
   parser_.addOptions({threads_, json_, filesFrom_, null_, base_, shard_, version_, help_});
   parser_.addPositionalArgument(
@@ -243,6 +249,9 @@ std::optional<int> CommandLine::Parse(const QStringList& arguments) {
     photo.jpegQuality = parser_.value(quality_).toInt(&ok);
     if (!ok || photo.jpegQuality < 1 || photo.jpegQuality > 100)
       return UsageError(QCoreApplication::translate("CommandLine", "--quality 须为 1 到 100 之间的数"));
+    // Given, the quality reaches every lossy type; without it each keeps its own default.
+    if (parser_.isSet(quality_)) photo.quality = photo.jpegQuality;
+    photo.lossless = parser_.isSet(lossless_);
   }
 
   options_.skipExisting = parser_.isSet(skipExisting_);

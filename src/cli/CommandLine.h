@@ -74,6 +74,7 @@ class CommandLine {
   QCommandLineOption stripGps_;
   QCommandLineOption plainCopies_;
   QCommandLineOption quality_;
+  QCommandLineOption lossless_;
   QCommandLineOption skipExisting_;
   QCommandLineOption dryRun_;
   QCommandLineOption keepDates_;

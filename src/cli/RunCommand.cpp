@@ -53,6 +53,7 @@ int RunRecipeCommand(const QStringList& arguments) {
   if (parser.isSet(QStringLiteral("strip-metadata"))) recipe->keepMetadata = false;
   if (parser.isSet(QStringLiteral("strip-gps"))) recipe->stripGps = true;
   if (parser.isSet(QStringLiteral("quality"))) recipe->output.quality = command.Options().photo.jpegQuality;
+  if (parser.isSet(QStringLiteral("lossless"))) recipe->output.lossless = true;
 
   recipes::RecipeValues values{*recipe, {}};
   command.FillOutput(values.output, recipes::RecipeValues::Field::OutputFolder);

@@ -50,4 +50,16 @@ inline QByteArray MakeAvif(const QImage& pixels, const AvifOptions& options = {}
   return bytes;
 }
 
+// The bits a sample of the coded picture, as libavif reads them; 0 when it cannot.
+inline int AvifCodedBits(const QByteArray& bytes) {
+  avifDecoder* decoder = avifDecoderCreate();
+  int bits = 0;
+  if (avifDecoderSetIOMemory(decoder, reinterpret_cast<const uint8_t*>(bytes.constData()),
+                             size_t(bytes.size())) == AVIF_RESULT_OK &&
+      avifDecoderParse(decoder) == AVIF_RESULT_OK)
+    bits = int(decoder->image->depth);
+  avifDecoderDestroy(decoder);
+  return bits;
+}
+
 }  // namespace vorlanta::testing

@@ -142,3 +142,11 @@ bool HasExtension(const QString& path, const std::vector<const char*>& extension
 }
 
 }  // namespace vorlanta::imaging
+
+namespace vorlanta::imaging {
+
+bool WritesDepth(const PictureType& type, int depth) {
+  return depth == 8 || std::find(type.depths.begin(), type.depths.end(), depth) != type.depths.end();
+}
+
+}  // namespace vorlanta::imaging

@@ -172,7 +172,17 @@ struct PictureType {
   // A copy of a file with the run's metadata choices made on its own bytes (CopyEdit.h); null
   // where the file's layout cannot be edited so. nullptr: its copies are written instead.
   QByteArray (*editCopy)(const QByteArray& file, const CopyEdit& edit) = nullptr;
+  // Its encoder takes a quality (EncoderOptions: jpegQuality for JPEG, quality for the others),
+  // and can keep every pixel exactly (EncoderOptions::lossless).
+  bool quality = false;
+  bool lossless = false;
+  // The depths besides 8 bits a channel that it writes (EncoderOptions::depth); the first is the
+  // one a deep picture gets by default.
+  std::vector<int> depths;
 };
+
+// Whether the type's encoder writes depth bits a channel (8 for every type).
+bool WritesDepth(const PictureType& type, int depth);
 
 // The type a retry through a plain bitmap goes through; nullptr when none is written.
 const PictureType* PlainBitmapType();

@@ -24,6 +24,10 @@ struct RunContext {
   void SetPolicy(const PhotoPolicy& policy) {
     photo = policy;
     encoder.jpegQuality = policy.jpegQuality;
+    encoder.quality = policy.quality;
+    encoder.lossless = policy.lossless;
+    encoder.maxBytes = policy.maxBytes;
+    encoder.depth = policy.depth;
   }
 
   PhotoPolicy photo;       // orientation, metadata, GPS, copies

@@ -18,13 +18,15 @@ namespace vorlanta::imaging {
 // Each call takes the output's type, resolved once by its caller (TypeOfName of the output's
 // name): nullptr, or a type that is not written here (see Writes), has no encoder.
 
-enum class SaveStatus { Ok, NoEncoder, InvalidImage, WriteFailed };
+enum class SaveStatus { Ok, NoEncoder, InvalidImage, WriteFailed, OverMaxBytes };
 
-// The file content that Save would write; empty without an encoder, for a null image or when the
-// encoder fails.
+// The file content that Save would write; empty without an encoder, for a null image, when the
+// encoder fails or when no quality makes it fit options.maxBytes (overMaxBytes, when given, then
+// says so).
 // The encoder asks stop between rows or stages, and gives up (empty) when it says so.
 QByteArray Encode(const QImage& image, const PictureType* type, const PhotoMeta& carried = {},
-                  const EncoderOptions& options = EncoderOptions(), const Stop& stop = Stop());
+                  const EncoderOptions& options = EncoderOptions(), const Stop& stop = Stop(),
+                  bool* overMaxBytes = nullptr);
 
 // Encodes with the run's encoder options, its stop asked, and puts the bytes into the run's sink:
 // a file replaces the target atomically (see AtomicFile.h): the new file is renamed over the
@@ -42,8 +44,10 @@ qint64 EncoderMemory(const PictureType* type, QSize size);
 // The bytes a pixel of the type's file may take at most (PictureType::encodedBytes); 3 without a type.
 int EncodedBytes(const PictureType* type);
 
-// Whether the type's encoder writes rows of that layout as they are read (SaveRows).
-bool EncodesRows(const PictureType* type, QImage::Format rows);
+// Whether the type's encoder writes rows of that layout as they are read (SaveRows): not under
+// options that need the whole picture (a byte limit, a deep depth).
+bool EncodesRows(const PictureType* type, QImage::Format rows,
+                 const EncoderOptions& options = EncoderOptions());
 // Save for a picture given as rows, which the encoder reads as it writes; only where EncodesRows.
 // Rows that fail (a damaged source) give InvalidImage, and nothing is written.
 SaveStatus SaveRows(const RunContext& run, RowReader& rows, const QString& path, const PictureType* type,

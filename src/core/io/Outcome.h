@@ -21,6 +21,7 @@ enum class Failure {
   TooSmall,         // the size worked out for the result holds no pixel (1x1 at 50 %)
   IsSource,         // the output is another source picture of the run: never replaced by it
   WrittenByRun,     // an earlier picture of the run wrote that output: never replaced by a later one
+  OverMaxBytes,     // the output would take more bytes than the run allows, at any quality it has
 };
 
 class Outcome {

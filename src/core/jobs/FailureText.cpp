@@ -43,6 +43,8 @@ QString FailureText(const imaging::Outcome& outcome) {
       return QCoreApplication::translate("FailureText", "输出文件是本次处理的源图片，未覆盖");
     case Failure::WrittenByRun:
       return QCoreApplication::translate("FailureText", "输出文件已由本次处理的另一张图片写入，未覆盖");
+    case Failure::OverMaxBytes:
+      return QCoreApplication::translate("FailureText", "输出文件超出限定的字节数，未写入");
   }
   return QString();
 }
@@ -80,6 +82,8 @@ QString FailureCode(imaging::Failure cause) {
       return QStringLiteral("output-is-source");
     case Failure::WrittenByRun:
       return QStringLiteral("output-written-by-run");
+    case Failure::OverMaxBytes:
+      return QStringLiteral("over-max-bytes");
   }
   return QString();
 }

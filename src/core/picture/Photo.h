@@ -18,12 +18,19 @@ struct PhotoPolicy {
   // itself, whatever the run strips; otherwise what is stripped is taken out of their bytes too.
   bool plainCopies = false;
   int jpegQuality = 75;  // 1 to 100
+  // The other encoders' choices (EncoderOptions): WebP's, AVIF's and HEIC's quality (0: their
+  // defaults), lossless, a byte limit and a depth.
+  int quality = 0;
+  bool lossless = false;
+  qint64 maxBytes = 0;
+  int depth = 0;
   // Pixels turned into sRGB through the file's profile, which no output then carries, whatever
   // metadata is kept (a recipe's colour step).
   bool toSrgb = false;
   bool operator==(const PhotoPolicy& o) const {
     return applyOrientation == o.applyOrientation && keepMetadata == o.keepMetadata &&
            stripGps == o.stripGps && plainCopies == o.plainCopies && jpegQuality == o.jpegQuality &&
+           quality == o.quality && lossless == o.lossless && maxBytes == o.maxBytes && depth == o.depth &&
            toSrgb == o.toSrgb;
   }
   // Whether a file's profile is looked at: to carry it or to apply it.

@@ -341,7 +341,10 @@ imaging::Outcome RenderRecipe(const imaging::RunContext& run, const Recipe& reci
 jobs::RunOptions WithRecipeChoices(const Recipe& recipe, jobs::RunOptions options) {
   if (recipe.keepMetadata) options.photo.keepMetadata = *recipe.keepMetadata;
   if (recipe.stripGps) options.photo.stripGps = *recipe.stripGps;
-  if (recipe.output.quality) options.photo.jpegQuality = *recipe.output.quality;
+  if (recipe.output.quality) options.photo.jpegQuality = options.photo.quality = *recipe.output.quality;
+  if (recipe.output.lossless) options.photo.lossless = true;
+  if (recipe.output.maxBytes) options.photo.maxBytes = *recipe.output.maxBytes;
+  if (recipe.output.depth) options.photo.depth = *recipe.output.depth;
   options.keepDates = options.keepDates || recipe.keepDates;
   for (const RecipeStep& step : recipe.steps) {
     if (const ColourStep* colour = std::get_if<ColourStep>(&step)) options.photo.toSrgb = colour->toSrgb;

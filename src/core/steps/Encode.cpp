@@ -42,6 +42,8 @@ imaging::Outcome Saved(const imaging::RunContext& run, QSize made, const Write& 
       return imaging::Outcome::Failed(imaging::Failure::UnsupportedType);
     case imaging::SaveStatus::InvalidImage:
       return from ? Unreadable(*from) : imaging::Outcome::Failed(imaging::Failure::NotAPicture);
+    case imaging::SaveStatus::OverMaxBytes:
+      return imaging::Outcome::Failed(imaging::Failure::OverMaxBytes);
     case imaging::SaveStatus::WriteFailed:
       break;
   }
@@ -79,7 +81,9 @@ imaging::Outcome SavePicture(const imaging::RunContext& run, const QImage& pictu
   return Saved(run, picture, output, type, nullptr, sourceMeta);
 }
 
-bool Encode::TakesRows() const { return imaging::EncodesRows(type_, QImage::Format_RGB32); }
+bool Encode::TakesRows(const imaging::EncoderOptions& options) const {
+  return imaging::EncodesRows(type_, QImage::Format_RGB32, options);
+}
 
 Hold Encode::Holds(QSize made, bool rows, bool deep) const {
   if (rows) {
@@ -97,7 +101,8 @@ imaging::Outcome Encode::Save(const imaging::RunContext& run, const QImage& pict
   };
   const imaging::Outcome saved = save(picture);
   if (saved || picture.isNull() || !throughBitmap_) return saved;
-  const QByteArray bitmap = imaging::Encode(picture, imaging::PlainBitmapType(), {}, run.encoder, run.stop);
+  const QByteArray bitmap =
+      imaging::Encode(picture, imaging::PlainBitmapType(), {}, imaging::EncoderOptions(), run.stop);
   if (bitmap.isEmpty()) return saved;
   return save(imaging::Source::FromMemory(bitmap, run).Decode().Pixels());
 }

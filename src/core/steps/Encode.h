@@ -57,8 +57,9 @@ class Encode {
 
   const QString& Output() const { return output_; }
   const imaging::PictureType* Type() const { return type_; }
-  // Whether it writes rows as they are read (decoded rows come in the 32-bit working layout).
-  bool TakesRows() const;
+  // Whether it writes rows as they are read (decoded rows come in the 32-bit working layout), under
+  // the run's encoder options.
+  bool TakesRows(const imaging::EncoderOptions& options = imaging::EncoderOptions()) const;
   // deep: the picture has 16 bits a channel (its source's decodes do, imaging::Source::Deep).
   Hold Holds(QSize made, bool rows, bool deep = false) const;
   // A null picture fails as SaveMade says.

@@ -19,7 +19,7 @@ imaging::Source OpenFor(const imaging::RunContext& run, const QString& source,
 }
 
 bool RunsInRows(const Chain& chain, const imaging::Source& source) {
-  if (!chain.read->GivesRows(source) || !chain.encode.TakesRows()) return false;
+  if (!chain.read->GivesRows(source) || !chain.encode.TakesRows(source.Run().encoder)) return false;
   QSize size = chain.read->Makes(source);
   for (const auto& step : chain.steps) {
     if (!step->TakesRows(size)) return false;

@@ -22,6 +22,7 @@
 #include "jobs/CropJob.h"
 #include "jobs/WatermarkJob.h"
 #include "picture/PixelFormat.h"
+#include "support/AvifFiles.h"
 #include "support/ExactScaling.h"
 #include "support/Files.h"
 #include "support/OrientedPictures.h"
@@ -394,16 +395,7 @@ QByteArray Avif10(const QImage& rgba64) {
 // The bits a sample of the coded picture in an AVIF or HEIC file, as its own library reads them.
 int CodedBits(const QString& path) {
   const QByteArray bytes = testing::ReadBytes(path);
-  if (path.endsWith(QLatin1String(".avif"))) {
-    avifDecoder* decoder = avifDecoderCreate();
-    int bits = 0;
-    if (avifDecoderSetIOMemory(decoder, reinterpret_cast<const uint8_t*>(bytes.constData()),
-                               size_t(bytes.size())) == AVIF_RESULT_OK &&
-        avifDecoderParse(decoder) == AVIF_RESULT_OK)
-      bits = int(decoder->image->depth);
-    avifDecoderDestroy(decoder);
-    return bits;
-  }
+  if (path.endsWith(QLatin1String(".avif"))) return testing::AvifCodedBits(bytes);
   heif_context* context = heif_context_alloc();
   heif_image_handle* handle = nullptr;
   int bits = 0;

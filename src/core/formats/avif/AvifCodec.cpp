@@ -193,7 +193,13 @@ PhotoMeta AvifMeta(const QByteArray& bytes) {
   return meta;
 }
 
-QByteArray EncodeAvif(const QImage& source, const PhotoMeta& carried, const Stop& stop) {
+int AvifQuantizer(int quality) {
+  if (quality <= 0) return kAvifQuantizer;
+  return ((100 - qMin(quality, 100)) * 63 + 50) / 100;
+}
+
+QByteArray EncodeAvif(const QImage& source, const PhotoMeta& carried, const Stop& stop,
+                      const EncoderOptions& options) {
   if (source.isNull()) return {};
   const bool alpha = HasTransparency(source);
   // A deep picture is written with 10-bit samples, which every AV1 profile holds; others with 8.
@@ -201,12 +207,15 @@ QByteArray EncodeAvif(const QImage& source, const PhotoMeta& carried, const Stop
   const QImage pixels = deep ? ToWorkingFormat(source)
                              : source.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   if (pixels.isNull()) return {};
+  const int deepBits = options.depth == kAvifDeepestBits ? kAvifDeepestBits : kAvifDeepBits;
+  // Lossless needs the colours unsubsampled and untransformed.
   std::unique_ptr<avifImage, ImageFree> image(
-      avifImageCreate(uint32_t(pixels.width()), uint32_t(pixels.height()), deep ? kAvifDeepBits : 8,
-                      AVIF_PIXEL_FORMAT_YUV420));
+      avifImageCreate(uint32_t(pixels.width()), uint32_t(pixels.height()), deep ? deepBits : 8,
+                      options.lossless ? AVIF_PIXEL_FORMAT_YUV444 : AVIF_PIXEL_FORMAT_YUV420));
   if (!image) return {};
   image->yuvRange = AVIF_RANGE_FULL;
-  image->matrixCoefficients = AVIF_MATRIX_COEFFICIENTS_BT601;
+  image->matrixCoefficients =
+      options.lossless ? AVIF_MATRIX_COEFFICIENTS_IDENTITY : AVIF_MATRIX_COEFFICIENTS_BT601;
   if (carried.icc.isEmpty()) {
     image->colorPrimaries = AVIF_COLOR_PRIMARIES_BT709;
     image->transferCharacteristics = AVIF_TRANSFER_CHARACTERISTICS_SRGB;
@@ -250,7 +259,8 @@ QByteArray EncodeAvif(const QImage& source, const PhotoMeta& carried, const Stop
   if (!encoder) return {};
   encoder->maxThreads = 1;  // the jobs encode several pictures side by side
   encoder->speed = kAvifSpeed;
-  encoder->minQuantizer = encoder->maxQuantizer = kAvifQuantizer;
+  encoder->minQuantizer = encoder->maxQuantizer =
+      options.lossless ? AVIF_QUANTIZER_LOSSLESS : AvifQuantizer(options.quality);
   encoder->minQuantizerAlpha = encoder->maxQuantizerAlpha = AVIF_QUANTIZER_LOSSLESS;
   // The encoder cannot be interrupted: a stop that came meanwhile abandons the picture before it.
   if (stop.Asked()) return {};

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QSize>
 
+#include "picture/EncoderOptions.h"
 #include "picture/Photo.h"
 #include "picture/Stop.h"
 
@@ -36,14 +37,20 @@ int AvifOrientation(QIODevice& file);
 // imir: outputs carry the turn their pixels still need, not one the file's viewers ignore.
 PhotoMeta AvifMeta(const QByteArray& bytes);
 
-// 4:2:0 at quantizer kAvifQuantizer, encoder speed kAvifSpeed on one thread, alpha lossless; 8-bit,
-// or kAvifDeepBits from a deep (16-bit) picture; carried's orientation as irot and imir, its profile and
-// metadata written with it. Empty on failure.
-QByteArray EncodeAvif(const QImage& image, const PhotoMeta& carried, const Stop& stop = Stop());
+// 4:2:0 at quantizer AvifQuantizer(options.quality), encoder speed kAvifSpeed on one thread, alpha
+// lossless; or lossless (4:4:4 in the identity matrix, quantizer 0). 8-bit, or from a deep (16-bit)
+// picture options.depth bits (10 or 12; kAvifDeepBits without); carried's orientation as irot and
+// imir, its profile and metadata written with it. Empty on failure.
+QByteArray EncodeAvif(const QImage& image, const PhotoMeta& carried, const Stop& stop = Stop(),
+                      const EncoderOptions& options = EncoderOptions());
+// A quality of 1 to 100 as a quantizer, as libavif's later versions map it: (100 - q) x 63 / 100,
+// rounded (100 gives 0, 60 gives 25, 1 gives 62); kAvifQuantizer without one (0).
+int AvifQuantizer(int quality);
 // 0 (lossless) to 63. 25 is libavif's later "quality 60" default, close to JPEG 75 in size and look.
 constexpr int kAvifQuantizer = 25;
 // 0 (slowest) to 10: 8 keeps a 12-megapixel photograph under about two seconds on one core.
 constexpr int kAvifSpeed = 8;
 constexpr int kAvifDeepBits = 10;
+constexpr int kAvifDeepestBits = 12;
 
 }  // namespace vorlanta::imaging

@@ -23,8 +23,11 @@ PictureType AvifHandler() {
   t.decoder.meta = AvifMeta;
   t.decoder.icc = AvifIccProfile;
   t.mime = "image/avif";
-  t.encode = [](const QImage& image, const PhotoMeta& carried, const EncoderOptions&, const Stop& stop,
-                ByteStream& out) { return WriteEncoded(out, EncodeAvif(image, carried, stop)); };
+  t.encode = [](const QImage& image, const PhotoMeta& carried, const EncoderOptions& o, const Stop& stop,
+                ByteStream& out) { return WriteEncoded(out, EncodeAvif(image, carried, stop, o)); };
+  t.quality = true;
+  t.lossless = true;
+  t.depths = {kAvifDeepBits, kAvifDeepestBits};
   t.conversionCaption = QT_TRANSLATE_NOOP("ConvertTab", "AVIF格式文件(*.avif)");
   t.conversionIndex = 6;
   t.alpha = true;

@@ -23,8 +23,10 @@ PictureType HeicHandler() {
   t.decoder.meta = HeicMeta;
   t.decoder.icc = HeicIccProfile;
   t.mime = "image/heic";
-  t.encode = [](const QImage& image, const PhotoMeta& carried, const EncoderOptions&, const Stop& stop,
-                ByteStream& out) { return WriteEncoded(out, EncodeHeic(image, carried, stop)); };
+  t.encode = [](const QImage& image, const PhotoMeta& carried, const EncoderOptions& o, const Stop& stop,
+                ByteStream& out) { return WriteEncoded(out, EncodeHeic(image, carried, stop, o)); };
+  t.quality = true;
+  t.depths = {kHeicDeepBits};
   t.alpha = true;
   t.iccProfile = true;
   t.metadata = true;

@@ -321,7 +321,8 @@ std::unique_ptr<heif_image, ImageFree> HeifPicture(const QImage& source, bool al
 
 }  // namespace
 
-QByteArray EncodeHeic(const QImage& source, const PhotoMeta& carried, const Stop& stop) {
+QByteArray EncodeHeic(const QImage& source, const PhotoMeta& carried, const Stop& stop,
+                      const EncoderOptions& chosen) {
   if (source.isNull() || !HeicEncoderPresent()) return {};
   const bool alpha = HasTransparency(source);
   const QSize size = source.size();
@@ -334,7 +335,8 @@ QByteArray EncodeHeic(const QImage& source, const PhotoMeta& carried, const Stop
   const std::unique_ptr<heif_encoder, EncoderFree> encoder(encoderMade);
   // The jobs encode one picture a core: x265's own thread pool would take every core for each,
   // and its default preset takes several seconds a photograph even so.
-  if (heif_encoder_set_lossy_quality(encoder.get(), kHeicQuality).code != heif_error_Ok ||
+  if (heif_encoder_set_lossy_quality(encoder.get(), chosen.quality > 0 ? chosen.quality : kHeicQuality)
+              .code != heif_error_Ok ||
       heif_encoder_set_parameter_string(encoder.get(), "preset", "ultrafast").code != heif_error_Ok ||
       heif_encoder_set_parameter_string(encoder.get(), "x265:pools", "none").code != heif_error_Ok ||
       heif_encoder_set_parameter_string(encoder.get(), "x265:frame-threads", "1").code != heif_error_Ok)

@@ -13,6 +13,7 @@
 
 class QIODevice;
 
+#include "picture/EncoderOptions.h"
 #include "picture/Photo.h"
 #include "picture/Stop.h"
 
@@ -52,7 +53,9 @@ bool HeicEncoderPresent();
 // or kHeicDeepBits-bit from a deep (16-bit) picture;
 // transparency kept as an alpha plane; carried's orientation as irot and imir, its profile,
 // EXIF and XMP (with its IPTC) written with it. Empty on failure, also without an encoder.
-QByteArray EncodeHeic(const QImage& image, const PhotoMeta& carried, const Stop& stop = Stop());
+// A quality of 1 to 100 is libheif's own (kHeicQuality without one).
+QByteArray EncodeHeic(const QImage& image, const PhotoMeta& carried, const Stop& stop = Stop(),
+                      const EncoderOptions& options = EncoderOptions());
 // 0 to 100; 50 is libheif's default (x265's rate factor 25).
 constexpr int kHeicQuality = 50;
 constexpr int kHeicDeepBits = 10;

@@ -84,6 +84,7 @@ PictureType JpegHandler() {
   t.metadata = true;
   t.encodedBytes = 1;
   t.encodesInPlace = true;
+  t.quality = true;
   t.copyStatesResolution = true;
   t.acceptsBitmapRetry = true;
   t.editCopy = EditJpeg;

@@ -83,6 +83,7 @@ PictureType PngHandler() {
   t.decoder.meta = ReadMetadata;
   t.decoder.icc = PngIccProfile;
   t.decoder.resolution = PngResolution;
+  t.depths = {16};
   t.mime = "image/png";
   t.encode = [](const QImage& image, const PhotoMeta& carried, const EncoderOptions&, const Stop& stop,
                 ByteStream& out) { return EncodePng(image, carried, stop, out); };

@@ -52,6 +52,7 @@ PictureType TiffHandler() {
   t.decoder.icc = TiffIccProfile;
   t.decoder.resolution = ExifResolution;  // a TIFF is laid out as an EXIF block
   t.mime = "image/tiff";
+  t.depths = {16};
   // A written TIFF that libtiff does not read back is no output: metadata that makes it so is
   // left out, and a picture that does is not written.
   t.encode = [](const QImage& image, const PhotoMeta& carried, const EncoderOptions&, const Stop& stop,

@@ -140,13 +140,20 @@ int WebpOrientation(QIODevice& file) {
   return 1;
 }
 
-QByteArray EncodeWebp(const QImage& given, const PhotoMeta& carried, const Stop& stop) {
+QByteArray EncodeWebp(const QImage& given, const PhotoMeta& carried, const Stop& stop,
+                      const EncoderOptions& options) {
   const QImage source = ToEightBits(given);
   if (source.isNull() || source.width() > WEBP_MAX_DIMENSION || source.height() > WEBP_MAX_DIMENSION)
     return {};
   WebPConfig config;
   if (!WebPConfigInit(&config)) return {};
-  config.quality = kWebpQuality;
+  config.quality = float(options.quality > 0 ? options.quality : kWebpQuality);
+  if (options.lossless) {
+    // The quality is the effort then: libwebp's default.
+    config.lossless = 1;
+    config.exact = 1;
+    config.quality = kWebpQuality;
+  }
   const bool alpha = HasTransparency(source);
   const QImage image = source.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   WebPPicture picture;

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QSize>
 
+#include "picture/EncoderOptions.h"
 #include "picture/Photo.h"
 #include "picture/Stop.h"
 
@@ -25,10 +26,12 @@ QByteArray WebpIccProfile(const QByteArray& bytes);
 // The orientation tag of the EXIF chunk, which may follow the picture data; 1 when there is none.
 int WebpOrientation(QIODevice& file);
 
-// Lossy at quality 75 (transparency kept, losslessly); carried's profile, EXIF and XMP (with its
-// IPTC) written as chunks.
+// Lossy at libwebp's quality (0 to 100), which a quality of 1 to 100 is taken as it is, kWebpQuality
+// without one (transparency kept, losslessly); or lossless. carried's profile, EXIF and XMP (with
+// its IPTC) written as chunks.
 // Empty on failure, also for sides beyond the format's 16383.
-QByteArray EncodeWebp(const QImage& image, const PhotoMeta& carried, const Stop& stop = Stop());
+QByteArray EncodeWebp(const QImage& image, const PhotoMeta& carried, const Stop& stop = Stop(),
+                      const EncoderOptions& options = EncoderOptions());
 constexpr int kWebpQuality = 75;
 
 }  // namespace vorlanta::imaging

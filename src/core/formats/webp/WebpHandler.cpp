@@ -25,8 +25,10 @@ PictureType WebpHandler() {
   t.decoder.meta = ReadMetadata;
   t.decoder.icc = WebpIccProfile;
   t.mime = "image/webp";
-  t.encode = [](const QImage& image, const PhotoMeta& carried, const EncoderOptions&, const Stop& stop,
-                ByteStream& out) { return WriteEncoded(out, EncodeWebp(image, carried, stop)); };
+  t.encode = [](const QImage& image, const PhotoMeta& carried, const EncoderOptions& o, const Stop& stop,
+                ByteStream& out) { return WriteEncoded(out, EncodeWebp(image, carried, stop, o)); };
+  t.quality = true;
+  t.lossless = true;
   t.conversionCaption = QT_TRANSLATE_NOOP("ConvertTab", "WebP格式文件(*.webp)");
   t.conversionIndex = 5;
   t.alpha = true;
