@@ -981,6 +981,10 @@ Jobs:
         <source>配方应为一个 JSON 对象</source>
         <translation>The recipe should be a JSON object</translation>
     </message>
+    <message>
+        <source>步骤不能超过 %1 个</source>
+        <translation>expected at most %1 steps</translation>
+    </message>
 </context>
 <context>
     <name>RecipeFolder</name>

@@ -15,6 +15,7 @@ namespace {
 // Past any picture the program decodes, yet far inside an int's arithmetic.
 constexpr int kMaxSide = 1000000;
 constexpr int kMaxPercent = 10000;
+constexpr int kMaxSteps = 100;
 
 struct Named {
   const char* key;
@@ -357,6 +358,10 @@ Recipe Read(const QJsonValue& top) {
   if (!steps.isUndefined()) {
     if (!steps.isArray())
       object.Bad(steps, QCoreApplication::translate("Recipe", "应为数组"), QStringLiteral("steps"));
+    // Each step works on the whole picture: a list past any real recipe would only make the run hang.
+    if (steps.toArray().size() > kMaxSteps)
+      object.Bad(steps, QCoreApplication::translate("Recipe", "步骤不能超过 %1 个").arg(kMaxSteps),
+                 QStringLiteral("steps"));
     const QJsonArray list = steps.toArray();
     for (int i = 0; i < list.size(); ++i)
       recipe.steps.push_back(ReadStep(list.at(i), QStringLiteral("steps[%1]").arg(i)));

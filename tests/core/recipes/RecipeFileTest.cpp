@@ -128,7 +128,7 @@ TEST(RecipeFile, RefusesBadRecipesNamingKeyAndValue) {
     const char* json;
     std::vector<const char*> named;  // what the message must hold
   };
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {R"({"steps": [{"blur": {}}]})", {"steps[0]", "\"blur\""}},
       {R"({"steps": [{"resize": {"fit": "0x2048"}}]})", {"steps[0].resize.fit", "\"0x2048\""}},
       {R"({"steps": [{"resize": {"width": 0}}]})", {"steps[0].resize.width", "0"}},
@@ -170,6 +170,12 @@ TEST(RecipeFile, RefusesBadRecipesNamingKeyAndValue) {
       {R"({"steps": [)", {"JSON"}},
       {R"([1, 2])", {"JSON"}},
   };
+  QByteArray many = R"({"steps": [)";
+  for (int i = 0; i < 101; ++i) many += QByteArray(i ? "," : "") + R"({"rotate": {"degrees": 90}})";
+  many += "]}";
+  const QByteArray hundred = many.left(many.lastIndexOf(',')) + "]}";
+  EXPECT_TRUE(ReadRecipe(hundred, nullptr));
+  cases.push_back({many.constData(), {"steps", "100"}});
   for (const Case& c : cases) {
     QString error;
     EXPECT_FALSE(ReadRecipe(QByteArray(c.json), &error)) << c.json;
