@@ -113,6 +113,25 @@ TEST_F(RunChoicesCli, DryRunWritesNothingAndPlansEachOutput) {
   EXPECT_EQ(QFileInfo(Out("a_s.png")).size(), a["bytes"].toInt());
 }
 
+TEST_F(RunChoicesCli, ARecipeTakesTheRunChoicesToo) {
+  const QString recipe = dir_.filePath("half.json");
+  ASSERT_TRUE(WriteBytes(recipe, R"({"steps": [{"resize": {"percent": 50}}], "output": {"type": "webp"}})"));
+  const Result dry = Batch({"run", recipe, "--out", Out(), "--dry-run", "--json", Src()});
+  EXPECT_EQ(dry.exitCode, 0) << dry.err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(Out()));
+  const QVector<QJsonObject> planned = JsonLines(dry.out);
+  ASSERT_EQ(planned.size(), 3);
+  EXPECT_EQ(planned[0]["status"].toString(), "planned");
+  EXPECT_EQ(planned[0]["type"].toString(), "webp");
+  ASSERT_EQ(Batch({"run", recipe, "--out", Out(), "--create-output", Src()}).exitCode, 0);
+  const QMap<QString, QByteArray> written = Files(Out());
+  EXPECT_EQ(written.size(), 2);
+  const Result again = Batch({"run", recipe, "--out", Out(), "--skip-existing", "--json", Src()});
+  EXPECT_EQ(again.exitCode, 0);
+  EXPECT_EQ(JsonLines(again.out)[0]["status"].toString(), "exists");
+  EXPECT_EQ(Files(Out()), written);
+}
+
 TEST_F(RunChoicesCli, RenameJsonGivesTheNewNameAndADryRunRenamesNothing) {
   const Result dry = Batch({"rename", "--name", "pic", "--dry-run", "--json", Src()});
   EXPECT_EQ(dry.exitCode, 0);
