@@ -7,7 +7,8 @@
 #
 # Usage: bash bench/recipe-web.sh
 # Environment: BATCH=path of vorlanta-batch (default build/vorlanta-batch), SOURCE=folder of JPEGs
-#   (default bench/corpus/jpeg), RUNS=3, WAYS="recipe im chain"
+#   (default bench/corpus/jpeg), RUNS=3, WAYS="recipe im chain", SHARPEN=0 leaves the sharpening out of
+#   the recipe and of ImageMagick's commands (the specified jobs have none)
 set -euo pipefail
 
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -16,6 +17,7 @@ BATCH=${BATCH:-$ROOT/build/vorlanta-batch}
 SOURCE=${SOURCE:-$HERE/corpus/jpeg}
 RUNS=${RUNS:-3}
 WAYS=${WAYS:-recipe im chain}
+SHARPEN=${SHARPEN:-1}
 IM=convert-im6.q16
 bash "$HERE/tools/install-missing.sh" imagemagick fonts-dejavu-core time
 GNU_TIME=$(type -P time)
@@ -24,11 +26,12 @@ WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 FONT=$(fc-match -f '%{file}' 'DejaVu Sans')
 MARK='(c) 2026'
-export BATCH SOURCE WORK IM FONT MARK
+UNSHARP=; SHARPEN_STEP=
+if [ "$SHARPEN" = 1 ]; then UNSHARP='-unsharp 0x1+0.5+0'; SHARPEN_STEP='{"sharpen": {"amount": 0.5}},'; fi
+export BATCH SOURCE WORK IM FONT MARK UNSHARP
 
 cat > "$WORK/web.json" << EOF
-{"steps": [{"resize": {"fit": "2048x2048"}},
-           {"sharpen": {"amount": 0.5}},
+{"steps": [{"resize": {"fit": "2048x2048"}}, $SHARPEN_STEP
            {"watermark": {"text": "$MARK", "origin": "bottom-right", "x": 20, "y": 20, "opacity": 60}}],
  "output": {"type": "webp", "quality": 80, "name": "{name}_web"},
  "metadata": {"keep": true, "strip-gps": true},
@@ -40,7 +43,7 @@ way_recipe() { "$BATCH" run "$WORK/web.json" --out "$1/" "$SOURCE"; }
 # GPS alone, so it keeps all metadata).
 way_im() {
   find "$SOURCE" -maxdepth 1 -name '*.jpg' -print0 | xargs -0 -P "$(nproc)" -I{} sh -c \
-    'f=$1; b=$(basename "$f" .jpg); exec '"$IM"' "$f" -resize 2048x2048 -unsharp 0x1+0.5+0 -font "'"$FONT"'" -pointsize 24 \
+    'f=$1; b=$(basename "$f" .jpg); exec '"$IM"' "$f" -resize 2048x2048 '"$UNSHARP"' -font "'"$FONT"'" -pointsize 24 \
        -fill "#FFFFFF99" -gravity southeast -annotate +20+20 "'"$MARK"'" -quality 80 "$2/${b}_web.webp"' sh {} "$1"
 }
 # The specified jobs: a width of 2048 (a portrait comes out 2048 wide), the watermark, then WebP.
