@@ -8,7 +8,7 @@
 # Environment: BATCH=path of vorlanta-batch (default build/vorlanta-batch), CORPUS=dir,
 #   SIZES="12 48 100 200" (Mpx), TYPES="png jpg tif" (the memory table's sources), RUNS=3 (speed),
 #   WORK=dir (the generated pictures are kept there between runs, default /tmp/vorlanta-sizes),
-#   PEERS="vips im" (either may be left out)
+#   PEERS="vips im" (either or both may be left out: PEERS= for ours alone)
 # Prints tab-separated rows; a job that fails prints FAIL and its first line of error.
 set -euo pipefail
 
@@ -19,7 +19,7 @@ CORPUS=${CORPUS:-$HERE/corpus}
 SIZES=${SIZES:-12 48 100 200}
 TYPES=${TYPES:-png jpg tif}
 RUNS=${RUNS:-3}
-PEERS=${PEERS:-vips im}
+PEERS=${PEERS-vips im}
 WORK=${WORK:-/tmp/vorlanta-sizes}
 IM=convert-im6.q16
 bash "$HERE/tools/install-missing.sh" libvips-tools imagemagick hyperfine libheif-examples time fonts-dejavu-core
