@@ -989,27 +989,27 @@ Jobs:
 <context>
     <name>RecipeFolder</name>
     <message>
-        <source>请输入组合方案的名称。</source>
+        <source>请输入配方的名称。</source>
         <translation>Enter a name for the recipe.</translation>
     </message>
     <message>
-        <source>组合方案名称“%1”不能用作文件名：不能以“.”开头，不能含有“/”、“\”或控制字符，也不能过长。</source>
+        <source>配方名称“%1”不能用作文件名：不能以“.”开头，不能含有“/”、“\”或控制字符，也不能过长。</source>
         <translation>The recipe name “%1” cannot be a file name: it may not begin with “.”, contain “/”, “\” or control characters, or be too long.</translation>
     </message>
     <message>
-        <source>无法读取组合方案文件 %1。</source>
+        <source>无法读取配方文件 %1。</source>
         <translation>Unable to read the recipe file %1.</translation>
     </message>
     <message>
-        <source>组合方案文件 %1 过大（超过 1 MB），不是组合方案。</source>
+        <source>配方文件 %1 过大（超过 1 MB），不是配方。</source>
         <translation>The recipe file %1 is too large (over 1 MB) to be a recipe.</translation>
     </message>
     <message>
-        <source>无法写入组合方案文件 %1。</source>
+        <source>无法写入配方文件 %1。</source>
         <translation>Unable to write the recipe file %1.</translation>
     </message>
     <message>
-        <source>无法删除组合方案文件 %1。</source>
+        <source>无法删除配方文件 %1。</source>
         <translation>Unable to delete the recipe file %1.</translation>
     </message>
 </context>
@@ -1314,11 +1314,11 @@ Jobs:
         <translation>At most:</translation>
     </message>
     <message>
-        <source>组合方案的名称</source>
+        <source>配方的名称</source>
         <translation>The recipe&apos;s name</translation>
     </message>
     <message>
-        <source>组合方案：</source>
+        <source>配方：</source>
         <translation>Recipe:</translation>
     </message>
     <message>
@@ -1334,20 +1334,24 @@ Jobs:
         <translation>Delete</translation>
     </message>
     <message>
-        <source>组合方案“%1”已存在，是否替换？</source>
+        <source>配方“%1”已存在，是否替换？</source>
         <translation>The recipe “%1” exists. Replace it?</translation>
     </message>
     <message>
-        <source>组合方案“%1”无法使用：%2</source>
+        <source>配方“%1”无法使用：%2</source>
         <translation>The recipe “%1” cannot be used: %2</translation>
     </message>
     <message>
-        <source>没有名为“%1”的组合方案。</source>
+        <source>没有名为“%1”的配方。</source>
         <translation>There is no recipe named “%1”.</translation>
     </message>
     <message>
-        <source>是否删除组合方案“%1”？</source>
+        <source>是否删除配方“%1”？</source>
         <translation>Delete the recipe “%1”?</translation>
+    </message>
+    <message>
+        <source>当前的步骤尚未保存为配方，载入“%1”会替换它们。是否继续？</source>
+        <translation>The current steps are not saved as a recipe: loading “%1” replaces them. Continue?</translation>
     </message>
 </context>
 <context>

@@ -207,11 +207,18 @@ TEST_F(RecipeWindow, NamedRecipesAreSavedLoadedAndDeletedAsTheirFiles) {
   EXPECT_EQ(Names()->count(), 1);
   EXPECT_EQ(Names()->itemText(0), "Web 2048");
 
+  // Loading over edits not saved asks first: "否" keeps them, "是" loads.
   Child<QToolButton>(&Tab(), "BtnStepRemove")->click();
   Child<QLineEdit>(&Tab(), "EdtRecipeName")->setText("{name}");
-  EXPECT_TRUE(Press("BtnRecipeLoad", "Web 2048").empty());
+  const QByteArray edits = recipes::WriteRecipe(Tab().Values());
+  EXPECT_EQ(Press("BtnRecipeLoad", "Web 2048", No).size(), 1u);
+  EXPECT_EQ(recipes::WriteRecipe(Tab().Values()), edits);
+  const auto loaded = Press("BtnRecipeLoad", "Web 2048");
+  ASSERT_EQ(loaded.size(), 1u);
+  EXPECT_EQ(loaded[0].icon, QMessageBox::Question);
   EXPECT_EQ(Tab().Values().steps.size(), 1u);
   EXPECT_EQ(Tab().Values().output.name, "{name}_klein");
+  EXPECT_TRUE(Press("BtnRecipeLoad", "Web 2048").empty());  // nothing to lose now
 
   // Saving over a recipe asks first; "否" keeps the file as it was.
   Child<QToolButton>(&Tab(), "BtnStepRemove")->click();

@@ -14,18 +14,17 @@ const QString kFolderName = QStringLiteral("recipes");
 const QString kSuffix = QStringLiteral(".json");
 constexpr int kMaxFileNameBytes = 255;
 
-QString kNoName() { return QCoreApplication::translate("RecipeFolder", "请输入组合方案的名称。"); }
+QString kNoName() { return QCoreApplication::translate("RecipeFolder", "请输入配方的名称。"); }
 QString kBadName() {
   return QCoreApplication::translate(
-      "RecipeFolder",
-      "组合方案名称“%1”不能用作文件名：不能以“.”开头，不能含有“/”、“\\”或控制字符，也不能过长。");
+      "RecipeFolder", "配方名称“%1”不能用作文件名：不能以“.”开头，不能含有“/”、“\\”或控制字符，也不能过长。");
 }
-QString kCannotRead() { return QCoreApplication::translate("RecipeFolder", "无法读取组合方案文件 %1。"); }
+QString kCannotRead() { return QCoreApplication::translate("RecipeFolder", "无法读取配方文件 %1。"); }
 QString kTooLarge() {
-  return QCoreApplication::translate("RecipeFolder", "组合方案文件 %1 过大（超过 1 MB），不是组合方案。");
+  return QCoreApplication::translate("RecipeFolder", "配方文件 %1 过大（超过 1 MB），不是配方。");
 }
-QString kCannotWrite() { return QCoreApplication::translate("RecipeFolder", "无法写入组合方案文件 %1。"); }
-QString kCannotRemove() { return QCoreApplication::translate("RecipeFolder", "无法删除组合方案文件 %1。"); }
+QString kCannotWrite() { return QCoreApplication::translate("RecipeFolder", "无法写入配方文件 %1。"); }
+QString kCannotRemove() { return QCoreApplication::translate("RecipeFolder", "无法删除配方文件 %1。"); }
 
 bool Fail(QString* error, const QString& text) {
   if (error) *error = text;

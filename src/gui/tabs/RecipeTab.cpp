@@ -142,8 +142,8 @@ RecipeTab::RecipeTab(QWidget* parent)
   CmbRecipes->setObjectName("CmbRecipes");
   CmbRecipes->setEditable(true);
   CmbRecipes->setInsertPolicy(QComboBox::NoInsert);
-  CmbRecipes->setToolTip(QCoreApplication::translate("RecipeTab", "组合方案的名称"));
-  auto* namesLabel = new QLabel(QCoreApplication::translate("RecipeTab", "组合方案："), ButtonBox());
+  CmbRecipes->setToolTip(QCoreApplication::translate("RecipeTab", "配方的名称"));
+  auto* namesLabel = new QLabel(QCoreApplication::translate("RecipeTab", "配方："), ButtonBox());
   namesLabel->setBuddy(CmbRecipes);
   BtnRecipeSave = new QPushButton(QCoreApplication::translate("RecipeTab", "保存"), ButtonBox());
   BtnRecipeSave->setObjectName("BtnRecipeSave");
@@ -174,6 +174,7 @@ RecipeTab::RecipeTab(QWidget* parent)
   connect(BtnRecipeDelete, &QPushButton::clicked, this, &RecipeTab::DeleteClick);
   connect(CmbRecipes, &QComboBox::activated, this, &RecipeTab::LoadClick);
   SetValues(FirstRecipe());
+  kept_ = recipes::WriteRecipe(Values());
   OrderFocusByRows();
   for (auto* spin : findChildren<QSpinBox*>(Qt::FindDirectChildrenOnly))
     connect(spin, &QSpinBox::valueChanged, this, &JobTab::ValuesEdited);
@@ -322,14 +323,14 @@ void RecipeTab::SaveClick() {
   const std::optional<recipes::Recipe> recipe = Checked();
   if (!recipe) return;
   if (QFileInfo::exists(folder.FilePath(name)) &&
-      !AskYesNo(window(),
-                QCoreApplication::translate("RecipeTab", "组合方案“%1”已存在，是否替换？").arg(name)))
+      !AskYesNo(window(), QCoreApplication::translate("RecipeTab", "配方“%1”已存在，是否替换？").arg(name)))
     return;
   QString error;
   if (!folder.Write(name, recipes::WriteRecipe(*recipe), &error)) {
     ShowError(window(), error);
     return;
   }
+  kept_ = recipes::WriteRecipe(Values());
   ListNames(name);
 }
 
@@ -343,13 +344,18 @@ void RecipeTab::LoadClick() {
   }
   std::optional<recipes::Recipe> recipe = recipes::ReadRecipe(bytes, &error);
   if (!recipe) {
-    ShowError(window(),
-              QCoreApplication::translate("RecipeTab", "组合方案“%1”无法使用：%2").arg(name, error));
+    ShowError(window(), QCoreApplication::translate("RecipeTab", "配方“%1”无法使用：%2").arg(name, error));
     return;
   }
   // A watermark picture named relative to the file is found beside it, as the command line finds it.
   recipes::ResolvePaths(*recipe, settings::RecipeFolder(folder_).Path());
+  if (recipes::WriteRecipe(Values()) != kept_ &&
+      !AskYesNo(window(), QCoreApplication::translate(
+                              "RecipeTab", "当前的步骤尚未保存为配方，载入“%1”会替换它们。是否继续？")
+                              .arg(name)))
+    return;
   SetValues(*recipe);
+  kept_ = recipes::WriteRecipe(Values());
   emit ValuesEdited();
 }
 
@@ -357,11 +363,10 @@ void RecipeTab::DeleteClick() {
   const QString name = CmbRecipes->currentText();
   const settings::RecipeFolder folder(folder_);
   if (!folder.Names().contains(name)) {
-    ShowError(window(), QCoreApplication::translate("RecipeTab", "没有名为“%1”的组合方案。").arg(name));
+    ShowError(window(), QCoreApplication::translate("RecipeTab", "没有名为“%1”的配方。").arg(name));
     return;
   }
-  if (!AskYesNo(window(), QCoreApplication::translate("RecipeTab", "是否删除组合方案“%1”？").arg(name)))
-    return;
+  if (!AskYesNo(window(), QCoreApplication::translate("RecipeTab", "是否删除配方“%1”？").arg(name))) return;
   QString error;
   if (!folder.Remove(name, &error)) ShowError(window(), error);
   ListNames(QString());
@@ -384,6 +389,14 @@ void RecipeTab::Load(const settings::IniFile& ini) {
   if (QFileInfo(draft).size() <= settings::RecipeFolder::kMaxBytes &&
       imaging::ReadWholeFile(draft, bytes).Succeeded()) {
     if (std::optional<recipes::Recipe> recipe = recipes::ReadRecipe(bytes, nullptr)) SetValues(*recipe);
+  }
+  // It is kept when it is the named recipe's as the file holds it.
+  if (settings::RecipeFolder(folder_).Read(name, bytes, nullptr)) {
+    if (std::optional<recipes::Recipe> named = recipes::ReadRecipe(bytes, nullptr)) {
+      recipes::ResolvePaths(*named, settings::RecipeFolder(folder_).Path());
+      if (recipes::WriteRecipe(*named) == recipes::WriteRecipe(Values()))
+        kept_ = recipes::WriteRecipe(Values());
+    }
   }
 }
 

@@ -59,6 +59,9 @@ class RecipeTab : public JobTab {
 
   std::vector<recipes::RecipeStep> steps_;
   recipes::Recipe shown_;  // the last recipe set: what no control shows is kept from it
+  // The recipe as last saved to or loaded from a named file (or the first one): loading another
+  // over anything else asks first.
+  QByteArray kept_;
   QListWidget* LstRecipeSteps;
   QToolButton* BtnStepAdd;
   QToolButton* BtnStepRemove;
