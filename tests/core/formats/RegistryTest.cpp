@@ -124,6 +124,14 @@ TEST(Registry, DeclaredDecodesGiveWhatTheyClaim) {
       const std::unique_ptr<RowReader> rows = type.decoder.rows(bytes, 8, QRect(), DecodeOptions(), Stop());
       ASSERT_TRUE(rows);
       EXPECT_TRUE(SameRows(*rows, whole));
+      // The header tells which files come as rows, so that what is reserved for them is what is
+      // read: an opaque file of the handler's own does, one with transparency as it says.
+      EXPECT_FALSE(Measured(type, bytes)->wholeOnly);
+      const QByteArray clear = Written(type, Blocks(true));
+      const std::unique_ptr<RowReader> clearRows =
+          type.decoder.rows(clear, 8, QRect(), DecodeOptions(), Stop());
+      EXPECT_EQ(clearRows == nullptr, Measured(type, clear)->wholeOnly);
+      if (clearRows) EXPECT_TRUE(SameRows(*clearRows, type.decoder.decode(clear, DecodeOptions(), Stop())));
       if (type.decoder.decodeScaled) {
         const std::unique_ptr<RowReader> reduced =
             type.decoder.rows(bytes, 2, QRect(), DecodeOptions(), Stop());

@@ -1,7 +1,9 @@
 // Pictures read as rows while they decode: the same pixels as a whole decode, scaled the same,
 // and a damaged file fails as it does decoded whole.
 #include <gtest/gtest.h>
+#include <tiffio.h>
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
@@ -17,6 +19,7 @@
 #include "picture/MemoryBudget.h"
 #include "picture/Resampler.h"
 #include "picture/Rows.h"
+#include "support/TestProfiles.h"
 
 namespace vorlanta::imaging {
 namespace {
@@ -135,6 +138,64 @@ TEST(Rows, EncodersFromRowsWriteWhatTheyWriteFromThePicture) {
 
 // Calls side by side hold no more than the shared part of the budget; one that needs more runs
 // alone, and one beyond the whole budget is refused.
+namespace {
+
+// An 8-bit TIFF of samples colours a pixel (1 grey, 3 RGB, 4 CMYK), with the profile when given.
+QByteArray TiffOf(const QString& path, int samples, const QByteArray& icc) {
+  TIFF* tiff = TIFFOpen(QFile::encodeName(path).constData(), "w");
+  if (!tiff) return {};
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 30);
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 20);
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC,
+               samples == 1   ? PHOTOMETRIC_MINISBLACK
+               : samples == 3 ? PHOTOMETRIC_RGB
+                              : PHOTOMETRIC_SEPARATED);
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 4);
+  if (!icc.isEmpty()) TIFFSetField(tiff, TIFFTAG_ICCPROFILE, quint32(icc.size()), icc.constData());
+  std::vector<uchar> row(size_t(30 * samples));
+  for (quint32 y = 0; y < 20; ++y) {
+    for (size_t i = 0; i < row.size(); ++i) row[i] = uchar(i * 5 + y * 9);
+    TIFFWriteScanline(tiff, row.data(), y);
+  }
+  TIFFClose(tiff);
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+// A source that says it reads in rows gives them for every output and photo choice: what is
+// reserved for rows is what is read. A profile that is applied to the whole picture only (a grey
+// or CMYK one) leaves the file whole from the start.
+TEST(Rows, ASourceThatReadsInRowsGivesThemForEveryOutput) {
+  QTemporaryDir dir;
+  const struct {
+    const char* what;
+    int samples;
+    QByteArray icc;
+    bool rows;
+  } cases[] = {{"RGB", 3, {}, true},
+               {"RGB with a Display P3 profile", 3, testing::DisplayP3Profile(), true},
+               {"grey with a grey profile", 1, testing::Gamma18GreyProfile(), false},
+               {"CMYK with its profile", 4, testing::TestCmykProfile(), false},
+               {"CMYK", 4, {}, true}};
+  for (const auto& c : cases) {
+    const QByteArray bytes = TiffOf(dir.filePath("a.tif"), c.samples, c.icc);
+    for (const bool keep : {true, false})
+      for (const char* output : {"out.jpg", "out.bmp"}) {
+        PhotoPolicy policy;
+        policy.keepMetadata = keep;
+        Source source = Source::FromMemory(bytes, RunContext(policy));
+        source.DecodeFor(TypeOfName(QString::fromLatin1(output)));
+        EXPECT_EQ(source.ReadsInRows(), c.rows) << c.what;
+        if (source.ReadsInRows()) EXPECT_FALSE(source.Rows(QSize()).IsNull()) << c.what << " into " << output;
+      }
+  }
+}
+
 TEST(MemoryBudget, CallsShareItsPartAndALargeOneRunsAlone) {
   MemoryBudget budget(1000, 600);
   EXPECT_FALSE(budget.Acquire(1001));

@@ -415,7 +415,13 @@ std::optional<TiffRowsLayout> MeasureTiffRows(QIODevice& device) {
   if (!tiff) return std::nullopt;
   Layout l;
   std::optional<TiffRowsLayout> measured;
-  if (ReadLayout(tiff, l, DecodeOptions()) && GivesRows(l)) {
+  // A profile other than an RGB one (a grey or CMYK picture's) is applied to the whole picture
+  // where the run applies it, not row by row: such a file is read whole.
+  quint32 iccLength = 0;
+  const char* icc = nullptr;
+  const bool rgbProfile = !TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &iccLength, &icc) || !icc ||
+                          iccLength < 20 || std::memcmp(icc + 16, "RGB ", 4) == 0;
+  if (ReadLayout(tiff, l, DecodeOptions()) && GivesRows(l) && rgbProfile) {
     TiffRowsLayout layout;
     const qint64 rowBytes = qint64(l.width) * (l.planar == PLANARCONFIG_SEPARATE ? 1 : l.samples);
     // Samples side by side in strips are read a row at a time (the reader's rows); tiles and planes
