@@ -297,20 +297,18 @@ void CopyResolution(TIFF* tiff, QImage& image) {
 // samples side by side, one row at a time however tall the strips (libtiff decodes within a strip).
 class TiffRows final : public RowReader {
  public:
-  enum class Reading { Bands, Scanlines };
-
   ~TiffRows() override {
     if (tiff_) TIFFClose(tiff_);
   }
 
   // Whether the file is one of these (the reader is open then, or failed to lay out its rows).
-  bool Open(const QByteArray& bytes, const DecodeOptions& options, Reading reading, const Stop& stop) {
+  bool Open(const QByteArray& bytes, const DecodeOptions& options, const Stop& stop) {
     stream_.bytes = bytes;
     stream_.mapped = true;
     stop_ = stop;
     tiff_ = OpenTiff(&stream_, "r");
     if (!tiff_ || !ReadLayout(tiff_, l_, options)) return false;
-    scanlines_ = reading == Reading::Scanlines && !l_.tiled && l_.planar == PLANARCONFIG_CONTIG;
+    scanlines_ = !l_.tiled && l_.planar == PLANARCONFIG_CONTIG;
     planes_.resize(l_.planar == PLANARCONFIG_SEPARATE ? l_.samples : 1);
     const bool deep = Deep(l_);
     format_ = deep ? (l_.alpha >= 0 ? QImage::Format_RGBA64 : QImage::Format_RGBX64)
@@ -397,15 +395,14 @@ QImage DecodeAll(TiffRows& rows) {
 
 std::optional<QImage> DecodeSampleTiff(const QByteArray& bytes, const DecodeOptions& options) {
   TiffRows rows;
-  if (!rows.Open(bytes, options, TiffRows::Reading::Bands, Stop())) return std::nullopt;
+  if (!rows.Open(bytes, options, Stop())) return std::nullopt;
   return DecodeAll(rows);
 }
 
 std::unique_ptr<RowReader> TiffRowReader(const QByteArray& bytes, const DecodeOptions& options,
                                          const Stop& stop) {
   auto rows = std::make_unique<TiffRows>();
-  if (!rows->Open(bytes, options, TiffRows::Reading::Scanlines, stop) || !rows->Valid() || !rows->GivesRows())
-    return nullptr;
+  if (!rows->Open(bytes, options, stop) || !rows->Valid() || !rows->GivesRows()) return nullptr;
   return rows;
 }
 
