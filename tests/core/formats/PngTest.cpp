@@ -315,8 +315,9 @@ QImage Noisy(QSize size, QImage::Format format) {
 TEST(Png, TheEncoderWritesWhatLibpngWouldInEveryWorkingFormat) {
   // From the smallest that the encoder filters itself to a size with many IDAT chunks; a single row
   // or column and a small picture, which libpng writes.
+  // 512x384: the last row straddles the end of a stored block that the reader hands to libpng.
   for (const QSize size : {QSize(2, 20000), QSize(1, 20000), QSize(61, 89), QSize(61, 90), QSize(333, 257),
-                           QSize(5000, 1), QSize(20, 20)}) {
+                           QSize(512, 384), QSize(5000, 1), QSize(20, 20)}) {
     for (const QImage::Format format :
          {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_RGBX64, QImage::Format_RGBA64}) {
       SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()) + " format " +

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "formats/png/PngPaeth.h"
 #include "picture/Metadata.h"
 #include "picture/PixelFormat.h"
 #include "picture/Resolution.h"
@@ -44,15 +45,6 @@ bool WritesOwnIdat(QSize size, int rowBytes) {
 
 // libpng's png_setup_paeth_row_only. The predictor depends on the row's own samples only, not on
 // what is written, so sixteen bytes go at once (SSE2, which every x86-64 has).
-inline __m128i Abs16(__m128i x) { return _mm_max_epi16(x, _mm_sub_epi16(_mm_setzero_si128(), x)); }
-inline __m128i Predicted(__m128i a, __m128i b, __m128i c) {
-  const __m128i p = _mm_sub_epi16(b, c), q = _mm_sub_epi16(a, c);
-  const __m128i pa = Abs16(p), pb = Abs16(q), pc = Abs16(_mm_add_epi16(p, q));
-  const __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
-  const __m128i notB = _mm_cmpgt_epi16(pb, pc);
-  const __m128i bc = _mm_or_si128(_mm_and_si128(notB, c), _mm_andnot_si128(notB, b));
-  return _mm_or_si128(_mm_and_si128(notA, bc), _mm_andnot_si128(notA, a));
-}
 
 void Paeth(const uchar* cur, const uchar* prev, int n, int bpp, uchar* out) {
   for (int i = 0; i < bpp; ++i) out[i] = uchar(cur[i] - prev[i]);
@@ -62,18 +54,12 @@ void Paeth(const uchar* cur, const uchar* prev, int n, int bpp, uchar* out) {
   for (; i + 16 <= n; i += 16) {
     const __m128i x = load(cur + i), a = load(cur + i - bpp), b = load(prev + i), c = load(prev + i - bpp);
     const __m128i low =
-        Predicted(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi8(c, zero));
+        PaethOf(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi8(c, zero));
     const __m128i high =
-        Predicted(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi8(c, zero));
+        PaethOf(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi8(c, zero));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_sub_epi8(x, _mm_packus_epi16(low, high)));
   }
-  for (; i < n; ++i) {
-    const int a = cur[i - bpp], b = prev[i], c = prev[i - bpp];
-    const int p = b - c, q = a - c;
-    const int pa = std::abs(p), pb = std::abs(q), pc = std::abs(p + q);
-    const int predicted = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
-    out[i] = uchar(cur[i] - predicted);
-  }
+  for (; i < n; ++i) out[i] = uchar(cur[i] - PaethOf(cur[i - bpp], prev[i], prev[i - bpp]));
 }
 
 // A row of the working format as PNG's samples: R, G, B (and A), 16-bit ones big-endian.

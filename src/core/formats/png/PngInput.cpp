@@ -1,21 +1,74 @@
 #include "formats/png/PngInput.h"
 
+#include <emmintrin.h>
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+
+#include "formats/png/PngPaeth.h"
 
 namespace vorlanta::imaging {
 namespace {
 
 constexpr quint32 kIdat = 0x49444154;  // "IDAT"
+constexpr quint32 kIhdr = 0x49484452;  // "IHDR"
 constexpr size_t kStoredMost = 65535;  // the most a stored block holds
 constexpr size_t kHead = 8 + 2 + 5;    // a chunk's length and type, the zlib header, the block's header
 
 quint32 Be32(const uchar* p) { return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3]; }
 void PutBe32(uchar* p, quint32 v) {
   for (int i = 0; i < 4; ++i) p[i] = uchar(v >> (24 - 8 * i));
+}
+
+// The inverse of the row filters, as libpng's: Debian's libpng undoes Paeth a byte at a time, and
+// Paeth is most of a photograph's rows, so a pixel of 3 or 4 bytes goes at once here (SSE2).
+
+// row and prev hold n bytes and 4 more that may be read.
+void UndoPaeth(uchar* row, const uchar* prev, size_t n, size_t bpp) {
+  if (bpp == 3 || bpp == 4) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i a = zero, c = zero;
+    for (size_t i = 0; i < n; i += bpp) {
+      quint32 x = 0, above = 0;
+      std::memcpy(&x, row + i, 4);
+      std::memcpy(&above, prev + i, 4);
+      const __m128i b = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(above)), zero);
+      const __m128i sum = _mm_add_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(x)), zero), PaethOf(a, b, c));
+      a = _mm_and_si128(sum, _mm_set1_epi16(0xff));
+      c = b;
+      const quint32 made = quint32(_mm_cvtsi128_si32(_mm_packus_epi16(a, zero)));
+      std::memcpy(row + i, &made, bpp);
+    }
+    return;
+  }
+  for (size_t i = 0; i < bpp; ++i) row[i] = uchar(row[i] + prev[i]);
+  for (size_t i = bpp; i < n; ++i) row[i] = uchar(row[i] + PaethOf(row[i - bpp], prev[i], prev[i - bpp]));
+}
+
+// False for a filter type that PNG has not.
+bool Unfilter(int type, uchar* row, const uchar* prev, size_t n, size_t bpp) {
+  switch (type) {
+    case 0:
+      return true;
+    case 1:
+      for (size_t i = bpp; i < n; ++i) row[i] = uchar(row[i] + row[i - bpp]);
+      return true;
+    case 2:
+      for (size_t i = 0; i < n; ++i) row[i] = uchar(row[i] + prev[i]);
+      return true;
+    case 3:
+      for (size_t i = 0; i < bpp; ++i) row[i] = uchar(row[i] + (prev[i] >> 1));
+      for (size_t i = bpp; i < n; ++i) row[i] = uchar(row[i] + ((row[i - bpp] + prev[i]) >> 1));
+      return true;
+    case 4:
+      UndoPaeth(row, prev, n, bpp);
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -77,6 +130,19 @@ bool PngInput::Next(png_structp png) {
   qsizetype dataAt = 0;
   quint32 length = 0, type = 0;
   if (!NextChunk(png, &dataAt, &length, &type)) return false;
+  if (type == kIhdr && length == 13) {
+    // Rows of a picture that is not interlaced are unfiltered here (width and depth as libpng
+    // checks them, which it does before any image data).
+    const quint32 width = Be32(bytes + dataAt), height = Be32(bytes + dataAt + 4);
+    const int depth = bytes[dataAt + 8], colour = bytes[dataAt + 9];
+    const int channels = colour == 2 ? 3 : colour == 4 ? 2 : colour == 6 ? 4 : 1;
+    const quint64 bits = quint64(width) * quint64(channels) * quint64(depth);
+    if (bytes[dataAt + 12] == 0 && width > 0 && bits <= (quint64(1) << 31)) {
+      rowBytes_ = size_t((bits + 7) / 8);
+      bpp_ = size_t(std::max(1, channels * depth / 8));
+      rowsLeft_ = height;
+    }
+  }
   if (type == kIdat && data_ == Data::Before) {
     data_ = Data::Inflating;
     inflater_ = std::make_unique<inflate_state>();
@@ -94,16 +160,12 @@ bool PngInput::Next(png_structp png) {
   return true;
 }
 
-// The next IDAT chunk of stored data: as much as one block holds, inflated from the file's IDAT
-// chunks, the last once the file's stream ends (libpng fails if the picture is not complete then).
-void PngInput::Inflated(png_structp png) {
+// Inflates into out up to room bytes from the file's IDAT chunks; ended once the stream has.
+size_t PngInput::Inflate(png_structp png, uchar* out, size_t room, bool* ended) {
   inflate_state& z = *inflater_;
-  const size_t head = headed_ ? kHead - 2 : kHead;
-  uchar* payload = made_.data() + head;
-  z.next_out = payload;
-  z.avail_out = kStoredMost;
-  bool ended = false;
-  while (z.avail_out > 0 && !ended) {
+  z.next_out = out;
+  z.avail_out = uint32_t(room);
+  while (z.avail_out > 0 && !*ended) {
     if (z.avail_in == 0 && !drained_) {
       qsizetype dataAt = 0;
       quint32 length = 0, type = 0;
@@ -119,17 +181,69 @@ void PngInput::Inflated(png_structp png) {
       drained_ = true;
     }
     // Once the input is all in, the inflate still hands out what it holds.
-    const uint32_t room = z.avail_out;
+    const uint32_t left = z.avail_out;
     const isal_block_state was = z.block_state;
     const int result = isal_inflate(&z);
     // Damaged data, its checksum included, fails the picture, as zlib's error did.
     if (result < 0 || result == ISAL_NEED_DICT) png_error(png, "damaged image data");
-    ended = z.block_state == ISAL_BLOCK_FINISH;
+    *ended = z.block_state == ISAL_BLOCK_FINISH;
     // So does a stream that the IDAT chunks end before it does.
-    if (!ended && drained_ && z.avail_out == room && z.block_state == was)
+    if (!*ended && drained_ && z.avail_out == left && z.block_state == was)
       png_error(png, "unfinished image data");
   }
-  const size_t made = kStoredMost - z.avail_out;
+  return room - z.avail_out;
+}
+
+// The next IDAT chunk of stored data: as much as one block holds, inflated from the file's IDAT
+// chunks and its rows unfiltered, the last once the file's stream ends.
+void PngInput::Inflated(png_structp png) {
+  const size_t head = headed_ ? kHead - 2 : kHead;
+  uchar* payload = made_.data() + head;
+  const size_t rowLength = rowBytes_ + 1;
+  if (rowsLeft_ > 0 && row_.empty()) {
+    row_.assign(rowLength + 4, 0);  // and what UndoPaeth may read past the row
+    prev_.assign(rowLength + 4, 0);
+  }
+  size_t made = 0;
+  bool& ended = ended_;
+  // The inflate is fast on large pieces: rows are inflated many at a time into inflated_.
+  const auto take = [&](uchar* to, size_t room) {
+    if (taken_ == inflated_.size() && !ended) {
+      inflated_.resize(std::max<size_t>(kStoredMost * 4, rowLength));
+      inflated_.resize(Inflate(png, inflated_.data(), inflated_.size(), &ended));
+      taken_ = 0;
+    }
+    const size_t n = std::min(room, inflated_.size() - taken_);
+    std::memcpy(to, inflated_.data() + taken_, n);
+    taken_ += n;
+    return n;
+  };
+  while (made < kStoredMost) {
+    if (rowsLeft_ == 0) {  // an interlaced picture's rows, or data past the picture, as they are
+      if (ended && taken_ == inflated_.size()) break;
+      made += take(payload + made, kStoredMost - made);
+      continue;
+    }
+    if (rowAt_ < rowLength) {
+      // The stream ended before the picture's rows: libpng would fail for want of them.
+      if (ended && taken_ == inflated_.size()) png_error(png, "not enough image data");
+      rowAt_ += take(row_.data() + rowAt_, rowLength - rowAt_);
+      if (rowAt_ < rowLength) continue;
+      if (!Unfilter(row_[0], row_.data() + 1, prev_.data() + 1, rowBytes_, bpp_))
+        png_error(png, "bad filter type");
+      row_[0] = 0;
+    }
+    const size_t n = std::min(rowLength - rowOut_, kStoredMost - made);
+    std::memcpy(payload + made, row_.data() + rowOut_, n);
+    made += n;
+    rowOut_ += n;
+    if (rowOut_ == rowLength) {
+      row_.swap(prev_);
+      rowAt_ = rowOut_ = 0;
+      --rowsLeft_;
+    }
+  }
+  const bool last = ended && taken_ == inflated_.size() && rowsLeft_ == 0;
   uchar* chunk = made_.data();
   uchar* block = payload - 5;
   if (!headed_) {
@@ -137,13 +251,13 @@ void PngInput::Inflated(png_structp png) {
     block[-1] = 0x01;
     headed_ = true;
   }
-  block[0] = ended ? 1 : 0;  // the last block, or not; stored
+  block[0] = last ? 1 : 0;  // the last block, or not; stored
   block[1] = uchar(made);
   block[2] = uchar(made >> 8);
   block[3] = uchar(~made);
   block[4] = uchar(~made >> 8);
   size_t end = head + made;
-  if (ended) {
+  if (last) {
     std::memset(chunk + end, 0, 4);  // the checksum, which libpng is told to ignore
     end += 4;
     data_ = Data::After;
