@@ -985,6 +985,10 @@ Jobs:
         <source>步骤不能超过 %1 个</source>
         <translation>expected at most %1 steps</translation>
     </message>
+    <message>
+        <source>类型 %1 不写入此深度</source>
+        <translation>the type %1 does not write that depth</translation>
+    </message>
 </context>
 <context>
     <name>RecipeFolder</name>

@@ -342,6 +342,10 @@ RecipeOutput ReadOutput(Object& object) {
     if (depth != 8 && depth != 10 && depth != 12 && depth != 16)
       object.Bad(value, QCoreApplication::translate("Recipe", "应为 8、10、12 或 16"),
                  QStringLiteral("depth"));
+    const imaging::PictureType* row = imaging::TypeOf(output.type);
+    if (row != nullptr && !imaging::WritesDepth(*row, depth))
+      object.Bad(value, QCoreApplication::translate("Recipe", "类型 %1 不写入此深度").arg(typeName),
+                 QStringLiteral("depth"));
     output.depth = depth;
   }
   object.Text("name", output.name);
@@ -462,13 +466,12 @@ const char* StepName(const RecipeStep& step) {
 }  // namespace
 
 bool TakesQuality(imaging::Format type) {
-  using imaging::Format;
-  return type == Format::Unknown || type == Format::Jpeg || type == Format::Webp || type == Format::Avif ||
-         type == Format::Heic;
+  const imaging::PictureType* row = imaging::TypeOf(type);
+  return row == nullptr || row->quality;
 }
 bool TakesLossless(imaging::Format type) {
-  using imaging::Format;
-  return type == Format::Unknown || type == Format::Webp || type == Format::Avif;
+  const imaging::PictureType* row = imaging::TypeOf(type);
+  return row == nullptr || row->lossless;
 }
 
 QString ResizeModeKey(ResizeMode mode) { return KeyOf(kResizeModes, int(mode)); }

@@ -160,6 +160,8 @@ TEST(RecipeFile, RefusesBadRecipesNamingKeyAndValue) {
       {R"({"output": {"type": "xcf"}})", {"output.type", "\"xcf\""}},
       {R"({"output": {"max-bytes": 0}})", {"output.max-bytes", "0"}},
       {R"({"output": {"depth": 9}})", {"output.depth", "9"}},
+      {R"({"output": {"type": "jpg", "depth": 16}})", {"output.depth", "16"}},
+      {R"({"output": {"type": "gif", "max-bytes": 1000}})", {"output.max-bytes", "1000"}},
       {R"({"output": {"name": "{name}_{size}"}})", {"output.name", "{size}"}},
       {R"({"output": {"name": "../{name}"}})", {"output.name", "../{name}"}},
       {R"({"output": {"name": "{name"}})", {"output.name", "{name"}},

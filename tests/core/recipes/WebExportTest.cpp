@@ -30,7 +30,7 @@ class RecipeRunTest : public ::testing::Test {
     ASSERT_TRUE(QDir().mkpath(out_));
   }
   // Runs the recipe over the source folder; the lines of the run.
-  QStringList Run(const char* json, const jobs::RunOptions& options = {}) {
+  QStringList Run(const QByteArray& json, const jobs::RunOptions& options = {}) {
     QString error;
     const std::optional<Recipe> recipe = ReadRecipe(json, &error);
     EXPECT_TRUE(recipe) << error.toStdString();
@@ -106,6 +106,30 @@ TEST_F(RecipeRunTest, StepsAfterTheReadTakeWhatTheOneBeforeMade) {
   EXPECT_EQ(Signature(Out("a.jpg")), QLatin1String("jpeg"));
   // The left of the result is what was a third of the way across the source: red near 255/4.
   EXPECT_NEAR(qRed(made.pixel(0, 20)), 255 / 4, 12);
+}
+
+// A size limit gives the file of the highest quality that fits: each quality run on its own
+// finds which that is.
+TEST_F(RecipeRunTest, MaxBytesIsTheHighestQualityThatFits) {
+  ASSERT_TRUE(WritePicture(Src("a.png"), {96, 64}));
+  for (const char* type : {"webp", "jpg"}) {
+    SCOPED_TRACE(type);
+    std::vector<QByteArray> byQuality(101);
+    for (int quality = 1; quality <= 100; ++quality) {
+      ASSERT_TRUE(QDir(out_).removeRecursively() && QDir().mkpath(out_));
+      Run(QStringLiteral(R"({"output": {"type": "%1", "quality": %2}})").arg(type).arg(quality).toUtf8());
+      byQuality[quality] = testing::ReadBytes(out_ + "/a." + type);
+    }
+    const qint64 limit = (byQuality[1].size() + byQuality[100].size()) / 2;
+    int best = 0;
+    for (int quality = 1; quality <= 100; ++quality)
+      if (byQuality[quality].size() <= limit) best = quality;
+    ASSERT_TRUE(QDir(out_).removeRecursively() && QDir().mkpath(out_));
+    Run(QStringLiteral(R"({"output": {"type": "%1", "max-bytes": %2}})").arg(type).arg(limit).toUtf8());
+    const QByteArray made = testing::ReadBytes(out_ + "/a." + type);
+    EXPECT_LE(made.size(), limit);
+    EXPECT_TRUE(made == byQuality[best]) << best;
+  }
 }
 
 // A quarter turn and a mirror left to right make the transposed picture; a PNG keeps it exactly.
