@@ -56,7 +56,9 @@ struct ResizeBox {
   // Stretch make the box's size, Percent what it says.
   bool enlarge = false;
   QRgb color = 0xFFFFFFFF;  // Pad's canvas (its alpha kept where the output holds one)
-  // The fast way asked: taken only where it draws as well as the high-quality one (Resize.cpp).
+  // The fast way asked: it would be taken only where it draws within 0.5 dB of the high-quality
+  // one, which it never does as measured (bench/README.md, "The fast way of the box resize"), so
+  // the box is always drawn by the high-quality way.
   bool fast = false;
 };
 
@@ -73,8 +75,7 @@ class Resize : public Read {
   static std::unique_ptr<Resize> Percent(int widthPercent, int heightPercent, bool fast);
   // A fixed size in the mode given; fill counts in the fill mode only (opaque).
   static std::unique_ptr<Resize> To(QSize size, PixelMode mode, bool fast, QRgb fill = 0);
-  // A size by a box or a side, drawn bicubic from the source (see Resize.cpp for when the fast way
-  // is taken instead).
+  // A size by a box or a side, drawn bicubic from the source (ResizeBox::fast changes nothing).
   static std::unique_ptr<Resize> Box(const ResizeBox& box);
 
   QSize Makes(const imaging::Source& source) const override;
