@@ -9,10 +9,12 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 
 #include "GuiTestSupport.h"
 #include "app/PageControl.h"
@@ -165,6 +167,28 @@ TEST(RecipeTab, ValuesWithoutAControlSurviveEditing) {
   EXPECT_EQ(edited.keepMetadata, std::optional<bool>(true));
   EXPECT_EQ(edited.stripGps, std::optional<bool>(true));
   EXPECT_TRUE(edited.keepDates);
+}
+
+// Every edit tells the result preview to show the picture again.
+TEST(RecipeTab, EveryEditIsReportedForThePreview) {
+  RecipeTab tab;
+  QSignalSpy edited(&tab, &JobTab::ValuesEdited);
+  const std::pair<const char*, std::function<void()>> edits[] = {
+      {"quality", [&] { Child<QSpinBox>(&tab, "SpnRecipeQuality")->setValue(60); }},
+      {"size limit", [&] { Child<QSpinBox>(&tab, "SpnRecipeMaxKB")->setValue(300); }},
+      {"type", [&] { Child<QComboBox>(&tab, "CmbRecipeType")->setCurrentIndex(1); }},
+      {"lossless", [&] { Child<QCheckBox>(&tab, "ChkRecipeLossless")->toggle(); }},
+      {"name", [&] { Child<QLineEdit>(&tab, "EdtRecipeName")->setText("{name}_x"); }},
+      {"step value", [&] { Child<QSpinBox>(&tab, "SpnResizeWidth")->setValue(640); }},
+      {"step added", [&] { AddStep(tab, 3); }},
+      {"step moved", [&] { Child<QToolButton>(&tab, "BtnStepUp")->click(); }},
+      {"step removed", [&] { Child<QToolButton>(&tab, "BtnStepRemove")->click(); }},
+  };
+  for (const auto& [what, edit] : edits) {
+    edited.clear();
+    edit();
+    EXPECT_GE(edited.count(), 1) << what;
+  }
 }
 
 class RecipeWindow : public ::testing::Test {

@@ -157,10 +157,11 @@ int main(int argc, char** argv) {
     Settle(1500);
     save(prefix + QStringLiteral("result-tab%1.png").arg(page));
   }
-  // A recipe of two steps, the watermark's values shown, previewed.
+  // A recipe of three steps, the watermark's values shown, previewed.
   window.PageControl1->SetActivePageIndex(7);
   window.TabSheet8->AddStep(2);
   window.findChild<QLineEdit*>(QStringLiteral("EdtMarkText"))->setText(QStringLiteral("(c) 2026"));
+  window.TabSheet8->AddStep(3);
   window.findChild<QListWidget*>(QStringLiteral("LstRecipeSteps"))->setCurrentRow(1);
   window.ShellListView1Click();
   Settle(1500);

@@ -176,7 +176,8 @@ RecipeTab::RecipeTab(QWidget* parent)
   SetValues(FirstRecipe());
   kept_ = recipes::WriteRecipe(Values());
   OrderFocusByRows();
-  for (auto* spin : findChildren<QSpinBox*>(Qt::FindDirectChildrenOnly))
+  // The result preview follows the spin boxes too (the steps' through the editor).
+  for (QSpinBox* spin : {SpnRecipeQuality, SpnRecipeMaxKB})
     connect(spin, &QSpinBox::valueChanged, this, &JobTab::ValuesEdited);
   connect(editor_, &StepEditor::Edited, this, &JobTab::ValuesEdited);
 }
