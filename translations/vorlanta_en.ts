@@ -680,6 +680,10 @@ Jobs:
         <source>名称模板中有未知字段：{%1}</source>
         <translation>Unknown field in the name template: {%1}</translation>
     </message>
+    <message>
+        <source>名称模板会使文件名以“.”开头：%1</source>
+        <translation>A name template cannot start the name with “.”: %1</translation>
+    </message>
 </context>
 <context>
     <name>OptionsMenu</name>

@@ -100,6 +100,12 @@ std::optional<NameTemplate> NameTemplate::Parse(const QString& text, QString* er
              QCoreApplication::translate("NameTemplate", "名称模板中不能有文件夹分隔符：%1").arg(text));
     return std::nullopt;
   }
+  // Text that starts every name with "." hides each output (or makes "." and ".."): refused before
+  // the run rather than failing every picture.
+  if (text.startsWith(QLatin1Char('.'))) {
+    SetError(error, QCoreApplication::translate("NameTemplate", "名称模板会使文件名以“.”开头：%1").arg(text));
+    return std::nullopt;
+  }
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar c = text[i];
     if (c == QLatin1Char('}')) {

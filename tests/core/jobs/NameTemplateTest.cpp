@@ -74,14 +74,17 @@ TEST(NameTemplate, PathInRefusesNamesThatCannotBeMade) {
   NameFields fields;
   fields.source = QStringLiteral("/pics/.hidden.jpg");
   const auto path = [&](const char* text, const char* ext = ".jpg") {
-    return NameTemplate::Parse(QString::fromUtf8(text))
-        ->PathIn(QStringLiteral("/out"), fields, QString::fromUtf8(ext));
+    const auto parsed = NameTemplate::Parse(QString::fromUtf8(text));
+    return parsed ? parsed->PathIn(QStringLiteral("/out"), fields, QString::fromUtf8(ext))
+                  : std::optional<QString>();
   };
   // A hidden source keeps its kind, as with an affix; a visible one is never hidden.
   EXPECT_EQ(path("{name}_s"), QStringLiteral("/out/.hidden_s.jpg"));
   EXPECT_EQ(path("a_{name}"), QStringLiteral("/out/a_.hidden.jpg"));
   fields.source = QStringLiteral("/pics/photo.jpg");
   EXPECT_FALSE(path(".{name}"));
+  for (const char* dotted : {".{name}", ".", "..", ".x{n}"})  // refused before any picture
+    EXPECT_FALSE(NameTemplate::Parse(QString::fromUtf8(dotted))) << dotted;
   EXPECT_EQ(path("{ext}"), QStringLiteral("/out/jpg.jpg"));
   EXPECT_FALSE(path("{w}"));     // the size is not known
   EXPECT_FALSE(path("{date}"));  // nor the date
