@@ -1477,10 +1477,6 @@ Jobs:
         <translation>give the recipe file RECIPE.json right after run</translation>
     </message>
     <message>
-        <source>--affix 和 --prefix 不适用于配方：输出文件名由配方的 name 决定</source>
-        <translation>--affix and --prefix do not apply to recipes: the recipe&apos;s name names the outputs</translation>
-    </message>
-    <message>
         <source>无法读取配方文件：%1</source>
         <translation>cannot read the recipe file: %1</translation>
     </message>

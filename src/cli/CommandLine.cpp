@@ -155,9 +155,12 @@ CommandLine::CommandLine(const QString& job, const QString& description, const Q
   parser_.setApplicationDescription(description);
   parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   parser_.addOptions({types_, subfolders_});
-  if (outputs_ == Outputs::NewFiles)
-    parser_.addOptions({out_, createOutput_, affix_, prefix_, overwrite_, keepOrientation_, stripMetadata_,
-                        stripGps_, plainCopies_, quality_, lossless_});
+  if (outputs_ != Outputs::InPlace) {
+    parser_.addOptions({out_, createOutput_});
+    if (outputs_ == Outputs::NewFiles) parser_.addOptions({affix_, prefix_});
+    parser_.addOptions(
+        {overwrite_, keepOrientation_, stripMetadata_, stripGps_, plainCopies_, quality_, lossless_});
+  }
   parser_.addOptions({skipExisting_, dryRun_, keepDates_});
   parser_.addOptions({threads_, json_, filesFrom_, null_, base_, shard_, version_, help_});
   parser_.addPositionalArgument(
@@ -222,7 +225,7 @@ std::optional<int> CommandLine::Parse(const QStringList& arguments) {
     types = *parsed;
   }
 
-  const QString policy = outputs_ == Outputs::NewFiles ? parser_.value(overwrite_) : QStringLiteral("no");
+  const QString policy = outputs_ != Outputs::InPlace ? parser_.value(overwrite_) : QStringLiteral("no");
   OverwritePolicy overwrite = OverwritePolicy::No;
   if (policy == QLatin1String("ask")) {
     overwrite = OverwritePolicy::Ask;
@@ -239,7 +242,7 @@ std::optional<int> CommandLine::Parse(const QStringList& arguments) {
       return UsageError(QCoreApplication::translate("CommandLine", "--threads 须为不小于 1 的数"));
   }
 
-  if (outputs_ == Outputs::NewFiles) {
+  if (outputs_ != Outputs::InPlace) {
     imaging::PhotoPolicy& photo = options_.photo;
     photo.applyOrientation = !parser_.isSet(keepOrientation_);
     photo.keepMetadata = !parser_.isSet(stripMetadata_);
@@ -276,7 +279,7 @@ std::optional<int> CommandLine::Parse(const QStringList& arguments) {
   }
 
   TerminalOptions terminal;
-  terminal.createOutput = outputs_ == Outputs::NewFiles && parser_.isSet(createOutput_);
+  terminal.createOutput = outputs_ != Outputs::InPlace && parser_.isSet(createOutput_);
   terminal.overwrite = overwrite;
   terminal.json = parser_.isSet(json_);
   terminal.progress = isatty(STDERR_FILENO) != 0;
@@ -321,6 +324,7 @@ bool InShard(const QString& relativePath, const Shard& shard) {
 void CommandLine::FillOutput(jobs::OutputValues& output, const jobs::FieldRef& field) {
   NameField(field, out_);
   output.folder = parser_.value(out_);
+  if (outputs_ != Outputs::NewFiles) return;
   if (parser_.isSet(affix_)) output.affix = parser_.value(affix_);
   if (parser_.isSet(prefix_)) output.position = jobs::AffixPosition::Prefix;
 }

@@ -20,8 +20,9 @@ namespace vorlanta::cli {
 // signal's number): what was done is not the whole job.
 enum ExitCode { kAllSucceeded = 0, kSomeFailed = 1, kNotRun = 2, kInterrupted = 130, kTerminated = 143 };
 
-// A job that renames in place has no output folder, affix or overwrite options.
-enum class Outputs { NewFiles, InPlace };
+// A job that renames in place has no output folder, affix or overwrite options; one whose outputs
+// are named by a template of its own (a recipe) has no affix options.
+enum class Outputs { NewFiles, Named, InPlace };
 
 class CommandLine {
  public:

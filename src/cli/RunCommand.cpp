@@ -23,7 +23,7 @@ int RunRecipeCommand(const QStringList& arguments) {
           "RunCommand",
           "按配方文件 RECIPE.json 处理每张图片：配方的各步骤一次完成，每张图片只解码一次、编码一次。"
           "输出文件名由配方的 name 模板决定。配方的格式见手册页。"),
-      QStringLiteral("RECIPE.json"));
+      QStringLiteral("RECIPE.json"), Outputs::Named);
   // The recipe comes right after the job's name, before the options.
   QStringList rest = arguments;
   QString path;
@@ -33,9 +33,6 @@ int RunRecipeCommand(const QStringList& arguments) {
     return command.UsageError(
         QCoreApplication::translate("RunCommand", "须在 run 之后给出配方文件 RECIPE.json"));
   const QCommandLineParser& parser = command.Parser();
-  if (parser.isSet(QStringLiteral("affix")) || parser.isSet(QStringLiteral("prefix")))
-    return command.UsageError(QCoreApplication::translate(
-        "RunCommand", "--affix 和 --prefix 不适用于配方：输出文件名由配方的 name 决定"));
 
   QFile file(path);
   if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))

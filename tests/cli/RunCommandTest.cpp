@@ -123,8 +123,13 @@ TEST_F(RunCommandTest, BadRecipesExitTwoNamingKeyAndValueAndWriteNothing) {
   const testing::BatchResult huge = Batch({"run", recipe_, "--out", out_, src_});
   EXPECT_EQ(huge.exitCode, 2);
   EXPECT_FALSE(huge.err.isEmpty());
-  // The name is the recipe's: an affix would be ignored, so it is refused.
+  // The name is the recipe's: an affix would be ignored, so it is no option of run.
   EXPECT_EQ(Run("{}", {"--affix", "_x"}).exitCode, 2);
+  EXPECT_EQ(Run("{}", {"--prefix"}).exitCode, 2);
+  const testing::BatchResult help = Batch({"run", "--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_TRUE(help.out.contains("--out")) << help.out.toStdString();
+  EXPECT_FALSE(help.out.contains("--affix") || help.out.contains("--prefix")) << help.out.toStdString();
   EXPECT_TRUE(QDir(out_).entryList(QDir::Files).isEmpty());
 }
 
