@@ -104,10 +104,14 @@ imaging::Format OwnFormat(const QString& source) {
 // A recipe that a specified job does: that job's render. Nothing for any other.
 std::optional<imaging::Outcome> SpecifiedRender(const imaging::RunContext& run, const Recipe& recipe,
                                                 const QString& source, const QString& output, bool allow) {
+  // Output options ask for an encoding: a byte copy of a picture of the output's type would leave
+  // them unapplied (a byte limit unchecked).
+  const RecipeOutput& out = recipe.output;
+  const bool encodes = out.quality || out.lossless || out.maxBytes || out.depth;
   if (recipe.steps.empty()) {
-    const imaging::Format target = recipe.output.type;
-    return jobs::ConvertPicture(run, source, output,
-                                target == imaging::Format::Unknown ? OwnFormat(source) : target, allow);
+    const imaging::Format target = out.type == imaging::Format::Unknown ? OwnFormat(source) : out.type;
+    if (encodes && target == OwnFormat(source)) return std::nullopt;
+    return jobs::ConvertPicture(run, source, output, target, allow);
   }
   // The specified jobs write each picture in its own type.
   if (recipe.output.type != imaging::Format::Unknown) return std::nullopt;
@@ -121,8 +125,10 @@ std::optional<imaging::Outcome> SpecifiedRender(const imaging::RunContext& run, 
     if (resize->mode == ResizeMode::Width || resize->mode == ResizeMode::Height) {
       const bool width = resize->mode == ResizeMode::Width;
       const QSize seen = imaging::Source::Open(source, run).Size();
-      if (!SideOf(*resize, seen) && !seen.isEmpty())  // left at its size: copied as a conversion copies
+      if (!SideOf(*resize, seen) && !seen.isEmpty()) {  // left at its size: copied as a conversion copies
+        if (encodes) return std::nullopt;
         return jobs::ConvertPicture(run, source, output, OwnFormat(source), allow);
+      }
       return jobs::WOrHThumbnail(
           run,
           jobs::WOrHUsesFastRoutine(width ? jobs::Direction::Width : jobs::Direction::Height, resize->fast,
@@ -238,7 +244,9 @@ imaging::Outcome Chained(const imaging::RunContext& run, const Recipe& recipe, c
   steps::Encode encode(output, type);
   if (type && type->acceptsBitmapRetry && named && named->retriesThroughBitmap) encode.ThroughBitmap();
   bool taken = false;
-  steps::Chain chain(FirstRead(recipe.steps.front(), file, source, taken), std::move(encode));
+  steps::Chain chain(recipe.steps.empty() ? std::make_unique<steps::Decode>()
+                                          : FirstRead(recipe.steps.front(), file, source, taken),
+                     std::move(encode));
   for (size_t i = taken ? 1 : 0; i < recipe.steps.size(); ++i) {
     // The colours are the run's: its decodes give sRGB (WithRecipeChoices).
     if (std::holds_alternative<ColourStep>(recipe.steps[i])) continue;

@@ -132,6 +132,41 @@ TEST_F(RecipeRunTest, MaxBytesIsTheHighestQualityThatFits) {
   }
 }
 
+// Output options ask for an encoding: a picture already of the output's type is encoded with them,
+// not copied as it is (a copy would pass a byte limit unchecked, or keep a quality not asked for).
+TEST_F(RecipeRunTest, OutputOptionsEncodeAPictureOfTheSameType) {
+  ASSERT_TRUE(WritePicture(Src("a.jpg"), {200, 150}));
+  ASSERT_TRUE(WritePicture(Src("b.webp"), {200, 150}));
+  const QByteArray jpeg = testing::ReadBytes(Src("a.jpg"));
+  const QByteArray webp = testing::ReadBytes(Src("b.webp"));
+  struct Case {
+    QString json;
+    const char* output;
+    qint64 atMost;  // bytes; 0: only unlike the source
+  };
+  const Case cases[] = {
+      {R"({"output": {"quality": 5}})", "a.jpg", jpeg.size() - 1},
+      {R"({"output": {"type": "jpeg", "quality": 5}})", "a.jpg", jpeg.size() - 1},
+      {QStringLiteral(R"({"output": {"type": "jpeg", "max-bytes": %1}})").arg(jpeg.size() * 3 / 4), "a.jpg",
+       jpeg.size() * 3 / 4},
+      {QStringLiteral(R"({"output": {"max-bytes": %1}})").arg(webp.size() * 3 / 4), "b.webp",
+       webp.size() * 3 / 4},
+      {R"({"steps": [{"resize": {"width": 5000}}], "output": {"quality": 5}})", "a.jpg", jpeg.size() - 1},
+      {R"({"output": {"type": "webp", "lossless": true}})", "b.webp", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json.toStdString());
+    ASSERT_TRUE(QDir(out_).removeRecursively() && QDir().mkpath(out_));
+    Run(c.json.toUtf8());
+    const QByteArray made = testing::ReadBytes(out_ + '/' + c.output);
+    const QByteArray& source = QString::fromUtf8(c.output).endsWith("jpg") ? jpeg : webp;
+    ASSERT_FALSE(made.isEmpty());
+    EXPECT_TRUE(made != source) << "copied as it is";
+    if (c.atMost > 0) EXPECT_LE(made.size(), c.atMost);
+    EXPECT_EQ(QImage::fromData(made).size(), QSize(200, 150));
+  }
+}
+
 // A quarter turn and a mirror left to right make the transposed picture; a PNG keeps it exactly.
 TEST_F(RecipeRunTest, TurnsAndFlipsInOrder) {
   ASSERT_TRUE(WritePicture(Src("a.png"), {60, 30}));
