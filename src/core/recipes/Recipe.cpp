@@ -258,7 +258,16 @@ RecipeStep ReadStep(const QJsonValue& value, const QString& path) {
                       .arg(path, Shown(value),
                            QCoreApplication::translate("Recipe", "应为只有一个键（步骤名）的对象"))};
   const QString name = outer.begin().key();
-  Object object(outer.begin().value(), path + QLatin1Char('.') + name);
+  // The steps of a single value may give it alone: {"rotate": 90}, {"flip": "vertical"},
+  // {"colour": "srgb"}, as {"rotate": {"degrees": 90}} and so on.
+  QJsonValue values = outer.begin().value();
+  if (!values.isObject()) {
+    static const std::pair<const char*, const char*> kAlone[] = {
+        {"rotate", "degrees"}, {"flip", "direction"}, {"colour", "to"}};
+    for (const auto& [step, key] : kAlone)
+      if (name == QLatin1String(step)) values = QJsonObject{{QLatin1String(key), values}};
+  }
+  Object object(values, path + QLatin1Char('.') + name);
   RecipeStep step;
   if (name == QLatin1String("resize")) {
     step = ReadResize(object);

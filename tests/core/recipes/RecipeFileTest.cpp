@@ -40,6 +40,22 @@ TEST(RecipeFile, ReadsTheWebExample) {
   EXPECT_TRUE(recipe.keepDates);
 }
 
+// A step of one value may give it alone.
+TEST(RecipeFile, StepsOfOneValueTakeItAlone) {
+  const Recipe recipe = MustRead(R"({"steps": [{"rotate": 270}, {"flip": "vertical"}, {"colour": "srgb"},
+                                               {"colour": "keep"}]})");
+  ASSERT_EQ(recipe.steps.size(), 4u);
+  EXPECT_EQ(std::get<RotateStep>(recipe.steps[0]).degrees, 270);
+  EXPECT_FALSE(std::get<FlipStep>(recipe.steps[1]).horizontal);
+  EXPECT_TRUE(std::get<ColourStep>(recipe.steps[2]).toSrgb);
+  EXPECT_FALSE(std::get<ColourStep>(recipe.steps[3]).toSrgb);
+  QString error;
+  EXPECT_FALSE(ReadRecipe(R"({"steps": [{"rotate": 45}]})", &error));
+  EXPECT_TRUE(error.contains(QStringLiteral("steps[0].rotate.degrees"))) << error.toStdString();
+  EXPECT_FALSE(ReadRecipe(R"({"steps": [{"sharpen": 0.5}]})", &error));
+  EXPECT_TRUE(error.contains(QStringLiteral("steps[0].sharpen"))) << error.toStdString();
+}
+
 TEST(RecipeFile, WhatAFileLeavesOutKeepsTheSourceAndTheRunsChoices) {
   const Recipe recipe = MustRead("{}");
   EXPECT_TRUE(recipe.steps.empty());
