@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "Psnr.h"
 #include "imaging/Source.h"
 #include "imaging/Thumbnail.h"
 #include "picture/Resampler.h"
@@ -19,22 +20,6 @@
 namespace {
 
 using namespace vorlanta;
-
-double Psnr(const QImage& a, const QImage& b) {
-  if (a.size() != b.size()) return 0;
-  double sum = 0;
-  for (int y = 0; y < a.height(); ++y) {
-    const QRgb* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-    const QRgb* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-    for (int x = 0; x < a.width(); ++x) {
-      const int d[3] = {qRed(pa[x]) - qRed(pb[x]), qGreen(pa[x]) - qGreen(pb[x]),
-                        qBlue(pa[x]) - qBlue(pb[x])};
-      for (int c : d) sum += double(c) * c;
-    }
-  }
-  const double mse = sum / (3.0 * a.width() * a.height());
-  return mse == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
-}
 
 QImage Rgb(const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); }
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "BestTime.h"
+#include "Psnr.h"
 #include "formats/jpeg/JpegCodec.h"
 #include "picture/Canvas.h"
 #include "picture/Resampler.h"
@@ -24,21 +25,6 @@ QImage Drawn(const QByteArray& bytes, QSize stored, int eighths, QSize target) {
   if (!rows) return {};
   const QRectF extent(0, 0, stored.width() * eighths / 8.0, stored.height() * eighths / 8.0);
   return Resample(*rows, extent, target, Interpolation::HighQualityBicubic);
-}
-
-double Psnr(const QImage& a, const QImage& b) {
-  double sum = 0;
-  for (int y = 0; y < a.height(); ++y) {
-    const QRgb* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-    const QRgb* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-    for (int x = 0; x < a.width(); ++x) {
-      const int d[3] = {qRed(pa[x]) - qRed(pb[x]), qGreen(pa[x]) - qGreen(pb[x]),
-                        qBlue(pa[x]) - qBlue(pb[x])};
-      for (int c : d) sum += double(c) * c;
-    }
-  }
-  const double mse = sum / (3.0 * a.width() * a.height());
-  return mse == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Psnr.h"
 #include "imaging/Source.h"
 #include "picture/Canvas.h"
 #include "picture/Picture.h"
@@ -24,25 +25,6 @@ QImage Draw(const Picture& picture, QSize size) {
   canvas.DrawImage(picture, QRectF(QPointF(0, 0), QSizeF(picture.Size())),
                    QRectF(QPointF(0, 0), QSizeF(size)));
   return out;
-}
-
-void Compare(const QImage& a, const QImage& b, double& psnr, int& maxDiff) {
-  double sum = 0;
-  maxDiff = 0;
-  for (int y = 0; y < a.height(); ++y) {
-    const QRgb* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-    const QRgb* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-    for (int x = 0; x < a.width(); ++x) {
-      const int d[3] = {qRed(pa[x]) - qRed(pb[x]), qGreen(pa[x]) - qGreen(pb[x]),
-                        qBlue(pa[x]) - qBlue(pb[x])};
-      for (int c : d) {
-        sum += double(c) * c;
-        maxDiff = std::max(maxDiff, std::abs(c));
-      }
-    }
-  }
-  const double mse = sum / (3.0 * a.width() * a.height());
-  psnr = mse == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
 }
 
 }  // namespace
@@ -67,11 +49,9 @@ int main(int argc, char** argv) {
         if (atLeast.width() < target.width() || atLeast.height() < target.height()) continue;
         const Picture reduced = source.Decode(atLeast);
         if (reduced.Pixels().width() != atLeast.width()) continue;  // the decoder chose otherwise
-        double psnr;
-        int maxDiff;
-        Compare(reference, Draw(reduced, target), psnr, maxDiff);
+        const Difference difference = Compare(reference, Draw(reduced, target));
         std::printf("%s\t%d\t%d\t%.2f\t%.2f\t%d\n", argv[i], percent, d,
-                    double(atLeast.width()) / target.width(), psnr, maxDiff);
+                    double(atLeast.width()) / target.width(), difference.psnr, difference.maxDiff);
       }
     }
     std::fflush(stdout);
